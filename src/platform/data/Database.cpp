@@ -1,0 +1,238 @@
+#include "platform/data/Database.h"
+
+#include "platform/data/AliasRegistry.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/SchemaCatalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace kodal::data {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("kodal-db-%1").arg(++counter);
+}
+
+} // namespace
+
+Database::Database(QObject *parent) : QObject(parent), m_connectionName(nextConnectionName())
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::setAliasName(const QString &alias)
+{
+    if (alias == m_aliasName)
+        return;
+    const bool wasConnected = m_connected;
+    close();
+    m_aliasName = alias;
+    if (wasConnected)
+        open();
+}
+
+QString Database::directory() const
+{
+    return AliasRegistry::path(m_aliasName);
+}
+
+QString Database::filePath() const
+{
+    const QString dir = directory();
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(AliasRegistry::databaseFileName());
+}
+
+void Database::checkDirectory(const QString &dir) const
+{
+    if (dir.isEmpty())
+        throw DatabaseError(DatabaseError::Kind::NotFound,
+                            QStringLiteral("The database alias \"%1\" is not defined.").arg(m_aliasName));
+    const QFileInfo info(dir);
+    if (info.exists() && !info.isDir())
+        throw DatabaseError(DatabaseError::Kind::BadFile,
+                            QStringLiteral("The data directory \"%1\" is a file, not a directory.").arg(dir));
+    if (!info.exists() && !QDir().mkpath(dir))
+        throw DatabaseError(DatabaseError::Kind::BadFile,
+                            QStringLiteral("The data directory \"%1\" cannot be created.").arg(dir));
+    if (!QFileInfo(dir).isWritable())
+        throw DatabaseError(DatabaseError::Kind::BadFile,
+                            QStringLiteral("The data directory \"%1\" cannot be written.").arg(dir));
+}
+
+void Database::checkFile(const QString &path) const
+{
+    QFile file(path);
+    if (!file.exists() || file.size() == 0)
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(DatabaseError::Kind::BadFile,
+                            QStringLiteral("The database file \"%1\" cannot be read.").arg(path));
+    static const QByteArray header("SQLite format 3\0", 16);
+    if (file.read(16) != header)
+        throw DatabaseError(DatabaseError::Kind::BadFile,
+                            QStringLiteral("The file \"%1\" is not a Kodal database.").arg(path));
+}
+
+void Database::open()
+{
+    if (m_connected)
+        return;
+    const QString dir = directory();
+    checkDirectory(dir);
+    const QString path = filePath();
+    checkFile(path);
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        const DatabaseError error = DatabaseError::fromSql(
+            db.lastError(), QStringLiteral("The database \"%1\" cannot be opened.").arg(path));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw error;
+    }
+    try {
+        QSqlQuery pragma(db);
+        // Readers never block writers in WAL mode, so a long list left open in one copy of the program
+        // does not stop another copy from saving.
+        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            throw DatabaseError::fromSql(pragma.lastError(), QStringLiteral("The file \"%1\" is not a Kodal database.").arg(path));
+        pragma.finish();
+        SchemaCatalog::instance().ensureSchema(db);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
+    m_connected = true;
+    Q_EMIT connectedChanged(true);
+}
+
+void Database::close()
+{
+    if (!m_connected)
+        return;
+    const QList<Dataset *> datasets = openDatasets();
+    for (auto it = datasets.crbegin(); it != datasets.crend(); ++it)
+        (*it)->close();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (m_inTransaction)
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_inTransaction = false;
+    m_connected = false;
+    Q_EMIT connectedChanged(false);
+}
+
+QSqlDatabase Database::connection() const
+{
+    if (!m_connected)
+        throw DatabaseError(DatabaseError::Kind::General,
+                            QStringLiteral("The database \"%1\" is not connected.").arg(m_databaseName));
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Database::startTransaction()
+{
+    if (m_inTransaction)
+        throw DatabaseError(DatabaseError::Kind::General, QStringLiteral("A transaction is already active."));
+    QSqlDatabase db = connection();
+    if (!db.transaction())
+        throw DatabaseError::fromSql(db.lastError());
+    m_inTransaction = true;
+}
+
+void Database::commit()
+{
+    QSqlDatabase db = connection();
+    if (!db.commit())
+        throw DatabaseError::fromSql(db.lastError());
+    m_inTransaction = false;
+}
+
+void Database::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    QSqlDatabase db = connection();
+    db.rollback();
+    m_inTransaction = false;
+}
+
+void Database::applyUpdates(const QList<Dataset *> &datasets)
+{
+    for (Dataset *ds : datasets) {
+        if (ds->isEditing())
+            ds->post();
+    }
+    {
+        Transaction tx(*this);
+        for (Dataset *ds : datasets)
+            ds->applyCachedUpdates();
+        tx.commit();
+    }
+    for (Dataset *ds : datasets)
+        ds->commitCachedUpdates();
+}
+
+QList<Dataset *> Database::openDatasets() const
+{
+    QList<Dataset *> list;
+    for (const QPointer<Dataset> &ds : m_open) {
+        if (ds)
+            list.append(ds.data());
+    }
+    return list;
+}
+
+void Database::registerOpen(Dataset *dataset)
+{
+    unregisterOpen(dataset);
+    m_open.append(dataset);
+}
+
+void Database::unregisterOpen(Dataset *dataset)
+{
+    m_open.removeIf([dataset](const QPointer<Dataset> &p) { return !p || p.data() == dataset; });
+}
+
+Transaction::Transaction(Database &database) : m_database(database)
+{
+    if (!m_database.inTransaction()) {
+        m_database.startTransaction();
+        m_owned = true;
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_owned && !m_done)
+        m_database.rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_owned && !m_done)
+        m_database.commit();
+    m_done = true;
+}
+
+} // namespace kodal::data

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/data/DatabaseError.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace kodal::data {
+
+class Dataset;
+
+// A database component: a database name ("dbUsers") on an alias ("Kodal"), with its own Qt SQL connection,
+// transactions, the applying of cached updates, and the list of its open datasets in opening order.
+//
+// Connecting opens (and, for a new data directory, creates) the alias's SQLite file and brings its schema up
+// to date. Switching the alias closes every dataset on the database first.
+class Database : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Database)
+
+public:
+    explicit Database(QObject *parent = nullptr);
+    ~Database() override;
+
+    QString databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &name) { m_databaseName = name; }
+    QString aliasName() const { return m_aliasName; }
+    // Closes every open dataset and disconnects when the alias changes.
+    void setAliasName(const QString &alias);
+    // The data directory the alias names (empty when the alias is unknown).
+    QString directory() const;
+    // The database file inside the data directory.
+    QString filePath() const;
+
+    // Throws DatabaseError (BadFile, naming the path) when the directory cannot be created or written,
+    // or the file is not a database; nothing is overwritten then.
+    void open();
+    void close();
+    bool isConnected() const { return m_connected; }
+    void setConnected(bool connected) { connected ? open() : close(); }
+
+    QSqlDatabase connection() const;
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Applies the cached updates of the datasets in one transaction, then clears their caches. On failure the
+    // transaction is rolled back, every cache is kept and the error is thrown.
+    void applyUpdates(const QList<Dataset *> &datasets);
+
+    // Open datasets on this database, in the order they were opened.
+    QList<Dataset *> openDatasets() const;
+
+    // Called by datasets as they open and close.
+    void registerOpen(Dataset *dataset);
+    void unregisterOpen(Dataset *dataset);
+
+Q_SIGNALS:
+    void connectedChanged(bool connected);
+
+private:
+    void checkDirectory(const QString &dir) const;
+    void checkFile(const QString &path) const;
+
+    QString m_databaseName;
+    QString m_aliasName;
+    QString m_connectionName;
+    bool m_connected = false;
+    bool m_inTransaction = false;
+    QList<QPointer<Dataset>> m_open;
+};
+
+// A transaction for a scope: rolled back unless commit() was called.
+class Transaction
+{
+public:
+    explicit Transaction(Database &database);
+    ~Transaction();
+    void commit();
+    Q_DISABLE_COPY_MOVE(Transaction)
+
+private:
+    Database &m_database;
+    bool m_owned = false;
+    bool m_done = false;
+};
+
+} // namespace kodal::data

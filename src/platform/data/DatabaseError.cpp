@@ -1,0 +1,40 @@
+#include "platform/data/DatabaseError.h"
+
+#include <QSqlError>
+
+namespace kodal::data {
+
+DatabaseError::DatabaseError(Kind kind, QString message, QString fieldName)
+    : m_kind(kind), m_message(std::move(message)), m_fieldName(std::move(fieldName)), m_utf8(m_message.toUtf8())
+{
+}
+
+DatabaseError DatabaseError::fromSql(const QSqlError &error, const QString &context)
+{
+    const QString driverText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QString code = error.nativeErrorCode();
+    Kind kind = Kind::General;
+    // SQLite's extended codes: 1555 primary key, 2067 unique, 19 constraint (older drivers report the base
+    // code only, so the message decides then); 5 busy and 6 locked.
+    if (code == QLatin1String("1555") || code == QLatin1String("2067") ||
+        driverText.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive) ||
+        driverText.contains(QLatin1String("PRIMARY KEY must be unique"), Qt::CaseInsensitive) ||
+        driverText.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive)) {
+        kind = Kind::KeyViolation;
+    } else if (code == QLatin1String("5") || code == QLatin1String("6") ||
+               driverText.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)) {
+        kind = Kind::Locked;
+    } else if (code == QLatin1String("1299") || driverText.contains(QLatin1String("NOT NULL constraint failed"))) {
+        kind = Kind::Validation;
+    } else if (code == QLatin1String("26") || driverText.contains(QLatin1String("not a database"))) {
+        kind = Kind::BadFile;
+    }
+    QString message = driverText.trimmed();
+    if (message.isEmpty())
+        message = QStringLiteral("Unknown database error.");
+    if (!context.isEmpty())
+        message = context + QLatin1Char('\n') + message;
+    return DatabaseError(kind, message);
+}
+
+} // namespace kodal::data

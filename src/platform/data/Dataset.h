@@ -1,0 +1,289 @@
+#pragma once
+
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Field.h"
+#include "platform/data/RowStore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kodal::data {
+
+class Database;
+class DataSource;
+struct FilterSql;
+
+// What an error handler tells the dataset to do after a failed post or apply.
+enum class DataAction { Fail, Abort, Retry };
+enum class UpdateKind { Modify, Insert, Delete };
+enum class UpdateAction { Fail, Abort, Skip, Retry, Applied };
+
+// Where a bookmark points: the row's key values where the dataset has a key, else its position.
+struct Bookmark
+{
+    QVariantList key;
+    int position = -1;
+    bool isValid() const { return position >= 0 || !key.isEmpty(); }
+};
+
+struct LocateOptions
+{
+    bool caseInsensitive = false;
+    bool partialKey = false; // text values match rows that begin with them
+};
+
+// A set of rows read from the database with a current row, states and events: the base of Table and Query.
+//
+// States: Inactive (closed), Browse, Edit, Insert. Rows are read as they are reached, so opening a large
+// result costs what its first rows cost. Before-events may veto by throwing Abort. Controls and grids listen
+// to the Qt signals, which disableControls() holds back (detail tables linked to this one then stop
+// following too, until enableControls()).
+class Dataset : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Dataset)
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+
+    using Event = std::function<void(Dataset &)>;
+    using ErrorEvent = std::function<void(Dataset &, const DatabaseError &, DataAction &)>;
+    using UpdateErrorEvent = std::function<void(Dataset &, const DatabaseError &, UpdateKind, UpdateAction &)>;
+
+    explicit Dataset(QObject *parent = nullptr);
+    ~Dataset() override;
+
+    // The component name ("qEmployee"): also the objectName.
+    QString name() const { return objectName(); }
+
+    Database *database() const { return m_database; }
+    void setDatabase(Database *database);
+
+    // Opening and closing. open() raises the database's error (DatabaseError) and leaves the dataset closed.
+    void open();
+    void close();
+    bool isActive() const { return m_state != State::Inactive; }
+    void setActive(bool active) { active ? open() : close(); }
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+
+    // Fields of the open dataset, in column order.
+    const std::vector<std::unique_ptr<Field>> &fields() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+    Field *findField(QStringView name) const;
+    // Like findField, but throws DatabaseError (NotFound) naming the field and the dataset.
+    Field *fieldByName(QStringView name) const;
+    Field *field(int index) const { return m_fields[size_t(index)].get(); }
+
+    // Navigation.
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const;
+    int recNo() const { return m_current + 1; } // 1-based; 0 when there is no row
+    void setRecNo(int recNo);
+    // Rows the dataset holds (counted by the database while not all rows are read yet).
+    int recordCount();
+    bool locate(const QString &fieldNames, const QVariantList &values, LocateOptions options = {});
+    Bookmark bookmark() const;
+    bool gotoBookmark(const Bookmark &mark);
+    // Reads the rows again, keeping the current row where it still exists.
+    void refresh();
+
+    // Editing. Editing an empty dataset appends a row.
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool canModify() const;
+
+    // Cached updates (see Query): whether posted rows wait to be applied, and the two steps of
+    // Database::applyUpdates: write them (inside its transaction), then forget them once committed.
+    virtual bool updatesPending() const { return false; }
+    virtual void applyCachedUpdates() {}
+    virtual void commitCachedUpdates() {}
+
+    // Control notifications are held back while disabled; nesting is counted.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // The dataset filter (a filter text in the program's one grammar) and its options.
+    QString filter() const { return m_filterText; }
+    // Parses and, while filtered and open, applies the text. A text that does not parse throws FilterError
+    // and the previous filter stays in force.
+    void setFilter(const QString &text);
+    bool isFiltered() const { return m_filtered; }
+    void setFiltered(bool filtered);
+    bool filterCaseInsensitive() const { return m_filterCaseInsensitive; }
+    void setFilterCaseInsensitive(bool on);
+
+    // Row access for grids, without moving the current row. Reads rows up to the index when needed.
+    bool ensureRowsFetched(int count);
+    int fetchedRowCount() const { return m_rows.size(); }
+    bool allRowsFetched() const { return !m_cursorOpen; }
+    QVariant valueAt(int row, int fieldIndex) const;
+    // The row index of the current row (0-based); -1 when empty.
+    int currentIndex() const { return m_current; }
+
+    // Events (one handler each, as the forms bind them).
+    Event beforeOpen, afterOpen, beforeClose, afterClose;
+    Event beforeEdit, afterEdit, beforeInsert, afterInsert, onNewRecord;
+    Event beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete;
+    Event beforeScroll, afterScroll;
+    ErrorEvent onPostError, onDeleteError, onEditError;
+    UpdateErrorEvent onUpdateError;
+
+    // Values of the current row (for Field).
+    QVariant currentValue(int fieldIndex) const;
+    QVariant currentOldValue(int fieldIndex) const;
+    void setCurrentValue(int fieldIndex, const QVariant &value);
+
+Q_SIGNALS:
+    void stateChanged();
+    // The set of rows changed (opened, closed, refreshed, filtered, a row added or removed).
+    void dataSetChanged();
+    // The current row moved.
+    void currentChanged();
+    // A value of the current row changed (field null: the whole row).
+    void fieldChanged(kodal::data::Field *field);
+    // Sent even while controls are disabled, after a row was written or removed.
+    void rowsWritten();
+
+protected:
+    // The statement that reads the rows: SQL text with named placeholders and their values.
+    struct SelectStatement
+    {
+        QString sql;
+        QList<QPair<QString, QVariant>> bindings;
+    };
+    virtual SelectStatement selectStatement() const = 0;
+    // Column definitions of the result, by result column name (from the schema catalog).
+    virtual ColumnDef columnFor(const QString &resultColumn) const;
+    // Whether the dataset can write rows, and the writes themselves (throw DatabaseError).
+    virtual bool isWritable() const { return false; }
+    // newValues may be completed by the write (an autoincrement key); rowId is the hidden row id of the row
+    // (in for Modify and Delete, out for Insert) where rowIdColumn() >= 0.
+    virtual void writeRow(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId);
+    // Index of the hidden row-id column in the result (-1 when rows are identified by key fields).
+    virtual int rowIdColumn() const { return -1; }
+    virtual QStringList keyFieldNames() const { return {}; }
+    // Called before open (e.g. to take a table lock) and after close.
+    virtual void prepareOpen() {}
+    virtual void releaseOpen() {}
+    // Cached updates: a dataset that caches keeps posted rows until applied.
+    virtual bool cachesUpdates() const { return false; }
+    virtual void cacheUpdate(UpdateKind kind, quint64 rowId, const QVariantList &oldValues,
+                             const QVariantList &newValues);
+    // Whether posting must re-read the rows to put a written row in its place in the order.
+    virtual bool resyncAfterWrite(UpdateKind kind, const QVariantList &oldValues, const QVariantList &newValues) const;
+    // Values a new row starts with (a detail's link fields).
+    virtual void initNewRow(QVariantList &values) const;
+    virtual QStringList orderFieldNames() const { return {}; }
+    // The filter's condition, applied by selectStatement().
+    const FilterSql *activeFilter() const;
+    // Parses a filter text against this dataset's columns (throws FilterError).
+    FilterSql parseFilter(const QString &text, bool caseInsensitive) const;
+    virtual QList<ColumnDef> knownColumns() const = 0;
+
+    // Posts a modified edit, drops an untouched new row.
+    void checkBrowseMode();
+    // Re-runs the select (keeping the requested row current when it still exists).
+    void requery(const std::optional<Bookmark> &keep = std::nullopt);
+    void notifyDataSetChanged();
+    void dataEvent();
+    quint64 rowIdAt(int index) const { return m_rowIds[size_t(index)]; }
+    QVariantList rowValues(int index) const;
+    int rowIndexOfId(quint64 id) const;
+    void replaceRowValues(int index, const QVariantList &values);
+    // Drops every row read so far and reads again from the database (no events; the caller notifies).
+    void reloadRows(const std::optional<Bookmark> &keep);
+    Bookmark bookmarkFor(const QVariantList &values, const QVariant &rowId, int position) const;
+
+    Database *m_database = nullptr;
+
+private:
+    void openCursor();
+    void closeCursor();
+    bool fetchOne();
+    void buildFields(const QSqlRecord &record);
+    void setCurrent(int index);
+    void decodeCurrent() const;
+    void checkActive() const;
+
+    void setState(State state);
+    void doScroll(const std::function<void()> &move);
+    void beginInsert(bool atEnd);
+    void writeOrCache(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId);
+    void runWithErrorEvent(const ErrorEvent &handler, const std::function<void()> &action);
+    void notify(bool dataSet, bool current, bool state);
+    int findRow(const std::function<bool(int)> &match);
+    QVariantList currentKey(const QStringList &names) const;
+    void runEvent(const Event &event);
+
+    State m_state = State::Inactive;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::unique_ptr<QSqlQuery> m_cursor;
+    bool m_cursorOpen = false;
+    int m_resultColumns = 0;
+    QString m_preparedSql;
+    RowStore m_rows;
+    std::vector<quint64> m_rowIds; // stable ids of the rows, parallel to m_rows
+    quint64 m_nextRowId = 1;
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    mutable QVariantList m_buffer;     // decoded values of the current row
+    mutable std::vector<bool> m_decoded;
+    QVariantList m_editOld;             // the row's values when the edit began
+    int m_insertedAt = -1;             // row index of a row being inserted
+    bool m_modified = false;
+    int m_localDelta = 0;              // rows added minus rows removed since the rows were last read
+    std::optional<int> m_databaseCount;
+    bool m_pendingDataSet = false;
+    bool m_pendingCurrent = false;
+    bool m_pendingState = false;
+    int m_disableCount = 0;
+    QString m_filterText;
+    bool m_filtered = false;
+    bool m_filterCaseInsensitive = false;
+    std::unique_ptr<FilterSql> m_filterSql;
+};
+
+// Holds a dataset's control notifications back for a scope (disableControls/enableControls).
+class ControlsDisabler
+{
+public:
+    explicit ControlsDisabler(Dataset *dataset) : m_dataset(dataset)
+    {
+        if (m_dataset)
+            m_dataset->disableControls();
+    }
+    ~ControlsDisabler()
+    {
+        if (m_dataset)
+            m_dataset->enableControls();
+    }
+    Q_DISABLE_COPY_MOVE(ControlsDisabler)
+
+private:
+    QPointer<Dataset> m_dataset;
+};
+
+} // namespace kodal::data

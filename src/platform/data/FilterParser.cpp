@@ -1,0 +1,601 @@
+#include "platform/data/FilterParser.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTime>
+
+namespace kodal::data {
+
+FilterError::FilterError(int position, const QString &message, const QString &fieldName)
+    : DatabaseError(Kind::Validation, message, fieldName), m_position(position)
+{
+}
+
+namespace {
+
+// Deep enough for any filter a person writes, shallow enough that neither this parser's recursion nor the
+// database's expression depth limit is ever reached.
+constexpr int maxDepth = 100;
+
+enum class TokenKind { End, Word, Name, String, Number, Operator, Open, Close };
+
+struct Token
+{
+    TokenKind kind = TokenKind::End;
+    QString text;      // a word, name or number as written; a string without its quotes; the operator
+    QString raw;       // as written in the filter text, for messages
+    qsizetype pos = 0; // 0-based
+};
+
+[[noreturn]] void fail(qsizetype pos, const QString &detail, const QString &fieldName = {})
+{
+    const QString position = QString::number(pos + 1);
+    throw FilterError(int(pos + 1),
+                      QStringLiteral("The filter text is not valid at position %1: %2").arg(position, detail),
+                      fieldName);
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isWordChar(QChar c)
+{
+    return c.isLetter() || c.isDigit() || c == u'_';
+}
+
+// Reads tokens one at a time, so an error early in the text is reported before one further on.
+class Lexer
+{
+public:
+    explicit Lexer(const QString &text) : m_text(text) {}
+
+    Token next();
+
+private:
+    Token make(TokenKind kind, qsizetype start, qsizetype end, QString text) const;
+    qsizetype numberEnd(qsizetype start) const;
+    Token word(qsizetype start);
+    Token string(qsizetype start);
+    Token name(qsizetype start);
+    Token symbol(qsizetype start);
+
+    const QString &m_text;
+    qsizetype m_pos = 0;
+};
+
+Token Lexer::make(TokenKind kind, qsizetype start, qsizetype end, QString text) const
+{
+    return Token{kind, std::move(text), m_text.mid(start, end - start), start};
+}
+
+Token Lexer::next()
+{
+    while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
+        ++m_pos;
+    const qsizetype start = m_pos;
+    if (start >= m_text.size())
+        return Token{TokenKind::End, {}, {}, start};
+    const QChar c = m_text.at(start);
+    if (isWordChar(c))
+        return word(start);
+    if (c == u'\'')
+        return string(start);
+    if (c == u'[')
+        return name(start);
+    return symbol(start);
+}
+
+// Optional sign, digits, optional decimals ("-12", "3.5", ".5"); returns start when there is no number.
+qsizetype Lexer::numberEnd(qsizetype start) const
+{
+    const qsizetype size = m_text.size();
+    qsizetype i = start;
+    if (i < size && (m_text.at(i) == u'+' || m_text.at(i) == u'-'))
+        ++i;
+    const qsizetype digits = i;
+    while (i < size && isAsciiDigit(m_text.at(i)))
+        ++i;
+    const bool whole = i > digits;
+    if (i + 1 < size && m_text.at(i) == u'.' && isAsciiDigit(m_text.at(i + 1))) {
+        i += 2;
+        while (i < size && isAsciiDigit(m_text.at(i)))
+            ++i;
+    } else if (!whole) {
+        return start;
+    }
+    return i;
+}
+
+// A run of letters, digits and underscores is a number when it is all digits, else a word (a field name such
+// as "Address2" or "401K", or a keyword).
+Token Lexer::word(qsizetype start)
+{
+    qsizetype end = start;
+    bool allDigits = true;
+    while (end < m_text.size() && isWordChar(m_text.at(end))) {
+        allDigits = allDigits && isAsciiDigit(m_text.at(end));
+        ++end;
+    }
+    if (allDigits)
+        end = numberEnd(start);
+    m_pos = end;
+    return make(allDigits ? TokenKind::Number : TokenKind::Word, start, end, m_text.mid(start, end - start));
+}
+
+Token Lexer::string(qsizetype start)
+{
+    QString value;
+    qsizetype i = start + 1;
+    while (i < m_text.size()) {
+        const QChar c = m_text.at(i);
+        if (c == u'\'') {
+            if (i + 1 < m_text.size() && m_text.at(i + 1) == u'\'') {
+                value += c;
+                i += 2;
+                continue;
+            }
+            m_pos = i + 1;
+            return make(TokenKind::String, start, m_pos, value);
+        }
+        value += c;
+        ++i;
+    }
+    fail(start, QStringLiteral("the quoted text that starts here is not closed; a closing ' is missing."));
+}
+
+Token Lexer::name(qsizetype start)
+{
+    const qsizetype close = m_text.indexOf(u']', start + 1);
+    if (close < 0)
+        fail(start, QStringLiteral("the field name in brackets is not closed; a closing ] is missing."));
+    const QString fieldName = m_text.mid(start + 1, close - start - 1).trimmed();
+    if (fieldName.isEmpty())
+        fail(start, QStringLiteral("a field name was expected between [ and ]."));
+    m_pos = close + 1;
+    return make(TokenKind::Name, start, m_pos, fieldName);
+}
+
+Token Lexer::symbol(qsizetype start)
+{
+    const QChar c = m_text.at(start);
+    const QChar following = start + 1 < m_text.size() ? m_text.at(start + 1) : QChar();
+    qsizetype end = start + 1;
+    TokenKind kind = TokenKind::Operator;
+    if (c == u'(' || c == u')') {
+        kind = c == u'(' ? TokenKind::Open : TokenKind::Close;
+    } else if ((c == u'<' && (following == u'>' || following == u'=')) || (c == u'>' && following == u'=')) {
+        end = start + 2;
+    } else if (c != u'=' && c != u'<' && c != u'>') {
+        end = numberEnd(start);
+        if (end == start) {
+            if (c == u'"')
+                fail(start, QStringLiteral(
+                                "text values are written in single quotes ('Sales'), not double quotes."));
+            if (c == u'!' && following == u'=')
+                fail(start, QStringLiteral("\"is not equal to\" is written <>."));
+            fail(start, QStringLiteral("the character '%1' cannot be used here.").arg(c));
+        }
+        kind = TokenKind::Number;
+    }
+    m_pos = end;
+    return make(kind, start, end, m_text.mid(start, end - start));
+}
+
+enum class ValueKind { Null, Text, Number, True, False };
+
+struct Value
+{
+    ValueKind kind;
+    Token token;
+
+    // NULL and '' both stand for "no value".
+    bool isBlank() const
+    {
+        return kind == ValueKind::Null || (kind == ValueKind::Text && token.text.isEmpty());
+    }
+};
+
+QString describe(const Token &token)
+{
+    if (token.kind == TokenKind::End)
+        return QStringLiteral("the end of the text");
+    const QString shown = token.raw.size() > 30 ? token.raw.left(27) + QStringLiteral("...") : token.raw;
+    return token.kind == TokenKind::String ? shown : QLatin1Char('\'') + shown + QLatin1Char('\'');
+}
+
+QString joined(const QStringList &parts, const QString &glue)
+{
+    return parts.size() == 1 ? parts.first() : QLatin1Char('(') + parts.join(glue) + QLatin1Char(')');
+}
+
+// The comparison forms that keep every test two-valued: a NULL column never makes the result unknown.
+QString isBlankSql(const QString &column)
+{
+    return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column);
+}
+
+QString isNotBlankSql(const QString &column)
+{
+    return QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(column);
+}
+
+QString compareSql(const QString &column, const QString &left, const QString &op, const QString &right)
+{
+    if (op == u"<>")
+        return QStringLiteral("(%1 IS NULL OR %2 <> %3)").arg(column, left, right);
+    return QStringLiteral("(%1 IS NOT NULL AND %2 %3 %4)").arg(column, left, op, right);
+}
+
+std::optional<QDate> parseDate(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    for (const QString &format : {QStringLiteral("M/d/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+        const QDate date = QDate::fromString(trimmed, format);
+        if (date.isValid())
+            return date;
+    }
+    return std::nullopt;
+}
+
+std::optional<QTime> parseTime(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    for (const QString &format : {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
+        const QTime time = QTime::fromString(trimmed, format);
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
+}
+
+// A date alone stands for its midnight.
+std::optional<QString> parseDateTime(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype blank = trimmed.indexOf(u' ');
+    const std::optional<QDate> date = parseDate(blank < 0 ? trimmed : trimmed.left(blank));
+    const std::optional<QTime> time = blank < 0 ? QTime(0, 0) : parseTime(trimmed.mid(blank + 1));
+    if (!date || !time)
+        return std::nullopt;
+    return date->toString(u"yyyy-MM-dd") + QLatin1Char(' ') + time->toString(u"HH:mm:ss");
+}
+
+QVariant parseNumber(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+(\\.\\d+)?|\\.\\d+)$"));
+    const QString trimmed = text.trimmed();
+    if (!pattern.match(trimmed).hasMatch())
+        return {};
+    bool whole = false;
+    const qlonglong integer = trimmed.toLongLong(&whole);
+    if (whole)
+        return integer;
+    return trimmed.toDouble();
+}
+
+class Parser
+{
+public:
+    Parser(const QString &text, const FieldResolver &fields, const FilterOptions &options)
+        : m_lexer(text), m_fields(fields), m_options(options)
+    {
+    }
+
+    FilterSql run();
+
+private:
+    void advance();
+    bool atKeyword(QLatin1StringView keyword) const;
+    void enter();
+    [[noreturn]] void expected(const QString &what) const;
+
+    QString parseOr();
+    QString parseAnd();
+    QString parseNot();
+    QString parseGroup();
+    QString parseComparison();
+    FilterField resolve(const Token &token) const;
+    Value parseValue();
+
+    QString comparison(const FilterField &field, const Token &op, const Value &value);
+    QString textComparison(const FilterField &field, const Token &op, const Value &value);
+    QString prefixComparison(const QString &column, const QString &op, const QString &prefix);
+    QString typedComparison(const FilterField &field, const Token &op, const Value &value);
+    QVariant convert(const FilterField &field, const Value &value) const;
+    QVariant convertBoolean(const FilterField &field, const Value &value) const;
+    [[noreturn]] void refuse(const FilterField &field, const Value &value, const QString &detail) const;
+    QString columnSql(const FilterField &field) const;
+    QString bind(const QVariant &value);
+
+    Lexer m_lexer;
+    const FieldResolver &m_fields;
+    const FilterOptions &m_options;
+    Token m_token;
+    Token m_previous;
+    bool m_hasPrevious = false;
+    int m_depth = 0;
+    FilterSql m_result;
+};
+
+FilterSql Parser::run()
+{
+    advance();
+    if (m_token.kind == TokenKind::End)
+        return {};
+    m_result.condition = parseOr();
+    if (m_token.kind == TokenKind::Close)
+        fail(m_token.pos, QStringLiteral("')' has no matching '('."));
+    if (m_token.kind != TokenKind::End)
+        fail(m_token.pos,
+             QStringLiteral("%1 was not expected here; 'and', 'or' or the end of the text was expected.")
+                 .arg(describe(m_token)));
+    return std::move(m_result);
+}
+
+void Parser::advance()
+{
+    m_hasPrevious = m_hasPrevious || m_token.kind != TokenKind::End;
+    m_previous = std::move(m_token);
+    m_token = m_lexer.next();
+}
+
+bool Parser::atKeyword(QLatin1StringView keyword) const
+{
+    return m_token.kind == TokenKind::Word && m_token.text.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+void Parser::enter()
+{
+    if (++m_depth > maxDepth)
+        fail(m_token.pos,
+             QStringLiteral("parentheses and 'not' are nested more than %1 levels deep.").arg(maxDepth));
+}
+
+void Parser::expected(const QString &what) const
+{
+    QString detail = what + QStringLiteral(" was expected");
+    if (m_hasPrevious)
+        detail += QStringLiteral(" after ") + describe(m_previous);
+    if (m_token.kind == TokenKind::End)
+        detail += QStringLiteral(", but the text ends there");
+    fail(m_token.pos, detail + QLatin1Char('.'));
+}
+
+QString Parser::parseOr()
+{
+    QStringList parts{parseAnd()};
+    while (atKeyword(QLatin1StringView("or"))) {
+        advance();
+        parts << parseAnd();
+    }
+    return joined(parts, QStringLiteral(" OR "));
+}
+
+QString Parser::parseAnd()
+{
+    QStringList parts{parseNot()};
+    while (atKeyword(QLatin1StringView("and"))) {
+        advance();
+        parts << parseNot();
+    }
+    return joined(parts, QStringLiteral(" AND "));
+}
+
+QString Parser::parseNot()
+{
+    if (atKeyword(QLatin1StringView("not"))) {
+        enter();
+        advance();
+        const QString operand = parseNot();
+        --m_depth;
+        return QStringLiteral("(NOT %1)").arg(operand);
+    }
+    if (m_token.kind == TokenKind::Open)
+        return parseGroup();
+    return parseComparison();
+}
+
+QString Parser::parseGroup()
+{
+    enter();
+    const qsizetype open = m_token.pos;
+    advance();
+    const QString inner = parseOr();
+    if (m_token.kind == TokenKind::End)
+        fail(m_token.pos,
+             QStringLiteral("the '(' at position %1 is not closed; a ')' is missing.").arg(open + 1));
+    if (m_token.kind != TokenKind::Close)
+        fail(m_token.pos, QStringLiteral("%1 was not expected here; 'and', 'or' or ')' was expected.")
+                              .arg(describe(m_token)));
+    advance();
+    --m_depth;
+    return inner;
+}
+
+QString Parser::parseComparison()
+{
+    const bool keyword = atKeyword(QLatin1StringView("and")) || atKeyword(QLatin1StringView("or"));
+    if (m_token.kind != TokenKind::Name && (m_token.kind != TokenKind::Word || keyword))
+        expected(QStringLiteral("a field name"));
+    const FilterField field = resolve(m_token);
+    advance();
+    if (m_token.kind != TokenKind::Operator)
+        expected(QStringLiteral("an operator (=, <>, <, >, <=, >=)"));
+    const Token op = m_token;
+    advance();
+    const Value value = parseValue();
+    advance();
+    return comparison(field, op, value);
+}
+
+FilterField Parser::resolve(const Token &token) const
+{
+    std::optional<FilterField> field = m_fields(token.text);
+    if (!field)
+        throw FilterError(int(token.pos + 1),
+                          QStringLiteral("Field '%1' is not a column of this table.").arg(token.text),
+                          token.text);
+    return *std::move(field);
+}
+
+Value Parser::parseValue()
+{
+    if (m_token.kind == TokenKind::String)
+        return {ValueKind::Text, m_token};
+    if (m_token.kind == TokenKind::Number)
+        return {ValueKind::Number, m_token};
+    if (atKeyword(QLatin1StringView("null")))
+        return {ValueKind::Null, m_token};
+    if (atKeyword(QLatin1StringView("true")))
+        return {ValueKind::True, m_token};
+    if (atKeyword(QLatin1StringView("false")))
+        return {ValueKind::False, m_token};
+    const bool keyword = atKeyword(QLatin1StringView("and")) || atKeyword(QLatin1StringView("or")) ||
+                         atKeyword(QLatin1StringView("not"));
+    if (m_token.kind == TokenKind::Word && !keyword)
+        expected(QStringLiteral("a value in single quotes ('%1')").arg(m_token.text));
+    expected(QStringLiteral("a value"));
+}
+
+QString Parser::comparison(const FilterField &field, const Token &op, const Value &value)
+{
+    if (value.kind == ValueKind::Null && op.text != u"=" && op.text != u"<>")
+        fail(op.pos, QStringLiteral("NULL can only be compared with = or <>, not with %1.").arg(op.text));
+    if (isTextual(field.type))
+        return textComparison(field, op, value);
+    return typedComparison(field, op, value);
+}
+
+QString Parser::textComparison(const FilterField &field, const Token &op, const Value &value)
+{
+    const QString column = columnSql(field);
+    const bool equality = op.text == u"=" || op.text == u"<>";
+    if (value.isBlank() && equality)
+        return op.text == u"=" ? isBlankSql(column) : isNotBlankSql(column);
+    if (value.kind == ValueKind::True || value.kind == ValueKind::False)
+        fail(value.token.pos,
+             QStringLiteral("the field '%1' holds text; write the value in single quotes.").arg(field.column),
+             field.column);
+    QString text = value.token.text;
+    if (value.kind == ValueKind::Text && equality) {
+        // A trailing star asks for a prefix match; "\*" at the end stands for a star itself.
+        if (text.endsWith(QStringLiteral("\\*")))
+            text = text.chopped(2) + QLatin1Char('*');
+        else if (text.endsWith(u'*'))
+            return prefixComparison(column, op.text, text.chopped(1));
+    }
+    // The database lowers both sides with one function: SQLite's LOWER folds only ASCII letters, so a value
+    // lowered here ("Øster" -> "øster") would miss the very row it was typed from.
+    if (m_options.caseInsensitive)
+        return compareSql(column, QStringLiteral("LOWER(%1)").arg(column), op.text,
+                          QStringLiteral("LOWER(%1)").arg(bind(text)));
+    return compareSql(column, column, op.text, bind(text));
+}
+
+QString Parser::prefixComparison(const QString &column, const QString &op, const QString &prefix)
+{
+    if (prefix.isEmpty())
+        return op == u"=" ? isNotBlankSql(column) : isBlankSql(column);
+    // SUBSTR counts characters, not UTF-16 units, and compares exactly where LIKE would ignore case.
+    const QString head =
+        QStringLiteral("SUBSTR(%1, 1, %2)").arg(column, QString::number(prefix.toUcs4().size()));
+    if (m_options.caseInsensitive)
+        return compareSql(column, QStringLiteral("LOWER(%1)").arg(head), op,
+                          QStringLiteral("LOWER(%1)").arg(bind(prefix)));
+    return compareSql(column, head, op, bind(prefix));
+}
+
+QString Parser::typedComparison(const FilterField &field, const Token &op, const Value &value)
+{
+    const QString column = columnSql(field);
+    if (value.isBlank() && op.text == u"=")
+        return QStringLiteral("(%1 IS NULL)").arg(column);
+    if (value.isBlank() && op.text == u"<>")
+        return QStringLiteral("(%1 IS NOT NULL)").arg(column);
+    return compareSql(column, column, op.text, bind(convert(field, value)));
+}
+
+// The value as the column stores it; refuses a value the field's type cannot take.
+QVariant Parser::convert(const FilterField &field, const Value &value) const
+{
+    const QString text = value.kind == ValueKind::Text ? value.token.text : QString();
+    switch (field.type) {
+    case FieldType::Date:
+        if (const std::optional<QDate> date = parseDate(text))
+            return date->toString(u"yyyy-MM-dd");
+        refuse(field, value,
+               QStringLiteral("%1 is not a valid date for the field '%2'; write dates as M/d/yyyy, "
+                              "for example '2/14/2001'."));
+    case FieldType::Time:
+        if (const std::optional<QTime> time = parseTime(text))
+            return time->toString(u"HH:mm:ss");
+        refuse(field, value,
+               QStringLiteral("%1 is not a valid time for the field '%2'; write times as H:mm:ss, "
+                              "for example '13:30:00'."));
+    case FieldType::DateTime:
+        if (std::optional<QString> stamp = parseDateTime(text))
+            return *std::move(stamp);
+        refuse(field, value,
+               QStringLiteral("%1 is not a valid date and time for the field '%2'; write them as "
+                              "M/d/yyyy H:mm:ss, for example '2/14/2001 13:30:00'."));
+    case FieldType::Boolean:
+        return convertBoolean(field, value);
+    case FieldType::Blob:
+        refuse(
+            field, value,
+            QStringLiteral("the field '%2' holds binary data and can only be compared with NULL, not %1."));
+    case FieldType::Text:
+    case FieldType::Memo:
+        return value.token.text;
+    default:
+        break;
+    }
+    const bool numeric = value.kind == ValueKind::Text || value.kind == ValueKind::Number;
+    if (const QVariant number = numeric ? parseNumber(value.token.text) : QVariant(); number.isValid())
+        return number;
+    refuse(field, value, QStringLiteral("the field '%2' takes a number, not %1."));
+}
+
+// True, False, 1 and 0, quoted or not, in any case.
+QVariant Parser::convertBoolean(const FilterField &field, const Value &value) const
+{
+    const QString text = value.token.text.trimmed();
+    if (value.kind != ValueKind::Null) {
+        if (text.compare(u"true", Qt::CaseInsensitive) == 0 || text == u"1")
+            return 1;
+        if (text.compare(u"false", Qt::CaseInsensitive) == 0 || text == u"0")
+            return 0;
+    }
+    refuse(field, value, QStringLiteral("the field '%2' takes True or False, not %1."));
+}
+
+void Parser::refuse(const FilterField &field, const Value &value, const QString &detail) const
+{
+    fail(value.token.pos, detail.arg(describe(value.token), field.column), field.column);
+}
+
+QString Parser::columnSql(const FilterField &field) const
+{
+    QString quoted = field.column;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return m_options.columnPrefix + QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString Parser::bind(const QVariant &value)
+{
+    const QString placeholder =
+        QLatin1Char(':') + m_options.paramPrefix + QString::number(m_result.bindings.size());
+    m_result.bindings.append({placeholder, value});
+    return placeholder;
+}
+
+} // namespace
+
+FilterSql FilterParser::toSql(const QString &text, const FieldResolver &fields, const FilterOptions &options)
+{
+    return Parser(text, fields, options).run();
+}
+
+} // namespace kodal::data

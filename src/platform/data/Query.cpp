@@ -1,0 +1,314 @@
+#include "platform/data/Query.h"
+
+#include "platform/data/Database.h"
+#include "platform/data/FilterParser.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/data/UpdateSql.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace kodal::data {
+
+namespace {
+
+// The names of the ":NAME" placeholders of a statement, outside quoted text, each once, in order.
+QStringList placeholderNames(const QString &sql)
+{
+    QStringList names;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            continue;
+        }
+        if (c != QLatin1Char(':') || i + 1 >= sql.size())
+            continue;
+        const QChar n = sql.at(i + 1);
+        if (!(n.isLetter() || n == QLatin1Char('_')) || (i > 0 && sql.at(i - 1) == QLatin1Char(':')))
+            continue;
+        qsizetype j = i + 1;
+        while (j < sql.size() && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+            ++j;
+        const QString name = sql.mid(i + 1, j - i - 1);
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names.append(name);
+        i = j - 1;
+    }
+    return names;
+}
+
+// Where the last top-level ORDER BY of a statement starts (-1 when it has none).
+qsizetype orderByPosition(const QString &sql)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    qsizetype found = -1;
+    auto it = orderBy.globalMatch(sql);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString before = sql.left(m.capturedStart());
+        if (before.count(QLatin1Char('(')) == before.count(QLatin1Char(')')) && before.count(QLatin1Char('\'')) % 2 == 0)
+            found = m.capturedStart();
+    }
+    return found;
+}
+
+} // namespace
+
+Query::Query(QObject *parent) : Dataset(parent)
+{
+}
+
+Query::~Query()
+{
+    close();
+}
+
+void Query::setSql(const QStringList &lines)
+{
+    close();
+    m_sql = lines;
+}
+
+void Query::setSqlLine(int index, const QString &line)
+{
+    QStringList lines = m_sql;
+    while (lines.size() <= index)
+        lines.append(QString());
+    lines[index] = line;
+    setSql(lines);
+}
+
+void Query::setParamValue(const QString &name, const QVariant &value)
+{
+    m_params.insert(name.toLower(), value);
+}
+
+QVariant Query::paramValue(const QString &name) const
+{
+    return m_params.value(name.toLower());
+}
+
+QList<QPair<QString, QVariant>> Query::parameterBindings(const QString &sql) const
+{
+    QList<QPair<QString, QVariant>> bindings;
+    for (const QString &name : placeholderNames(sql))
+        bindings.append({QLatin1Char(':') + name, paramValue(name)});
+    return bindings;
+}
+
+Dataset::SelectStatement Query::selectStatement() const
+{
+    SelectStatement stmt;
+    const QString text = sqlText();
+    stmt.bindings = parameterBindings(text);
+    const FilterSql *filter = activeFilter();
+    if (!filter) {
+        stmt.sql = text;
+        return stmt;
+    }
+    // The filter narrows the query's own rows; its order stays outside, where it still applies.
+    const qsizetype order = orderByPosition(text);
+    const QString inner = order < 0 ? text : text.left(order);
+    const QString orderClause = order < 0 ? QString() : text.mid(order);
+    stmt.sql = QStringLiteral("SELECT * FROM (%1) AS kodal_q WHERE %2 %3").arg(inner, filter->condition, orderClause);
+    stmt.bindings.append(filter->bindings);
+    return stmt;
+}
+
+QList<ColumnDef> Query::knownColumns() const
+{
+    // Field metadata of the columns of every catalog table the text names.
+    QList<ColumnDef> columns;
+    const QString text = sqlText();
+    for (const TableDef &table : SchemaCatalog::instance().tables()) {
+        const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(table.name)),
+                                      QRegularExpression::CaseInsensitiveOption);
+        if (!word.match(text).hasMatch())
+            continue;
+        for (const ColumnDef &c : table.columns) {
+            const bool known = std::any_of(columns.cbegin(), columns.cend(), [&](const ColumnDef &k) {
+                return k.name.compare(c.name, Qt::CaseInsensitive) == 0;
+            });
+            if (!known)
+                columns.append(c);
+        }
+    }
+    return columns;
+}
+
+const TableDef *Query::singleTable() const
+{
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+\"?([A-Za-z_][A-Za-z0-9_.]*)\"?\\s*(,|\\bJOIN\\b)?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString text = sqlText();
+    const QRegularExpressionMatch m = from.match(text);
+    if (!m.hasMatch() || !m.captured(2).isEmpty() || text.contains(QLatin1String(" JOIN "), Qt::CaseInsensitive))
+        return nullptr;
+    return SchemaCatalog::instance().table(m.captured(1));
+}
+
+bool Query::isWritable() const
+{
+    if (m_updateObject)
+        return true;
+    const TableDef *table = m_requestLive ? singleTable() : nullptr;
+    return table && !table->hasRowIdKey();
+}
+
+QStringList Query::keyFieldNames() const
+{
+    const TableDef *table = singleTable();
+    return table ? table->primaryKey : QStringList();
+}
+
+void Query::writeRow(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId)
+{
+    if (m_updateObject) {
+        runUpdateStatement(kind, oldValues, newValues);
+    } else {
+        QStringList names;
+        for (const auto &f : fields())
+            names.append(f->fieldName());
+        m_writer.write(*m_database, *singleTable(), names, kind, oldValues, newValues, rowId);
+    }
+    Q_EMIT rowsWritten();
+}
+
+void Query::runUpdateStatement(UpdateKind kind, const QVariantList &oldValues, const QVariantList &newValues)
+{
+    const QStringList &lines = kind == UpdateKind::Modify   ? m_updateObject->modifySql
+                               : kind == UpdateKind::Insert ? m_updateObject->insertSql
+                                                            : m_updateObject->deleteSql;
+    const QString sql = lines.join(QLatin1Char('\n'));
+    if (sql.trimmed().isEmpty())
+        throw DatabaseError(DatabaseError::Kind::General, QStringLiteral("%1: no statement for this update.").arg(name()));
+    QSqlQuery q(m_database->connection());
+    if (!q.prepare(sql))
+        throw DatabaseError::fromSql(q.lastError(), name());
+    for (const QString &placeholder : placeholderNames(sql)) {
+        const bool old = placeholder.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
+        const Field *f = findField(old ? QStringView(placeholder).mid(4) : QStringView(placeholder));
+        QVariant value;
+        if (f)
+            value = Field::toStorage(f->dataType(), (old ? oldValues : newValues).value(f->index()));
+        else
+            value = paramValue(placeholder);
+        q.bindValue(QLatin1Char(':') + placeholder, value);
+    }
+    if (!q.exec())
+        throw DatabaseError::fromSql(q.lastError());
+    if (kind != UpdateKind::Insert && q.numRowsAffected() == 0)
+        throw DatabaseError(DatabaseError::Kind::General,
+                            QStringLiteral("Update failed: the record was changed or deleted by another user."));
+}
+
+void Query::cacheUpdate(UpdateKind kind, quint64 rowId, const QVariantList &oldValues, const QVariantList &newValues)
+{
+    auto it = std::find_if(m_cache.begin(), m_cache.end(), [rowId](const CachedChange &c) { return c.rowId == rowId; });
+    if (it == m_cache.end()) {
+        m_cache.push_back(CachedChange{rowId, kind, oldValues, newValues});
+        return;
+    }
+    if (kind == UpdateKind::Delete) {
+        if (it->kind == UpdateKind::Insert)
+            m_cache.erase(it); // never stored: nothing to delete
+        else
+            it->kind = UpdateKind::Delete;
+        return;
+    }
+    // A row changed again keeps the values it had when read, and stays an insert when it is new.
+    it->newValues = newValues;
+}
+
+void Query::applyCachedUpdates()
+{
+    for (const CachedChange &change : m_cache) {
+        for (;;) {
+            try {
+                if (m_updateObject) {
+                    runUpdateStatement(change.kind, change.oldValues, change.newValues);
+                } else {
+                    const TableDef *table = singleTable();
+                    if (!table)
+                        throw DatabaseError(DatabaseError::Kind::General,
+                                            QStringLiteral("%1: no update statements are set.").arg(name()));
+                    QStringList names;
+                    for (const auto &f : fields())
+                        names.append(f->fieldName());
+                    QVariantList values = change.newValues;
+                    QVariant rowId;
+                    m_writer.write(*m_database, *table, names, change.kind, change.oldValues, values, rowId);
+                }
+                break;
+            } catch (const DatabaseError &error) {
+                UpdateAction action = UpdateAction::Fail;
+                if (onUpdateError)
+                    onUpdateError(*this, error, change.kind, action);
+                if (action == UpdateAction::Retry)
+                    continue;
+                if (action == UpdateAction::Skip || action == UpdateAction::Applied)
+                    break;
+                if (action == UpdateAction::Abort)
+                    throw Abort();
+                throw;
+            }
+        }
+    }
+}
+
+void Query::commitCachedUpdates()
+{
+    m_cache.clear();
+    Q_EMIT rowsWritten();
+}
+
+void Query::cancelUpdates()
+{
+    const bool had = !m_cache.empty();
+    m_cache.clear();
+    if (!isActive())
+        return;
+    if (isEditing())
+        cancel();
+    if (had)
+        requery(bookmark());
+}
+
+void Query::setCachedUpdates(bool on)
+{
+    if (!on)
+        cancelUpdates();
+    m_cachedUpdates = on;
+}
+
+int Query::execSql()
+{
+    if (!m_database)
+        throw DatabaseError(DatabaseError::Kind::General, QStringLiteral("%1: no database is set.").arg(name()));
+    if (!m_database->isConnected())
+        m_database->open();
+    QSqlQuery q(m_database->connection());
+    const QString text = sqlText();
+    if (!q.prepare(text))
+        throw DatabaseError::fromSql(q.lastError(), name());
+    for (const auto &[placeholder, value] : parameterBindings(text))
+        q.bindValue(placeholder, value);
+    if (!q.exec())
+        throw DatabaseError::fromSql(q.lastError());
+    return q.numRowsAffected();
+}
+
+void Query::releaseOpen()
+{
+    m_writer.clear();
+}
+
+} // namespace kodal::data

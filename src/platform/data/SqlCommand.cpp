@@ -1,0 +1,63 @@
+#include "platform/data/SqlCommand.h"
+
+#include "platform/data/Database.h"
+#include "platform/data/SchemaCatalog.h"
+
+#include <QSqlError>
+
+namespace kodal::data {
+
+namespace {
+
+QSqlQuery prepared(Database &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(database.connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DatabaseError::fromSql(q.lastError());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values.at(i));
+    if (!q.exec())
+        throw DatabaseError::fromSql(q.lastError());
+    return q;
+}
+
+} // namespace
+
+int SqlCommand::exec(Database &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = prepared(database, sql, values);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+QSqlQuery SqlCommand::select(Database &database, const QString &sql, const QVariantList &values)
+{
+    return prepared(database, sql, values);
+}
+
+QVariant SqlCommand::scalar(Database &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = prepared(database, sql, values);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
+}
+
+QString SqlCommand::tableSql(const QString &nameOrFile)
+{
+    const TableDef *def = SchemaCatalog::instance().table(nameOrFile);
+    if (!def)
+        throw DatabaseError(DatabaseError::Kind::NotFound, QStringLiteral("Table '%1' does not exist.").arg(nameOrFile));
+    return quoted(def->name);
+}
+
+QString SqlCommand::quoted(const QString &identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+} // namespace kodal::data

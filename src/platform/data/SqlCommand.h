@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+namespace kodal::data {
+
+class Database;
+
+// Ad-hoc statements. Every value goes in as a bound parameter (positional "?" or named ":NAME"), never
+// pasted into the text. Table names written as file names ("Wages.DB") are mapped by tableSql().
+class SqlCommand
+{
+public:
+    // Runs a statement that returns no rows; returns the number of rows it changed. Throws DatabaseError.
+    static int exec(Database &database, const QString &sql, const QVariantList &values = {});
+    // Runs a SELECT and returns the query positioned before its first row. Throws DatabaseError.
+    static QSqlQuery select(Database &database, const QString &sql, const QVariantList &values = {});
+    // The first column of the first row, or a null value.
+    static QVariant scalar(Database &database, const QString &sql, const QVariantList &values = {});
+    // The quoted SQL name of a catalog table given by name or file name; throws NotFound when unknown.
+    static QString tableSql(const QString &nameOrFile);
+    static QString quoted(const QString &identifier);
+};
+
+} // namespace kodal::data

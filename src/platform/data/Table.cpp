@@ -1,0 +1,283 @@
+#include "platform/data/Table.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/data/Database.h"
+#include "platform/data/FilterParser.h"
+#include "platform/data/SqlCommand.h"
+
+namespace kodal::data {
+
+namespace {
+
+const QString kRowIdColumn = QStringLiteral("kodal_rowid");
+
+QStringList splitNames(const QString &names)
+{
+    QStringList list;
+    for (const QString &n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        list.append(n.trimmed());
+    return list;
+}
+
+} // namespace
+
+Table::Table(QObject *parent) : Dataset(parent)
+{
+}
+
+Table::~Table()
+{
+    close();
+}
+
+void Table::checkInactive(const char *what) const
+{
+    if (isActive())
+        throw DatabaseError(DatabaseError::Kind::General,
+                            QStringLiteral("%1: cannot change %2 of an open table.").arg(name(), QLatin1String(what)));
+}
+
+void Table::setTableName(const QString &name)
+{
+    checkInactive("the table name");
+    m_tableName = name;
+    m_writer.clear();
+}
+
+const TableDef *Table::tableDef() const
+{
+    return SchemaCatalog::instance().table(m_tableName);
+}
+
+const TableDef &Table::requireDef() const
+{
+    if (const TableDef *def = tableDef())
+        return *def;
+    throw DatabaseError(DatabaseError::Kind::NotFound, QStringLiteral("Table '%1' does not exist.").arg(m_tableName));
+}
+
+void Table::setIndexName(const QString &name)
+{
+    m_indexName = name;
+    m_indexFieldNames.clear();
+    if (isActive())
+        requery(bookmark());
+}
+
+void Table::setIndexFieldNames(const QString &names)
+{
+    m_indexFieldNames = names;
+    m_indexName.clear();
+    if (isActive())
+        requery(bookmark());
+}
+
+void Table::setMasterSource(DataSource *source)
+{
+    for (const auto &c : std::as_const(m_masterConnections))
+        disconnect(c);
+    m_masterConnections.clear();
+    m_masterSource = source;
+    if (source) {
+        m_masterConnections.append(
+            connect(source, &DataSource::currentChanged, this, [this] { masterChanged(false); }));
+        m_masterConnections.append(
+            connect(source, &DataSource::dataSetChanged, this, [this] { masterChanged(true); }));
+        m_masterConnections.append(
+            connect(source, &DataSource::datasetReplaced, this, [this] { masterChanged(true); }));
+    }
+    if (isActive())
+        masterChanged(true);
+}
+
+void Table::setMasterFields(const QString &names)
+{
+    m_masterFields = splitNames(names);
+    if (isActive())
+        masterChanged(true);
+}
+
+void Table::setDetailFields(const QString &names)
+{
+    m_detailFields = splitNames(names);
+}
+
+void Table::setExclusive(bool exclusive)
+{
+    checkInactive("exclusive use");
+    m_exclusive = exclusive;
+}
+
+QList<ColumnDef> Table::knownColumns() const
+{
+    const TableDef *def = tableDef();
+    return def ? def->columns : QList<ColumnDef>();
+}
+
+int Table::rowIdColumn() const
+{
+    const TableDef *def = tableDef();
+    return def && def->hasRowIdKey() ? int(def->columns.size()) : -1;
+}
+
+QStringList Table::keyFieldNames() const
+{
+    const TableDef *def = tableDef();
+    return def ? def->primaryKey : QStringList();
+}
+
+QList<IndexField> Table::orderFields() const
+{
+    const TableDef &def = requireDef();
+    if (!m_indexName.isEmpty()) {
+        const IndexDef *index = def.index(m_indexName);
+        if (!index)
+            throw DatabaseError(DatabaseError::Kind::NotFound,
+                                QStringLiteral("Index '%1' of table %2 does not exist.").arg(m_indexName, def.name));
+        return index->fields;
+    }
+    QList<IndexField> fields;
+    const QStringList names = m_indexFieldNames.isEmpty() ? def.primaryKey : splitNames(m_indexFieldNames);
+    for (const QString &n : names) {
+        const ColumnDef *col = def.column(n);
+        if (!col)
+            throw DatabaseError(DatabaseError::Kind::NotFound,
+                                QStringLiteral("Field '%1' of table %2 does not exist.").arg(n, def.name));
+        fields.append(IndexField{col->name, false});
+    }
+    return fields;
+}
+
+QStringList Table::orderFieldNames() const
+{
+    QStringList names;
+    for (const IndexField &f : orderFields())
+        names.append(f.name);
+    return names;
+}
+
+QVariantList Table::masterValues() const
+{
+    QVariantList values;
+    Dataset *master = m_masterSource ? m_masterSource->dataset() : nullptr;
+    if (!master || !master->isActive() || master->isEmpty())
+        return values;
+    for (const QString &name : m_masterFields) {
+        const Field *f = master->findField(name);
+        values.append(f ? f->value() : QVariant());
+    }
+    return values;
+}
+
+Dataset::SelectStatement Table::selectStatement() const
+{
+    const TableDef &def = requireDef();
+    SelectStatement stmt;
+    QStringList columns;
+    for (const ColumnDef &c : def.columns)
+        columns.append(SqlCommand::quoted(c.name));
+    if (def.hasRowIdKey())
+        columns.append(QStringLiteral("rowid AS ") + kRowIdColumn);
+    QStringList where;
+    if (m_masterSource && !m_masterFields.isEmpty()) {
+        const QVariantList values = masterValues();
+        const QStringList &detail = m_detailFields.isEmpty() ? m_masterFields : m_detailFields;
+        for (qsizetype i = 0; i < detail.size(); ++i) {
+            const ColumnDef *col = def.column(detail[i]);
+            if (!col)
+                throw DatabaseError(DatabaseError::Kind::NotFound,
+                                    QStringLiteral("Field '%1' of table %2 does not exist.").arg(detail[i], def.name));
+            const QString placeholder = QStringLiteral(":kodal_m%1").arg(i);
+            where.append(SqlCommand::quoted(col->name) + QStringLiteral(" = ") + placeholder);
+            // No master row: the bound NULL matches nothing.
+            stmt.bindings.append({placeholder, Field::toStorage(col->type, values.value(i))});
+        }
+    }
+    if (const FilterSql *filter = activeFilter()) {
+        where.append(QLatin1Char('(') + filter->condition + QLatin1Char(')'));
+        stmt.bindings.append(filter->bindings);
+    }
+    QStringList order;
+    for (const IndexField &f : orderFields())
+        order.append(SqlCommand::quoted(f.name) + (f.descending ? QStringLiteral(" DESC") : QString()));
+    // Ties keep the order rows were written in.
+    order.append(def.hasRowIdKey() ? QStringLiteral("rowid") : QString());
+    order.removeAll(QString());
+    stmt.sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1String(", ")), SqlCommand::quoted(def.name));
+    if (!where.isEmpty())
+        stmt.sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
+    if (!order.isEmpty())
+        stmt.sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+    return stmt;
+}
+
+void Table::prepareOpen()
+{
+    const TableDef &def = requireDef();
+    const TableLock::Mode mode = m_exclusive ? TableLock::Mode::Exclusive : TableLock::Mode::Shared;
+    if (!m_lock.acquire(m_database->directory(), def.name, mode)) {
+        throw DatabaseError(DatabaseError::Kind::Locked,
+                            m_exclusive ? QStringLiteral("Table %1 is in use by another user.").arg(def.name)
+                                        : QStringLiteral("Table %1 is open exclusively by another user.").arg(def.name));
+    }
+    m_lastMasterValues = masterValues();
+}
+
+void Table::releaseOpen()
+{
+    m_lock.release();
+    m_writer.clear();
+}
+
+void Table::writeRow(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId)
+{
+    QStringList names;
+    for (const auto &f : fields())
+        names.append(f->fieldName());
+    m_writer.write(*m_database, requireDef(), names, kind, oldValues, newValues, rowId);
+    Q_EMIT rowsWritten();
+}
+
+void Table::initNewRow(QVariantList &values) const
+{
+    if (!m_masterSource || m_masterFields.isEmpty())
+        return;
+    const QVariantList master = masterValues();
+    const QStringList &detail = m_detailFields.isEmpty() ? m_masterFields : m_detailFields;
+    for (qsizetype i = 0; i < detail.size(); ++i) {
+        if (const Field *f = findField(detail[i]))
+            values[f->index()] = master.value(i);
+    }
+}
+
+void Table::masterChanged(bool force)
+{
+    if (!isActive())
+        return;
+    const QVariantList values = masterValues();
+    if (!force && values == m_lastMasterValues)
+        return;
+    checkBrowseMode();
+    m_lastMasterValues = values;
+    requery();
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void Table::emptyTable()
+{
+    const TableDef &def = requireDef();
+    if (isActive() && isEditing())
+        cancel();
+    if (!m_database->isConnected())
+        m_database->open();
+    {
+        Transaction tx(*m_database);
+        SqlCommand::exec(*m_database, QStringLiteral("DELETE FROM ") + SqlCommand::quoted(def.name));
+        tx.commit();
+    }
+    if (isActive())
+        requery();
+}
+
+} // namespace kodal::data

@@ -1,0 +1,286 @@
+#include "platform/data/FilterParser.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace kodal::data;
+
+namespace {
+
+const QString connectionName = QStringLiteral("tst_filterparser");
+
+// Looks names up case-insensitively, as a table does, with one name that needs brackets.
+std::optional<FilterField> employeeField(const QString &name)
+{
+    static const QHash<QString, FilterField> fields{
+        {QStringLiteral("id"), {QStringLiteral("Id"), FieldType::AutoInc}},
+        {QStringLiteral("lastname"), {QStringLiteral("LastName"), FieldType::Text}},
+        {QStringLiteral("last name"), {QStringLiteral("LastName"), FieldType::Text}},
+        {QStringLiteral("department"), {QStringLiteral("Department"), FieldType::Text}},
+        {QStringLiteral("hiredate"), {QStringLiteral("HireDate"), FieldType::Date}},
+        {QStringLiteral("exempt"), {QStringLiteral("Exempt"), FieldType::Boolean}},
+        {QStringLiteral("salary"), {QStringLiteral("Salary"), FieldType::Currency}},
+        {QStringLiteral("zip"), {QStringLiteral("Zip"), FieldType::Text}},
+    };
+    const auto found = fields.constFind(name.toLower());
+    if (found == fields.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace
+
+class tst_FilterParser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void matchesRows_data();
+    void matchesRows();
+    void refusesText_data();
+    void refusesText();
+    void prefixesKeepTwoFiltersApart();
+
+private:
+    QList<int> select(const QString &sql, const QList<QPair<QString, QVariant>> &bindings);
+
+    QSqlDatabase m_db;
+    QString m_sqlError;
+};
+
+void tst_FilterParser::initTestCase()
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    m_db.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError().text()));
+    QSqlQuery query(m_db);
+    QVERIFY(
+        query.exec(QStringLiteral("CREATE TABLE Employee (Id INTEGER PRIMARY KEY, LastName TEXT, "
+                                  "Department TEXT, HireDate TEXT, Exempt INTEGER, Salary REAL, Zip TEXT)")));
+    QVERIFY(query.prepare(QStringLiteral("INSERT INTO Employee VALUES (?, ?, ?, ?, ?, ?, ?)")));
+    const QVariant null;
+    const QList<QVariantList> rows{
+        {1, "Smith", "A", "2001-02-14", 1, 52000, "02134"},
+        {2, "O'Neil", "O'Neil", "1999-07-01", 0, 38500.5, "10001"},
+        {3, "Adams", null, "2001-02-15", null, 41000, null},
+        {4, "smithers", "Sales", null, 1, null, "60601"},
+        {5, QString::fromUtf8("\xc3\x98ster"), "Sales", "2005-12-31", 0, 61000, "94105"},
+        {6, "Smith*", "", "2010-01-01", 0, 30000, "2134"}, // '' written by an older program
+        {7, "x' or '1'='1", "Shipping", "2001-02-14", 1, 45000, null},
+    };
+    for (const QVariantList &row : rows) {
+        for (const QVariant &value : row)
+            query.addBindValue(value);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
+}
+
+void tst_FilterParser::cleanupTestCase()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QList<int> tst_FilterParser::select(const QString &sql, const QList<QPair<QString, QVariant>> &bindings)
+{
+    m_sqlError.clear();
+    QSqlQuery query(m_db);
+    if (!query.prepare(sql)) {
+        m_sqlError = query.lastError().text() + QStringLiteral(" in ") + sql;
+        return {};
+    }
+    for (const auto &[name, value] : bindings)
+        query.bindValue(name, value);
+    if (!query.exec()) {
+        m_sqlError = query.lastError().text() + QStringLiteral(" in ") + sql;
+        return {};
+    }
+    QList<int> ids;
+    while (query.next())
+        ids << query.value(0).toInt();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void tst_FilterParser::matchesRows_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("caseInsensitive");
+    QTest::addColumn<QList<int>>("ids");
+
+    const QList<int> all{1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("blank text sets no filter") << "  " << false << all;
+    QTest::newRow("equal text") << "LastName = 'Smith'" << false << QList<int>{1};
+    QTest::newRow("doubled quote") << "LastName = 'O''Neil'" << false << QList<int>{2};
+    QTest::newRow("injection stays a value") << "LastName = 'x'' or ''1''=''1'" << false << QList<int>{7};
+    QTest::newRow("restriction keeps no department")
+        << "(Department <> 'A') and (Department <> 'O''Neil')" << false << QList<int>{3, 4, 5, 6, 7};
+    QTest::newRow("not equal keeps null") << "Department <> 'Sales'" << false << QList<int>{1, 2, 3, 6, 7};
+    QTest::newRow("not inverts equality")
+        << "not (Department = 'Sales')" << false << QList<int>{1, 2, 3, 6, 7};
+    QTest::newRow("not inverts ordering") << "not HireDate > '2/14/2001'" << false << QList<int>{1, 2, 4, 7};
+    QTest::newRow("date as M/d/yyyy") << "HireDate = '2/14/2001'" << false << QList<int>{1, 7};
+    QTest::newRow("date with zeros") << "HireDate >= '02/15/2001'" << false << QList<int>{3, 5, 6};
+    QTest::newRow("date as yyyy-MM-dd") << "HireDate < '2001-02-15'" << false << QList<int>{1, 2, 7};
+    QTest::newRow("prefix exact case") << "LastName = 'Smi*'" << false << QList<int>{1, 6};
+    QTest::newRow("prefix any case") << "LastName = 'SMI*'" << true << QList<int>{1, 4, 6};
+    QTest::newRow("prefix negated keeps null")
+        << "Department <> 'Sal*'" << false << QList<int>{1, 2, 3, 6, 7};
+    QTest::newRow("escaped star is a star") << "LastName = 'Smith\\*'" << false << QList<int>{6};
+    QTest::newRow("lone star: any value") << "Department = '*'" << false << QList<int>{1, 2, 4, 5, 7};
+    QTest::newRow("lone star negated") << "Department <> '*'" << false << QList<int>{3, 6};
+    QTest::newRow("text = NULL") << "Department = NULL" << false << QList<int>{3, 6};
+    QTest::newRow("text = ''") << "Department = ''" << false << QList<int>{3, 6};
+    QTest::newRow("text <> NULL") << "Department <> null" << false << QList<int>{1, 2, 4, 5, 7};
+    QTest::newRow("text <> ''") << "Department <> ''" << false << QList<int>{1, 2, 4, 5, 7};
+    QTest::newRow("date = NULL") << "HireDate = NULL" << false << QList<int>{4};
+    QTest::newRow("date <> NULL") << "HireDate <> NULL" << false << QList<int>{1, 2, 3, 5, 6, 7};
+    QTest::newRow("exact case") << "Department = 'sales'" << false << QList<int>{};
+    QTest::newRow("any case") << "department = 'sales'" << true << QList<int>{4, 5};
+    QTest::newRow("any case, value as stored")
+        << QString::fromUtf8("LastName = '\xc3\x98ster'") << true << QList<int>{5};
+    QTest::newRow("and before or") << "Department = 'Sales' and Exempt = False or LastName = 'Smith'" << false
+                                   << QList<int>{1, 5};
+    QTest::newRow("or after and") << "LastName = 'Adams' or Department = 'Sales' and Exempt = True" << false
+                                  << QList<int>{3, 4};
+    QTest::newRow("parentheses first")
+        << "(LastName = 'Adams' or Department = 'Sales') and Exempt = True" << false << QList<int>{4};
+    QTest::newRow("keywords in any case")
+        << "NOT Exempt = TRUE AND Salary > 40000" << false << QList<int>{3, 5};
+    QTest::newRow("boolean quoted") << "Exempt = 'false'" << false << QList<int>{2, 5, 6};
+    QTest::newRow("boolean as 1") << "Exempt = 1" << false << QList<int>{1, 4, 7};
+    QTest::newRow("boolean <> keeps null") << "Exempt <> True" << false << QList<int>{2, 3, 5, 6};
+    QTest::newRow("quoted number") << "Salary < '40000'" << false << QList<int>{2, 6};
+    QTest::newRow("decimals") << "Salary > 38500.25" << false << QList<int>{1, 2, 3, 5, 7};
+    QTest::newRow("sign") << "Salary>-1" << false << QList<int>{1, 2, 3, 5, 6, 7};
+    QTest::newRow("number for text, as written") << "Zip = 02134" << false << QList<int>{1};
+    QTest::newRow("name in brackets") << "[Last Name] = 'Adams'" << false << QList<int>{3};
+
+    QStringList many{QStringLiteral("LastName = 'Adams'")};
+    for (int i = 1; i <= 10; ++i)
+        many << QStringLiteral("Salary = %1").arg(i);
+    QTest::newRow("eleven placeholders") << many.join(QStringLiteral(" or ")) << false << QList<int>{3};
+}
+
+void tst_FilterParser::matchesRows()
+{
+    QFETCH(QString, filter);
+    QFETCH(bool, caseInsensitive);
+    QFETCH(QList<int>, ids);
+
+    FilterOptions options;
+    options.caseInsensitive = caseInsensitive;
+    const FilterSql sql = FilterParser::toSql(filter, employeeField, options);
+    QString statement = QStringLiteral("SELECT Id FROM Employee");
+    if (!sql.condition.isEmpty())
+        statement += QStringLiteral(" WHERE ") + sql.condition;
+    QCOMPARE(select(statement, sql.bindings), ids);
+    QVERIFY2(m_sqlError.isEmpty(), qPrintable(m_sqlError));
+}
+
+void tst_FilterParser::refusesText_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("value missing at the end") << "Department =" << 13 << ""
+                                              << "a value was expected after '='";
+    QTest::newRow("value missing before and") << "Department = and Salary > 1" << 14 << ""
+                                              << "a value was expected";
+    QTest::newRow("text not quoted") << "Department = Sales" << 14 << ""
+                                     << "single quotes ('Sales')";
+    QTest::newRow("operator missing") << "Department 'A'" << 12 << ""
+                                      << "an operator";
+    QTest::newRow("field missing after and") << "Department = 'A' and" << 21 << ""
+                                             << "a field name was expected";
+    QTest::newRow("field missing") << "= 'A'" << 1 << ""
+                                   << "a field name was expected";
+    QTest::newRow("unclosed parenthesis") << "(Department = 'A'" << 18 << ""
+                                          << "'(' at position 1 is not closed";
+    QTest::newRow("unmatched parenthesis") << "Department = 'A')" << 17 << ""
+                                           << "no matching '('";
+    QTest::newRow("trailing text") << "Department = 'A' Salary > 1" << 18 << ""
+                                   << "'Salary' was not expected";
+    QTest::newRow("unclosed quote") << "LastName = 'Smith" << 12 << ""
+                                    << "not closed";
+    QTest::newRow("quote not doubled") << "LastName = 'O'Neil'" << 15 << ""
+                                       << "'Neil' was not expected";
+    QTest::newRow("double quotes") << "LastName = \"Smith\"" << 12 << ""
+                                   << "single quotes";
+    QTest::newRow("stray character") << "Salary > 1 # 2" << 12 << ""
+                                     << "'#'";
+    QTest::newRow("unclosed bracket") << "[Last Name = 'x'" << 1 << ""
+                                      << "closing ]";
+    QTest::newRow("not alone") << "not" << 4 << ""
+                               << "a field name was expected after 'not'";
+    QTest::newRow("unknown field") << "Nickname = 'x'" << 1 << "Nickname"
+                                   << "Field 'Nickname' is not a column of this table.";
+    QTest::newRow("unknown field later") << "Salary > 1 or nickname = 'x'" << 15 << "nickname"
+                                         << "nickname";
+    QTest::newRow("no such date") << "HireDate = '2/30/2001'" << 12 << "HireDate"
+                                  << "'2/30/2001' is not a valid date";
+    QTest::newRow("date not quoted") << "HireDate > 2001" << 12 << "HireDate"
+                                     << "M/d/yyyy";
+    QTest::newRow("not a number") << "Salary = 'lots'" << 10 << "Salary"
+                                  << "takes a number";
+    QTest::newRow("not a boolean") << "Exempt = 'maybe'" << 10 << "Exempt"
+                                   << "True or False";
+    QTest::newRow("NULL ordered") << "Department < NULL" << 12 << ""
+                                  << "only be compared with = or <>";
+    QTest::newRow("nested too deep") << QString(150, u'(') + QStringLiteral("Salary > 1") + QString(150, u')')
+                                     << 101 << ""
+                                     << "nested";
+}
+
+void tst_FilterParser::refusesText()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, position);
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+
+    try {
+        FilterParser::toSql(filter, employeeField);
+        QFAIL("the filter text was accepted");
+    } catch (const FilterError &error) {
+        QCOMPARE(error.position(), position);
+        QCOMPARE(error.fieldName(), field);
+        QCOMPARE(error.kind(), DatabaseError::Kind::Validation);
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        if (field.isEmpty())
+            QVERIFY2(error.message().contains(QStringLiteral("position %1:").arg(position)),
+                     qPrintable(error.message()));
+    }
+}
+
+// The record restriction and the user's filter go into one statement over an aliased table.
+void tst_FilterParser::prefixesKeepTwoFiltersApart()
+{
+    FilterOptions restrictionOptions;
+    restrictionOptions.paramPrefix = QStringLiteral("rst");
+    restrictionOptions.columnPrefix = QStringLiteral("e.");
+    const FilterSql restriction =
+        FilterParser::toSql(QStringLiteral("Department <> 'A'"), employeeField, restrictionOptions);
+    FilterOptions filterOptions;
+    filterOptions.columnPrefix = QStringLiteral("e.");
+    const FilterSql filter =
+        FilterParser::toSql(QStringLiteral("Salary > 40000"), employeeField, filterOptions);
+
+    const QString statement = QStringLiteral("SELECT e.Id FROM Employee e WHERE %1 AND %2")
+                                  .arg(restriction.condition, filter.condition);
+    QCOMPARE(select(statement, restriction.bindings + filter.bindings), (QList<int>{3, 5, 7}));
+    QVERIFY2(m_sqlError.isEmpty(), qPrintable(m_sqlError));
+}
+
+QTEST_GUILESS_MAIN(tst_FilterParser)
+#include "tst_filterparser.moc"

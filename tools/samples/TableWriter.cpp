@@ -1,0 +1,153 @@
+#include "TableWriter.h"
+
+#include "platform/data/DatabaseError.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QStringList>
+
+#include <cmath>
+
+using kodal::data::DatabaseError;
+using kodal::data::SchemaCatalog;
+
+namespace kodal::samples {
+
+TableWriter::TableWriter(const QSqlDatabase &db, QStringView table)
+    : m_table(SchemaCatalog::instance().table(table)), m_query(db)
+{
+    if (!m_table)
+        throw DatabaseError(DatabaseError::Kind::NotFound,
+                            QStringLiteral("The schema has no table %1.").arg(table.toString()));
+    QStringList columns;
+    QStringList marks;
+    for (const auto &column : m_table->columns) {
+        columns << db.driver()->escapeIdentifier(column.name, QSqlDriver::FieldName);
+        marks << QStringLiteral("?");
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(db.driver()->escapeIdentifier(m_table->name, QSqlDriver::TableName),
+                                 columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql))
+        throw DatabaseError::fromSql(m_query.lastError(),
+                                     QStringLiteral("Cannot prepare the rows of table %1.").arg(m_table->name));
+    const auto count = m_table->columns.size();
+    m_values.resize(count);
+    m_setNow.assign(count, 0);
+    m_setBefore.assign(count, 0);
+    // Bound values stay with the statement between executions: columns never set are bound to NULL once.
+    for (int i = 0; i < count; ++i)
+        m_query.bindValue(i, QVariant());
+}
+
+int TableWriter::columnIndex(const char *column)
+{
+    const auto found = m_columnsByLiteral.find(column);
+    if (found != m_columnsByLiteral.end())
+        return found->second;
+    const int index = m_table->columnIndex(QString::fromLatin1(column));
+    if (index < 0)
+        throw DatabaseError(DatabaseError::Kind::NotFound,
+                            QStringLiteral("Table %1 has no column %2.").arg(m_table->name, QLatin1String(column)),
+                            QString::fromLatin1(column));
+    m_columnsByLiteral.emplace(column, index);
+    return index;
+}
+
+void TableWriter::put(int index, QVariant value)
+{
+    m_values[index] = std::move(value);
+    m_setNow[index] = 1;
+}
+
+TableWriter &TableWriter::text(const char *column, const QString &value)
+{
+    const int index = columnIndex(column);
+    if (value.isEmpty())
+        return *this; // empty text is stored as NULL, which the row already holds
+    const int limit = m_table->columns.at(index).size;
+    if (limit > 0 && value.size() > limit)
+        throw DatabaseError(DatabaseError::Kind::Validation,
+                            QStringLiteral("The value \"%1\" is longer than the %2 characters of %3.%4.")
+                                .arg(value)
+                                .arg(limit)
+                                .arg(m_table->name, QLatin1String(column)),
+                            QString::fromLatin1(column));
+    put(index, value);
+    return *this;
+}
+
+const QString &TableWriter::dateText(QDate value)
+{
+    auto found = m_dateTexts.find(value.toJulianDay());
+    if (found == m_dateTexts.end())
+        found = m_dateTexts.insert(value.toJulianDay(), value.toString(Qt::ISODate));
+    return found.value();
+}
+
+TableWriter &TableWriter::date(const char *column, QDate value)
+{
+    const int index = columnIndex(column);
+    if (value.isValid())
+        put(index, dateText(value));
+    return *this;
+}
+
+TableWriter &TableWriter::time(const char *column, int secondOfDay)
+{
+    const int index = columnIndex(column);
+    const int hour = secondOfDay / 3600;
+    const int minute = secondOfDay / 60 % 60;
+    const int second = secondOfDay % 60;
+    const char digits[] = {char('0' + hour / 10),   char('0' + hour % 10),   ':',
+                           char('0' + minute / 10), char('0' + minute % 10), ':',
+                           char('0' + second / 10), char('0' + second % 10)};
+    put(index, QString::fromLatin1(digits, sizeof digits));
+    return *this;
+}
+
+TableWriter &TableWriter::integer(const char *column, qint64 value)
+{
+    put(columnIndex(column), value);
+    return *this;
+}
+
+TableWriter &TableWriter::real(const char *column, double value)
+{
+    put(columnIndex(column), value);
+    return *this;
+}
+
+TableWriter &TableWriter::money(const char *column, double value)
+{
+    put(columnIndex(column), std::round(value * 100.0) / 100.0);
+    return *this;
+}
+
+TableWriter &TableWriter::flag(const char *column, bool value)
+{
+    put(columnIndex(column), value ? 1 : 0);
+    return *this;
+}
+
+qint64 TableWriter::insert()
+{
+    const auto count = m_values.size();
+    for (int i = 0; i < count; ++i) {
+        if (m_setNow[i])
+            m_query.bindValue(i, m_values[i]);
+        else if (m_setBefore[i])
+            m_query.bindValue(i, QVariant());
+    }
+    if (!m_query.exec())
+        throw DatabaseError::fromSql(m_query.lastError(),
+                                     QStringLiteral("Cannot write a row of table %1.").arg(m_table->name));
+    ++m_rowCount;
+    m_setBefore.swap(m_setNow);
+    std::fill(m_setNow.begin(), m_setNow.end(), 0);
+    return m_query.lastInsertId().toLongLong();
+}
+
+} // namespace kodal::samples
