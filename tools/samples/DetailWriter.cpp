@@ -5,6 +5,8 @@
 #include "SamplePickLists.h"
 #include "SampleRandom.h"
 
+#include <algorithm>
+
 namespace kodal::samples {
 
 namespace {
@@ -38,6 +40,9 @@ DetailWriter::DetailWriter(const QSqlDatabase &db, const SampleContext &context)
       m_courses(context.lists.values("Education_Course_Name")),
       m_proficiencies(context.lists.values("Training_Proficiency"))
 {
+    m_propertyByLocation.resize(context.company.locations.size());
+    for (const auto &item : context.company.property)
+        m_propertyByLocation[item.location].append(&item);
 }
 
 qint64 DetailWriter::rowCount() const
@@ -65,9 +70,9 @@ void DetailWriter::writeContacts(const SampleEmployee &employee)
         const bool family = relationship != QLatin1String("Friend") && relationship != QLatin1String("Neighbor");
         const bool female = m_random.chance(50);
         const QString &given = m_random.pick(female ? SampleWords::femaleNames() : SampleWords::maleNames());
-        const QString &family_name = family ? employee.name.last : m_random.pick(SampleWords::lastNames());
+        const QString &surname = family ? employee.name.last : m_random.pick(SampleWords::lastNames());
         m_contacts.text("SSN", employee.ssn)
-            .text("ContactName", given + QLatin1Char(' ') + family_name)
+            .text("ContactName", given + QLatin1Char(' ') + surname)
             .text("Relationship", relationship)
             .text("HomePhone", m_random.phone(employee.town->areaCode))
             .text("MobilePhone", m_random.chance(70) ? m_random.phone(employee.town->areaCode) : QString())
@@ -87,13 +92,13 @@ void DetailWriter::writeEducation(const SampleEmployee &employee)
                                         QStringLiteral("Bachelor of Arts"), QStringLiteral("Bachelor of Science"),
                                         QStringLiteral("Master of Science"), QStringLiteral("MBA")};
     const int count = m_context.large ? (m_random.chance(50) ? 1 : 0) : m_random.between(0, 2);
+    int rank = -1; // degrees of rising rank: no two rows of an employee are alike
     for (int i = 0; i < count; ++i) {
         const bool school = i == 0 && m_random.chance(40);
-        // A high school first, then degrees of rising rank: no two rows of an employee are alike.
-        const QString degree = school ? QStringLiteral("High School Diploma")
-                                      : degrees[std::min(int(degrees.size()) - 1, i + m_random.between(0, 3))];
+        if (!school)
+            rank = std::min(int(degrees.size()) - 1, rank + m_random.between(1, 3));
         m_education.text("SSN", employee.ssn)
-            .text("DegreeType", degree)
+            .text("DegreeType", school ? QStringLiteral("High School Diploma") : degrees[rank])
             .text("CourseName", school ? QStringLiteral("General Studies") : m_random.pick(m_courses))
             .text("InstitutionName", school ? QStringLiteral("Cedar Grove High School") : m_random.pick(colleges))
             .date("GraduationDate", employee.birth.addYears(18 + 3 * i).addDays(m_random.between(130, 160)))
@@ -143,16 +148,15 @@ void DetailWriter::writeProperty(const SampleEmployee &employee)
     if (count == 0)
         return;
     // Items kept at the employee's location, each handed out once.
-    QList<const SampleProperty *> items;
-    for (const auto &item : company.property) {
-        if (item.location == employee.location)
-            items.append(&item);
-    }
+    const auto &items = m_propertyByLocation[employee.location];
+    if (items.isEmpty())
+        return;
     const int first = m_random.between(0, int(items.size()) - 1);
     for (int i = 0; i < count && i < items.size(); ++i) {
         const SampleProperty &item = *items[(first + i) % items.size()];
         const int quantity = item.description == QLatin1String("Uniform") ? 3 : 1;
-        const QDate assigned = m_random.dayBetween(employee.hired, std::min(employee.hired.addDays(30), employee.lastDay));
+        const QDate assigned =
+            m_random.dayBetween(employee.hired, std::min(employee.hired.addDays(30), employee.lastDay));
         m_property.text("SSN", employee.ssn)
             .text("FullName", item.fullName)
             .text("PropertyID", item.id)

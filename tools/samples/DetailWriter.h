@@ -3,6 +3,7 @@
 #include "SampleContext.h"
 #include "TableWriter.h"
 
+#include <QList>
 #include <QStringList>
 
 class QSqlDatabase;
@@ -10,6 +11,7 @@ class QSqlDatabase;
 namespace kodal::samples {
 
 struct SampleEmployee;
+struct SampleProperty;
 
 // Writes an employee's contacts, education, licenses, training taken and property assigned.
 class DetailWriter
@@ -40,6 +42,7 @@ private:
     const QStringList &m_relationships;
     const QStringList &m_courses;
     const QStringList &m_proficiencies;
+    QList<QList<const SampleProperty *>> m_propertyByLocation;
 };
 
 } // namespace kodal::samples

@@ -1,0 +1,149 @@
+// A detail table following the employee query: rows of the current employee only, newest first, link
+// values filled on append, and following held back while the master's controls are disabled.
+#include "Fixture.h"
+#include "TestEnvironment.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/data/Table.h"
+
+#include <QTest>
+
+using namespace kodal::data;
+using kodal::test::Fixture;
+using kodal::test::TestEnvironment;
+
+class TestMasterDetail : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void detailFollowsMaster_data();
+    void detailFollowsMaster();
+    void appendedDetailTakesMasterKey();
+    void detailOpenedBeforeMasterFollowsOnceMasterOpens();
+    void disabledMasterStopsFollowingUntilEnabled();
+    void detailIsEmptyWhileMasterInserts();
+
+private:
+    QStringList detailDepartments();
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Query> m_master;
+    std::unique_ptr<DataSource> m_source;
+    std::unique_ptr<Table> m_detail;
+};
+
+void TestMasterDetail::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_db = m_env->openDatabase();
+    Fixture::addStaff(*m_db);
+    m_master = std::make_unique<Query>();
+    m_master->setObjectName(QStringLiteral("qEmployee"));
+    m_master->setDatabase(m_db.get());
+    m_master->setSql({QStringLiteral("SELECT *"), QStringLiteral("FROM Employee"), QStringLiteral("WHERE 1=1"),
+                      QStringLiteral("ORDER BY LastFirstName ASC")});
+    m_master->setRequestLive(true);
+    m_source = std::make_unique<DataSource>(m_master.get(), nullptr);
+    m_detail = std::make_unique<Table>();
+    m_detail->setObjectName(QStringLiteral("tOrganization"));
+    m_detail->setDatabase(m_db.get());
+    m_detail->setTableName(QStringLiteral("Organization"));
+    m_detail->setIndexName(QStringLiteral("ByChangeDate"));
+    m_detail->setMasterSource(m_source.get());
+    m_detail->setMasterFields(QStringLiteral("SSN"));
+}
+
+void TestMasterDetail::cleanup()
+{
+    m_detail.reset();
+    m_source.reset();
+    m_master.reset();
+    m_db.reset();
+    m_env.reset();
+}
+
+QStringList TestMasterDetail::detailDepartments()
+{
+    QStringList list;
+    for (m_detail->first(); !m_detail->eof(); m_detail->next())
+        list << m_detail->fieldByName(u"Department")->asString();
+    return list;
+}
+
+void TestMasterDetail::detailFollowsMaster_data()
+{
+    QTest::addColumn<QString>("ssn");
+    QTest::addColumn<QStringList>("departments");
+    // Newest first; two rows of one day ordered by time.
+    QTest::newRow("three rows") << "100-00-0001" << QStringList{"Sales", "Marketing", "Finance"};
+    QTest::newRow("one row") << "100-00-0002" << QStringList{"Finance"};
+    QTest::newRow("none") << "100-00-0005" << QStringList{};
+}
+
+void TestMasterDetail::detailFollowsMaster()
+{
+    QFETCH(QString, ssn);
+    m_master->open();
+    m_detail->open();
+    QVERIFY(m_master->locate(QStringLiteral("SSN"), {ssn}));
+    QTEST(detailDepartments(), "departments");
+}
+
+void TestMasterDetail::appendedDetailTakesMasterKey()
+{
+    m_master->open();
+    m_detail->open();
+    QVERIFY(m_master->locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0004")}));
+    m_detail->append();
+    QCOMPARE(m_detail->fieldByName(u"SSN")->asString(), QStringLiteral("100-00-0004"));
+    m_detail->fieldByName(u"ChangeDate")->setAsString(QStringLiteral("2/14/2001"));
+    m_detail->fieldByName(u"Department")->setValue(QStringLiteral("Shipping"));
+    m_detail->post();
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT ChangeDate FROM Organization WHERE SSN = ?"),
+                                {QStringLiteral("100-00-0004")})
+                 .toString(),
+             QStringLiteral("2001-02-14"));
+    QCOMPARE(detailDepartments(), QStringList{QStringLiteral("Shipping")});
+}
+
+void TestMasterDetail::detailOpenedBeforeMasterFollowsOnceMasterOpens()
+{
+    m_detail->open();
+    QVERIFY(m_detail->isEmpty());
+    m_master->open(); // Abbot, Ben first
+    QCOMPARE(detailDepartments(), QStringList{QStringLiteral("Finance")});
+}
+
+void TestMasterDetail::disabledMasterStopsFollowingUntilEnabled()
+{
+    m_master->open();
+    m_detail->open();
+    int scrolls = 0;
+    m_detail->afterScroll = [&scrolls](Dataset &) { ++scrolls; };
+    m_master->disableControls();
+    QVERIFY(m_master->locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0001")}));
+    QCOMPARE(scrolls, 0);
+    m_master->enableControls();
+    QVERIFY(scrolls > 0);
+    QCOMPARE(detailDepartments().size(), 3);
+}
+
+void TestMasterDetail::detailIsEmptyWhileMasterInserts()
+{
+    m_master->open();
+    m_detail->open();
+    QVERIFY(!m_detail->isEmpty());
+    m_master->append();
+    QVERIFY(m_detail->isEmpty());
+    m_master->cancel();
+    QVERIFY(!m_detail->isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestMasterDetail)
+#include "tst_masterdetail.moc"

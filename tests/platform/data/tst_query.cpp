@@ -1,0 +1,256 @@
+// The employee query: SQL lines replaced by index, parameters, filters over the query, and cached updates
+// applied in one transaction, failed (rolled back, cache kept) and cancelled.
+#include "Fixture.h"
+#include "TestEnvironment.h"
+
+#include "platform/data/FilterParser.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/data/UpdateSql.h"
+
+#include <QTest>
+
+using namespace kodal::data;
+using kodal::test::Fixture;
+using kodal::test::TestEnvironment;
+
+class TestQuery : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void sqlLinesAndParameters();
+    void filterKeepsQueryOrder_data();
+    void filterKeepsQueryOrder();
+    void badFilterKeepsPreviousFilter();
+    void cachedUpdatesApply();
+    void failedApplyRollsBackAndKeepsCache();
+    void cancelUpdatesRestoresRows();
+    void rowChangedTwiceKeepsItsOldKey();
+    void liveQueryWithoutUpdateObjectWritesAtOnce();
+
+private:
+    QString storedFirstName(const QString &ssn);
+    QStringList lastNames();
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Query> m_query;
+    std::unique_ptr<UpdateSql> m_update;
+};
+
+void TestQuery::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_db = m_env->openDatabase();
+    Fixture::addStaff(*m_db);
+    m_query = std::make_unique<Query>();
+    m_query->setObjectName(QStringLiteral("qEmployee"));
+    m_query->setDatabase(m_db.get());
+    m_query->setSql({QStringLiteral("SELECT *"), QStringLiteral("FROM Employee"), QStringLiteral("WHERE 1=1"),
+                     QStringLiteral("ORDER BY LastFirstName ASC")});
+    m_query->setRequestLive(true);
+    m_query->setCachedUpdates(true);
+    m_update = std::make_unique<UpdateSql>();
+    m_update->modifySql = {QStringLiteral("update Employee"), QStringLiteral("set"), QStringLiteral("SSN = :SSN,"),
+                           QStringLiteral("FirstName = :FirstName,"), QStringLiteral("LastName = :LastName"),
+                           QStringLiteral("where"), QStringLiteral("SSN = :OLD_SSN")};
+    m_update->insertSql = {QStringLiteral("insert into Employee"), QStringLiteral("(SSN, FirstName, LastName)"),
+                           QStringLiteral("values"), QStringLiteral("(:SSN, :FirstName, :LastName)")};
+    m_update->deleteSql = {QStringLiteral("delete from Employee"), QStringLiteral("where"),
+                           QStringLiteral("SSN = :OLD_SSN")};
+    m_query->setUpdateObject(m_update.get());
+}
+
+void TestQuery::cleanup()
+{
+    m_query.reset();
+    m_update.reset();
+    m_db.reset();
+    m_env.reset();
+}
+
+QString TestQuery::storedFirstName(const QString &ssn)
+{
+    return SqlCommand::scalar(*m_db, QStringLiteral("SELECT FirstName FROM Employee WHERE SSN = ?"), {ssn}).toString();
+}
+
+QStringList TestQuery::lastNames()
+{
+    QStringList names;
+    for (m_query->first(); !m_query->eof(); m_query->next())
+        names << m_query->fieldByName(u"LastName")->asString();
+    return names;
+}
+
+void TestQuery::sqlLinesAndParameters()
+{
+    m_query->setSqlLine(2, QStringLiteral("WHERE Department = :Dept"));
+    m_query->setSqlLine(3, QStringLiteral("ORDER BY LastFirstName DESC"));
+    m_query->setParamValue(QStringLiteral("Dept"), QStringLiteral("Sales"));
+    m_query->open();
+    QCOMPARE(lastNames(), (QStringList{"Cole"}));
+    QCOMPARE(m_query->sql().size(), 4);
+    m_query->setSqlLine(2, QStringLiteral(" "));
+    m_query->open();
+    QCOMPARE(lastNames(), (QStringList{"O'Neil", "Drake", "Cole", "Baker", "Abbot"}));
+}
+
+void TestQuery::filterKeepsQueryOrder_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("caseInsensitive");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("exact") << "Department = 'Sales'" << false << QStringList{"Cole"};
+    QTest::newRow("case-insensitive") << "Department = 'Sales'" << true << QStringList{"Cole", "Drake"};
+    QTest::newRow("prefix") << "LastName = 'D*'" << false << QStringList{"Drake"};
+    QTest::newRow("prefix any case") << "LastName = 'o*'" << true << QStringList{"O'Neil"};
+    QTest::newRow("apostrophe") << "LastName = 'O''Neil'" << false << QStringList{"O'Neil"};
+    QTest::newRow("restriction keeps empty department")
+        << "(Department <> 'Sales') and (Department <> 'Finance')" << false
+        << QStringList{"Baker", "Drake", "O'Neil"};
+    QTest::newRow("date") << "HireDate = '2/14/2001'" << false
+                          << QStringList{"Abbot", "Baker", "Cole", "Drake", "O'Neil"};
+    QTest::newRow("date before") << "HireDate < '1/1/2001'" << false << QStringList{};
+}
+
+void TestQuery::filterKeepsQueryOrder()
+{
+    QFETCH(QString, filter);
+    QFETCH(bool, caseInsensitive);
+    m_query->open();
+    m_query->setFilterCaseInsensitive(caseInsensitive);
+    m_query->setFilter(filter);
+    m_query->setFiltered(true);
+    QTEST(lastNames(), "names");
+    QFETCH(QStringList, names);
+    QCOMPARE(m_query->recordCount(), int(names.size()));
+}
+
+void TestQuery::badFilterKeepsPreviousFilter()
+{
+    m_query->open();
+    m_query->setFilter(QStringLiteral("Department = 'Finance'"));
+    m_query->setFiltered(true);
+    for (const QString &bad : {QStringLiteral("Department = "), QStringLiteral("Nosuch = 1"),
+                               QStringLiteral("HireDate = '2/30/2001'")}) {
+        QVERIFY_THROWS_EXCEPTION(FilterError, m_query->setFilter(bad));
+        QCOMPARE(m_query->filter(), QStringLiteral("Department = 'Finance'"));
+        QCOMPARE(lastNames(), QStringList{QStringLiteral("Abbot")});
+    }
+}
+
+void TestQuery::cachedUpdatesApply()
+{
+    m_query->open();
+    m_query->edit(); // Abbot
+    m_query->fieldByName(u"FirstName")->setValue(QStringLiteral("Bert"));
+    m_query->post();
+    m_query->append();
+    m_query->fieldByName(u"SSN")->setValue(QStringLiteral("100-00-0099"));
+    m_query->fieldByName(u"FirstName")->setValue(QStringLiteral("Newt"));
+    m_query->post();
+    QVERIFY(m_query->locate(QStringLiteral("LastName"), {QStringLiteral("Baker")}));
+    m_query->deleteRecord();
+    QVERIFY(m_query->updatesPending());
+    QCOMPARE(storedFirstName(QStringLiteral("100-00-0002")), QStringLiteral("Ben")); // nothing written yet
+
+    m_db->applyUpdates({m_query.get()});
+    QVERIFY(!m_query->updatesPending());
+    QCOMPARE(storedFirstName(QStringLiteral("100-00-0002")), QStringLiteral("Bert"));
+    QCOMPARE(storedFirstName(QStringLiteral("100-00-0099")), QStringLiteral("Newt"));
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM Employee WHERE SSN = ?"),
+                                {QStringLiteral("100-00-0004")})
+                 .toInt(),
+             0);
+}
+
+void TestQuery::failedApplyRollsBackAndKeepsCache()
+{
+    QList<UpdateKind> failed;
+    m_query->onUpdateError = [&failed](Dataset &, const DatabaseError &e, UpdateKind kind, UpdateAction &action) {
+        QVERIFY(e.isKeyViolation());
+        failed << kind;
+        action = UpdateAction::Fail;
+    };
+    m_query->open();
+    m_query->edit();
+    m_query->fieldByName(u"FirstName")->setValue(QStringLiteral("Bert"));
+    m_query->post();
+    m_query->append();
+    m_query->fieldByName(u"SSN")->setValue(QStringLiteral("100-00-0001")); // taken
+    m_query->post();
+
+    try {
+        m_db->applyUpdates({m_query.get()});
+        QFAIL("a duplicate SSN was applied");
+    } catch (const DatabaseError &e) {
+        QVERIFY(e.isKeyViolation());
+    }
+    QCOMPARE(failed, QList<UpdateKind>{UpdateKind::Insert});
+    QVERIFY(!m_db->inTransaction());
+    QCOMPARE(storedFirstName(QStringLiteral("100-00-0002")), QStringLiteral("Ben")); // rolled back
+    QVERIFY(m_query->updatesPending());
+
+    // Corrected, the same cache applies.
+    QVERIFY(m_query->locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0001")}));
+    while (!m_query->fieldByName(u"FirstName")->isNull())
+        m_query->next();
+    m_query->edit();
+    m_query->fieldByName(u"SSN")->setValue(QStringLiteral("100-00-0077"));
+    m_query->post();
+    m_db->applyUpdates({m_query.get()});
+    QCOMPARE(storedFirstName(QStringLiteral("100-00-0002")), QStringLiteral("Bert"));
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt(), 6);
+}
+
+void TestQuery::cancelUpdatesRestoresRows()
+{
+    m_query->open();
+    m_query->edit();
+    m_query->fieldByName(u"FirstName")->setValue(QStringLiteral("Bert"));
+    m_query->post();
+    m_query->last();
+    m_query->deleteRecord();
+    m_query->cancelUpdates();
+    QVERIFY(!m_query->updatesPending());
+    QCOMPARE(m_query->recordCount(), 5);
+    m_query->first();
+    QCOMPARE(m_query->fieldByName(u"FirstName")->asString(), QStringLiteral("Ben"));
+    QCOMPARE(storedFirstName(QStringLiteral("100-00-0002")), QStringLiteral("Ben"));
+}
+
+void TestQuery::rowChangedTwiceKeepsItsOldKey()
+{
+    m_query->open();
+    m_query->edit();
+    m_query->fieldByName(u"SSN")->setValue(QStringLiteral("200-00-0002"));
+    m_query->post();
+    m_query->edit();
+    QCOMPARE(m_query->fieldByName(u"SSN")->oldValue().toString(), QStringLiteral("200-00-0002"));
+    m_query->fieldByName(u"FirstName")->setValue(QStringLiteral("Bert"));
+    m_query->post();
+    m_db->applyUpdates({m_query.get()});
+    QCOMPARE(storedFirstName(QStringLiteral("200-00-0002")), QStringLiteral("Bert"));
+    QCOMPARE(storedFirstName(QStringLiteral("100-00-0002")), QString());
+}
+
+void TestQuery::liveQueryWithoutUpdateObjectWritesAtOnce()
+{
+    m_query->setUpdateObject(nullptr);
+    m_query->setCachedUpdates(false);
+    m_query->open();
+    m_query->edit();
+    m_query->fieldByName(u"FirstName")->setValue(QStringLiteral("Bert"));
+    m_query->post();
+    QCOMPARE(storedFirstName(QStringLiteral("100-00-0002")), QStringLiteral("Bert"));
+    m_query->setRequestLive(false);
+    m_query->close();
+    m_query->open();
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_query->edit());
+}
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "tst_query.moc"

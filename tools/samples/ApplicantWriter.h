@@ -1,0 +1,49 @@
+#pragma once
+
+#include "SampleContext.h"
+#include "SsnSequence.h"
+#include "TableWriter.h"
+
+class QSqlDatabase;
+
+namespace kodal::samples {
+
+struct SamplePerson;
+
+// Writes the applicants: one ApplicantsPerInfo row each with its job interest, experience, education,
+// references, interviews and training.
+class ApplicantWriter
+{
+public:
+    // The applicants' social security numbers are those of the sequence from firstIndex on, so they differ
+    // from the employees' numbers.
+    ApplicantWriter(const QSqlDatabase &db, const SampleContext &context, const SsnSequence &ssns, int firstIndex);
+
+    // Writes count applicants. Throws DatabaseError on failure.
+    void write(int count);
+
+private:
+    void writePerson(const QString &ssn, const SamplePerson &name, bool female, QDate applied, int index);
+    void writeTraining(const QString &ssn, QDate applied);
+    void writeJobInterest(const QString &ssn);
+    void writeExperience(const QString &ssn, QDate applied);
+    void writeEducation(const QString &ssn, QDate applied);
+    void writeReferences(const QString &ssn);
+    void writeInterviews(const QString &ssn, QDate applied);
+
+    const SampleContext &m_context;
+    SampleRandom &m_random;
+    const SsnSequence &m_ssns;
+    int m_firstIndex;
+    TableWriter m_people;
+    TableWriter m_interest;
+    TableWriter m_experience;
+    TableWriter m_education;
+    TableWriter m_references;
+    TableWriter m_notes;
+    TableWriter m_training;
+    QString m_position1; // of the applicant being written
+    QString m_position2;
+};
+
+} // namespace kodal::samples
