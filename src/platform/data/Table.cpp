@@ -169,45 +169,68 @@ QVariantList Table::masterValues() const
     return values;
 }
 
-Dataset::SelectStatement Table::selectStatement() const
+QStringList Table::linkFields() const
 {
-    const TableDef &def = requireDef();
-    SelectStatement stmt;
+    if (!m_masterSource || m_masterFields.isEmpty())
+        return {};
+    return m_detailFields.isEmpty() ? m_masterFields : m_detailFields;
+}
+
+QString Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
+{
     QStringList columns;
     for (const ColumnDef &c : def.columns)
         columns.append(SqlCommand::quoted(c.name));
     if (def.hasRowIdKey())
         columns.append(QStringLiteral("rowid AS ") + kRowIdColumn);
     QStringList where;
-    if (m_masterSource && !m_masterFields.isEmpty()) {
-        const QVariantList values = masterValues();
-        const QStringList &detail = m_detailFields.isEmpty() ? m_masterFields : m_detailFields;
-        for (qsizetype i = 0; i < detail.size(); ++i) {
-            const ColumnDef *col = def.column(detail[i]);
-            if (!col)
-                throw DatabaseError(DatabaseError::Kind::NotFound,
-                                    QStringLiteral("Field '%1' of table %2 does not exist.").arg(detail[i], def.name));
-            const QString placeholder = QStringLiteral(":kodal_m%1").arg(i);
-            where.append(SqlCommand::quoted(col->name) + QStringLiteral(" = ") + placeholder);
-            // No master row: the bound NULL matches nothing.
-            stmt.bindings.append({placeholder, Field::toStorage(col->type, values.value(i))});
-        }
+    const QStringList link = linkFields();
+    for (qsizetype i = 0; i < link.size(); ++i) {
+        const ColumnDef *col = def.column(link[i]);
+        if (!col)
+            throw DatabaseError(DatabaseError::Kind::NotFound,
+                                QStringLiteral("Field '%1' of table %2 does not exist.").arg(link[i], def.name));
+        where.append(SqlCommand::quoted(col->name) + QStringLiteral(" = :kodal_m%1").arg(i));
     }
-    if (const FilterSql *filter = activeFilter()) {
+    if (filter)
         where.append(QLatin1Char('(') + filter->condition + QLatin1Char(')'));
-        stmt.bindings.append(filter->bindings);
-    }
     QStringList order;
     for (const IndexField &f : orderFields())
         order.append(SqlCommand::quoted(f.name) + (f.descending ? QStringLiteral(" DESC") : QString()));
     // Ties keep the order rows were written in.
-    order.append(def.hasRowIdKey() ? QStringLiteral("rowid") : QString());
-    order.removeAll(QString());
-    stmt.sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1String(", ")), SqlCommand::quoted(def.name));
+    if (def.hasRowIdKey())
+        order.append(QStringLiteral("rowid"));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1String(", ")), SqlCommand::quoted(def.name));
     if (!where.isEmpty())
-        stmt.sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
+        sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
     if (!order.isEmpty())
-        stmt.sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+        sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+    return sql;
+}
+
+Dataset::SelectStatement Table::selectStatement() const
+{
+    const TableDef &def = requireDef();
+    const FilterSql *filter = activeFilter();
+    // A detail re-reads its rows at every move of its master: the text is built once per set of settings.
+    const QString key = m_tableName + QLatin1Char('|') + m_indexName + QLatin1Char('|') + m_indexFieldNames +
+                        QLatin1Char('|') + linkFields().join(QLatin1Char(';')) + QLatin1Char('|') +
+                        (filter ? filter->condition : QString());
+    if (key != m_selectKey) {
+        m_selectSql = buildSelectSql(def, filter);
+        m_selectKey = key;
+    }
+    SelectStatement stmt;
+    stmt.sql = m_selectSql;
+    const QStringList link = linkFields();
+    const QVariantList values = masterValues();
+    for (qsizetype i = 0; i < link.size(); ++i) {
+        // No master row: the bound NULL matches nothing.
+        const ColumnDef *col = def.column(link[i]);
+        stmt.bindings.append({QStringLiteral(":kodal_m%1").arg(i), Field::toStorage(col->type, values.value(i))});
+    }
+    if (filter)
+        stmt.bindings.append(filter->bindings);
     return stmt;
 }
 

@@ -68,6 +68,8 @@ private:
     QVariantList masterValues() const;
     void masterChanged(bool force);
     void checkInactive(const char *what) const;
+    QStringList linkFields() const;
+    QString buildSelectSql(const TableDef &def, const FilterSql *filter) const;
 
     QString m_tableName;
     QString m_indexName;
@@ -81,6 +83,8 @@ private:
     bool m_readOnly = false;
     TableLock m_lock;
     TableWriter m_writer;
+    mutable QString m_selectKey;
+    mutable QString m_selectSql;
 };
 
 } // namespace kodal::data
