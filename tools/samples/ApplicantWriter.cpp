@@ -28,8 +28,8 @@ QString streetAddress(SampleRandom &random)
 
 } // namespace
 
-ApplicantWriter::ApplicantWriter(const QSqlDatabase &db, const SampleContext &context, const SsnSequence &ssns,
-                                 int firstIndex)
+ApplicantWriter::ApplicantWriter(const QSqlDatabase &db, const SampleContext &context,
+                                 const SsnSequence &ssns, int firstIndex)
     : m_context(context), m_random(context.random), m_ssns(ssns), m_firstIndex(firstIndex),
       m_people(db, u"ApplicantsPerInfo"), m_interest(db, u"ApplicantsJobInterest"),
       m_experience(db, u"ApplicantsExperience"), m_education(db, u"ApplicantsEducation"),
@@ -90,8 +90,8 @@ void ApplicantWriter::writePerson(const QString &ssn, const SamplePerson &name, 
         .text("PostalCode", town.postalCode)
         .text("Phone1", m_random.phone(town.areaCode))
         .text("MobilePhone", m_random.chance(70) ? m_random.phone(town.areaCode) : QString())
-        .text("EmailAddr1", name.first.toLower() + QLatin1Char('.') + name.last.toLower() +
-                                QLatin1String("@example.net"))
+        .text("EmailAddr1",
+              name.first.toLower() + QLatin1Char('.') + name.last.toLower() + QLatin1String("@example.net"))
         .insert();
 }
 

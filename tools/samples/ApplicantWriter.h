@@ -1,8 +1,8 @@
 #pragma once
 
+#include "BulkInserter.h"
 #include "SampleContext.h"
 #include "SsnSequence.h"
-#include "TableWriter.h"
 
 class QSqlDatabase;
 
@@ -17,7 +17,8 @@ class ApplicantWriter
 public:
     // The applicants' social security numbers are those of the sequence from firstIndex on, so they differ
     // from the employees' numbers.
-    ApplicantWriter(const QSqlDatabase &db, const SampleContext &context, const SsnSequence &ssns, int firstIndex);
+    ApplicantWriter(const QSqlDatabase &db, const SampleContext &context, const SsnSequence &ssns,
+                    int firstIndex);
 
     // Writes count applicants. Throws DatabaseError on failure.
     void write(int count);
@@ -35,13 +36,13 @@ private:
     SampleRandom &m_random;
     const SsnSequence &m_ssns;
     int m_firstIndex;
-    TableWriter m_people;
-    TableWriter m_interest;
-    TableWriter m_experience;
-    TableWriter m_education;
-    TableWriter m_references;
-    TableWriter m_notes;
-    TableWriter m_training;
+    BulkInserter m_people;
+    BulkInserter m_interest;
+    BulkInserter m_experience;
+    BulkInserter m_education;
+    BulkInserter m_references;
+    BulkInserter m_notes;
+    BulkInserter m_training;
     QString m_position1; // of the applicant being written
     QString m_position2;
 };

@@ -66,8 +66,8 @@ void BenefitWriter::writeElection(const SampleEmployee &employee, const SamplePl
     m_elections.insert();
 }
 
-void BenefitWriter::writePayments(const SampleEmployee &employee, const SamplePlan &plan, const QString &coverage,
-                                  double premium, QDate begin)
+void BenefitWriter::writePayments(const SampleEmployee &employee, const SamplePlan &plan,
+                                  const QString &coverage, double premium, QDate begin)
 {
     static const QStringList methods = {QStringLiteral("Check"), QStringLiteral("Check"),
                                         QStringLiteral("Money Order"), QStringLiteral("Credit Card"),

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BulkInserter.h"
 #include "SampleContext.h"
-#include "TableWriter.h"
 
 #include <QStringList>
 
@@ -32,8 +32,8 @@ private:
 
     const SampleContext &m_context;
     SampleRandom &m_random;
-    TableWriter m_elections;
-    TableWriter m_payments;
+    BulkInserter m_elections;
+    BulkInserter m_payments;
     QStringList m_coverages;
 };
 

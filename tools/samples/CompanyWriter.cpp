@@ -1,8 +1,8 @@
 #include "CompanyWriter.h"
 
+#include "BulkInserter.h"
 #include "SamplePickLists.h"
 #include "SampleRandom.h"
-#include "TableWriter.h"
 
 #include <QSqlDatabase>
 
@@ -20,10 +20,8 @@ struct LocationSpec
 };
 
 constexpr LocationSpec locationSpecs[] = {
-    {"Main Location", "1200 Commerce Parkway", 0},
-    {"Riverside Plant", "45 River Road", 2},
-    {"North Office", "300 Northgate Drive", 1},
-    {"Eastside Warehouse", "78 Industrial Way", 3},
+    {"Main Location", "1200 Commerce Parkway", 0},        {"Riverside Plant", "45 River Road", 2},
+    {"North Office", "300 Northgate Drive", 1},           {"Eastside Warehouse", "78 Industrial Way", 3},
     {"Lakeside Sales Office", "910 Harbor View Road", 8},
 };
 
@@ -37,23 +35,71 @@ struct PlanSpec
     int probationDays;
     const char *ftEligible; // "Hourly", "Salaried" or "Hourly and Salaried"
     const char *ptEligible; // the same or "none"
-    int coverages; // the plan offers the first this many coverages
+    int coverages;          // the plan offers the first this many coverages
     double cost[coverageCount];
 };
 
 constexpr PlanSpec planSpecs[] = {
-    {"Medical", "Medical PPO", "Preferred Provider Medical", "Tamsin Health Cooperative", "Joan Meriwether", 90,
-     "Hourly and Salaried", "Salaried", 4, {520.00, 1050.00, 980.00, 1480.00}},
-    {"Dental", "Dental Basic", "Preventive and Basic Dental", "Orlen Dental Services", "Curtis Fairbanks", 30,
-     "Hourly and Salaried", "Hourly and Salaried", 4, {38.00, 76.00, 82.00, 118.00}},
-    {"Vision", "Vision Care", "Eye Exams and Lenses", "Veradale Vision Benefits", "Lorraine Tuttle", 30,
-     "Hourly and Salaried", "none", 4, {9.50, 18.25, 19.75, 28.40}},
-    {"Life", "Group Term Life", "Two Times Annual Salary", "Corwick Life Assurance", "Howard Pellman", 60,
-     "Salaried", "none", 1, {14.20, 0, 0, 0}},
-    {"Retirement", "401(k) Savings", "401(k) With Company Match", "Ashmere Retirement Trust", "Nina Castellane",
-     365, "Hourly and Salaried", "Hourly and Salaried", 1, {0, 0, 0, 0}},
-    {"Disability", "Short Term Disability", "60 Percent of Weekly Pay", "Corwick Life Assurance", "Howard Pellman",
-     90, "Hourly", "none", 1, {21.60, 0, 0, 0}},
+    {"Medical",
+     "Medical PPO",
+     "Preferred Provider Medical",
+     "Tamsin Health Cooperative",
+     "Joan Meriwether",
+     90,
+     "Hourly and Salaried",
+     "Salaried",
+     4,
+     {520.00, 1050.00, 980.00, 1480.00}},
+    {"Dental",
+     "Dental Basic",
+     "Preventive and Basic Dental",
+     "Orlen Dental Services",
+     "Curtis Fairbanks",
+     30,
+     "Hourly and Salaried",
+     "Hourly and Salaried",
+     4,
+     {38.00, 76.00, 82.00, 118.00}},
+    {"Vision",
+     "Vision Care",
+     "Eye Exams and Lenses",
+     "Veradale Vision Benefits",
+     "Lorraine Tuttle",
+     30,
+     "Hourly and Salaried",
+     "none",
+     4,
+     {9.50, 18.25, 19.75, 28.40}},
+    {"Life",
+     "Group Term Life",
+     "Two Times Annual Salary",
+     "Corwick Life Assurance",
+     "Howard Pellman",
+     60,
+     "Salaried",
+     "none",
+     1,
+     {14.20, 0, 0, 0}},
+    {"Retirement",
+     "401(k) Savings",
+     "401(k) With Company Match",
+     "Ashmere Retirement Trust",
+     "Nina Castellane",
+     365,
+     "Hourly and Salaried",
+     "Hourly and Salaried",
+     1,
+     {0, 0, 0, 0}},
+    {"Disability",
+     "Short Term Disability",
+     "60 Percent of Weekly Pay",
+     "Corwick Life Assurance",
+     "Howard Pellman",
+     90,
+     "Hourly",
+     "none",
+     1,
+     {21.60, 0, 0, 0}},
 };
 
 struct TrainingSpec
@@ -124,7 +170,7 @@ SampleCompany CompanyWriter::write()
 
 void CompanyWriter::writeLocations(SampleCompany &company)
 {
-    TableWriter rows(m_db, u"Locations");
+    BulkInserter rows(m_db, u"Locations");
     const auto &towns = SampleWords::towns();
     const auto &departments = SampleWords::departments();
     int number = 0;
@@ -152,7 +198,7 @@ void CompanyWriter::writeLocations(SampleCompany &company)
 
 void CompanyWriter::writePlans(SampleCompany &company)
 {
-    TableWriter rows(m_db, u"Benefits");
+    BulkInserter rows(m_db, u"Benefits");
     const auto &towns = SampleWords::towns();
     for (const auto &spec : planSpecs) {
         SamplePlan plan;
@@ -205,7 +251,7 @@ void CompanyWriter::writePlans(SampleCompany &company)
 
 void CompanyWriter::writeTraining(SampleCompany &company)
 {
-    TableWriter rows(m_db, u"Training");
+    BulkInserter rows(m_db, u"Training");
     for (const auto &spec : trainingSpecs) {
         SampleTraining training;
         training.group = QString::fromLatin1(spec.group);
@@ -231,7 +277,7 @@ void CompanyWriter::writeTraining(SampleCompany &company)
 
 void CompanyWriter::writeProperty(SampleCompany &company)
 {
-    TableWriter rows(m_db, u"Property");
+    BulkInserter rows(m_db, u"Property");
     for (int location = 0; location < company.locations.size(); ++location) {
         int number = (location + 1) * 100;
         for (const char *item : propertyByLocation[location]) {
@@ -240,8 +286,8 @@ void CompanyWriter::writeProperty(SampleCompany &company)
             property.description = QString::fromLatin1(item);
             property.location = location;
             const QString &locationName = company.locations.at(location).name;
-            property.fullName = property.id + QLatin1String(" - ") + property.description + QLatin1String(" [") +
-                                locationName + QLatin1Char(']');
+            property.fullName = property.id + QLatin1String(" - ") + property.description +
+                                QLatin1String(" [") + locationName + QLatin1Char(']');
             rows.text("PropertyID", property.id)
                 .text("PropertyDescription", property.description)
                 .text("Location", locationName)
@@ -255,7 +301,8 @@ void CompanyWriter::writeProperty(SampleCompany &company)
 
 void CompanyWriter::writeLeaveRules(SampleCompany &company)
 {
-    // Vacation, Sick, Personal, Other: hours at the start of the year, earned in the year, largest carry-over.
+    // Vacation, Sick, Personal, Other: hours at the start of the year, earned in the year, largest
+    // carry-over.
     company.leave.begin = {40, 16, 8, 0};
     company.leave.earn = {80, 48, 16, 8};
     company.leave.max = {40, 24, 0, 0};
@@ -264,7 +311,7 @@ void CompanyWriter::writeLeaveRules(SampleCompany &company)
     eligibleFlags(ftEligible, company.leave.ftHourly, company.leave.ftSalaried);
     eligibleFlags(ptEligible, company.leave.ptHourly, company.leave.ptSalaried);
 
-    TableWriter rows(m_db, u"LeaveRules");
+    BulkInserter rows(m_db, u"LeaveRules");
     for (int t = 0; t < leaveTypeCount; ++t) {
         rows.real(leaveColumns[t].begin, company.leave.begin[t])
             .real(leaveColumns[t].earn, company.leave.earn[t])

@@ -8,7 +8,7 @@ namespace kodal::samples {
 
 class SamplePickLists;
 class SampleRandom;
-class TableWriter;
+class BulkInserter;
 
 // Writes the company's reference data: Locations, Benefits, Training, Property and the one LeaveRules row.
 // The plan, training and property names it invents are added to their pick lists.

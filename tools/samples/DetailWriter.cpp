@@ -34,9 +34,9 @@ const QList<LicenseKind> &licenseKinds()
 } // namespace
 
 DetailWriter::DetailWriter(const QSqlDatabase &db, const SampleContext &context)
-    : m_context(context), m_random(context.random), m_contacts(db, u"Contacts"), m_education(db, u"Education"),
-      m_licenses(db, u"Licenses"), m_training(db, u"TrainingDetails"), m_property(db, u"PropertyDetails"),
-      m_relationships(context.lists.values("Contacts_Relationship")),
+    : m_context(context), m_random(context.random), m_contacts(db, u"Contacts"),
+      m_education(db, u"Education"), m_licenses(db, u"Licenses"), m_training(db, u"TrainingDetails"),
+      m_property(db, u"PropertyDetails"), m_relationships(context.lists.values("Contacts_Relationship")),
       m_courses(context.lists.values("Education_Course_Name")),
       m_proficiencies(context.lists.values("Training_Proficiency"))
 {
@@ -67,7 +67,8 @@ void DetailWriter::writeContacts(const SampleEmployee &employee)
     for (int i = 0; i < count; ++i) {
         // Different relationships, so one employee never lists the same contact twice.
         const QString &relationship = m_relationships[(first + i) % m_relationships.size()];
-        const bool family = relationship != QLatin1String("Friend") && relationship != QLatin1String("Neighbor");
+        const bool family =
+            relationship != QLatin1String("Friend") && relationship != QLatin1String("Neighbor");
         const bool female = m_random.chance(50);
         const QString &given = m_random.pick(female ? SampleWords::femaleNames() : SampleWords::maleNames());
         const QString &surname = family ? employee.name.last : m_random.pick(SampleWords::lastNames());
@@ -83,14 +84,14 @@ void DetailWriter::writeContacts(const SampleEmployee &employee)
 
 void DetailWriter::writeEducation(const SampleEmployee &employee)
 {
-    static const QStringList colleges = {QStringLiteral("Fairview Community College"),
-                                         QStringLiteral("Millbrook State University"),
-                                         QStringLiteral("Riverton Technical Institute"),
-                                         QStringLiteral("Lakeside College"), QStringLiteral("Ashford University"),
-                                         QStringLiteral("Westbury College of Business")};
-    static const QStringList degrees = {QStringLiteral("Certificate"), QStringLiteral("Associate Degree"),
-                                        QStringLiteral("Bachelor of Arts"), QStringLiteral("Bachelor of Science"),
-                                        QStringLiteral("Master of Science"), QStringLiteral("MBA")};
+    static const QStringList colleges = {
+        QStringLiteral("Fairview Community College"),   QStringLiteral("Millbrook State University"),
+        QStringLiteral("Riverton Technical Institute"), QStringLiteral("Lakeside College"),
+        QStringLiteral("Ashford University"),           QStringLiteral("Westbury College of Business")};
+    static const QStringList degrees = {
+        QStringLiteral("Certificate"),       QStringLiteral("Associate Degree"),
+        QStringLiteral("Bachelor of Arts"),  QStringLiteral("Bachelor of Science"),
+        QStringLiteral("Master of Science"), QStringLiteral("MBA")};
     const int count = m_context.large ? (m_random.chance(50) ? 1 : 0) : m_random.between(0, 2);
     int rank = -1; // degrees of rising rank: no two rows of an employee are alike
     for (int i = 0; i < count; ++i) {
@@ -100,7 +101,8 @@ void DetailWriter::writeEducation(const SampleEmployee &employee)
         m_education.text("SSN", employee.ssn)
             .text("DegreeType", school ? QStringLiteral("High School Diploma") : degrees[rank])
             .text("CourseName", school ? QStringLiteral("General Studies") : m_random.pick(m_courses))
-            .text("InstitutionName", school ? QStringLiteral("Cedar Grove High School") : m_random.pick(colleges))
+            .text("InstitutionName",
+                  school ? QStringLiteral("Cedar Grove High School") : m_random.pick(colleges))
             .date("GraduationDate", employee.birth.addYears(18 + 3 * i).addDays(m_random.between(130, 160)))
             .insert();
     }

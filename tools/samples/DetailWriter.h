@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BulkInserter.h"
 #include "SampleContext.h"
-#include "TableWriter.h"
 
 #include <QList>
 #include <QStringList>
@@ -34,11 +34,11 @@ private:
 
     const SampleContext &m_context;
     SampleRandom &m_random;
-    TableWriter m_contacts;
-    TableWriter m_education;
-    TableWriter m_licenses;
-    TableWriter m_training;
-    TableWriter m_property;
+    BulkInserter m_contacts;
+    BulkInserter m_education;
+    BulkInserter m_licenses;
+    BulkInserter m_training;
+    BulkInserter m_property;
     const QStringList &m_relationships;
     const QStringList &m_courses;
     const QStringList &m_proficiencies;

@@ -33,7 +33,9 @@ QString lowerAscii(const QString &text)
 
 EmployeeWriter::EmployeeWriter(const QSqlDatabase &db, const SampleContext &context, const SsnSequence &ssns)
     : m_context(context), m_random(context.random), m_ssns(ssns), m_employees(db, u"Employee"),
-      m_history(db, context), m_details(db, context), m_leave(db, context), m_benefits(db, context)
+      m_history(db, context), m_details(db, context), m_leave(db, context), m_benefits(db, context),
+      m_origins(context.lists.values("Ethnic_Origin")), m_termReasons(context.lists.values("Term_Reason")),
+      m_visaTypes(context.lists.values("Visa_Type")), m_countries(context.lists.values("Country"))
 {
     for (char letter = 'A'; letter <= 'Z'; ++letter)
         m_initials.append(QString(QLatin1Char(letter)));
@@ -63,9 +65,11 @@ SampleEmployee EmployeeWriter::makeEmployee(int index, int idWidth)
     SampleEmployee employee;
     employee.number = index + 1;
     employee.ssn = m_ssns.at(index);
-    employee.employeeId = QLatin1Char('E') + QStringLiteral("%1").arg(employee.number, idWidth, 10, QLatin1Char('0'));
+    employee.employeeId =
+        QLatin1Char('E') + QString::number(employee.number).rightJustified(idWidth, QLatin1Char('0'));
     employee.female = m_random.chance(50);
-    employee.name.first = m_random.pick(employee.female ? SampleWords::femaleNames() : SampleWords::maleNames());
+    employee.name.first =
+        m_random.pick(employee.female ? SampleWords::femaleNames() : SampleWords::maleNames());
     employee.name.last = m_random.pick(SampleWords::lastNames());
     if (m_random.chance(70))
         employee.name.init = m_random.pick(m_initials);
@@ -93,7 +97,8 @@ void EmployeeWriter::chooseStatus(SampleEmployee &employee, int index)
     if (employee.type == QLatin1String("Probationary")) {
         earliest = today.addDays(-85);
         latest = today.addDays(-10);
-    } else if (employee.type.contains(QLatin1String("Seasonal")) || employee.type == QLatin1String("Temporary")) {
+    } else if (employee.type.contains(QLatin1String("Seasonal")) ||
+               employee.type == QLatin1String("Temporary")) {
         earliest = std::max(earliest, today.addYears(-2));
     }
     employee.hired = m_random.dayBetween(std::min(earliest, latest), latest);
@@ -151,7 +156,8 @@ void EmployeeWriter::writeContactColumns(const SampleEmployee &employee)
     const SampleTown &town = *employee.town;
     const QString address = QString::number(m_random.between(10, 9899)) + QLatin1Char(' ') +
                             m_random.pick(SampleWords::streets());
-    const QString mailbox = lowerAscii(employee.name.first) + QLatin1Char('.') + lowerAscii(employee.name.last);
+    const QString mailbox =
+        lowerAscii(employee.name.first) + QLatin1Char('.') + lowerAscii(employee.name.last);
     m_employees.text("Addr1", address)
         .text("Addr2", m_random.chance(12) ? QStringLiteral("Apt ") + QString::number(m_random.between(1, 40))
                                            : QString())
@@ -170,13 +176,12 @@ void EmployeeWriter::writeContactColumns(const SampleEmployee &employee)
 void EmployeeWriter::writeStatusColumns(const SampleEmployee &employee)
 {
     static const QList<int> originWeights = {60, 13, 14, 7, 1, 1, 4};
-    static const QStringList leaveKinds = {QStringLiteral("Family"),   QStringLiteral("Maternity"),
-                                           QStringLiteral("Medical"),  QStringLiteral("Military"),
-                                           QStringLiteral("Other"),    QStringLiteral("Work Comp")};
-    const auto &lists = m_context.lists;
+    static const QStringList leaveKinds = {QStringLiteral("Family"),  QStringLiteral("Maternity"),
+                                           QStringLiteral("Medical"), QStringLiteral("Military"),
+                                           QStringLiteral("Other"),   QStringLiteral("Work Comp")};
     m_employees.text("CurrentStatus", employee.status)
         .text("EmployeeType", employee.type)
-        .text("EthnicOrigin", lists.values("Ethnic_Origin")[m_random.weighted(originWeights)])
+        .text("EthnicOrigin", m_origins[m_random.weighted(originWeights)])
         .date("VerifiedI9", employee.hired.addDays(m_random.between(0, 3)));
     if (employee.status == QLatin1String("Leave of Absence")) {
         const QDate left = m_context.today.addDays(-m_random.between(5, 60));
@@ -186,18 +191,17 @@ void EmployeeWriter::writeStatusColumns(const SampleEmployee &employee)
     }
     if (employee.terminated.isValid()) {
         m_employees.date("TermDate", employee.terminated)
-            .text("TermReason", m_random.pick(lists.values("Term_Reason")))
+            .text("TermReason", m_random.pick(m_termReasons))
             .text("StatusMemo", QStringLiteral("Exit interview held; company property returned."));
     }
-    const auto &countries = lists.values("Country");
     if (m_random.chance(94)) {
-        m_employees.text("Citizenship", countries.first());
+        m_employees.text("Citizenship", m_countries.first());
         return;
     }
     // A foreign citizen works on a visa that is reverified when it expires.
     const QDate expires = m_context.today.addDays(m_random.between(60, 1000));
-    m_employees.text("Citizenship", countries[m_random.between(1, int(countries.size()) - 1)])
-        .text("VisaType", m_random.pick(lists.values("Visa_Type")))
+    m_employees.text("Citizenship", m_countries[m_random.between(1, int(m_countries.size()) - 1)])
+        .text("VisaType", m_random.pick(m_visaTypes))
         .date("VisaExp", expires)
         .date("ReverifyI9", expires);
 }

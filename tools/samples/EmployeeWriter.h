@@ -1,12 +1,12 @@
 #pragma once
 
 #include "BenefitWriter.h"
+#include "BulkInserter.h"
 #include "DetailWriter.h"
 #include "HistoryWriter.h"
 #include "LeaveWriter.h"
 #include "SampleContext.h"
 #include "SsnSequence.h"
-#include "TableWriter.h"
 
 #include <QStringList>
 
@@ -41,11 +41,15 @@ private:
     const SampleContext &m_context;
     SampleRandom &m_random;
     const SsnSequence &m_ssns;
-    TableWriter m_employees;
+    BulkInserter m_employees;
     HistoryWriter m_history;
     DetailWriter m_details;
     LeaveWriter m_leave;
     BenefitWriter m_benefits;
+    const QStringList &m_origins;
+    const QStringList &m_termReasons;
+    const QStringList &m_visaTypes;
+    const QStringList &m_countries; // the first is the company's own country
     QStringList m_initials;
     int m_statusOffset = 0;
 };

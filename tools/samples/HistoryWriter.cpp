@@ -2,7 +2,6 @@
 
 #include "SampleCompany.h"
 #include "SampleEmployee.h"
-#include "SamplePickLists.h"
 #include "SampleRandom.h"
 
 #include <algorithm>
@@ -37,8 +36,9 @@ const QStringList &reviewComments()
 } // namespace
 
 HistoryWriter::HistoryWriter(const QSqlDatabase &db, const SampleContext &context)
-    : m_context(context), m_random(context.random), m_organization(db, u"Organization"), m_wages(db, u"Wages"),
-      m_reviews(db, u"Reviews"), m_incentives(db, u"Incentives"), m_reporting(db, u"Reporting")
+    : m_context(context), m_random(context.random), m_organization(db, u"Organization"),
+      m_wages(db, u"Wages"), m_reviews(db, u"Reviews"), m_incentives(db, u"Incentives"),
+      m_reporting(db, u"Reporting")
 {
     const auto &departments = SampleWords::departments();
     for (const auto &department : departments) {
@@ -95,7 +95,8 @@ void HistoryWriter::writeOrganization(SampleEmployee &employee)
             if (m_random.chance(15))
                 employee.location = m_random.between(0, int(locations.size()) - 1);
         }
-        employee.supervisor = employee.job->manager ? SampleWords::president() : employee.department->supervisor;
+        employee.supervisor =
+            employee.job->manager ? SampleWords::president() : employee.department->supervisor;
         m_organization.text("SSN", employee.ssn)
             .date("ChangeDate", row == 0 ? employee.hired : days[row - 1])
             .time("ChangeTime", m_random.workingSecond())
@@ -105,7 +106,8 @@ void HistoryWriter::writeOrganization(SampleEmployee &employee)
             .text("Location", locations[employee.location].name)
             .text("Supervisor", employee.supervisor);
         if (row == 0)
-            m_organization.text("Comments", QStringLiteral("Hired as ") + employee.job->title + QLatin1Char('.'));
+            m_organization.text("Comments",
+                                QStringLiteral("Hired as ") + employee.job->title + QLatin1Char('.'));
         m_organization.insert();
     }
 }
@@ -120,8 +122,9 @@ void HistoryWriter::writeWages(SampleEmployee &employee)
                            : m_random.money(job.lowPay, job.highPay);
     // The newest rate is drawn in the job's range; each earlier one was about four percent less.
     rate /= std::pow(1.04, double(days.size()));
-    employee.payPeriod = salaried ? (m_random.chance(70) ? QStringLiteral("Semi-Monthly") : QStringLiteral("Monthly"))
-                                  : (m_random.chance(60) ? QStringLiteral("Bi-Weekly") : QStringLiteral("Weekly"));
+    employee.payPeriod =
+        salaried ? (m_random.chance(70) ? QStringLiteral("Semi-Monthly") : QStringLiteral("Monthly"))
+                 : (m_random.chance(60) ? QStringLiteral("Bi-Weekly") : QStringLiteral("Weekly"));
     static const QStringList raises = {QStringLiteral("Annual Increase"), QStringLiteral("Merit Increase"),
                                        QStringLiteral("Promotion"), QStringLiteral("Cost of Living"),
                                        QStringLiteral("Market Adjustment")};
@@ -154,7 +157,8 @@ void HistoryWriter::writeReviews(SampleEmployee &employee)
     int anniversaries = employee.lastDay.year() - employee.hired.year();
     if (anniversaries > 0 && employee.hired.addYears(anniversaries) > employee.lastDay)
         --anniversaries;
-    const int count = std::min(anniversaries, m_context.large ? m_random.between(0, 1) : m_random.between(0, 3));
+    const int count =
+        std::min(anniversaries, m_context.large ? m_random.between(0, 1) : m_random.between(0, 3));
     employee.lastReview = employee.hired; // what the new-employee wizard sets
     employee.nextReview = QDate();
     for (int year = anniversaries - count + 1; year <= anniversaries; ++year) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BulkInserter.h"
 #include "SampleContext.h"
-#include "TableWriter.h"
 
 #include <QList>
 #include <QStringList>
@@ -36,11 +36,11 @@ private:
 
     const SampleContext &m_context;
     SampleRandom &m_random;
-    TableWriter m_organization;
-    TableWriter m_wages;
-    TableWriter m_reviews;
-    TableWriter m_incentives;
-    TableWriter m_reporting;
+    BulkInserter m_organization;
+    BulkInserter m_wages;
+    BulkInserter m_reviews;
+    BulkInserter m_incentives;
+    BulkInserter m_reporting;
     QList<int> m_departmentWeights;
     QList<QList<const SampleJob *>> m_jobsByDepartment;
     QList<QList<int>> m_jobWeightsByDepartment;

@@ -26,7 +26,8 @@ void LeaveWriter::write(const SampleEmployee &employee)
     const QDate yearStart(m_context.today.year(), 1, 1);
     const int count = m_context.large ? m_random.between(0, 3) : m_random.between(0, 6);
     std::array<double, leaveTypeCount> used{};
-    for (const QDate &day : m_random.distinctDays(count, std::max(yearStart, employee.hired), employee.lastDay)) {
+    for (const QDate &day :
+         m_random.distinctDays(count, std::max(yearStart, employee.hired), employee.lastDay)) {
         const int type = m_random.weighted(typeWeights);
         const int days = type == 0 ? m_random.between(1, 5) : 1;
         const double hours = days == 1 && m_random.chance(20) ? 4.0 : 8.0 * days;
@@ -42,7 +43,8 @@ void LeaveWriter::write(const SampleEmployee &employee)
     }
 
     const SampleLeaveRules &rules = m_context.company.leave;
-    const bool eligible = employee.admittedBy(rules.ftHourly, rules.ftSalaried, rules.ptHourly, rules.ptSalaried);
+    const bool eligible =
+        employee.admittedBy(rules.ftHourly, rules.ftSalaried, rules.ptHourly, rules.ptSalaried);
     m_tallies.text("SSN", employee.ssn);
     for (int t = 0; t < leaveTypeCount; ++t) {
         const double begin = eligible ? rules.begin[t] : 0.0;

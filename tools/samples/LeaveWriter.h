@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BulkInserter.h"
 #include "SampleContext.h"
-#include "TableWriter.h"
 
 #include <QStringList>
 
@@ -27,8 +27,8 @@ public:
 private:
     const SampleContext &m_context;
     SampleRandom &m_random;
-    TableWriter m_details;
-    TableWriter m_tallies;
+    BulkInserter m_details;
+    BulkInserter m_tallies;
     QStringList m_types;
     QStringList m_descriptions; // two for each type, in the order of the types
 };

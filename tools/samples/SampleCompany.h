@@ -87,7 +87,8 @@ struct SampleLeaveColumns
 };
 
 constexpr SampleLeaveColumns leaveColumns[leaveTypeCount] = {
-    {"Vacation", "BeginVacation", "VacationCarryOver", "EarnVacation", "UseVacation", "CurVacation", "MaxVacation"},
+    {"Vacation", "BeginVacation", "VacationCarryOver", "EarnVacation", "UseVacation", "CurVacation",
+     "MaxVacation"},
     {"Sick", "BeginSick", "SickCarryOver", "EarnSick", "UseSick", "CurSick", "MaxSick"},
     {"Personal", "BeginPersonal", "PersonalCarryOver", "EarnPersonal", "UsePersonal", "CurPersonal",
      "MaxPersonal"},

@@ -14,11 +14,11 @@ class SampleGenerator
 public:
     struct Options
     {
-        QString directory;     // the data directory; created when missing
+        QString directory; // the data directory; created when missing
         int employees = 60;
-        quint32 seed = 20011;  // the same seed gives the same data
-        bool large = false;    // fewer detail rows per employee, for the benchmark databases
-        bool replace = false;  // rebuild a database that already exists instead of refusing
+        quint32 seed = 20011; // the same seed gives the same data
+        bool large = false;   // fewer detail rows per employee, for the benchmark databases
+        bool replace = false; // rebuild a database that already exists instead of refusing
     };
 
     // Writes <directory>/Kodal.sqlite: the schema of the catalog, the company data, the pick lists, the

@@ -21,8 +21,9 @@ struct SamplePerson
     // "Cole, Ann B.", or "Cole, Ann" without an initial.
     QString lastFirst() const
     {
-        return init.isEmpty() ? last + QLatin1String(", ") + first
-                              : last + QLatin1String(", ") + first + QLatin1Char(' ') + init + QLatin1Char('.');
+        return init.isEmpty()
+                   ? last + QLatin1String(", ") + first
+                   : last + QLatin1String(", ") + first + QLatin1Char(' ') + init + QLatin1Char('.');
     }
 };
 

@@ -1,7 +1,7 @@
 #include "SamplePickLists.h"
 
+#include "BulkInserter.h"
 #include "SampleWords.h"
-#include "TableWriter.h"
 
 namespace kodal::samples {
 
@@ -18,14 +18,16 @@ constexpr FixedList fixedLists[] = {
     {"Country", "United States|Canada|Mexico|United Kingdom|Ireland|Germany|India|Philippines|China|Brazil"},
     {"States", "AL|AK|AZ|AR|CA|CO|CT|DE|DC|FL|GA|HI|ID|IL|IN|IA|KS|KY|LA|ME|MD|MA|MI|MN|MS|MO|MT|NE|NV|NH|NJ|"
                "NM|NY|NC|ND|OH|OK|OR|PA|RI|SC|SD|TN|TX|UT|VT|VA|WA|WV|WI|WY"},
-    {"Ethnic_Origin", "White|Black or African American|Hispanic or Latino|Asian|American Indian/Alaska Native|"
-                      "Pacific Islander|Two or More Races"},
+    {"Ethnic_Origin",
+     "White|Black or African American|Hispanic or Latino|Asian|American Indian/Alaska Native|"
+     "Pacific Islander|Two or More Races"},
     {"Term_Reason", "Resigned|Retired|Relocated|Laid Off|Dismissed|Better Opportunity|Returned to School|"
                     "End of Contract"},
     {"Visa_Type", "H-1B|L-1|TN|E-2|F-1 OPT|Permanent Resident"},
     {"Wages_Pay_Period", "Weekly|Bi-Weekly|Semi-Monthly|Monthly"},
-    {"Wages_Adjustment_Reason", "Hired|Annual Increase|Merit Increase|Promotion|Cost of Living|Market Adjustment|"
-                                "Transfer"},
+    {"Wages_Adjustment_Reason",
+     "Hired|Annual Increase|Merit Increase|Promotion|Cost of Living|Market Adjustment|"
+     "Transfer"},
     {"Wages_Pay_Type", "Hourly|Salaried|Commission"},
     {"Wages_Pay_Incentive", "None|Bonus|Commission|Profit Sharing|Stock Options"},
     {"Reviews_Review_Type", "90 Day|Annual|Promotion|Special"},
@@ -47,9 +49,11 @@ constexpr FixedList fixedLists[] = {
     {"Licenses_Description", "Commercial Driver License|Forklift Certification|Certified Public Accountant|"
                              "Notary Public|Electrician License|First Aid Certificate"},
     {"Training_Proficiency", "Beginner|Intermediate|Advanced|Expert"},
-    {"Leave_Description", "Vacation|Holiday Travel|Illness|Doctor Appointment|Personal Business|Family Matter|"
-                          "Jury Duty|Bereavement"},
-    {"DBIncLookupCombo1", "Annual Bonus|Spot Award|Referral Bonus|Safety Award|Sales Commission|Holiday Bonus"},
+    {"Leave_Description",
+     "Vacation|Holiday Travel|Illness|Doctor Appointment|Personal Business|Family Matter|"
+     "Jury Duty|Bereavement"},
+    {"DBIncLookupCombo1",
+     "Annual Bonus|Spot Award|Referral Bonus|Safety Award|Sales Commission|Holiday Bonus"},
     {"Applicants_Active_Status", "Current Employer|Former Employer"},
     {"Applicants_Business_Type", "Manufacturing|Retail|Distribution|Financial Services|Health Care|Software|"
                                  "Government|Education"},
@@ -61,8 +65,9 @@ constexpr FixedList fixedLists[] = {
     {"Applicants_Supervisor_Title", "Supervisor|Manager|Director|Foreman|Owner|Team Lead"},
     {"Applicants_Primary_Position", "Machine Operator|Assembler|Sales Representative|Staff Accountant|"
                                     "Shipping Clerk|Programmer Analyst|Administrative Assistant"},
-    {"Applicants_Secondary_Position", "Quality Technician|Warehouse Associate|Customer Service Representative|"
-                                      "Payroll Clerk|Forklift Operator|Help Desk Technician|Receptionist"},
+    {"Applicants_Secondary_Position",
+     "Quality Technician|Warehouse Associate|Customer Service Representative|"
+     "Payroll Clerk|Forklift Operator|Help Desk Technician|Receptionist"},
 };
 
 QStringList split(const char *items)
@@ -91,10 +96,6 @@ SamplePickLists::SamplePickLists()
         add("Job_Title", job.title);
         add("EEO_Class", job.eeoClass);
     }
-    // Names the list maintenance offers although no box uses them: the same items as their look-alikes.
-    addAll("Applicants_Employer_City_State_Zip", values("EmployerAddr2"));
-    addAll("Applicants_Reference_Position", values("Applicants_References_Position"));
-    addAll("Education_Institution", values("Education_Institution_Name"));
 }
 
 const QStringList &SamplePickLists::values(const char *list) const
@@ -115,7 +116,7 @@ void SamplePickLists::addAll(const char *list, const QStringList &items)
         add(list, item);
 }
 
-void SamplePickLists::write(TableWriter &lookups) const
+void SamplePickLists::write(BulkInserter &lookups) const
 {
     for (const auto &[list, items] : m_lists) {
         for (const auto &item : items)

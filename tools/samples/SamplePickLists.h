@@ -7,7 +7,7 @@
 
 namespace kodal::samples {
 
-class TableWriter;
+class BulkInserter;
 
 // The pick lists of the samples database, by list name (the ItemLink of Lookups). The generator draws every
 // pick-list value it stores from these lists, so each value a row holds is also an item of its list.
@@ -25,7 +25,7 @@ public:
     void add(const char *list, const QString &item);
 
     // Writes one Lookups row per item of every list.
-    void write(TableWriter &lookups) const;
+    void write(BulkInserter &lookups) const;
 
 private:
     void addAll(const char *list, const QStringList &items);

@@ -43,8 +43,7 @@ public:
     // An index drawn with the given weights (at least one of them positive).
     int weighted(const QList<int> &weights);
 
-    template<typename List>
-    const auto &pick(const List &list)
+    template <typename List> const auto &pick(const List &list)
     {
         return list[between(0, int(list.size()) - 1)];
     }

@@ -20,18 +20,25 @@ SampleTown town(const char *city, const char *state, const char *zip, const char
 SampleJob job(const char *title, const char *department, const char *eeoClass, bool salaried, double low,
               double high, int weight, bool manager = false)
 {
-    return {QString::fromLatin1(title), QString::fromLatin1(department), QString::fromLatin1(eeoClass),
-            salaried, low, high, weight, manager};
+    return {QString::fromLatin1(title),
+            QString::fromLatin1(department),
+            QString::fromLatin1(eeoClass),
+            salaried,
+            low,
+            high,
+            weight,
+            manager};
 }
 
 } // namespace
 
 const QStringList &SampleWords::femaleNames()
 {
-    static const QStringList names = words(
-        "Ann|Barbara|Carol|Diane|Ellen|Frances|Grace|Helen|Irene|Janet|Karen|Laura|Margaret|Nancy|Olivia|Paula|"
-        "Rachel|Sandra|Teresa|Valerie|Wendy|Amy|Brenda|Claire|Deborah|Emily|Fiona|Gloria|Heather|Julia|"
-        "Kathleen|Linda|Melissa|Naomi|Rebecca|Sarah|Susan|Tina|Vanessa|Yvonne");
+    static const QStringList names =
+        words("Ann|Barbara|Carol|Diane|Ellen|Frances|Grace|Helen|Irene|Janet|Karen|Laura|Margaret|Nancy|"
+              "Olivia|Paula|"
+              "Rachel|Sandra|Teresa|Valerie|Wendy|Amy|Brenda|Claire|Deborah|Emily|Fiona|Gloria|Heather|Julia|"
+              "Kathleen|Linda|Melissa|Naomi|Rebecca|Sarah|Susan|Tina|Vanessa|Yvonne");
     return names;
 }
 
@@ -39,7 +46,8 @@ const QStringList &SampleWords::maleNames()
 {
     static const QStringList names = words(
         "Adam|Brian|Charles|Daniel|Edward|Frank|George|Henry|Ian|James|Kevin|Larry|Mark|Nathan|Oscar|Peter|"
-        "Raymond|Steven|Thomas|Victor|Walter|Albert|Bruce|Craig|Dennis|Eric|Harold|Jeffrey|Keith|Louis|Martin|"
+        "Raymond|Steven|Thomas|Victor|Walter|Albert|Bruce|Craig|Dennis|Eric|Harold|Jeffrey|Keith|Louis|"
+        "Martin|"
         "Neil|Patrick|Roger|Scott|Vincent|Wayne|Zachary|Russell|Philip");
     return names;
 }
@@ -50,7 +58,8 @@ const QStringList &SampleWords::lastNames()
         "Abbott|Barker|Cole|Dalton|Ellis|Fenwick|Hadley|Ingles|Jarvis|Lambright|Mercer|Norris|Oakley|Parrish|"
         "Quinlan|Ramsey|Sutton|Thornbury|Underwood|Vance|Whitfield|Yardley|Ashby|Bisbee|Dawson|Fowler|Gibbs|"
         "Harlow|Ivers|Kendall|Lowell|Maddox|Nolan|Osborne|Pruitt|Reedy|Tanner|Upton|Winslow|Archer|Bradford|"
-        "Calloway|Dempster|Everett|Fletcher|Goodwin|Holcomb|Lindley|Morland|Pennington|Rowe|Shelton|Trent|Wade|"
+        "Calloway|Dempster|Everett|Fletcher|Goodwin|Holcomb|Lindley|Morland|Pennington|Rowe|Shelton|Trent|"
+        "Wade|"
         "Beckett|Corliss|Dunham|Easterly|Farrow|Gallard|Hensley|Kirkland|Lockwood|Mayfield|Norwood|Prescott|"
         "Radford|Stanton|Tolbert|Whitaker|Ainsley|Brock|Crandall|Denton|Elwood|Garrison|Hollis|Langford");
     return names;
@@ -58,29 +67,32 @@ const QStringList &SampleWords::lastNames()
 
 const QStringList &SampleWords::streets()
 {
-    static const QStringList names = words(
-        "Maple Avenue|Oak Street|Elm Drive|Cherry Lane|Washington Street|Lincoln Road|Meadow Court|Willow Way|"
-        "Park Boulevard|River Road|Sycamore Street|Hillcrest Drive|Lakeview Terrace|Chestnut Street|Main Street|"
-        "Orchard Lane|Birch Circle|Prairie Road|Spring Street|Church Street|Walnut Avenue|Mill Road");
+    static const QStringList names =
+        words("Maple Avenue|Oak Street|Elm Drive|Cherry Lane|Washington Street|Lincoln Road|Meadow "
+              "Court|Willow Way|"
+              "Park Boulevard|River Road|Sycamore Street|Hillcrest Drive|Lakeview Terrace|Chestnut "
+              "Street|Main Street|"
+              "Orchard Lane|Birch Circle|Prairie Road|Spring Street|Church Street|Walnut Avenue|Mill Road");
     return names;
 }
 
 const QList<SampleTown> &SampleWords::towns()
 {
     static const QList<SampleTown> list = {
-        town("Fairview", "IN", "46142", "317"),   town("Millbrook", "IN", "46160", "317"),
-        town("Riverton", "IN", "46201", "317"),   town("Cedar Grove", "IN", "47016", "765"),
-        town("Westbury", "IN", "46033", "317"),   town("Pine Hill", "IN", "47150", "812"),
+        town("Fairview", "IN", "46142", "317"),      town("Millbrook", "IN", "46160", "317"),
+        town("Riverton", "IN", "46201", "317"),      town("Cedar Grove", "IN", "47016", "765"),
+        town("Westbury", "IN", "46033", "317"),      town("Pine Hill", "IN", "47150", "812"),
         town("Maple Heights", "IN", "46219", "317"), town("Ashford", "OH", "45011", "513"),
-        town("Lakeside", "OH", "45040", "513"),   town("Brookfield", "IL", "60513", "708"),
-        town("Oakridge", "KY", "40241", "502"),   town("Granite Falls", "MI", "49503", "616"),
+        town("Lakeside", "OH", "45040", "513"),      town("Brookfield", "IL", "60513", "708"),
+        town("Oakridge", "KY", "40241", "502"),      town("Granite Falls", "MI", "49503", "616"),
     };
     return list;
 }
 
 const QList<SampleDepartment> &SampleWords::departments()
 {
-    // homeLocation: 0 Main Location, 1 Riverside Plant, 2 North Office, 3 Eastside Warehouse, 4 Lakeside Sales Office
+    // homeLocation: 0 Main Location, 1 Riverside Plant, 2 North Office, 3 Eastside Warehouse, 4 Lakeside
+    // Sales Office
     static const QList<SampleDepartment> list = {
         {QStringLiteral("Administration"), QStringLiteral("Margaret Holloway"), 0, 6},
         {QStringLiteral("Finance"), QStringLiteral("Raymond Castell"), 0, 6},

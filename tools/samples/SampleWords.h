@@ -29,7 +29,7 @@ struct SampleJob
     QString department;
     QString eeoClass;
     bool salaried = false;
-    double lowPay = 0;  // hourly rate, or annual salary when salaried
+    double lowPay = 0; // hourly rate, or annual salary when salaried
     double highPay = 0;
     int weight = 1;
     bool manager = false;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstdio>
+
 namespace kodal::samples {
 
 // Different social security numbers for the indexes 0, 1, 2...: the index is spread over the nine-digit
@@ -19,17 +21,17 @@ public:
         const int area = int(n / 1000000);
         const int group = int(n / 10000 % 100);
         const int serial = int(n % 10000);
-        const char text[] = {char('0' + area / 100),  char('0' + area / 10 % 10),  char('0' + area % 10),  '-',
-                             char('0' + group / 10),  char('0' + group % 10),      '-',
-                             char('0' + serial / 1000), char('0' + serial / 100 % 10), char('0' + serial / 10 % 10),
-                             char('0' + serial % 10)};
-        return QString::fromLatin1(text, sizeof text);
+        char text[16];
+        std::snprintf(text, sizeof text, "%03d-%02d-%04d", area, group, serial);
+        return QString::fromLatin1(text);
     }
 
 private:
     static constexpr qint64 first = 100000000; // area numbers 100 to 899
     static constexpr qint64 range = 800000000;
-    static constexpr qint64 step = 104729; // a prime that does not divide range
+    // Odd and not a multiple of five, so coprime with range; near range / golden ratio, so that neighbouring
+    // indexes land far apart.
+    static constexpr qint64 step = 494427191;
     qint64 m_start;
 };
 

@@ -311,7 +311,7 @@ void addCompanyLists(QList<TableDef> &tables)
                         {"GroupName", "TrainingName"}));
     tables.append(table("LeaveRules", leaveFigures("Begin%1") + leaveFigures("Earn%1") +
                                           leaveFigures("Max%1") + eligibility()));
-    tables.append(table("Lookups", {text("ItemLink", 32), text("ItemName", 32)}, {"ItemLink", "ItemName"}));
+    tables.append(table("Lookups", {text("ItemLink", 40), text("ItemName", 32)}, {"ItemLink", "ItemName"}));
     tables.append(table("EligibleList",
                         {text("EmployeeName", 50), ssn(), integer("PlanID"), text("PlanType", 32),
                          text("PlanName", 32), date("HireDate"), date("Eligible"), text("CurrentStatus", 12)},

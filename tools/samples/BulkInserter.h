@@ -20,36 +20,34 @@ namespace kodal::samples {
 // so a column the caller does not set is stored as NULL. Values follow the storage conventions: empty text
 // is NULL, dates 'YYYY-MM-DD', times 'HH:MM:SS', logicals 0/1, currency rounded to cents.
 //
-// Columns are named by string literals; the writer remembers where each literal's column is, so filling a
+// Columns are named by string literals; the inserter remembers where each literal's column is, so filling a
 // row costs no name look-up after the first one. Only the values that change between rows are bound again.
-class TableWriter
+class BulkInserter
 {
 public:
     // Prepares the statement. Throws DatabaseError when the catalog has no such table or the statement
     // cannot be prepared.
-    TableWriter(const QSqlDatabase &db, QStringView table);
+    BulkInserter(const QSqlDatabase &db, QStringView table);
 
-    TableWriter(const TableWriter &) = delete;
-    TableWriter &operator=(const TableWriter &) = delete;
+    BulkInserter(const BulkInserter &) = delete;
+    BulkInserter &operator=(const BulkInserter &) = delete;
 
     // Setters of the row being built. Each throws DatabaseError for a column the table does not have, and
     // text() also for a text longer than the column's entry limit.
-    TableWriter &text(const char *column, const QString &value);
-    TableWriter &date(const char *column, QDate value); // an invalid date is NULL
-    TableWriter &time(const char *column, int secondOfDay);
-    TableWriter &integer(const char *column, qint64 value);
-    TableWriter &real(const char *column, double value);
-    TableWriter &money(const char *column, double value);
-    TableWriter &flag(const char *column, bool value);
+    BulkInserter &text(const char *column, const QString &value);
+    BulkInserter &date(const char *column, QDate value); // an invalid date is NULL
+    BulkInserter &time(const char *column, int secondOfDay);
+    BulkInserter &integer(const char *column, qint64 value);
+    BulkInserter &real(const char *column, double value);
+    BulkInserter &money(const char *column, double value);
+    BulkInserter &flag(const char *column, bool value);
 
     // Appends the row built so far and starts an empty one. Returns the new row's id (the value of an
     // autoincrement key). Throws DatabaseError with the driver's message when the database refuses the row.
     qint64 insert();
 
-    // Rows this writer appended.
+    // Rows this inserter appended.
     qint64 rowCount() const { return m_rowCount; }
-
-    const kodal::data::TableDef &table() const { return *m_table; }
 
 private:
     int columnIndex(const char *column);
@@ -58,7 +56,8 @@ private:
 
     const kodal::data::TableDef *m_table = nullptr;
     QSqlQuery m_query;
-    QList<QVariant> m_values;
+    QList<QVariant> m_values;      // of the row being built
+    QList<QVariant> m_bound;       // what the statement holds for each column that is not NULL
     std::vector<char> m_setNow;    // the column was given a value for the row being built
     std::vector<char> m_setBefore; // the column held a value in the previous row, so it must be bound again
     std::unordered_map<const char *, int> m_columnsByLiteral;

@@ -1,4 +1,4 @@
-#include "TableWriter.h"
+#include "BulkInserter.h"
 
 #include "platform/data/DatabaseError.h"
 
@@ -14,7 +14,7 @@ using kodal::data::SchemaCatalog;
 
 namespace kodal::samples {
 
-TableWriter::TableWriter(const QSqlDatabase &db, QStringView table)
+BulkInserter::BulkInserter(const QSqlDatabase &db, QStringView table)
     : m_table(SchemaCatalog::instance().table(table)), m_query(db)
 {
     if (!m_table)
@@ -31,10 +31,11 @@ TableWriter::TableWriter(const QSqlDatabase &db, QStringView table)
                                  columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql))
-        throw DatabaseError::fromSql(m_query.lastError(),
-                                     QStringLiteral("Cannot prepare the rows of table %1.").arg(m_table->name));
+        throw DatabaseError::fromSql(
+            m_query.lastError(), QStringLiteral("Cannot prepare the rows of table %1.").arg(m_table->name));
     const auto count = m_table->columns.size();
     m_values.resize(count);
+    m_bound.resize(count);
     m_setNow.assign(count, 0);
     m_setBefore.assign(count, 0);
     // Bound values stay with the statement between executions: columns never set are bound to NULL once.
@@ -42,27 +43,28 @@ TableWriter::TableWriter(const QSqlDatabase &db, QStringView table)
         m_query.bindValue(i, QVariant());
 }
 
-int TableWriter::columnIndex(const char *column)
+int BulkInserter::columnIndex(const char *column)
 {
     const auto found = m_columnsByLiteral.find(column);
     if (found != m_columnsByLiteral.end())
         return found->second;
     const int index = m_table->columnIndex(QString::fromLatin1(column));
     if (index < 0)
-        throw DatabaseError(DatabaseError::Kind::NotFound,
-                            QStringLiteral("Table %1 has no column %2.").arg(m_table->name, QLatin1String(column)),
-                            QString::fromLatin1(column));
+        throw DatabaseError(
+            DatabaseError::Kind::NotFound,
+            QStringLiteral("Table %1 has no column %2.").arg(m_table->name, QLatin1String(column)),
+            QString::fromLatin1(column));
     m_columnsByLiteral.emplace(column, index);
     return index;
 }
 
-void TableWriter::put(int index, QVariant value)
+void BulkInserter::put(int index, QVariant value)
 {
     m_values[index] = std::move(value);
     m_setNow[index] = 1;
 }
 
-TableWriter &TableWriter::text(const char *column, const QString &value)
+BulkInserter &BulkInserter::text(const char *column, const QString &value)
 {
     const int index = columnIndex(column);
     if (value.isEmpty())
@@ -79,7 +81,7 @@ TableWriter &TableWriter::text(const char *column, const QString &value)
     return *this;
 }
 
-const QString &TableWriter::dateText(QDate value)
+const QString &BulkInserter::dateText(QDate value)
 {
     auto found = m_dateTexts.find(value.toJulianDay());
     if (found == m_dateTexts.end())
@@ -87,7 +89,7 @@ const QString &TableWriter::dateText(QDate value)
     return found.value();
 }
 
-TableWriter &TableWriter::date(const char *column, QDate value)
+BulkInserter &BulkInserter::date(const char *column, QDate value)
 {
     const int index = columnIndex(column);
     if (value.isValid())
@@ -95,7 +97,7 @@ TableWriter &TableWriter::date(const char *column, QDate value)
     return *this;
 }
 
-TableWriter &TableWriter::time(const char *column, int secondOfDay)
+BulkInserter &BulkInserter::time(const char *column, int secondOfDay)
 {
     const int index = columnIndex(column);
     const int hour = secondOfDay / 3600;
@@ -108,38 +110,44 @@ TableWriter &TableWriter::time(const char *column, int secondOfDay)
     return *this;
 }
 
-TableWriter &TableWriter::integer(const char *column, qint64 value)
+BulkInserter &BulkInserter::integer(const char *column, qint64 value)
 {
     put(columnIndex(column), value);
     return *this;
 }
 
-TableWriter &TableWriter::real(const char *column, double value)
+BulkInserter &BulkInserter::real(const char *column, double value)
 {
     put(columnIndex(column), value);
     return *this;
 }
 
-TableWriter &TableWriter::money(const char *column, double value)
+BulkInserter &BulkInserter::money(const char *column, double value)
 {
     put(columnIndex(column), std::round(value * 100.0) / 100.0);
     return *this;
 }
 
-TableWriter &TableWriter::flag(const char *column, bool value)
+BulkInserter &BulkInserter::flag(const char *column, bool value)
 {
     put(columnIndex(column), value ? 1 : 0);
     return *this;
 }
 
-qint64 TableWriter::insert()
+qint64 BulkInserter::insert()
 {
+    // Binding through Qt costs far more than comparing, and consecutive rows share many values.
     const auto count = m_values.size();
     for (int i = 0; i < count; ++i) {
-        if (m_setNow[i])
-            m_query.bindValue(i, m_values[i]);
-        else if (m_setBefore[i])
+        if (m_setNow[i]) {
+            QVariant &bound = m_bound[i];
+            if (!m_setBefore[i] || bound.metaType() != m_values[i].metaType() || bound != m_values[i]) {
+                bound = m_values[i];
+                m_query.bindValue(i, bound);
+            }
+        } else if (m_setBefore[i]) {
             m_query.bindValue(i, QVariant());
+        }
     }
     if (!m_query.exec())
         throw DatabaseError::fromSql(m_query.lastError(),

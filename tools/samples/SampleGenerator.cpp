@@ -1,0 +1,163 @@
+#include "SampleGenerator.h"
+
+#include "ApplicantWriter.h"
+#include "BulkInserter.h"
+#include "CompanyWriter.h"
+#include "EmployeeWriter.h"
+#include "SampleCompany.h"
+#include "SampleContext.h"
+#include "SamplePickLists.h"
+#include "SampleRandom.h"
+#include "SsnSequence.h"
+
+#include "platform/data/DatabaseError.h"
+#include "platform/data/SchemaCatalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sodium.h>
+
+#include <algorithm>
+
+using kodal::data::DatabaseError;
+
+namespace kodal::samples {
+
+namespace {
+
+// The day the sample data is dated from. Fixed, so that a seed always gives the same database.
+const QDate sampleToday(2026, 12, 1);
+
+constexpr int applicantCount = 7;
+
+void execute(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw DatabaseError::fromSql(query.lastError(), sql);
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+void SampleGenerator::generate(const Options &options)
+{
+    m_employeeCount = 0;
+    m_detailRowCount = 0;
+    m_path = prepareFile(options);
+    const QString connection = QStringLiteral("kodal-samples-%1").arg(quintptr(this), 0, 16);
+    try {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(m_path);
+            if (!db.open())
+                throw DatabaseError::fromSql(db.lastError(),
+                                             QStringLiteral("Cannot open %1.").arg(shown(m_path)));
+            fill(db, options);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(connection);
+        QFile::remove(m_path); // a half-written samples database is worse than none
+        throw;
+    }
+}
+
+QString SampleGenerator::prepareFile(const Options &options) const
+{
+    if (options.directory.isEmpty())
+        throw DatabaseError(DatabaseError::Kind::BadFile,
+                            QStringLiteral("No directory was given for the database."));
+    const QFileInfo directory(options.directory);
+    if ((directory.exists() && !directory.isDir()) || !QDir().mkpath(options.directory))
+        throw DatabaseError(DatabaseError::Kind::BadFile,
+                            QStringLiteral("Cannot create the directory %1.").arg(shown(options.directory)));
+    const QString path = QDir(options.directory).absoluteFilePath(databaseFileName());
+    if (!QFileInfo::exists(path))
+        return path;
+    if (!options.replace)
+        throw DatabaseError(DatabaseError::Kind::BadFile,
+                            QStringLiteral("The database %1 already exists and was left as it is "
+                                           "(--force replaces it).")
+                                .arg(shown(path)));
+    if (!QFile::remove(path))
+        throw DatabaseError(DatabaseError::Kind::BadFile,
+                            QStringLiteral("Cannot remove %1.").arg(shown(path)));
+    // A journal left beside the old file would be played back into the new one.
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    return path;
+}
+
+void SampleGenerator::fill(QSqlDatabase &db, const Options &options)
+{
+    // Nothing to protect while the file is being built: a failure removes it. Without a journal and
+    // without waiting for the disk, the large databases take seconds instead of minutes.
+    execute(db, QStringLiteral("PRAGMA journal_mode=OFF"));
+    execute(db, QStringLiteral("PRAGMA synchronous=OFF"));
+    execute(db, QStringLiteral("PRAGMA cache_size=-131072"));
+    kodal::data::SchemaCatalog::instance().ensureSchema(db);
+    if (!db.transaction())
+        throw DatabaseError::fromSql(db.lastError(),
+                                     QStringLiteral("Cannot start writing %1.").arg(shown(m_path)));
+    try {
+        writeRows(db, options);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit())
+        throw DatabaseError::fromSql(db.lastError(), QStringLiteral("Cannot write %1.").arg(shown(m_path)));
+}
+
+void SampleGenerator::writeRows(QSqlDatabase &db, const Options &options)
+{
+    SampleRandom random(options.seed);
+    const SsnSequence ssns(quint32(random.between(0, 799999999)));
+    SamplePickLists lists;
+    const SampleCompany company = CompanyWriter(db, random, lists).write();
+    const SampleContext context{random, lists, company, options.large, sampleToday};
+    const int employees = std::max(0, options.employees);
+    {
+        EmployeeWriter writer(db, context, ssns);
+        writer.write(employees);
+        m_employeeCount = writer.employeeCount();
+        m_detailRowCount = writer.detailRowCount();
+    }
+    ApplicantWriter(db, context, ssns, employees).write(applicantCount);
+    BulkInserter lookups(db, u"Lookups");
+    lists.write(lookups);
+    writeAdministrator(db);
+}
+
+void SampleGenerator::writeAdministrator(QSqlDatabase &db)
+{
+    if (sodium_init() < 0)
+        throw DatabaseError(DatabaseError::Kind::General,
+                            QStringLiteral("The password library cannot start."));
+    const QByteArray name = QByteArrayLiteral("gadwil");
+    char hash[crypto_pwhash_STRBYTES];
+    // The built-in administrator's first password is its name, stored only as its hash.
+    if (crypto_pwhash_str(hash, name.constData(), quint64(name.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw DatabaseError(DatabaseError::Kind::General,
+                            QStringLiteral("Not enough memory to hash the administrator's password."));
+    BulkInserter users(db, u"Ucs_users");
+    users.text("USERCS_NAME", QString::fromLatin1(name))
+        .text("PASSWORD_HASH", QString::fromLatin1(hash))
+        .flag("IS_ADMIN", true)
+        .flag("IS_BUILTIN", true)
+        .insert();
+}
+
+} // namespace kodal::samples
