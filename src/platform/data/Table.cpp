@@ -237,7 +237,7 @@ Dataset::SelectStatement Table::selectStatement() const
 void Table::prepareOpen()
 {
     const TableDef &def = requireDef();
-    const TableLock::Mode mode = m_exclusive ? TableLock::Mode::Exclusive : TableLock::Mode::Shared;
+    const auto mode = m_exclusive ? system::FileLock::Mode::Exclusive : system::FileLock::Mode::Shared;
     if (!m_lock.acquire(m_database->directory(), def.name, mode)) {
         throw DatabaseError(DatabaseError::Kind::Locked,
                             m_exclusive ? QStringLiteral("Table %1 is in use by another user.").arg(def.name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/FileLock.h"
+
 #include <QString>
 
 namespace kodal::data {
@@ -10,22 +12,13 @@ namespace kodal::data {
 class TableLock
 {
 public:
-    enum class Mode { Shared, Exclusive };
-
-    TableLock() = default;
-    ~TableLock();
-    TableLock(const TableLock &) = delete;
-    TableLock &operator=(const TableLock &) = delete;
-
     // Takes the lock without waiting; false when another holder stands in the way. A directory where no
     // lock file can be made (read-only media) grants shared locks and refuses exclusive ones.
-    bool acquire(const QString &directory, const QString &table, Mode mode);
+    bool acquire(const QString &directory, const QString &table, system::FileLock::Mode mode);
     void release();
-    bool isHeld() const { return m_fd >= 0 || m_unlockedShared; }
 
 private:
-    int m_fd = -1;
-    bool m_unlockedShared = false;
+    system::FileLock m_lock;
 };
 
 } // namespace kodal::data

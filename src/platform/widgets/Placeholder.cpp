@@ -1,0 +1,2 @@
+// placeholder until the first class lands
+namespace kodal {}
