@@ -88,11 +88,10 @@ QString Field::formatValue(FieldType type, const QVariant &v)
     }
 }
 
-QString Field::displayText() const
+QString Field::displayTextOf(const QVariant &v) const
 {
-    const QVariant v = value();
     if (v.isNull() || m_displayFormat.isEmpty())
-        return asString();
+        return formatValue(m_def.type, v);
     const QLocale c = QLocale::c();
     if (m_displayFormat == QLatin1String("$0.00")) {
         const double d = v.toDouble();
@@ -100,7 +99,7 @@ QString Field::displayText() const
     }
     if (m_displayFormat == QLatin1String("0.00"))
         return c.toString(v.toDouble(), 'f', 2);
-    return asString();
+    return formatValue(m_def.type, v);
 }
 
 void Field::setValue(const QVariant &input)

@@ -42,7 +42,9 @@ public:
     // Text as typed: dates M/d/yyyy, logical True/False, numbers without format; empty when null.
     QString asString() const;
     // asString with the display format applied.
-    QString displayText() const;
+    QString displayText() const { return displayTextOf(value()); }
+    // How this field shows any value of its type (a grid's other rows).
+    QString displayTextOf(const QVariant &value) const;
     qint64 asInteger() const { return value().toLongLong(); }
     double asFloat() const { return value().toDouble(); }
     QDate asDate() const { return value().toDate(); }
