@@ -12,7 +12,11 @@ DatabaseError::DatabaseError(Kind kind, QString message, QString fieldName)
 DatabaseError DatabaseError::fromSql(const QSqlError &error, const QString &context)
 {
     const QString driverText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    const QString code = error.nativeErrorCode();
+    return classify(error.nativeErrorCode(), driverText, context);
+}
+
+DatabaseError DatabaseError::classify(const QString &code, const QString &driverText, const QString &context)
+{
     Kind kind = Kind::General;
     // SQLite's extended codes: 1555 primary key, 2067 unique, 19 constraint (older drivers report the base
     // code only, so the message decides then); 5 busy and 6 locked.

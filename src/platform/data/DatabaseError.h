@@ -26,6 +26,8 @@ public:
 
     // Classifies an error of Qt SQL, keeping the driver's text.
     static DatabaseError fromSql(const QSqlError &error, const QString &context = {});
+    // Classifies a driver's error code and text.
+    static DatabaseError classify(const QString &nativeCode, const QString &driverText, const QString &context = {});
 
     Kind kind() const { return m_kind; }
     bool isKeyViolation() const { return m_kind == Kind::KeyViolation; }

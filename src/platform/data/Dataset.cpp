@@ -3,8 +3,9 @@
 #include "platform/data/Database.h"
 #include "platform/data/FilterParser.h"
 
+#include <QHash>
 #include <QSqlError>
-#include <QSqlRecord>
+#include <QSqlQuery>
 
 namespace kodal::data {
 
@@ -115,33 +116,31 @@ void Dataset::close()
 void Dataset::openCursor()
 {
     const SelectStatement stmt = selectStatement();
+    const QString text = stmt.text();
     bool fresh = false;
-    if (!m_cursor || m_preparedSql != stmt.sql) {
-        m_cursor = std::make_unique<QSqlQuery>(m_database->connection());
-        m_cursor->setForwardOnly(true);
-        if (!m_cursor->prepare(stmt.sql)) {
-            const DatabaseError error = DatabaseError::fromSql(m_cursor->lastError(), name());
-            m_cursor.reset();
-            m_preparedSql.clear();
-            throw error;
+    if (!m_cursor || m_preparedSql != text) {
+        m_cursor.reset();
+        m_preparedSql.clear();
+        try {
+            m_cursor = RowCursor::prepare(m_database->connection(), text);
+        } catch (const DatabaseError &e) {
+            throw DatabaseError(e.kind(), name() + QLatin1Char('\n') + e.message());
         }
-        m_preparedSql = stmt.sql;
+        m_preparedSql = text;
         fresh = true;
-    }
-    for (const auto &[placeholder, value] : stmt.bindings)
-        m_cursor->bindValue(placeholder, value);
-    if (!m_cursor->exec())
-        throw DatabaseError::fromSql(m_cursor->lastError(), name());
-    m_cursorOpen = true;
-    // A re-run of the same statement (a detail following its master) keeps its fields as they are.
-    if (fresh || m_fields.empty()) {
-        m_resultColumns = m_cursor->record().count();
-        buildFields(m_cursor->record());
     }
     m_rows.clear();
     m_rowIds.clear();
     m_databaseCount.reset();
     m_localDelta = 0;
+    m_cursor->exec(stmt.bindings);
+    m_cursorOpen = true;
+    // A re-run of the same statement (a detail following its master) keeps its fields as they are.
+    if (fresh || m_fields.empty()) {
+        const QStringList columns = m_cursor->columnNames();
+        m_resultColumns = int(columns.size());
+        buildFields(columns);
+    }
     fetchOne();
 }
 
@@ -156,14 +155,12 @@ bool Dataset::fetchOne()
 {
     if (!m_cursorOpen)
         return false;
-    if (!m_cursor->next()) {
+    RowStore::Encoder row(m_resultColumns);
+    if (!m_cursor->fetch(row)) {
         // Finishing the statement releases its read snapshot at once.
         closeCursor();
         return false;
     }
-    RowStore::Encoder row(m_resultColumns);
-    for (int i = 0; i < m_resultColumns; ++i)
-        row.addVariant(m_cursor->value(i));
     m_rows.append(row.finish());
     m_rowIds.push_back(m_nextRowId++);
     return true;
@@ -176,21 +173,31 @@ bool Dataset::ensureRowsFetched(int count)
     return m_rows.size() >= count;
 }
 
-void Dataset::buildFields(const QSqlRecord &record)
+void Dataset::buildFields(const QStringList &columns)
 {
     const int hidden = rowIdColumn();
+    const QList<ColumnDef> known = knownColumns();
+    QHash<QString, const ColumnDef *> byName;
+    for (const ColumnDef &def : known)
+        byName.insert(def.name.toLower(), &def);
     std::vector<std::unique_ptr<Field>> fields;
-    for (int i = 0; i < record.count(); ++i) {
+    for (int i = 0; i < columns.size(); ++i) {
         if (i == hidden)
             continue;
-        const QString column = record.fieldName(i);
+        const QString &column = columns.at(i);
+        const int index = int(fields.size());
         // Keep the fields (and their labels and formats) of a reopened dataset when the column is unchanged.
-        std::unique_ptr<Field> kept;
-        for (auto &old : m_fields) {
-            if (old && old->fieldName().compare(column, Qt::CaseInsensitive) == 0 && old->index() == int(fields.size()))
-                kept = std::move(old);
+        if (index < int(m_fields.size()) && m_fields[size_t(index)] &&
+            m_fields[size_t(index)]->fieldName().compare(column, Qt::CaseInsensitive) == 0) {
+            fields.push_back(std::move(m_fields[size_t(index)]));
+            continue;
         }
-        fields.push_back(kept ? std::move(kept) : std::make_unique<Field>(this, int(fields.size()), columnFor(column)));
+        ColumnDef def;
+        if (const ColumnDef *k = byName.value(column.toLower()))
+            def = *k;
+        else
+            def = columnFor(column);
+        fields.push_back(std::make_unique<Field>(this, index, def));
     }
     m_fields = std::move(fields);
 }
@@ -229,7 +236,9 @@ Field *Dataset::fieldByName(QStringView name) const
 void Dataset::setCurrent(int index)
 {
     m_current = index;
-    m_buffer = QVariantList(qsizetype(m_fields.size()));
+    // Reuse the buffers: a detail table moves with every move of its master.
+    if (m_buffer.size() != qsizetype(m_fields.size()))
+        m_buffer = QVariantList(qsizetype(m_fields.size()));
     m_decoded.assign(m_fields.size(), false);
 }
 
@@ -466,6 +475,7 @@ int Dataset::recordCount()
         QSqlQuery q(m_database->connection());
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1) AS kodal_count").arg(stmt.sql));
+        // The order is left out: sorting every row only to count them is what makes a count slow.
         for (const auto &[placeholder, value] : stmt.bindings)
             q.bindValue(placeholder, value);
         if (!q.exec() || !q.next())

@@ -2,11 +2,11 @@
 
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Field.h"
+#include "platform/data/RowCursor.h"
 #include "platform/data/RowStore.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
@@ -170,8 +170,10 @@ protected:
     // The statement that reads the rows: SQL text with named placeholders and their values.
     struct SelectStatement
     {
-        QString sql;
+        QString sql;     // without the order, so the rows can be counted without sorting them
+        QString orderBy; // "ORDER BY ..." or empty
         QList<QPair<QString, QVariant>> bindings;
+        QString text() const { return orderBy.isEmpty() ? sql : sql + QLatin1Char(' ') + orderBy; }
     };
     virtual SelectStatement selectStatement() const = 0;
     // Column definitions of the result, by result column name (from the schema catalog).
@@ -222,7 +224,7 @@ private:
     void openCursor();
     void closeCursor();
     bool fetchOne();
-    void buildFields(const QSqlRecord &record);
+    void buildFields(const QStringList &columns);
     void setCurrent(int index);
     void decodeCurrent() const;
     void checkActive() const;
@@ -239,7 +241,7 @@ private:
 
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
-    std::unique_ptr<QSqlQuery> m_cursor;
+    std::unique_ptr<RowCursor> m_cursor;
     bool m_cursorOpen = false;
     int m_resultColumns = 0;
     QString m_preparedSql;

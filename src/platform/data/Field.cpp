@@ -34,6 +34,24 @@ QDate parseDate(const QString &text)
     return {};
 }
 
+// 'YYYY-MM-DD' as stored; read by hand, as every date of every row read passes here.
+QDate parseStoredDate(const QString &text)
+{
+    if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return QDate::fromString(text, Qt::ISODate);
+    auto number = [&text](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const int d = text.at(i).unicode() - '0';
+            if (d < 0 || d > 9)
+                return -1;
+            v = v * 10 + d;
+        }
+        return v;
+    };
+    return QDate(number(0, 4), number(5, 2), number(8, 2));
+}
+
 QTime parseTime(const QString &text)
 {
     for (const QString &format : {QStringLiteral("HH:mm:ss"), QStringLiteral("H:mm"), QStringLiteral("h:mm:ss AP"),
@@ -229,7 +247,7 @@ QVariant Field::fromStorage(FieldType type, const QVariant &raw)
         return s.isEmpty() ? QVariant() : QVariant(s);
     }
     case FieldType::Date:
-        return QDate::fromString(raw.toString().left(10), Qt::ISODate);
+        return parseStoredDate(raw.toString());
     case FieldType::Time:
         return QTime::fromString(raw.toString(), Qt::ISODate);
     case FieldType::DateTime:

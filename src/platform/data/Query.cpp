@@ -6,6 +6,7 @@
 #include "platform/data/UpdateSql.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 
 namespace kodal::data {
@@ -109,38 +110,42 @@ Dataset::SelectStatement Query::selectStatement() const
     SelectStatement stmt;
     const QString text = sqlText();
     stmt.bindings = parameterBindings(text);
-    const FilterSql *filter = activeFilter();
-    if (!filter) {
-        stmt.sql = text;
-        return stmt;
-    }
-    // The filter narrows the query's own rows; its order stays outside, where it still applies.
+    // The order stays apart: counting leaves it out, and a filter narrows the query's own rows inside it.
     const qsizetype order = orderByPosition(text);
     const QString inner = order < 0 ? text : text.left(order);
-    const QString orderClause = order < 0 ? QString() : text.mid(order);
-    stmt.sql = QStringLiteral("SELECT * FROM (%1) AS kodal_q WHERE %2 %3").arg(inner, filter->condition, orderClause);
-    stmt.bindings.append(filter->bindings);
+    stmt.orderBy = order < 0 ? QString() : text.mid(order).trimmed();
+    if (const FilterSql *filter = activeFilter()) {
+        stmt.sql = QStringLiteral("SELECT * FROM (%1) AS kodal_q WHERE %2").arg(inner, filter->condition);
+        stmt.bindings.append(filter->bindings);
+    } else {
+        stmt.sql = inner;
+    }
     return stmt;
 }
 
 QList<ColumnDef> Query::knownColumns() const
 {
     // Field metadata of the columns of every catalog table the text names.
-    QList<ColumnDef> columns;
     const QString text = sqlText();
+    if (text == m_knownFor)
+        return m_known;
+    QSet<QString> words;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), Qt::SkipEmptyParts))
+        words.insert(word.toLower());
+    QList<ColumnDef> columns;
+    QSet<QString> seen;
     for (const TableDef &table : SchemaCatalog::instance().tables()) {
-        const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(table.name)),
-                                      QRegularExpression::CaseInsensitiveOption);
-        if (!word.match(text).hasMatch())
+        if (!words.contains(table.name.toLower()))
             continue;
         for (const ColumnDef &c : table.columns) {
-            const bool known = std::any_of(columns.cbegin(), columns.cend(), [&](const ColumnDef &k) {
-                return k.name.compare(c.name, Qt::CaseInsensitive) == 0;
-            });
-            if (!known)
+            if (!seen.contains(c.name.toLower())) {
+                seen.insert(c.name.toLower());
                 columns.append(c);
+            }
         }
     }
+    m_knownFor = text;
+    m_known = columns;
     return columns;
 }
 

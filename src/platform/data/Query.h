@@ -81,6 +81,8 @@ private:
     UpdateSql *m_updateObject = nullptr;
     std::vector<CachedChange> m_cache;
     TableWriter m_writer;
+    mutable QString m_knownFor;
+    mutable QList<ColumnDef> m_known;
 };
 
 } // namespace kodal::data

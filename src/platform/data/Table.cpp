@@ -176,7 +176,7 @@ QStringList Table::linkFields() const
     return m_detailFields.isEmpty() ? m_masterFields : m_detailFields;
 }
 
-QString Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
+void Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
 {
     QStringList columns;
     for (const ColumnDef &c : def.columns)
@@ -200,12 +200,10 @@ QString Table::buildSelectSql(const TableDef &def, const FilterSql *filter) cons
     // Ties keep the order rows were written in.
     if (def.hasRowIdKey())
         order.append(QStringLiteral("rowid"));
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1String(", ")), SqlCommand::quoted(def.name));
+    m_selectSql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1String(", ")), SqlCommand::quoted(def.name));
     if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
-    return sql;
+        m_selectSql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
+    m_selectOrder = order.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + order.join(QLatin1String(", "));
 }
 
 Dataset::SelectStatement Table::selectStatement() const
@@ -217,11 +215,12 @@ Dataset::SelectStatement Table::selectStatement() const
                         QLatin1Char('|') + linkFields().join(QLatin1Char(';')) + QLatin1Char('|') +
                         (filter ? filter->condition : QString());
     if (key != m_selectKey) {
-        m_selectSql = buildSelectSql(def, filter);
+        buildSelectSql(def, filter);
         m_selectKey = key;
     }
     SelectStatement stmt;
     stmt.sql = m_selectSql;
+    stmt.orderBy = m_selectOrder;
     const QStringList link = linkFields();
     const QVariantList values = masterValues();
     for (qsizetype i = 0; i < link.size(); ++i) {

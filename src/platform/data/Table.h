@@ -69,7 +69,7 @@ private:
     void masterChanged(bool force);
     void checkInactive(const char *what) const;
     QStringList linkFields() const;
-    QString buildSelectSql(const TableDef &def, const FilterSql *filter) const;
+    void buildSelectSql(const TableDef &def, const FilterSql *filter) const;
 
     QString m_tableName;
     QString m_indexName;
@@ -85,6 +85,7 @@ private:
     TableWriter m_writer;
     mutable QString m_selectKey;
     mutable QString m_selectSql;
+    mutable QString m_selectOrder;
 };
 
 } // namespace kodal::data

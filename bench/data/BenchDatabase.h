@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace kodal::bench {
+
+// The database the benchmark runs on, and the facts about it that the report prints.
+class BenchDatabase
+{
+public:
+    // The data directory to measure: `given` when set, else the cached one for that many employees
+    // (kodal-bench-N in the temporary directory), which the sample generator beside this program builds on
+    // first use. Throws std::runtime_error when there is no database to measure.
+    static QString dataDirectory(int employees, const QString &given);
+    // The database file of a data directory.
+    static QString filePath(const QString &directory);
+    // Reads the whole file once, so that every measured run finds it in the file cache.
+    static void warmFileCache(const QString &file);
+    // The rows of Employee and of each detail table, in that order.
+    static QList<QPair<QString, qint64>> rowCounts(const QString &file);
+
+private:
+    static void generate(int employees, const QString &directory);
+};
+
+} // namespace kodal::bench

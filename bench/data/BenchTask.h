@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <optional>
+
+namespace kodal::bench {
+
+// The measured tasks, each the work an employee window does.
+enum class BenchTask { OpenEmployees, WalkDetails, FilterDepartment, Resort, EditEmployee };
+
+inline constexpr std::array kAllTasks{BenchTask::OpenEmployees, BenchTask::WalkDetails, BenchTask::FilterDepartment,
+                                      BenchTask::Resort, BenchTask::EditEmployee};
+
+// The name a child process is given the task by ("walk").
+QString taskName(BenchTask task);
+// The label of the task in the printed table ("(b) walk employees + 13 details").
+QString taskLabel(BenchTask task);
+std::optional<BenchTask> taskFromName(const QString &name);
+
+// What one run of a task measured. `rows` are the rows read (or counted) and must match between the engine
+// and the SQLite C API, as a check that both sides did the same work.
+struct TaskResult
+{
+    double ms = 0;
+    qint64 rows = 0;
+};
+
+} // namespace kodal::bench

@@ -1,0 +1,190 @@
+#include "EngineRunner.h"
+
+#include "BenchSchema.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "platform/data/UpdateSql.h"
+
+#include <QElapsedTimer>
+
+#include <vector>
+
+namespace kodal::bench {
+
+namespace {
+
+using data::Query;
+using data::Table;
+
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The detail tables of the employee windows, following the employee on its SSN.
+std::vector<std::unique_ptr<Table>> openDetails(data::Database &db, data::DataSource &employee)
+{
+    std::vector<std::unique_ptr<Table>> tables;
+    for (const DetailTable &detail : detailTables()) {
+        auto table = std::make_unique<Table>();
+        table->setObjectName(QLatin1Char('t') + detail.table);
+        table->setDatabase(&db);
+        table->setTableName(detail.table);
+        if (!detail.indexName.isEmpty())
+            table->setIndexName(detail.indexName);
+        else if (!detail.indexFieldNames.isEmpty())
+            table->setIndexFieldNames(detail.indexFieldNames);
+        table->setMasterSource(&employee);
+        table->setMasterFields(kLinkField);
+        table->open();
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
+// The update object of qEmployee: one "Column = :Column" line per written column, the row found by the SSN
+// it had when read.
+QStringList modifyStatement()
+{
+    QStringList lines{QStringLiteral("update Employee"), QStringLiteral("set")};
+    const QStringList columns = employeeUpdateColumns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        lines.append(QStringLiteral("%1 = :%1%2").arg(columns[i], i + 1 < columns.size() ? u"," : u""));
+    lines << QStringLiteral("where") << QStringLiteral("SSN = :OLD_SSN");
+    return lines;
+}
+
+} // namespace
+
+EngineRunner::EngineRunner()
+{
+    m_db.setDatabaseName(QStringLiteral("dbKodal"));
+    m_db.setAliasName(QStringLiteral("Kodal"));
+    m_db.open();
+}
+
+TaskResult EngineRunner::run(BenchTask task)
+{
+    switch (task) {
+    case BenchTask::OpenEmployees:
+        return openEmployees();
+    case BenchTask::WalkDetails:
+        return walkDetails();
+    case BenchTask::FilterDepartment:
+        return filterDepartment();
+    case BenchTask::Resort:
+        return resort();
+    case BenchTask::EditEmployee:
+        return editEmployee();
+    }
+    return {};
+}
+
+std::unique_ptr<Query> EngineRunner::employeeQuery()
+{
+    auto query = std::make_unique<Query>();
+    query->setObjectName(QStringLiteral("qEmployee"));
+    query->setDatabase(&m_db);
+    query->setSql(employeeSql());
+    query->setRequestLive(true);
+    query->setCachedUpdates(true);
+    return query;
+}
+
+int EngineRunner::readRow(const data::Dataset &dataset)
+{
+    int values = 0;
+    for (const auto &field : dataset.fields())
+        values += field->value().isNull() ? 0 : 1;
+    return values;
+}
+
+void EngineRunner::changeFirstName(Query &query, const QString &name)
+{
+    query.edit();
+    query.fieldByName(kEditedField)->setValue(name);
+    query.post();
+    m_db.applyUpdates({&query});
+}
+
+TaskResult EngineRunner::openEmployees()
+{
+    QElapsedTimer timer;
+    timer.start();
+    const std::unique_ptr<Query> employees = employeeQuery();
+    employees->open();
+    readRow(*employees);
+    return {elapsedMs(timer), employees->isEmpty() ? 0 : 1};
+}
+
+TaskResult EngineRunner::walkDetails()
+{
+    QElapsedTimer timer;
+    timer.start();
+    const std::unique_ptr<Query> employees = employeeQuery();
+    employees->open();
+    data::DataSource source(employees.get(), nullptr);
+    const std::vector<std::unique_ptr<Table>> details = openDetails(m_db, source);
+    qint64 rows = 0;
+    for (employees->first(); !employees->eof(); employees->next()) {
+        readRow(*employees);
+        ++rows;
+        for (const auto &detail : details) {
+            for (detail->first(); !detail->eof(); detail->next(), ++rows)
+                readRow(*detail);
+        }
+    }
+    return {elapsedMs(timer), rows};
+}
+
+TaskResult EngineRunner::filterDepartment()
+{
+    const std::unique_ptr<Query> employees = employeeQuery();
+    employees->open();
+    readRow(*employees);
+
+    QElapsedTimer timer;
+    timer.start();
+    employees->setFilter(departmentFilter());
+    employees->setFiltered(true);
+    readRow(*employees);
+    const qint64 rows = employees->recordCount();
+    return {elapsedMs(timer), rows};
+}
+
+TaskResult EngineRunner::resort()
+{
+    const std::unique_ptr<Query> employees = employeeQuery();
+    employees->open();
+    readRow(*employees);
+
+    QElapsedTimer timer;
+    timer.start();
+    employees->setSqlLine(kOrderLine, kResortLine);
+    employees->open();
+    readRow(*employees);
+    return {elapsedMs(timer), employees->isEmpty() ? 0 : 1};
+}
+
+TaskResult EngineRunner::editEmployee()
+{
+    data::UpdateSql update;
+    update.modifySql = modifyStatement();
+    const std::unique_ptr<Query> employees = employeeQuery();
+    employees->setUpdateObject(&update);
+    employees->open();
+    employees->setRecNo(kEditedRecNo);
+    const QString original = employees->fieldByName(kEditedField)->value().toString();
+
+    QElapsedTimer timer;
+    timer.start();
+    changeFirstName(*employees, changedFirstName(original));
+    const double ms = elapsedMs(timer);
+    // Leave the database as it was for the next run.
+    changeFirstName(*employees, original);
+    return {ms, 1};
+}
+
+} // namespace kodal::bench

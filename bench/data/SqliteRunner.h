@@ -1,0 +1,32 @@
+#pragma once
+
+#include "BenchSchema.h"
+#include "BenchTask.h"
+#include "SqliteConnection.h"
+
+namespace kodal::bench {
+
+// The floor of each task: the same work done directly with the SQLite C API on the same file, reading every
+// column value of every row read, as the engine does.
+class SqliteRunner
+{
+public:
+    explicit SqliteRunner(const QString &databaseFile);
+
+    // Runs the task once on a fresh connection and measures it. Throws SqliteError.
+    TaskResult run(BenchTask task);
+
+    // The statement that reads one employee's rows of a detail table in the order the engine gives them.
+    static QString detailSql(const DetailTable &detail);
+
+private:
+    TaskResult openEmployees();
+    TaskResult walkDetails();
+    TaskResult filterDepartment();
+    TaskResult resort();
+    TaskResult editEmployee();
+
+    SqliteConnection m_db;
+};
+
+} // namespace kodal::bench
