@@ -470,19 +470,39 @@ int Dataset::recordCount()
     checkActive();
     if (!m_cursorOpen)
         return m_rows.size();
-    if (!m_databaseCount) {
-        const SelectStatement stmt = selectStatement();
-        QSqlQuery q(m_database->connection());
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1) AS kodal_count").arg(stmt.sql));
-        // The order is left out: sorting every row only to count them is what makes a count slow.
-        for (const auto &[placeholder, value] : stmt.bindings)
-            q.bindValue(placeholder, value);
-        if (!q.exec() || !q.next())
-            throw DatabaseError::fromSql(q.lastError(), name());
-        m_databaseCount = q.value(0).toInt();
-    }
+    if (!m_databaseCount)
+        m_databaseCount = countRows(selectStatement());
     return *m_databaseCount + m_localDelta;
+}
+
+int Dataset::countRows(const SelectStatement &stmt) const
+{
+    QSqlQuery q(m_database->connection());
+    q.setForwardOnly(true);
+    // The order is left out: sorting every row only to count them is what makes a count slow.
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1) AS kodal_count").arg(stmt.sql));
+    for (const auto &[placeholder, value] : stmt.bindings)
+        q.bindValue(placeholder, value);
+    if (!q.exec() || !q.next())
+        throw DatabaseError::fromSql(q.lastError(), name());
+    return q.value(0).toInt();
+}
+
+int Dataset::unfilteredCount()
+{
+    checkActive();
+    if (!activeFilter())
+        return recordCount();
+    m_ignoreFilter = true;
+    SelectStatement stmt;
+    try {
+        stmt = selectStatement();
+    } catch (...) {
+        m_ignoreFilter = false;
+        throw;
+    }
+    m_ignoreFilter = false;
+    return countRows(stmt);
 }
 
 int Dataset::findRow(const std::function<bool(int)> &match)
@@ -880,7 +900,7 @@ FilterSql Dataset::parseFilter(const QString &text, bool caseInsensitive) const
 
 const FilterSql *Dataset::activeFilter() const
 {
-    if (!m_filtered || !m_filterSql || m_filterSql->condition.isEmpty())
+    if (m_ignoreFilter || !m_filtered || !m_filterSql || m_filterSql->condition.isEmpty())
         return nullptr;
     return m_filterSql.get();
 }

@@ -98,6 +98,8 @@ public:
     void setRecNo(int recNo);
     // Rows the dataset holds (counted by the database while not all rows are read yet).
     int recordCount();
+    // The rows the dataset would hold without its filter, counted by the database.
+    int unfilteredCount();
     bool locate(const QString &fieldNames, const QVariantList &values, LocateOptions options = {});
     Bookmark bookmark() const;
     bool gotoBookmark(const Bookmark &mark);
@@ -236,6 +238,7 @@ private:
     void runWithErrorEvent(const ErrorEvent &handler, const std::function<void()> &action);
     void notify(bool dataSet, bool current, bool state);
     int findRow(const std::function<bool(int)> &match);
+    int countRows(const SelectStatement &stmt) const;
     QVariantList currentKey(const QStringList &names) const;
     void runEvent(const Event &event);
 
@@ -265,6 +268,7 @@ private:
     QString m_filterText;
     bool m_filtered = false;
     bool m_filterCaseInsensitive = false;
+    bool m_ignoreFilter = false;
     std::unique_ptr<FilterSql> m_filterSql;
 };
 
