@@ -38,6 +38,11 @@ Dataset::~Dataset()
         m_database->unregisterOpen(this);
 }
 
+Database *Dataset::database() const
+{
+    return m_database.data();
+}
+
 void Dataset::setDatabase(Database *database)
 {
     if (database == m_database)

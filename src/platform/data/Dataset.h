@@ -66,7 +66,7 @@ public:
     // The component name ("qEmployee"): also the objectName.
     QString name() const { return objectName(); }
 
-    Database *database() const { return m_database; }
+    Database *database() const;
     void setDatabase(Database *database);
 
     // Opening and closing. open() raises the database's error (DatabaseError) and leaves the dataset closed.
@@ -220,7 +220,7 @@ protected:
     void reloadRows(const std::optional<Bookmark> &keep);
     Bookmark bookmarkFor(const QVariantList &values, const QVariant &rowId, int position) const;
 
-    Database *m_database = nullptr;
+    QPointer<Database> m_database;
 
 private:
     void openCursor();

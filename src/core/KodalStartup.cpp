@@ -1,0 +1,40 @@
+#include "core/KodalStartup.h"
+
+#include "core/MainState.h"
+#include "core/TMainfrm.h"
+#include "platform/system/Messages.h"
+#include "platform/system/SingleInstance.h"
+
+#include <QApplication>
+
+namespace kodal::core {
+
+int runKodal(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Vog"));
+    QApplication::setApplicationName(QStringLiteral("Kodal"));
+
+    // One running copy per user; the lock goes with the process, also when it crashes.
+    system::SingleInstance guard;
+    if (!guard.tryAcquire()) {
+        system::Messages::showCaptioned(QStringLiteral("Kodal Application"), QStringLiteral("Kodal is already running."),
+                                        system::MessageType::Error, system::MessageButton::Ok);
+        return 0;
+    }
+    int result = 0;
+    {
+        TMainfrm window;
+        // A refused or cancelled login ends the program before anything is created or written.
+        if (window.LoginUser() && window.FormCreate()) {
+            window.RestoreState();
+            window.show();
+            result = QApplication::exec();
+        }
+    }
+    LoginUserName.clear();
+    LoginPassword.clear();
+    return result;
+}
+
+} // namespace kodal::core

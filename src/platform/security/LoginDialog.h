@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/security/UserStore.h"
+
+#include <QDialog>
+
+#include <chrono>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kodal::security {
+
+// Asks for a user name and password. A wrong pair is told as such, without saying which half was wrong;
+// after each failure OK waits a little longer than after the one before, and the third failure ends the
+// dialog as refused. Cancel refuses too.
+class LoginDialog : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LoginDialog)
+
+public:
+    static constexpr int maxAttempts = 3;
+
+    // retryDelay: the wait after the first failure; the n-th failure waits n times as long.
+    LoginDialog(UserStore &store, std::chrono::milliseconds retryDelay, QWidget *parent = nullptr);
+    ~LoginDialog() override;
+
+    // After an accepted dialog: the user who logged in and the password given.
+    const UserRecord &user() const { return m_user; }
+    QString password() const;
+
+private:
+    void setupUi();
+    void btnOKClick();
+    void attemptFailed();
+
+    UserStore &m_store;
+    std::chrono::milliseconds m_retryDelay;
+    int m_failures = 0;
+    UserRecord m_user;
+    QLineEdit *m_edtUserName = nullptr;
+    QLineEdit *m_edtPassword = nullptr;
+    QPushButton *m_btnOK = nullptr;
+    QPushButton *m_btnCancel = nullptr;
+};
+
+} // namespace kodal::security

@@ -1,2 +1,0 @@
-// placeholder until the first class lands
-namespace kodal {}

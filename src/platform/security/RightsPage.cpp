@@ -1,0 +1,125 @@
+#include "platform/security/RightsPage.h"
+
+#include "platform/data/DatabaseError.h"
+#include "platform/security/UserStore.h"
+#include "platform/system/Messages.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kodal::security {
+
+using system::MessageButton;
+using system::Messages;
+using system::MessageType;
+
+namespace {
+
+enum Column { CaptionColumn, ComponentColumn, RightColumn };
+
+QTableWidgetItem *readOnlyItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+} // namespace
+
+RightsPage::RightsPage(UserStore &store, QString appKey, QList<CommandInfo> commands, QWidget *parent)
+    : QWidget(parent), m_store(store), m_appKey(std::move(appKey)), m_commands(std::move(commands))
+{
+    setupUi();
+}
+
+RightsPage::~RightsPage() = default;
+
+void RightsPage::setupUi()
+{
+    setObjectName(QStringLiteral("tsRights"));
+    m_lblAdministrator = new QLabel(tr("Administrators may use every command."), this);
+    m_lblAdministrator->setObjectName(QStringLiteral("lblAdministrator"));
+    m_lblAdministrator->setVisible(false);
+    m_grdRights = new QTableWidget(int(m_commands.size()), 3, this);
+    m_grdRights->setObjectName(QStringLiteral("grdRights"));
+    m_grdRights->setHorizontalHeaderLabels({tr("Command"), tr("Component"), tr("Right")});
+    m_grdRights->verticalHeader()->setVisible(false);
+    m_grdRights->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grdRights->horizontalHeader()->setSectionResizeMode(CaptionColumn, QHeaderView::Stretch);
+    for (int row = 0; row < m_commands.size(); ++row) {
+        const CommandInfo &command = m_commands.at(row);
+        m_grdRights->setItem(row, CaptionColumn, readOnlyItem(command.caption));
+        m_grdRights->setItem(row, ComponentColumn, readOnlyItem(command.componentName));
+        auto *choice = new QComboBox(m_grdRights);
+        choice->setObjectName(QStringLiteral("cmbRight_") + command.componentName);
+        choice->addItem(tr("Enabled and visible"), int(CommandState::EnabledVisible));
+        choice->addItem(tr("Disabled"), int(CommandState::Disabled));
+        choice->addItem(tr("Invisible"), int(CommandState::Invisible));
+        connect(choice, &QComboBox::currentIndexChanged, this, [this, row] { rightChanged(row); });
+        m_grdRights->setCellWidget(row, RightColumn, choice);
+        m_choices.append(choice);
+    }
+    m_grdRights->resizeColumnToContents(ComponentColumn);
+    m_grdRights->resizeColumnToContents(RightColumn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblAdministrator);
+    layout->addWidget(m_grdRights);
+}
+
+void RightsPage::setUser(const UserRecord *user)
+{
+    m_userId = user ? user->id : 0;
+    const bool administrator = user && user->isAdministrator();
+    m_lblAdministrator->setVisible(administrator);
+    m_grdRights->setEnabled(user && !administrator);
+    QList<CommandState> states(m_commands.size(), CommandState::EnabledVisible);
+    if (user && !administrator) {
+        try {
+            const QHash<QString, CommandState> stored = m_store.rights(m_userId, m_appKey);
+            for (int row = 0; row < m_commands.size(); ++row)
+                states[row] = stored.value(m_commands.at(row).componentName, CommandState::EnabledVisible);
+        } catch (const data::DatabaseError &e) {
+            Messages::show(e.message(), MessageType::Error, MessageButton::Ok, this);
+            m_grdRights->setEnabled(false);
+        }
+    }
+    showStates(states);
+}
+
+void RightsPage::showStates(const QList<CommandState> &states)
+{
+    for (int row = 0; row < m_choices.size(); ++row) {
+        QComboBox *choice = m_choices.at(row);
+        const QSignalBlocker blocker(choice);
+        choice->setCurrentIndex(choice->findData(int(states.at(row))));
+    }
+}
+
+void RightsPage::rightChanged(int row)
+{
+    if (m_userId == 0)
+        return;
+    const auto state = CommandState(m_choices.at(row)->currentData().toInt());
+    try {
+        m_store.setRight(m_userId, m_appKey, m_commands.at(row).componentName, state);
+    } catch (const data::DatabaseError &e) {
+        Messages::show(e.message(), MessageType::Error, MessageButton::Ok, this);
+        reload();
+    }
+}
+
+void RightsPage::reload()
+{
+    // Show what is stored, not what failed to be; when even that cannot be read, allow no changes.
+    try {
+        const std::optional<UserRecord> user = m_store.user(m_userId);
+        setUser(user ? &*user : nullptr);
+    } catch (const data::DatabaseError &) {
+        m_grdRights->setEnabled(false);
+    }
+}
+
+} // namespace kodal::security

@@ -1,0 +1,380 @@
+#include "platform/widgets/DataGrid.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/data/Dataset.h"
+#include "platform/system/Messages.h"
+#include "platform/widgets/DataGridModel.h"
+#include "platform/widgets/FixedColumnView.h"
+#include "platform/widgets/GridItemDelegate.h"
+#include "platform/widgets/GridLayout.h"
+
+#include <QHeaderView>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace kodal::widgets {
+
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent), m_model(new DataGridModel(this)), m_delegate(new GridItemDelegate(this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    setWordWrap(false);
+    // Pixel by pixel, so the scrolling columns pass smoothly under the fixed ones.
+    setHorizontalScrollMode(ScrollPerPixel);
+    verticalHeader()->hide();
+    QHeaderView *heading = horizontalHeader();
+    heading->setSectionsClickable(true);
+    heading->setHighlightSections(false);
+    heading->setSectionsMovable(false);
+
+    m_fixed = new FixedColumnView(this);
+    connect(heading, &QHeaderView::sectionClicked, this, &DataGrid::onHeadingClicked);
+    connect(m_fixed->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::onHeadingClicked);
+    connect(heading, &QHeaderView::sectionResized, this, &DataGrid::onSectionResized);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::onCurrentRowChanged);
+    connect(m_model, &DataGridModel::datasetRowChanged, this, &DataGrid::followDataset);
+    applyLookToBoth();
+}
+
+DataGrid::~DataGrid() = default;
+
+data::DataSource *DataGrid::dataSource() const
+{
+    return m_model->dataSource();
+}
+
+void DataGrid::setDataSource(data::DataSource *source)
+{
+    m_model->setDataSource(source);
+}
+
+// ---- columns ---------------------------------------------------------------------------------------------
+
+void DataGrid::setColumns(const QList<GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    m_widths.clear();
+    for (const GridColumn &column : columns)
+        m_widths.append(column.width);
+    applyColumns(columns);
+}
+
+void DataGrid::applyColumns(const QList<GridColumn> &columns)
+{
+    QHeaderView *heading = horizontalHeader();
+    for (qsizetype visual = 0; visual < columns.size(); ++visual) {
+        const GridColumn &column = columns.at(visual);
+        const int logical = m_model->columnOf(column.fieldName);
+        if (logical < 0)
+            continue;
+        heading->moveSection(heading->visualIndex(logical), int(visual));
+        if (column.width > 0)
+            m_widths[logical] = column.width;
+        // A hidden section keeps the size it had when hidden: size it while shown.
+        setColumnHidden(logical, false);
+        setColumnWidth(logical, m_widths.at(logical));
+        setColumnHidden(logical, !column.visible);
+    }
+    keepFixedColumnsFirst();
+    m_fixed->place();
+}
+
+void DataGrid::keepFixedColumnsFirst()
+{
+    QHeaderView *heading = horizontalHeader();
+    const int count = std::min(m_fixed->fixedColumnCount(), m_model->columnCount());
+    for (int column = 0; column < count; ++column) {
+        heading->moveSection(heading->visualIndex(column), column);
+        setColumnHidden(column, false);
+    }
+}
+
+QList<GridColumn> DataGrid::columns() const
+{
+    QList<GridColumn> result;
+    const QHeaderView *heading = horizontalHeader();
+    for (int visual = 0; visual < heading->count(); ++visual) {
+        const int logical = heading->logicalIndex(visual);
+        GridColumn column = m_model->columns().at(logical);
+        column.width = m_widths.value(logical, column.width);
+        column.visible = !heading->isSectionHidden(logical);
+        result.append(column);
+    }
+    return result;
+}
+
+bool DataGrid::setHeading(const QString &fieldName, const QString &heading)
+{
+    return m_model->setHeading(fieldName, heading);
+}
+
+bool DataGrid::setColumnVisible(const QString &fieldName, bool visible)
+{
+    const int logical = m_model->columnOf(fieldName);
+    if (logical < 0)
+        return false;
+    if (logical < fixedColumnCount())
+        return visible;
+    if (visible) {
+        setColumnHidden(logical, false);
+        setColumnWidth(logical, m_widths.at(logical));
+    } else {
+        setColumnHidden(logical, true);
+    }
+    return true;
+}
+
+bool DataGrid::moveColumn(const QString &fieldName, int toIndex)
+{
+    const int logical = m_model->columnOf(fieldName);
+    const int fixed = fixedColumnCount();
+    if (logical < 0 || logical < fixed)
+        return false;
+    QHeaderView *heading = horizontalHeader();
+    heading->moveSection(heading->visualIndex(logical), std::clamp(toIndex, fixed, heading->count() - 1));
+    return true;
+}
+
+int DataGrid::fixedColumnCount() const
+{
+    return std::min(m_fixed->fixedColumnCount(), m_model->columnCount());
+}
+
+void DataGrid::setFixedColumnCount(int count)
+{
+    m_fixed->setFixedColumnCount(count);
+    keepFixedColumnsFirst();
+    m_fixed->place();
+}
+
+bool DataGrid::scrollToColumn(const QString &fieldName)
+{
+    const int logical = m_model->columnOf(fieldName);
+    if (logical < 0 || isColumnHidden(logical))
+        return false;
+    const data::Dataset *ds = m_model->dataset();
+    const int row = currentIndex().isValid() ? currentIndex().row() : (ds && ds->isActive() ? ds->currentIndex() : -1);
+    if (row >= 0 && row < m_model->rowCount())
+        selectionModel()->setCurrentIndex(m_model->index(row, logical), QItemSelectionModel::NoUpdate);
+    if (logical >= fixedColumnCount())
+        horizontalScrollBar()->setValue(horizontalHeader()->sectionPosition(logical) - m_fixed->fixedWidth());
+    return true;
+}
+
+int DataGrid::firstShownColumn() const
+{
+    const QHeaderView *heading = horizontalHeader();
+    for (int visual = 0; visual < heading->count(); ++visual) {
+        if (!heading->isSectionHidden(heading->logicalIndex(visual)))
+            return heading->logicalIndex(visual);
+    }
+    return 0;
+}
+
+void DataGrid::onHeadingClicked(int logicalIndex)
+{
+    Q_EMIT headingClicked(m_model->fieldNameAt(logicalIndex));
+}
+
+void DataGrid::onSectionResized(int logicalIndex, int, int newSize)
+{
+    // Hiding a column resizes it to 0; its width is what it will have when shown again.
+    if (newSize > 0 && logicalIndex < m_widths.size())
+        m_widths[logicalIndex] = newSize;
+}
+
+// ---- look ------------------------------------------------------------------------------------------------
+
+void DataGrid::applyLook(QTableView *view) const
+{
+    QHeaderView *rows = view->verticalHeader();
+    rows->setMinimumSectionSize(m_rowHeight);
+    rows->setDefaultSectionSize(m_rowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->setFixedHeight(m_headingHeight);
+    view->setSelectionBehavior(selectionBehavior());
+    view->setSelectionMode(selectionMode());
+    view->setShowGrid(showGrid());
+}
+
+void DataGrid::applyLookToBoth()
+{
+    applyLook(this);
+    applyLook(m_fixed);
+    m_fixed->place();
+}
+
+void DataGrid::setRowHeight(int height)
+{
+    m_rowHeight = std::max(height, 1);
+    applyLookToBoth();
+}
+
+void DataGrid::setHeadingHeight(int height)
+{
+    m_headingHeight = std::max(height, 0);
+    applyLookToBoth();
+}
+
+void DataGrid::setGridLines(bool shown)
+{
+    setShowGrid(shown);
+    m_fixed->setShowGrid(shown);
+}
+
+void DataGrid::setCurrentCellColors(const QColor &background, const QColor &text)
+{
+    m_delegate->setCurrentCellColors(background, text);
+    viewport()->update();
+    m_fixed->viewport()->update();
+}
+
+void DataGrid::setSelectionColors(const QColor &background, const QColor &text)
+{
+    QPalette colors = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colors.setColor(group, QPalette::Highlight, background);
+        colors.setColor(group, QPalette::HighlightedText, text);
+    }
+    setPalette(colors);
+    m_fixed->setPalette(colors);
+}
+
+// ---- selection -------------------------------------------------------------------------------------------
+
+bool DataGrid::isMultiSelect() const
+{
+    return selectionMode() == ExtendedSelection;
+}
+
+void DataGrid::setMultiSelect(bool on)
+{
+    setSelectionMode(on ? ExtendedSelection : SingleSelection);
+    m_fixed->setSelectionMode(selectionMode());
+    if (!on && currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QList<int> DataGrid::selectedRows() const
+{
+    QList<int> rows;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void DataGrid::onCurrentRowChanged(const QModelIndex &current)
+{
+    const data::Dataset *ds = m_model->dataset();
+    if (m_following || m_moving || !current.isValid() || !ds || !ds->isActive() || current.row() == ds->currentIndex())
+        return;
+    const int row = current.row();
+    if (ds->isEditing()) {
+        // Leaving an edited row posts it, which may read the rows again: not in the middle of this
+        // selection change, whose indexes that would invalidate.
+        QMetaObject::invokeMethod(this, [this, row] { moveDatasetTo(row); }, Qt::QueuedConnection);
+        return;
+    }
+    moveDatasetTo(row);
+}
+
+void DataGrid::moveDatasetTo(int row)
+{
+    data::Dataset *ds = m_model->dataset();
+    if (!ds || !ds->isActive() || row == ds->currentIndex())
+        return;
+    {
+        const QScopedValueRollback moving(m_moving, true);
+        try {
+            ds->moveBy(row - ds->currentIndex());
+        } catch (const data::Abort &) {
+            // vetoed by an event handler, which has said why if it wanted to
+        } catch (const data::DatabaseError &error) {
+            system::Messages::show(error.message(), system::MessageType::Error, system::MessageButton::Ok, this);
+        }
+    }
+    if (ds->currentIndex() != row) {
+        // The dataset did not go there: show the row it is on.
+        QMetaObject::invokeMethod(
+            this, [this] { followDataset(m_model->dataset() ? m_model->dataset()->currentIndex() : -1); },
+            Qt::QueuedConnection);
+    }
+}
+
+void DataGrid::followDataset(int row)
+{
+    // While the grid moves the dataset to its own current row there is nothing to follow; but a move that
+    // posted an edit re-read the rows, and the cleared grid then shows the row again.
+    if (m_moving && currentIndex().isValid() && currentIndex().row() == row)
+        return;
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QScopedValueRollback following(m_following, true);
+    const QModelIndex index =
+        m_model->index(row, currentIndex().isValid() ? currentIndex().column() : firstShownColumn());
+    // Following the dataset scrolls up and down only; the columns stay where the user put them.
+    const int across = horizontalScrollBar()->value();
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+    horizontalScrollBar()->setValue(across);
+}
+
+// ---- layout ----------------------------------------------------------------------------------------------
+
+bool DataGrid::saveLayout(const QString &path) const
+{
+    return GridLayout::save(path, columns());
+}
+
+bool DataGrid::loadLayout(const QString &path)
+{
+    // Matched against the designed columns, with the headings they have now.
+    const auto laidOut = GridLayout::load(path, m_model->columns());
+    if (!laidOut)
+        return false;
+    applyColumns(*laidOut);
+    return true;
+}
+
+// ---- geometry --------------------------------------------------------------------------------------------
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_fixed)
+        m_fixed->place();
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    m_fixed->place();
+}
+
+void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (index.isValid() && index.column() < fixedColumnCount()) {
+        // A fixed cell is always in view sideways: scroll the rows only.
+        const int across = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(across);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
+    // Not under the fixed columns either.
+    const int hiddenBy = m_fixed->fixedWidth() - columnViewportPosition(index.column());
+    if (index.isValid() && fixedColumnCount() > 0 && hiddenBy > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hiddenBy);
+}
+
+} // namespace kodal::widgets

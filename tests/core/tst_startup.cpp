@@ -1,0 +1,190 @@
+// Start-up: the welcome prompt, the login through the security layer, a refused login that writes
+// nothing, and the user's record restriction applied to the employee list.
+#include "Fixture.h"
+#include "ModalDriver.h"
+#include "TestEnvironment.h"
+
+#include "core/MainState.h"
+#include "core/TMainfrm.h"
+#include "core/TdmMaster.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/security/PasswordHasher.h"
+#include "platform/security/UsersCS.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/Messages.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QTest>
+
+using namespace kodal;
+using namespace kodal::core;
+using kodal::test::Fixture;
+using kodal::test::TestEnvironment;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void welcomePromptUntilTicked();
+    void refusedLoginWritesNothing();
+    void silentReloginAfterLogin();
+    void restrictionLimitsTheList_data();
+    void restrictionLimitsTheList();
+
+private:
+    std::unique_ptr<TMainfrm> makeWindow();
+    QStringList settingsFiles() const;
+
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+void TestStartup::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    system::Messages::setTestMode(true);
+    test::clearModalLog();
+}
+
+void TestStartup::cleanup()
+{
+    delete dmMaster.data();
+    m_env.reset();
+    system::Messages::setTestMode(false);
+}
+
+std::unique_ptr<TMainfrm> TestStartup::makeWindow()
+{
+    auto w = std::make_unique<TMainfrm>();
+    w->usersCS()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
+    w->usersCS()->setLoginRetryDelay(std::chrono::milliseconds(0));
+    return w;
+}
+
+QStringList TestStartup::settingsFiles() const
+{
+    // Everything the program keeps for the user, but the database it logs in against.
+    QStringList files;
+    QDirIterator it(m_env->programDirectory(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(QLatin1String("/Data/")))
+            files.append(path);
+    }
+    return files;
+}
+
+void TestStartup::welcomePromptUntilTicked()
+{
+    for (bool tick : {false, true}) {
+        auto w = makeWindow();
+        test::onNextModal([tick](QWidget *prompt) {
+            prompt->findChild<QCheckBox *>(QStringLiteral("chkDontShow"))->setChecked(tick);
+            test::click(prompt, QStringLiteral("btnOK"));
+            test::onNextModal([](QWidget *login) {
+                test::typeInto(login, QStringLiteral("edtUserName"), QStringLiteral("gadwil"));
+                test::typeInto(login, QStringLiteral("edtPassword"), QStringLiteral("gadwil"));
+                test::click(login, QStringLiteral("btnOK"));
+            });
+        });
+        QVERIFY(w->LoginUser());
+    }
+    QCOMPARE(test::modalLog(), (QStringList{"PromptDlg", "LoginDialog", "PromptDlg", "LoginDialog"}));
+    const system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
+    QCOMPARE(ini.readBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked")), true);
+
+    test::clearModalLog();
+    auto w = makeWindow();
+    test::onNextModal([](QWidget *login) {
+        test::typeInto(login, QStringLiteral("edtUserName"), QStringLiteral("gadwil"));
+        test::typeInto(login, QStringLiteral("edtPassword"), QStringLiteral("gadwil"));
+        test::click(login, QStringLiteral("btnOK"));
+    });
+    QVERIFY(w->LoginUser());
+    QCOMPARE(test::modalLog(), QStringList{QStringLiteral("LoginDialog")});
+    QCOMPARE(LoginUserName, QStringLiteral("gadwil"));
+}
+
+void TestStartup::refusedLoginWritesNothing()
+{
+    auto w = makeWindow();
+    test::onNextModal([](QWidget *prompt) {
+        prompt->findChild<QCheckBox *>(QStringLiteral("chkDontShow"))->setChecked(true);
+        test::click(prompt, QStringLiteral("btnOK"));
+        test::onNextModal([](QWidget *login) { test::click(login, QStringLiteral("btnCancel")); });
+    });
+    QVERIFY(!w->LoginUser());
+    w.reset();
+    QCOMPARE(settingsFiles(), QStringList());
+}
+
+void TestStartup::silentReloginAfterLogin()
+{
+    auto w = makeWindow();
+    system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
+    ini.writeBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), true);
+    ini.save();
+    test::onNextModal([](QWidget *login) {
+        test::typeInto(login, QStringLiteral("edtUserName"), QStringLiteral("gadwil"));
+        test::typeInto(login, QStringLiteral("edtPassword"), QStringLiteral("gadwil"));
+        test::click(login, QStringLiteral("btnOK"));
+    });
+    QVERIFY(w->LoginUser());
+    // Any later login happens without a dialog, with the remembered name and password.
+    test::clearModalLog();
+    QVERIFY(w->usersCS()->login(w.get()));
+    QCOMPARE(test::modalLog(), QStringList());
+    QCOMPARE(w->usersCS()->currentUserName(), QStringLiteral("gadwil"));
+}
+
+void TestStartup::restrictionLimitsTheList_data()
+{
+    QTest::addColumn<QString>("restriction");
+    QTest::addColumn<QStringList>("visible");
+    QTest::newRow("none") << "" << QStringList{"Abbot", "Baker", "Cole", "Drake", "O'Neil"};
+    QTest::newRow("two departments, empty one stays")
+        << "(Department <> 'Sales') and (Department <> 'Finance')" << QStringList{"Baker", "Drake", "O'Neil"};
+    QTest::newRow("apostrophe in a name") << "(Department <> 'Ship''s Stores')"
+                                          << QStringList{"Abbot", "Baker", "Cole", "Drake"};
+}
+
+void TestStartup::restrictionLimitsTheList()
+{
+    QFETCH(QString, restriction);
+    {
+        auto db = m_env->openDatabase();
+        Fixture::addStaff(*db);
+        data::SqlCommand::exec(*db, QStringLiteral("UPDATE Employee SET Department = ? WHERE LastName = ?"),
+                               {QStringLiteral("Ship's Stores"), QStringLiteral("O'Neil")});
+        security::PasswordHasher hasher(security::PasswordHasher::Cost::Minimum);
+        data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Ucs_users (USERCS_NAME, PASSWORD_HASH, IS_ADMIN, "
+                                                   "IS_BUILTIN) VALUES (?, ?, 0, 0)"),
+                               {QStringLiteral("clerk"), hasher.hash(QStringLiteral("secret"))});
+        const QVariant id = data::SqlCommand::scalar(*db, QStringLiteral("SELECT USER_ID FROM Ucs_users WHERE "
+                                                                         "USERCS_NAME = 'clerk'"));
+        data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Ucs_userinfo (APP_KEY, USER_ID, ADDITIONAL_INFO) "
+                                                   "VALUES ('Kodal Users', ?, ?)"),
+                               {id, restriction});
+    }
+    auto w = makeWindow();
+    w->usersCS()->onLogin = [](QString &user, QString &password, bool &ok) {
+        user = QStringLiteral("clerk");
+        password = QStringLiteral("secret");
+        ok = true;
+    };
+    QVERIFY(w->usersCS()->login(w.get()));
+    QVERIFY(w->FormCreate());
+    dmMaster->qEmployee->open();
+    QStringList names;
+    for (dmMaster->qEmployee->first(); !dmMaster->qEmployee->eof(); dmMaster->qEmployee->next())
+        names << dmMaster->qEmployee->fieldByName(u"LastName")->asString();
+    QTEST(names, "visible");
+    QVERIFY(!dmMaster->qEmployee->sql().value(2).contains(QLatin1String("Sales")));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,139 @@
+// The user administration's pages: the rights of a user per registered command, stored at once and shown
+// again as stored; and the program's additional-information page, which follows the administered user and
+// goes with the dialog.
+#include "ModalDriver.h"
+#include "SecurityFixture.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace kodal::security;
+using kodal::test::ModalDriver;
+using kodal::test::SecurityFixture;
+
+// The program's page: notes the administered user each time it is shown or hidden.
+class RecordingPanel : public QWidget
+{
+public:
+    RecordingPanel(std::function<int()> actualUserId, QStringList &log)
+        : m_actualUserId(std::move(actualUserId)), m_log(log)
+    {
+        setObjectName(QStringLiteral("ThePanel"));
+    }
+
+protected:
+    void showEvent(QShowEvent *) override { m_log << QStringLiteral("show %1").arg(m_actualUserId()); }
+    void hideEvent(QHideEvent *) override { m_log << QStringLiteral("hide %1").arg(m_actualUserId()); }
+
+private:
+    std::function<int()> m_actualUserId;
+    QStringList &m_log;
+};
+
+class TestAdminPages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void rightsPageStoresRights();
+    void additionalInfoPageFollowsUser();
+
+private:
+    void administer(const ModalDriver::Action &steps) { QVERIFY(m_fx->administer(steps)); }
+
+    std::unique_ptr<SecurityFixture> m_fx;
+};
+
+void TestAdminPages::init()
+{
+    m_fx = std::make_unique<SecurityFixture>();
+    m_fx->store->addUser(QStringLiteral("clerk"), QStringLiteral("clerk-pw"));
+    m_fx->store->setAdministrator(m_fx->store->addUser(QStringLiteral("boss"), QStringLiteral("boss-pw")),
+                                  true);
+    m_fx->users->registerCommands({{QStringLiteral("mnuEvents"), QStringLiteral("Events")},
+                                   {QStringLiteral("mnuImport"), QStringLiteral("Import")},
+                                   {QStringLiteral("mnuExport"), QStringLiteral("Export")}});
+    QVERIFY(SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("gadwil"), QStringLiteral("gadwil")));
+}
+
+void TestAdminPages::cleanup()
+{
+    m_fx.reset();
+}
+
+void TestAdminPages::rightsPageStoresRights()
+{
+    const int id = m_fx->userId(QStringLiteral("clerk"));
+    auto choose = [](QDialog *dialog, const QString &component, const QString &right) {
+        auto *choice = dialog->findChild<QComboBox *>(QStringLiteral("cmbRight_") + component);
+        QVERIFY(choice);
+        choice->setCurrentIndex(choice->findText(right));
+    };
+    administer([&](QDialog *dialog) {
+        SecurityFixture::selectUser(dialog, QStringLiteral("clerk"));
+        choose(dialog, QStringLiteral("mnuEvents"), QStringLiteral("Disabled"));
+        choose(dialog, QStringLiteral("mnuImport"), QStringLiteral("Invisible"));
+    });
+    QCOMPARE(m_fx->store->rights(id, QStringLiteral("Kodal Users")),
+             (QHash<QString, CommandState>{{"mnuEvents", CommandState::Disabled},
+                                           {"mnuImport", CommandState::Invisible}}));
+
+    // Shown again as stored, for this user only; an administrator's rights cannot be changed.
+    QStringList shownForClerk;
+    bool bossGridEnabled = true;
+    administer([&](QDialog *dialog) {
+        SecurityFixture::selectUser(dialog, QStringLiteral("clerk"));
+        for (const char *component : {"mnuEvents", "mnuImport", "mnuExport"})
+            shownForClerk << dialog
+                                 ->findChild<QComboBox *>(QLatin1String("cmbRight_") +
+                                                          QLatin1String(component))
+                                 ->currentText();
+        SecurityFixture::selectUser(dialog, QStringLiteral("boss"));
+        bossGridEnabled = dialog->findChild<QTableWidget *>(QStringLiteral("grdRights"))->isEnabled();
+    });
+    QCOMPARE(shownForClerk, (QStringList{"Disabled", "Invisible", "Enabled and visible"}));
+    QVERIFY(!bossGridEnabled);
+    QVERIFY(
+        SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
+    QCOMPARE(m_fx->users->commandState(QStringLiteral("mnuEvents")), CommandState::Disabled);
+    QCOMPARE(m_fx->users->commandState(QStringLiteral("mnuImport")), CommandState::Invisible);
+}
+
+void TestAdminPages::additionalInfoPageFollowsUser()
+{
+    QStringList log;
+    QPointer<QWidget> panel;
+    int factoryCalls = 0;
+    m_fx->users->onShowAdditionalInfo = [&](std::function<int()> getActualUserId) -> QWidget * {
+        ++factoryCalls;
+        panel = new RecordingPanel(std::move(getActualUserId), log);
+        return panel;
+    };
+    const int clerk = m_fx->userId(QStringLiteral("clerk"));
+    const int boss = m_fx->userId(QStringLiteral("boss"));
+    bool onItsPage = false;
+    administer([&](QDialog *dialog) {
+        auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("pgcUser"));
+        onItsPage = panel &&
+                    panel->parentWidget() == dialog->findChild<QWidget *>(QStringLiteral("tsAdditionalInfo"));
+        SecurityFixture::selectUser(dialog, QStringLiteral("clerk"));
+        QCOMPARE(m_fx->users->actualUserId(), clerk);
+        pages->setCurrentIndex(pages->count() - 1);
+        SecurityFixture::selectUser(dialog, QStringLiteral("boss"));
+        QCOMPARE(m_fx->users->actualUserId(), boss);
+    });
+    QCOMPARE(factoryCalls, 1);
+    QVERIFY(onItsPage);
+    // Saved for the user it was showing before it loads for the next one, and saved as the dialog closes.
+    QCOMPARE(log, (QStringList{QStringLiteral("show %1").arg(clerk), QStringLiteral("hide %1").arg(clerk),
+                               QStringLiteral("show %1").arg(boss), QStringLiteral("hide %1").arg(boss)}));
+    QVERIFY(panel.isNull()); // freed with the dialog
+    QCOMPARE(m_fx->users->actualUserId(), 0);
+}
+
+QTEST_MAIN(TestAdminPages)
+#include "tst_adminpages.moc"

@@ -1,0 +1,279 @@
+// Logging in: the login dialog with its three attempts, growing waits and Cancel; the login event that
+// replaces the dialog for the program's silent re-login; the hooks around every login; and changing the
+// password so that the silent re-login goes on with the new one.
+#include "ModalDriver.h"
+#include "SecurityFixture.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kodal::security;
+using kodal::system::Messages;
+using kodal::test::ModalDriver;
+using kodal::test::SecurityFixture;
+
+using Attempts = QList<QStringList>; // {user name, password} per attempt
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void loginDialog_data();
+    void loginDialog();
+    void everyFailureWaitsLonger();
+    void loginEvent_data();
+    void loginEvent();
+    void hooksArmTheSilentReLogin();
+    void changePassword_data();
+    void changePassword();
+
+private:
+    std::unique_ptr<SecurityFixture> m_fx;
+};
+
+void TestLogin::init()
+{
+    m_fx = std::make_unique<SecurityFixture>();
+    m_fx->store->addUser(QStringLiteral("clerk"), QStringLiteral("clerk-pw"));
+}
+
+void TestLogin::cleanup()
+{
+    m_fx.reset();
+}
+
+void TestLogin::loginDialog_data()
+{
+    QTest::addColumn<Attempts>("attempts");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("user"); // empty: refused
+    QTest::addColumn<int>("failures");
+
+    const QStringList admin{"gadwil", "gadwil"};
+    const QStringList wrong{"gadwil", "Gadwil"};
+    QTest::newRow("built-in administrator") << Attempts{admin} << false << "gadwil" << 0;
+    QTest::newRow("user name in another case") << Attempts{{"CLERK", "clerk-pw"}} << false << "clerk" << 0;
+    QTest::newRow("third attempt right")
+        << Attempts{wrong, {"nobody", "gadwil"}, admin} << false << "gadwil" << 2;
+    QTest::newRow("three wrong passwords end it") << Attempts{wrong, wrong, wrong} << false << "" << 3;
+    QTest::newRow("unknown user") << Attempts{{"nobody", "gadwil"}, {"", ""}, {"clerk", "gadwil"}} << false
+                                  << "" << 3;
+    QTest::newRow("cancel") << Attempts{} << true << "" << 0;
+    QTest::newRow("cancel after a failure") << Attempts{wrong} << true << "" << 1;
+}
+
+void TestLogin::loginDialog()
+{
+    QFETCH(Attempts, attempts);
+    QFETCH(bool, cancel);
+    QFETCH(QString, user);
+    QFETCH(int, failures);
+
+    int attemptsWhileOpen = 0;
+    bool openAtEnd = false;
+    ModalDriver::next([&](QDialog *dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("LoginDialog"));
+        for (const QStringList &attempt : attempts) {
+            if (!dialog->isVisible())
+                break;
+            ++attemptsWhileOpen;
+            ModalDriver::type(dialog, "edtUserName", attempt.at(0));
+            ModalDriver::type(dialog, "edtPassword", attempt.at(1));
+            ModalDriver::click(dialog, "btnOK");
+        }
+        openAtEnd = dialog->isVisible();
+        if (cancel && openAtEnd)
+            ModalDriver::click(dialog, "btnCancel");
+    });
+    const bool loggedIn = m_fx->users->login();
+
+    QCOMPARE(attemptsWhileOpen, int(attempts.size()));
+    QCOMPARE(openAtEnd, cancel); // the third failure, like a success, closes the dialog
+    QCOMPARE(loggedIn, !user.isEmpty());
+    QCOMPARE(m_fx->users->isLoggedIn(), loggedIn);
+    QCOMPARE(m_fx->users->currentUserName(), user);
+    QCOMPARE(m_fx->users->currentPassword(), loggedIn ? attempts.last().at(1) : QString());
+    QCOMPARE(m_fx->messages(), QStringList(failures, QStringLiteral("Invalid user name or password.")));
+}
+
+void TestLogin::everyFailureWaitsLonger()
+{
+    const std::chrono::milliseconds step(60);
+    m_fx->users->setLoginRetryDelay(step);
+    QList<qint64> waits;
+    QList<bool> refusedAtOnce;
+    ModalDriver::next([&](QDialog *dialog) {
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("btnOK"));
+        for (int failure = 0; failure < 2; ++failure) {
+            ModalDriver::type(dialog, "edtUserName", QStringLiteral("gadwil"));
+            ModalDriver::type(dialog, "edtPassword", QStringLiteral("wrong"));
+            ModalDriver::click(dialog, "btnOK");
+            QElapsedTimer waited;
+            waited.start();
+            refusedAtOnce.append(!ok->isEnabled());
+            while (!ok->isEnabled() && waited.elapsed() < 5000)
+                QTest::qWait(2);
+            waits.append(waited.elapsed());
+        }
+        ModalDriver::type(dialog, "edtPassword", QStringLiteral("gadwil"));
+        ModalDriver::click(dialog, "btnOK");
+    });
+    QVERIFY(m_fx->users->login());
+    QCOMPARE(refusedAtOnce, (QList<bool>{true, true}));
+    QCOMPARE(waits.size(), 2);
+    QVERIFY2(waits.at(0) >= step.count(), qPrintable(QString::number(waits.at(0))));
+    QVERIFY2(waits.at(1) >= 2 * step.count(), qPrintable(QString::number(waits.at(1))));
+}
+
+void TestLogin::loginEvent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<int>("messages");
+
+    QTest::newRow("remembered login") << "clerk"
+                                      << "clerk-pw" << true << true << 0;
+    QTest::newRow("handler refuses") << "clerk"
+                                     << "clerk-pw" << false << false << 0;
+    QTest::newRow("wrong password") << "clerk"
+                                    << "gadwil" << true << false << 1;
+    QTest::newRow("unknown user") << "nobody"
+                                  << "clerk-pw" << true << false << 1;
+}
+
+void TestLogin::loginEvent()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(bool, ok);
+    QFETCH(bool, loggedIn);
+    QFETCH(int, messages);
+
+    QVERIFY(SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("gadwil"), QStringLiteral("gadwil")));
+    m_fx->users->onLogin = [&](QString &user, QString &pass, bool &result) {
+        user = name;
+        pass = password;
+        result = ok;
+    };
+    bool dialogShown = false;
+    ModalDriver::refuseAny(dialogShown);
+    QCOMPARE(m_fx->users->login(), loggedIn);
+    QCoreApplication::processEvents();
+    QVERIFY(!dialogShown);
+    // A refused login leaves nobody logged in, not the user from before.
+    QCOMPARE(m_fx->users->currentUserName(), loggedIn ? name : QString());
+    QCOMPARE(m_fx->users->currentPassword(), loggedIn ? password : QString());
+    QCOMPARE(m_fx->messages().size(), messages);
+}
+
+// The program's pattern: the first login clears the login event and shows the dialog; after it, the hook
+// sets the event to answer with the remembered login and drops the before-login hook.
+void TestLogin::hooksArmTheSilentReLogin()
+{
+    UsersCS &users = *m_fx->users;
+    QStringList events;
+    QString rememberedUser;
+    QString rememberedPassword;
+    users.beforeLogin = [&] {
+        events << QStringLiteral("before");
+        users.onLogin = nullptr;
+    };
+    users.afterLogin = [&] {
+        events << QStringLiteral("after");
+        rememberedUser = users.currentUserName();
+        rememberedPassword = users.currentPassword();
+        users.beforeLogin = nullptr;
+        users.onLogin = [&](QString &user, QString &password, bool &ok) {
+            events << QStringLiteral("silent");
+            user = rememberedUser;
+            password = rememberedPassword;
+            ok = true;
+        };
+    };
+    ModalDriver::next([](QDialog *dialog) {
+        ModalDriver::type(dialog, "edtUserName", QStringLiteral("clerk"));
+        ModalDriver::type(dialog, "edtPassword", QStringLiteral("clerk-pw"));
+        ModalDriver::click(dialog, "btnOK");
+    });
+    QVERIFY(users.login());
+    QCOMPARE(events, (QStringList{"before", "after"}));
+
+    bool dialogShown = false;
+    ModalDriver::refuseAny(dialogShown);
+    QVERIFY(users.login());
+    QCoreApplication::processEvents();
+    QVERIFY(!dialogShown);
+    QCOMPARE(events, (QStringList{"before", "after", "silent", "after"}));
+    QCOMPARE(users.currentUserName(), QStringLiteral("clerk"));
+}
+
+void TestLogin::changePassword_data()
+{
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<QString>("refusal"); // empty: changed
+
+    QTest::newRow("changed") << "clerk-pw"
+                             << "n3w secret"
+                             << "n3w secret"
+                             << "";
+    QTest::newRow("wrong old password") << "clerk-PW"
+                                        << "n3w secret"
+                                        << "n3w secret"
+                                        << "The old password is not correct.";
+    QTest::newRow("empty new password") << "clerk-pw"
+                                        << ""
+                                        << ""
+                                        << "The new password must not be empty.";
+    QTest::newRow("confirmation differs") << "clerk-pw"
+                                          << "n3w secret"
+                                          << "n3w Secret"
+                                          << "The new password and its confirmation do not match.";
+}
+
+void TestLogin::changePassword()
+{
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, confirmation);
+    QFETCH(QString, refusal);
+    const bool changes = refusal.isEmpty();
+
+    QVERIFY(
+        SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
+    bool stayedOpen = false;
+    ModalDriver::next([&](QDialog *dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("ChangePasswordDialog"));
+        ModalDriver::type(dialog, "edtOldPassword", oldPassword);
+        ModalDriver::type(dialog, "edtNewPassword", newPassword);
+        ModalDriver::type(dialog, "edtConfirmPassword", confirmation);
+        ModalDriver::click(dialog, "btnOK");
+        stayedOpen = dialog->isVisible();
+        if (stayedOpen)
+            ModalDriver::click(dialog, "btnCancel");
+    });
+    QCOMPARE(m_fx->users->changePassword(), changes);
+    QCOMPARE(stayedOpen, !changes);
+    QCOMPARE(m_fx->messages(), changes ? QStringList() : QStringList{refusal});
+
+    const QString current = changes ? newPassword : QStringLiteral("clerk-pw");
+    QCOMPARE(m_fx->users->currentPassword(), current);
+    // The silent re-login of this copy and the login of another copy both take only the current password.
+    QVERIFY(SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("clerk"),
+                                           m_fx->users->currentPassword()));
+    const auto otherCopy = SecurityFixture::newComponent();
+    QVERIFY(SecurityFixture::loginSilently(*otherCopy, QStringLiteral("clerk"), current));
+    if (changes)
+        QVERIFY(
+            !SecurityFixture::loginSilently(*otherCopy, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
