@@ -124,7 +124,14 @@ void TMainfrm::setupGrid()
     connect(m_grid, &widgets::DataGrid::headingClicked, this, &TMainfrm::grdEmployeeListHeadingClick);
     m_grid->installEventFilter(this);
     connect(dmMaster->qsEmployee, &data::DataSource::stateChanged, this, [this] { SetFormFunctions(); });
-    connect(dmMaster->qsEmployee, &data::DataSource::currentChanged, this, [this] { SetFormFunctions(); });
+    connect(dmMaster->qsEmployee, &data::DataSource::currentChanged, this, [this] {
+        // The current-employee box names the current employee unless the user is typing in it.
+        if (!m_employeeList->hasFocus()) {
+            const data::Field *name = dmMaster->qEmployee->findField(u"LastFirstName");
+            m_employeeList->setEditText(name ? name->asString() : QString());
+        }
+        SetFormFunctions();
+    });
     m_employeeList->setModel(m_grid->gridModel());
     m_employeeList->setModelColumn(0);
     connect(m_employeeList, &QComboBox::activated, this, [this] { EmployeeListLocate(); });
@@ -141,6 +148,8 @@ void TMainfrm::showGrid()
     }
     if (QFileInfo::exists(layoutFile()))
         m_grid->loadLayout(layoutFile());
+    if (const data::Field *name = dmMaster->qEmployee->findField(u"LastFirstName"))
+        m_employeeList->setEditText(name->asString());
 }
 
 bool TMainfrm::eventFilter(QObject *watched, QEvent *event)
