@@ -159,7 +159,8 @@ bool DataGrid::scrollToColumn(const QString &fieldName)
     if (logical < 0 || isColumnHidden(logical))
         return false;
     const data::Dataset *ds = m_model->dataset();
-    const int row = currentIndex().isValid() ? currentIndex().row() : (ds && ds->isActive() ? ds->currentIndex() : -1);
+    const int row =
+        currentIndex().isValid() ? currentIndex().row() : (ds && ds->isActive() ? ds->currentIndex() : -1);
     if (row >= 0 && row < m_model->rowCount())
         selectionModel()->setCurrentIndex(m_model->index(row, logical), QItemSelectionModel::NoUpdate);
     if (logical >= fixedColumnCount())
@@ -258,7 +259,8 @@ void DataGrid::setMultiSelect(bool on)
     setSelectionMode(on ? ExtendedSelection : SingleSelection);
     m_fixed->setSelectionMode(selectionMode());
     if (!on && currentIndex().isValid())
-        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->select(currentIndex(),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QList<int> DataGrid::selectedRows() const
@@ -276,13 +278,15 @@ QList<int> DataGrid::selectedRows() const
 void DataGrid::onCurrentRowChanged(const QModelIndex &current)
 {
     const data::Dataset *ds = m_model->dataset();
-    if (m_following || m_moving || !current.isValid() || !ds || !ds->isActive() || current.row() == ds->currentIndex())
+    if (m_following || m_moving || !current.isValid() || !ds || !ds->isActive() ||
+        current.row() == ds->currentIndex())
         return;
     const int row = current.row();
     if (ds->isEditing()) {
         // Leaving an edited row posts it, which may read the rows again: not in the middle of this
         // selection change, whose indexes that would invalidate.
-        QMetaObject::invokeMethod(this, [this, row] { moveDatasetTo(row); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, row] { moveDatasetTo(row); }, Qt::QueuedConnection);
         return;
     }
     moveDatasetTo(row);
@@ -300,7 +304,8 @@ void DataGrid::moveDatasetTo(int row)
         } catch (const data::Abort &) {
             // vetoed by an event handler, which has said why if it wanted to
         } catch (const data::DatabaseError &error) {
-            system::Messages::show(error.message(), system::MessageType::Error, system::MessageButton::Ok, this);
+            system::Messages::show(error.message(), system::MessageType::Error, system::MessageButton::Ok,
+                                   this);
         }
     }
     if (ds->currentIndex() != row) {

@@ -9,9 +9,7 @@
 
 namespace kodal::widgets {
 
-DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent)
-{
-}
+DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 DataGridModel::~DataGridModel() = default;
 

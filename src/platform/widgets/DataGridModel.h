@@ -49,11 +49,14 @@ public:
     // Changes a column's heading; false when the grid has no such column.
     bool setHeading(const QString &fieldName, const QString &heading);
 
+    // The table: one row per dataset row read so far, one column per designed column; the field's display
+    // text, the column's alignment and background; centred headings. Nothing is editable.
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Whether the dataset has rows the model has not taken in (never while the set is being reset).
     bool canFetchMore(const QModelIndex &parent) const override;
     // Reads up to the end of the next page of rows.
     void fetchMore(const QModelIndex &parent) override;

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace kodal::widgets {
@@ -21,12 +22,14 @@ FixedColumnView::FixedColumnView(QTableView *grid) : QTableView(grid), m_grid(gr
     setEditTriggers(NoEditTriggers);
     horizontalHeader()->setHighlightSections(false);
 
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, grid->verticalScrollBar(), &QAbstractSlider::setValue);
-    connect(grid->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, grid->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(grid->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &FixedColumnView::followGridColumn);
     // Resizing a fixed column by its own heading resizes it in the grid, which then moves the other columns.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (logical < shownCount() && size > 0 && m_grid->columnWidth(logical) != size)
+        if (!m_placing && logical < shownCount() && size > 0 && m_grid->columnWidth(logical) != size)
             m_grid->setColumnWidth(logical, size);
     });
     connect(this, &QAbstractItemView::clicked, grid, &QAbstractItemView::clicked);
@@ -56,6 +59,8 @@ int FixedColumnView::fixedWidth() const
 
 void FixedColumnView::place()
 {
+    // Showing a section again gives it back its old size, which must not flow back into the grid.
+    const QScopedValueRollback placing(m_placing, true);
     const int columns = model() ? model()->columnCount() : 0;
     const int count = shownCount();
     for (int column = 0; column < columns; ++column) {

@@ -18,7 +18,8 @@ public:
     explicit FixedColumnView(QTableView *grid);
 
     int fixedColumnCount() const { return m_count; }
-    // Shows the grid's first `count` columns (by model column, as far as the model has them); 0 hides the view.
+    // Shows the grid's first `count` columns (by model column, as far as the model has them); 0 hides the
+    // view.
     void setFixedColumnCount(int count);
     // The width the fixed columns take from the grid's cells.
     int fixedWidth() const;
@@ -35,6 +36,7 @@ private:
 
     QTableView *m_grid;
     int m_count = 0;
+    bool m_placing = false;
 };
 
 } // namespace kodal::widgets

@@ -4,9 +4,7 @@
 
 namespace kodal::widgets {
 
-GridItemDelegate::GridItemDelegate(QObject *parent) : QStyledItemDelegate(parent)
-{
-}
+GridItemDelegate::GridItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
 void GridItemDelegate::setCurrentCellColors(const QColor &background, const QColor &text)
 {

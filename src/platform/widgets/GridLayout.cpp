@@ -72,8 +72,9 @@ bool GridLayout::save(const QString &path, const QList<GridColumn> &columns)
         ini.eraseSection(section);
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const GridColumn &column = columns.at(i);
-        ini.writeString(columnsSection, QString::number(i + 1),
-                        QStringLiteral("%1,%2,%3").arg(column.fieldName).arg(column.width).arg(column.visible ? 1 : 0));
+        ini.writeString(
+            columnsSection, QString::number(i + 1),
+            QStringLiteral("%1,%2,%3").arg(column.fieldName).arg(column.width).arg(column.visible ? 1 : 0));
     }
     return ini.save();
 }

@@ -1,0 +1,369 @@
+// The data grid over the employee query: the grid's row and the dataset's row follow each other, headings
+// report their field, several rows can be selected, columns are shown, hidden and moved by field name, the
+// fixed column stays while the others scroll, and a large list opens with one page of rows.
+#include "Fixture.h"
+#include "GridTestData.h"
+#include "TestEnvironment.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/system/Messages.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/DataGridModel.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kodal::data;
+using kodal::system::Messages;
+using kodal::test::Fixture;
+using kodal::test::GridTestData;
+using kodal::test::TestEnvironment;
+using kodal::widgets::DataGrid;
+using kodal::widgets::DataGridModel;
+using kodal::widgets::GridColumn;
+
+class TestDataGrid : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void clickingARowMovesTheDataset_data();
+    void clickingARowMovesTheDataset();
+    void clickingAwayFromAnEditPostsItAndMoves();
+    void refusedPostKeepsTheRow();
+    void datasetMoveSelectsItsRow_data();
+    void datasetMoveSelectsItsRow();
+    void headingClickReportsItsField();
+    void multiSelectReturnsSelectedRows();
+    void columnsShownHiddenAndMovedByField();
+    void fixedColumnStaysWhileOthersScroll();
+    void fixedColumnPassesOnMenuRequests();
+    void largeListOpensWithOnePage();
+
+private:
+    QModelIndex cell(int row, const QString &field) const;
+    void click(int row, const QString &field, Qt::KeyboardModifiers modifiers = {});
+    QTableView *fixedView() const;
+    QStringList shownOrder() const;
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Query> m_query;
+    std::unique_ptr<DataSource> m_source;
+    std::unique_ptr<DataGrid> m_grid;
+};
+
+void TestDataGrid::init()
+{
+    // A refused move reports through the message routine; no box may wait for a user here.
+    Messages::setTestMode(true);
+    Messages::clearShown();
+    m_env = std::make_unique<TestEnvironment>();
+    m_db = m_env->openDatabase();
+    Fixture::addStaff(*m_db);
+    m_query = std::make_unique<Query>();
+    m_query->setObjectName(QStringLiteral("qEmployee"));
+    m_query->setDatabase(m_db.get());
+    m_query->setSql({QStringLiteral("SELECT *"), QStringLiteral("FROM Employee"), QStringLiteral("WHERE 1=1"),
+                     QStringLiteral("ORDER BY LastFirstName ASC")});
+    m_query->setRequestLive(true);
+    m_source = std::make_unique<DataSource>(m_query.get(), nullptr);
+    m_grid = std::make_unique<DataGrid>();
+    m_grid->setObjectName(QStringLiteral("grdEmployeeList"));
+    m_grid->setColumns(GridTestData::employeeColumns());
+    m_grid->setFixedColumnCount(1);
+    m_grid->setDataSource(m_source.get());
+    m_grid->resize(420, 220);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+}
+
+void TestDataGrid::cleanup()
+{
+    m_grid.reset();
+    m_source.reset();
+    m_query.reset();
+    m_db.reset();
+    m_env.reset();
+}
+
+QModelIndex TestDataGrid::cell(int row, const QString &field) const
+{
+    return m_grid->gridModel()->index(row, m_grid->gridModel()->columnOf(field));
+}
+
+QTableView *TestDataGrid::fixedView() const
+{
+    return m_grid->findChild<QTableView *>(QStringLiteral("fixedColumns"));
+}
+
+// Clicks a cell where the user sees it: the fixed column on the view laid over the grid.
+void TestDataGrid::click(int row, const QString &field, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex index = cell(row, field);
+    QAbstractItemView *view = index.column() < m_grid->fixedColumnCount() ? fixedView() : m_grid.get();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
+}
+
+QStringList TestDataGrid::shownOrder() const
+{
+    QStringList fields;
+    for (const GridColumn &column : m_grid->columns())
+        fields << column.fieldName + (column.visible ? QString() : QStringLiteral("(hidden)"));
+    return fields;
+}
+
+void TestDataGrid::clickingARowMovesTheDataset_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("row");
+    QTest::newRow("scrolling column") << "SSN" << 3;
+    QTest::newRow("fixed column") << "LastFirstName" << 2;
+    QTest::newRow("last row") << "HireDate" << 4;
+}
+
+void TestDataGrid::clickingARowMovesTheDataset()
+{
+    QFETCH(QString, field);
+    QFETCH(int, row);
+    m_query->open();
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    click(row, field);
+    // Also from the fixed column: the windows switch the grid's colours as it gains the focus.
+    QVERIFY(m_grid->hasFocus());
+    QCOMPARE(m_query->currentIndex(), row);
+    QCOMPARE(m_query->fieldByName(u"LastFirstName")->asString(),
+             cell(row, QStringLiteral("LastFirstName")).data());
+    QCOMPARE(m_grid->selectedRows(), QList<int>{row});
+    QCOMPARE(m_grid->currentIndex(), cell(row, field));
+}
+
+void TestDataGrid::clickingAwayFromAnEditPostsItAndMoves()
+{
+    m_query->open();
+    m_query->edit(); // Abbot
+    m_query->fieldByName(u"FirstName")->setValue(QStringLiteral("Bert"));
+    click(3, QStringLiteral("SSN"));
+    QTRY_COMPARE(m_query->currentIndex(), 3);
+    QCOMPARE(m_query->state(), Dataset::State::Browse);
+    QCOMPARE(
+        SqlCommand::scalar(*m_db, QStringLiteral("SELECT FirstName FROM Employee WHERE SSN = '100-00-0002'"))
+            .toString(),
+        QStringLiteral("Bert"));
+    QTRY_COMPARE(m_grid->selectedRows(), QList<int>{3});
+}
+
+void TestDataGrid::refusedPostKeepsTheRow()
+{
+    m_query->open();
+    m_query->edit(); // Abbot
+    m_query->fieldByName(u"SSN")->clear();
+    click(3, QStringLiteral("SSN"));
+    QTRY_COMPARE(Messages::shown().size(), 1);
+    QVERIFY(Messages::shown().first().text.contains(QStringLiteral("SSN")));
+    QCOMPARE(m_query->currentIndex(), 0);
+    QCOMPARE(m_query->state(), Dataset::State::Edit);
+    QTRY_COMPARE(m_grid->selectedRows(), QList<int>{0});
+}
+
+void TestDataGrid::datasetMoveSelectsItsRow_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<int>("row");
+    QTest::newRow("next") << "next" << 1;
+    QTest::newRow("last") << "last" << 4;
+    QTest::newRow("locate") << "locate" << 2;
+    QTest::newRow("first after last") << "first" << 0;
+}
+
+void TestDataGrid::datasetMoveSelectsItsRow()
+{
+    QFETCH(QString, move);
+    QFETCH(int, row);
+    m_query->open();
+    click(3, QStringLiteral("HireDate")); // a row and a column of the user's own before the dataset moves
+    if (move == QLatin1String("next")) {
+        m_query->first();
+        m_query->next();
+    } else if (move == QLatin1String("last")) {
+        m_query->last();
+    } else if (move == QLatin1String("locate")) {
+        QVERIFY(m_query->locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0001")}));
+    } else {
+        m_query->last();
+        m_query->first();
+    }
+    QCOMPARE(m_query->currentIndex(), row);
+    QCOMPARE(m_grid->currentIndex(), cell(row, QStringLiteral("HireDate")));
+    QCOMPARE(m_grid->selectedRows(), QList<int>{row});
+}
+
+void TestDataGrid::headingClickReportsItsField()
+{
+    m_query->open();
+    QSignalSpy clicked(m_grid.get(), &DataGrid::headingClicked);
+    // The window re-sorts by changing its SQL, as the employee list does.
+    connect(m_grid.get(), &DataGrid::headingClicked, this, [this](const QString &field) {
+        ControlsDisabler hold(m_query.get());
+        m_query->setSqlLine(3, QStringLiteral("ORDER BY %1 DESC").arg(field));
+        m_query->open();
+    });
+    const auto clickHeading = [](QTableView *view, int column) {
+        QHeaderView *heading = view->horizontalHeader();
+        const QPoint at(heading->sectionViewportPosition(column) + heading->sectionSize(column) / 2,
+                        heading->height() / 2);
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, at);
+    };
+
+    clickHeading(m_grid.get(), cell(0, QStringLiteral("SSN")).column());
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicked.last().at(0).toString(), QStringLiteral("SSN"));
+    QCOMPARE(cell(0, QStringLiteral("SSN")).data().toString(), QStringLiteral("100-00-0005"));
+    QCOMPARE(m_grid->selectedRows(), QList<int>{0});
+
+    clickHeading(fixedView(), 0);
+    QCOMPARE(clicked.size(), 2);
+    QCOMPARE(clicked.last().at(0).toString(), QStringLiteral("LastFirstName"));
+    QCOMPARE(cell(0, QStringLiteral("LastFirstName")).data().toString(), QStringLiteral("O'Neil, Eve"));
+}
+
+void TestDataGrid::multiSelectReturnsSelectedRows()
+{
+    m_query->open();
+    m_grid->setMultiSelect(true);
+    click(1, QStringLiteral("SSN"));
+    click(3, QStringLiteral("SSN"), Qt::ControlModifier);
+    click(4, QStringLiteral("LastFirstName"), Qt::ControlModifier);
+    QCOMPARE(m_grid->selectedRows(), (QList<int>{1, 3, 4}));
+    QCOMPARE(m_query->currentIndex(), 4);
+    click(3, QStringLiteral("HireDate"), Qt::ControlModifier);
+    QCOMPARE(m_grid->selectedRows(), (QList<int>{1, 4}));
+
+    // A move of the dataset by its own means starts a new selection at its row.
+    m_query->last();
+    QCOMPARE(m_grid->selectedRows(), QList<int>{4});
+
+    m_grid->setMultiSelect(false);
+    click(1, QStringLiteral("SSN"));
+    click(2, QStringLiteral("SSN"), Qt::ControlModifier);
+    QCOMPARE(m_grid->selectedRows(), QList<int>{2});
+}
+
+void TestDataGrid::columnsShownHiddenAndMovedByField()
+{
+    m_query->open();
+    QVERIFY(m_grid->setColumnVisible(QStringLiteral("SSN"), false));
+    QVERIFY(m_grid->moveColumn(QStringLiteral("HireDate"), 1));
+    QVERIFY(m_grid->moveColumn(QStringLiteral("Location"), 0)); // not before the fixed column
+    QVERIFY(!m_grid->moveColumn(QStringLiteral("LastFirstName"), 3));
+    QVERIFY(!m_grid->setColumnVisible(QStringLiteral("LastFirstName"), false));
+    QVERIFY(!m_grid->setColumnVisible(QStringLiteral("Nickname"), false));
+    QVERIFY(m_grid->setHeading(QStringLiteral("ssn"), QStringLiteral("Soc. Sec. No.")));
+    const QStringList expected{"LastFirstName", "Location",   "HireDate",
+                               "SSN(hidden)",   "EmployeeID", "Department"};
+    QCOMPARE(shownOrder(), expected);
+
+    // A new set of rows keeps the columns as they are.
+    m_query->close();
+    m_query->open();
+    QCOMPARE(shownOrder(), expected);
+
+    // Shown again at the width it had.
+    QVERIFY(m_grid->setColumnVisible(QStringLiteral("SSN"), true));
+    const GridColumn ssn = m_grid->columns().at(3);
+    QCOMPARE(ssn.fieldName, QStringLiteral("SSN"));
+    QCOMPARE(ssn.heading, QStringLiteral("Soc. Sec. No."));
+    QCOMPARE(ssn.width, 70);
+    QCOMPARE(m_grid->columnWidth(cell(0, QStringLiteral("SSN")).column()), 70);
+}
+
+void TestDataGrid::fixedColumnStaysWhileOthersScroll()
+{
+    m_query->open();
+    QTableView *fixed = fixedView();
+    QVERIFY(fixed && fixed->isVisible());
+    QCOMPARE(fixed->geometry().topLeft(), QPoint(m_grid->viewport()->x(), m_grid->horizontalHeader()->y()));
+    QCOMPARE(fixed->width(), 160);
+    QCOMPARE(m_grid->horizontalHeader()->height(), 19);
+    QCOMPARE(fixed->horizontalHeader()->height(), 19);
+    QCOMPARE(m_grid->rowHeight(0), 16);
+    QCOMPARE(fixed->rowHeight(0), 16);
+
+    // The go-to-column box: EmployeeID becomes the first column right of the fixed one.
+    m_query->setRecNo(3);
+    QVERIFY(m_grid->scrollToColumn(QStringLiteral("EmployeeID")));
+    QVERIFY(m_grid->horizontalScrollBar()->value() > 0);
+    QCOMPARE(m_grid->columnViewportPosition(cell(0, QStringLiteral("EmployeeID")).column()), 160);
+    QCOMPARE(m_grid->currentIndex(), cell(2, QStringLiteral("EmployeeID")));
+    QCOMPARE(m_query->currentIndex(), 2);
+    QCOMPARE(fixed->geometry().topLeft(), QPoint(m_grid->viewport()->x(), m_grid->horizontalHeader()->y()));
+    QCOMPARE(fixed->visualRect(cell(2, QStringLiteral("LastFirstName"))).top(),
+             m_grid->visualRect(cell(2, QStringLiteral("EmployeeID"))).top());
+
+    // The last column cannot come first: the grid scrolls as far as it goes.
+    QVERIFY(m_grid->scrollToColumn(QStringLiteral("Location")));
+    QCOMPARE(m_grid->horizontalScrollBar()->value(), m_grid->horizontalScrollBar()->maximum());
+    m_grid->setColumnVisible(QStringLiteral("SSN"), false);
+    QVERIFY(!m_grid->scrollToColumn(QStringLiteral("SSN")));
+
+    // Widened on the grid or on its own heading, the fixed column is as wide in both.
+    m_grid->setColumnWidth(0, 180);
+    QCOMPARE(fixed->width(), 180);
+    fixed->horizontalHeader()->resizeSection(0, 150);
+    QCOMPARE(m_grid->columnWidth(0), 150);
+    QCOMPARE(fixed->width(), 150);
+    m_grid->setFixedColumnCount(0);
+    QVERIFY(!fixed->isVisible());
+}
+
+void TestDataGrid::fixedColumnPassesOnMenuRequests()
+{
+    m_query->open();
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QSignalSpy requested(m_grid.get(), &QWidget::customContextMenuRequested);
+    QWidget *cells = fixedView()->viewport();
+    const QPoint at = fixedView()->visualRect(cell(1, QStringLiteral("LastFirstName"))).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, cells->mapToGlobal(at));
+    QCoreApplication::sendEvent(cells, &event);
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.last().at(0).toPoint(), m_grid->viewport()->mapFromGlobal(cells->mapToGlobal(at)));
+}
+
+void TestDataGrid::largeListOpensWithOnePage()
+{
+    const int total = 3005;
+    GridTestData::addEmployees(*m_db, total - 5);
+    m_query->open();
+    QCoreApplication::processEvents();
+    DataGridModel *model = m_grid->gridModel();
+    QCOMPARE(model->rowCount(), DataGridModel::PageSize);
+    QVERIFY(!m_query->allRowsFetched());
+
+    m_query->last();
+    QCOMPARE(model->rowCount(), total);
+    QCOMPARE(m_grid->selectedRows(), QList<int>{total - 1});
+    QVERIFY(m_grid->viewport()->rect().contains(m_grid->visualRect(cell(total - 1, QStringLiteral("SSN")))));
+    QCOMPARE(fixedView()->verticalScrollBar()->value(), m_grid->verticalScrollBar()->value());
+
+    // Scrolling down reads on, a page at a time, up to the end.
+    m_query->close();
+    m_query->open();
+    for (int i = 0; i < 100 && model->canFetchMore({}); ++i) {
+        m_grid->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(model->rowCount(), total);
+    QVERIFY(m_query->allRowsFetched());
+    QCOMPARE(m_query->currentIndex(), 0);
+}
+
+QTEST_MAIN(TestDataGrid)
+#include "tst_datagrid.moc"
