@@ -86,6 +86,7 @@ private:
     void createStatusBar();
     void createExplorerNodes();
     QAction *addItem(QMenu *menu, const char *name, const QString &caption);
+    void addEventItems(QMenu *menu, bool popup);
     QMenu *addSubMenu(QMenu *menu, const char *name, const QString &caption);
 
     // Start-up and close (TMainfrm.cpp).

@@ -4,6 +4,7 @@
 #include "core/MainState.h"
 #include "core/TdmMaster.h"
 #include "core/TfrmMainColumns.h"
+#include "core/UserLabels.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/system/Messages.h"
 #include "platform/system/ProgramDirs.h"
@@ -148,6 +149,8 @@ void TMainfrm::showGrid()
     }
     if (QFileInfo::exists(layoutFile()))
         m_grid->loadLayout(layoutFile());
+    ApplyUserLabels();
+    SetGridHeadings();
     if (const data::Field *name = dmMaster->qEmployee->findField(u"LastFirstName"))
         m_employeeList->setEditText(name->asString());
 }

@@ -49,6 +49,40 @@ QMenu *TMainfrm::addSubMenu(QMenu *menu, const char *name, const QString &captio
     return sub;
 }
 
+void TMainfrm::addEventItems(QMenu *menu, bool popup)
+{
+    // The employee editor's pages, in the File > Events menu and again in the grid's pop-up menu, where
+    // every name begins with "pop" instead ("smnuCompensation" and "popCompensation").
+    struct Item
+    {
+        const char *group; // empty: directly in the menu
+        const char *name;
+        const char *caption;
+    };
+    static const Item items[] = {
+        {"", "Assessments", "&Assessments"},        {"Assessments", "Compensation", "&Compensation"},
+        {"Assessments", "Reporting", "&Reporting"}, {"Assessments", "Reviews", "Re&views"},
+        {"", "EEOCData", "EEOC &Data"},             {"EEOCData", "INS_Status", "&INS and Status"},
+        {"EEOCData", "Organization", "&Organization"}, {"", "EmployeeData", "&Employee Data"},
+        {"EmployeeData", "Contacts", "&Contacts"},  {"EmployeeData", "PersonalInfo", "&Personal Info"},
+        {"", "KnowledgeBase", "&Knowledge Base"},   {"KnowledgeBase", "Education", "&Education"},
+        {"KnowledgeBase", "Licenses", "&Licenses"}, {"KnowledgeBase", "Training", "&Training"},
+        {"", "LeaveTallies", "&Leave Tallies"},     {"", "PropertyAssignments", "&Property Assignments"},
+    };
+    QHash<QString, QMenu *> groups;
+    for (const Item &item : items) {
+        const bool group = qstrlen(item.group) == 0 && qstrcmp(item.name, "LeaveTallies") != 0 &&
+                           qstrcmp(item.name, "PropertyAssignments") != 0;
+        const QString prefix = popup ? QStringLiteral("pop") : (qstrlen(item.group) ? QStringLiteral("smnu") : QStringLiteral("mnu"));
+        const QByteArray name = (prefix + QLatin1String(item.name)).toLatin1();
+        QMenu *parent = qstrlen(item.group) ? groups.value(QLatin1String(item.group)) : menu;
+        if (group)
+            groups.insert(QLatin1String(item.name), addSubMenu(parent, name.constData(), QLatin1String(item.caption)));
+        else
+            addItem(parent, name.constData(), QLatin1String(item.caption));
+    }
+}
+
 void TMainfrm::setupUi()
 {
     setObjectName(QStringLiteral("Mainfrm"));
@@ -82,23 +116,7 @@ void TMainfrm::createMenus()
     separator(file);
     addItem(file, "mnuBenefitsEligibility", QStringLiteral("&Benefits Eligibility"));
     separator(file);
-    QMenu *events = addSubMenu(file, "mnuEvents", QStringLiteral("Events"));
-    QMenu *assessments = addSubMenu(events, "mnuAssessments", QStringLiteral("&Assessments"));
-    addItem(assessments, "smnuCompensation", QStringLiteral("&Compensation"));
-    addItem(assessments, "smnuReporting", QStringLiteral("&Reporting"));
-    addItem(assessments, "smnuReviews", QStringLiteral("Re&views"));
-    QMenu *eeoc = addSubMenu(events, "mnuEEOCData", QStringLiteral("EEOC &Data"));
-    addItem(eeoc, "smnuINS_Status", QStringLiteral("&INS and Status"));
-    addItem(eeoc, "smnuOrganization", QStringLiteral("&Organization"));
-    QMenu *employeeData = addSubMenu(events, "mnuEmployeeData", QStringLiteral("&Employee Data"));
-    addItem(employeeData, "smnuContacts", QStringLiteral("&Contacts"));
-    addItem(employeeData, "smnuPersonalInfo", QStringLiteral("&Personal Info"));
-    QMenu *knowledge = addSubMenu(events, "mnuKnowledgeBase", QStringLiteral("&Knowledge Base"));
-    addItem(knowledge, "smnuEducation", QStringLiteral("&Education"));
-    addItem(knowledge, "smnuLicenses", QStringLiteral("&Licenses"));
-    addItem(knowledge, "smnuTraining", QStringLiteral("&Training"));
-    addItem(events, "mnuLeaveTallies", QStringLiteral("&Leave Tallies"));
-    addItem(events, "mnuPropertyAssignments", QStringLiteral("&Property Assignments"));
+    addEventItems(addSubMenu(file, "mnuEvents", QStringLiteral("Events")), false);
     separator(file);
     addItem(file, "mnuDelete", QStringLiteral("&Delete Selected Record"));
     separator(file);
@@ -172,22 +190,7 @@ void TMainfrm::createGridPopupMenu()
     addItem(pop, "popFilterData", QStringLiteral("&Filter Employee Data..."));
     addItem(pop, "popClearFilter", QStringLiteral("&Clear Filter"));
     separator(pop);
-    QMenu *assessments = addSubMenu(pop, "popAssessments", QStringLiteral("&Assessments"));
-    addItem(assessments, "popCompensation", QStringLiteral("&Compensation"));
-    addItem(assessments, "popReporting", QStringLiteral("&Reporting"));
-    addItem(assessments, "popReviews", QStringLiteral("Re&views"));
-    QMenu *eeoc = addSubMenu(pop, "popEEOCData", QStringLiteral("EEOC &Data"));
-    addItem(eeoc, "popINS_Status", QStringLiteral("&INS and Status"));
-    addItem(eeoc, "popOrganization", QStringLiteral("&Organization"));
-    QMenu *employeeData = addSubMenu(pop, "popEmployeeData", QStringLiteral("&Employee Data"));
-    addItem(employeeData, "popContacts", QStringLiteral("&Contacts"));
-    addItem(employeeData, "popPersonalInfo", QStringLiteral("&Personal Info"));
-    QMenu *knowledge = addSubMenu(pop, "popKnowledgeBase", QStringLiteral("&Knowledge Base"));
-    addItem(knowledge, "popEducation", QStringLiteral("&Education"));
-    addItem(knowledge, "popLicenses", QStringLiteral("&Licenses"));
-    addItem(knowledge, "popTraining", QStringLiteral("&Training"));
-    addItem(pop, "popLeaveTallies", QStringLiteral("&Leave Tallies"));
-    addItem(pop, "popPropertyAssignments", QStringLiteral("&Property Assignments"));
+    addEventItems(pop, true);
     separator(pop);
     addItem(pop, "popDelete", QStringLiteral("&Delete Selected Record"));
     separator(pop);

@@ -1,0 +1,215 @@
+#include "platform/widgets/DBDateEdit.h"
+
+#include "platform/data/Field.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Messages.h"
+#include "platform/widgets/FieldLink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kodal::widgets {
+
+using system::Messages;
+
+namespace {
+const QString kDateFormat = QStringLiteral("M/d/yyyy");
+
+bool isDateChar(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'/';
+}
+} // namespace
+
+DBDateEdit::DBDateEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
+{
+    setMaxLength(10);
+    m_dropDown = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_dropDown->setToolTip(QStringLiteral("Calendar"));
+    connect(m_dropDown, &QAction::triggered, this, &DBDateEdit::showCalendar);
+    connect(m_link, &FieldLink::dataChanged, this, &DBDateEdit::showFieldValue);
+    connect(m_link, &FieldLink::stateChanged, this, &DBDateEdit::updateReadOnly);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &edited) {
+        // A change that came without a key (the context menu) edits the dataset now, or is taken back.
+        if (!m_link->isEditing()) {
+            if (!m_link->edit()) {
+                showFieldValue();
+                return;
+            }
+            if (text() != edited)
+                setText(edited);
+        }
+        m_pending = true;
+    });
+    updateReadOnly();
+}
+
+data::DataSource *DBDateEdit::dataSource() const
+{
+    return m_link->dataSource();
+}
+
+void DBDateEdit::setDataSource(data::DataSource *source)
+{
+    m_link->setDataSource(source);
+}
+
+QString DBDateEdit::dataField() const
+{
+    return m_link->fieldName();
+}
+
+void DBDateEdit::setDataField(const QString &fieldName)
+{
+    m_link->setFieldName(fieldName);
+}
+
+QDate DBDateEdit::parseDate(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
+    const QString t = text.trimmed();
+    if (!shape.match(t).hasMatch())
+        return {};
+    return QDate::fromString(t, kDateFormat);
+}
+
+QString DBDateEdit::formatDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(kDateFormat) : QString();
+}
+
+void DBDateEdit::updateReadOnly()
+{
+    setReadOnly(!m_link->canModify());
+    m_dropDown->setEnabled(!isReadOnly());
+}
+
+void DBDateEdit::showFieldValue()
+{
+    const data::Field *f = m_link->field();
+    const QString value = f ? formatDate(f->asDate()) : QString();
+    m_pending = false;
+    if (value != text())
+        setText(value);
+}
+
+bool DBDateEdit::commitText()
+{
+    if (!m_pending)
+        return true;
+    const QDate d = parseDate(text());
+    if (!text().trimmed().isEmpty() && !d.isValid()) {
+        reportBadDate();
+        return false;
+    }
+    if (!m_link->setValue(d.isValid() ? QVariant(d) : QVariant()))
+        return false;
+    m_pending = false;
+    if (formatDate(d) != text())
+        setText(formatDate(d));
+    return true;
+}
+
+void DBDateEdit::reportBadDate()
+{
+    const QString typed = text();
+    bool handled = false;
+    if (onBadDate)
+        onBadDate(*this, typed, handled);
+    if (handled)
+        return;
+    Messages::show(typed + QStringLiteral(" is not a valid date."), system::MessageType::Error,
+                   system::MessageButton::Ok, this, true);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void DBDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (FieldLink::isDropDownKey(event)) {
+        showCalendar();
+        event->accept();
+        return;
+    }
+    if (isReadOnly() || !FieldLink::isEditKey(event)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QString typed = event->text();
+    const bool character = typed.size() == 1 && typed.at(0).isPrint();
+    if (!m_link->edit() || (character && !isDateChar(typed.at(0)))) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DBDateEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Opening the calendar or switching to another program is not leaving the entry.
+    if (!m_pending || event->reason() == Qt::PopupFocusReason ||
+        event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    if (text().trimmed().isEmpty() || parseDate(text()).isValid()) {
+        commitText();
+        return;
+    }
+    // The report may show a box and move the focus back: not in the middle of this focus change. By then
+    // the focus has settled, so a handler can see which button the user is leaving through.
+    QTimer::singleShot(0, this, [this] {
+        if (m_pending && !hasFocus())
+            reportBadDate();
+    });
+}
+
+void DBDateEdit::showCalendar()
+{
+    if (isReadOnly())
+        return;
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setObjectName(QStringLiteral("calendar"));
+        m_calendar->setWindowFlags(Qt::Popup);
+        connect(m_calendar, &QCalendarWidget::clicked, this, &DBDateEdit::calendarPicked);
+        connect(m_calendar, &QCalendarWidget::activated, this, &DBDateEdit::calendarPicked);
+    }
+    const QDate current = date();
+    m_calendar->setSelectedDate(current.isValid() ? current : system::Clock::today());
+    m_calendar->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (at.y() + m_calendar->height() > area.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - m_calendar->height());
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - m_calendar->width())));
+    }
+    m_calendar->move(at);
+    m_calendar->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DBDateEdit::calendarPicked(const QDate &picked)
+{
+    if (!m_calendar->isVisible())
+        return;
+    m_calendar->hide();
+    if (!m_link->edit()) {
+        QApplication::beep();
+        return;
+    }
+    setText(formatDate(picked));
+    m_pending = true;
+    commitText();
+}
+
+} // namespace kodal::widgets

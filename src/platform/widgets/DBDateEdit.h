@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDate>
+#include <QLineEdit>
+
+#include <functional>
+
+class QCalendarWidget;
+
+namespace kodal::data {
+class DataSource;
+} // namespace kodal::data
+
+namespace kodal::widgets {
+
+class FieldLink;
+
+// A date entry bound to a date field, typed as M/d/yyyy (2/14/2001), with a drop-down calendar (the button,
+// Alt+Down or F4). It may be left empty, which stores NULL. The typed text is stored when the user leaves
+// the entry; a text that is not a date raises the bad-date event and stays in the entry, unstored.
+class DBDateEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DBDateEdit)
+
+public:
+    // The bad-date event: the entry, the text the user typed, and whether the handler dealt with it. When no
+    // handler sets `handled`, the entry beeps, shows "<text> is not a valid date." and takes the focus back.
+    using BadDateEvent = std::function<void(DBDateEdit &, const QString &typedText, bool &handled)>;
+
+    explicit DBDateEdit(QWidget *parent = nullptr);
+
+    data::DataSource *dataSource() const;
+    // Binds the entry to a data source; it shows the field of the current row and follows the source.
+    void setDataSource(data::DataSource *source);
+    QString dataField() const;
+    void setDataField(const QString &fieldName);
+
+    // The date of the entry's text; invalid when the text is empty or not a date.
+    QDate date() const { return parseDate(text()); }
+    // Whether the user typed text that is not stored yet.
+    bool isTextPending() const { return m_pending; }
+    // Stores the typed text now (a window about to close calls it for the focused entry). An empty text
+    // stores NULL. A text that is not a date raises the bad-date event and returns false.
+    bool commitText();
+
+    // Opens the drop-down calendar on the entry's date (today when it has none).
+    void showCalendar();
+
+    // M/d/yyyy with a four-digit year; anything else is an invalid date.
+    static QDate parseDate(const QString &text);
+    static QString formatDate(const QDate &date);
+
+    BadDateEvent onBadDate;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void showFieldValue();
+    void updateReadOnly();
+    void reportBadDate();
+    void calendarPicked(const QDate &date);
+
+    FieldLink *m_link;
+    QAction *m_dropDown;
+    QCalendarWidget *m_calendar = nullptr;
+    bool m_pending = false;
+};
+
+} // namespace kodal::widgets

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace kodal::data {
+class DataSource;
+} // namespace kodal::data
+
+namespace kodal::widgets {
+
+class FieldLink;
+
+// A one-line text entry bound to a field. It shows the current row's value; the first keystroke puts the
+// dataset into edit (a dataset that cannot be edited refuses the key) and every change reaches the field at
+// once. The entry limit is the field's size unless set. An entry mask restricts what can be typed. The entry
+// is read-only while its field or dataset cannot be modified.
+class DBEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DBEdit)
+
+public:
+    enum class Mask {
+        None,      // any characters
+        MixedCase, // the first letter and a letter typed after a blank or a hyphen are raised to upper case
+        Phone,     // digits and hyphens only
+        Digits,    // digits only
+    };
+    Q_ENUM(Mask)
+
+    explicit DBEdit(QWidget *parent = nullptr);
+
+    data::DataSource *dataSource() const;
+    // Binds the entry to a data source; it shows the field of the current row and follows the source.
+    void setDataSource(data::DataSource *source);
+    QString dataField() const;
+    void setDataField(const QString &fieldName);
+
+    Mask mask() const { return m_mask; }
+    void setMask(Mask mask) { m_mask = mask; }
+    // The most characters the entry takes; 0 (the default) means the field's size.
+    int entryLimit() const { return m_entryLimit; }
+    void setEntryLimit(int limit);
+
+    // Whether a character may be typed under a mask.
+    static bool accepts(Mask mask, QChar c);
+    // The character a typed character becomes, given the text before the insertion point.
+    static QChar maskedChar(Mask mask, QChar c, const QString &before);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showFieldValue();
+    void updateReadOnly();
+    void userEdited(const QString &text);
+
+    FieldLink *m_link;
+    Mask m_mask = Mask::None;
+    int m_entryLimit = 0;
+};
+
+} // namespace kodal::widgets

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/widgets/DBComboBox.h"
+
+#include <functional>
+
+namespace kodal::widgets {
+
+class DatasetListModel;
+
+// A combo box over a pick list kept in a dataset (the pick-list table filtered to one list), bound to a text
+// field. Typing completes to the first list value that begins with the typed text, ignoring case. Leaving
+// the box stores the value the text names, in the list's spelling; a text that names no value is stored as
+// typed and raises the new-value event, whose handler may add it to the list.
+class DBLookupCombo : public DBComboBox
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DBLookupCombo)
+
+public:
+    // The new-value event: the box and the typed text that names no list value. It is raised once the focus
+    // has settled after leaving the box, so the handler can see which button the user is leaving through.
+    using NewValueEvent = std::function<void(DBLookupCombo &, const QString &value)>;
+
+    explicit DBLookupCombo(QWidget *parent = nullptr);
+
+    data::DataSource *listSource() const;
+    // The rows that make the list; the list follows the source (a new filter, a value added).
+    void setListSource(data::DataSource *source);
+    QString listField() const;
+    // The field of the list rows that is shown and stored (default "ItemName").
+    void setListField(const QString &fieldName);
+
+    // Puts a text into the box and the field, putting the dataset into edit. False when refused.
+    bool setValue(const QString &text);
+
+    NewValueEvent onNewValue;
+
+protected:
+    void commitTyped(const QString &text) override;
+    void commitPicked(int row) override;
+
+private:
+    DatasetListModel *m_list;
+};
+
+} // namespace kodal::widgets

@@ -1,0 +1,152 @@
+#include "platform/widgets/DBNumericEdit.h"
+
+#include "platform/data/Field.h"
+#include "platform/widgets/FieldLink.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QRegularExpressionValidator>
+
+#include <algorithm>
+
+namespace kodal::widgets {
+
+using data::Field;
+using data::FieldType;
+
+DBNumericEdit::DBNumericEdit(QWidget *parent)
+    : QLineEdit(parent), m_link(new FieldLink(this)), m_validator(new QRegularExpressionValidator(this))
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(m_validator);
+    connect(m_link, &FieldLink::dataChanged, this, &DBNumericEdit::showFieldValue);
+    connect(m_link, &FieldLink::stateChanged, this, &DBNumericEdit::updateEntryRules);
+    connect(this, &QLineEdit::textEdited, this, &DBNumericEdit::userEdited);
+    updateEntryRules();
+}
+
+data::DataSource *DBNumericEdit::dataSource() const
+{
+    return m_link->dataSource();
+}
+
+void DBNumericEdit::setDataSource(data::DataSource *source)
+{
+    m_link->setDataSource(source);
+}
+
+QString DBNumericEdit::dataField() const
+{
+    return m_link->fieldName();
+}
+
+void DBNumericEdit::setDataField(const QString &fieldName)
+{
+    m_link->setFieldName(fieldName);
+}
+
+void DBNumericEdit::setIntegerDigits(int digits)
+{
+    m_integerDigits = std::max(1, digits);
+    updateEntryRules();
+}
+
+void DBNumericEdit::setDecimals(int decimals)
+{
+    m_decimals = decimals;
+    updateEntryRules();
+}
+
+int DBNumericEdit::effectiveDecimals() const
+{
+    if (m_decimals >= 0)
+        return m_decimals;
+    const Field *f = m_link->field();
+    return f && f->dataType() != FieldType::Float && f->dataType() != FieldType::Currency ? 0 : 2;
+}
+
+void DBNumericEdit::updateEntryRules()
+{
+    const int decimals = effectiveDecimals();
+    QString pattern = QStringLiteral("-?\\d{0,%1}").arg(m_integerDigits);
+    if (decimals > 0)
+        pattern += QStringLiteral("(\\.\\d{0,%1})?").arg(decimals);
+    m_validator->setRegularExpression(QRegularExpression(pattern));
+    setReadOnly(!m_link->canModify());
+}
+
+double DBNumericEdit::value() const
+{
+    const Field *f = m_link->field();
+    return f ? f->asFloat() : QLocale::c().toDouble(text());
+}
+
+void DBNumericEdit::showFieldValue()
+{
+    const Field *f = m_link->field();
+    QString shown;
+    if (f && !f->isNull()) {
+        // The plain number while editing; whole numbers need no decimals.
+        shown = hasFocus() ? QLocale::c().toString(f->asFloat(), 'f', effectiveDecimals()) : f->displayText();
+        if (hasFocus() && shown.contains(u'.')) {
+            while (shown.endsWith(u'0'))
+                shown.chop(1);
+            if (shown.endsWith(u'.'))
+                shown.chop(1);
+        }
+    }
+    if (shown != text())
+        setText(shown);
+}
+
+void DBNumericEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && FieldLink::isEditKey(event) && !m_link->edit()) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DBNumericEdit::focusInEvent(QFocusEvent *event)
+{
+    // Switch to the plain number before the base class selects the text.
+    if (event->reason() != Qt::PopupFocusReason)
+        showFieldValue();
+    QLineEdit::focusInEvent(event);
+}
+
+void DBNumericEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        showFieldValue();
+}
+
+void DBNumericEdit::userEdited(const QString &edited)
+{
+    if (!m_link->isEditing()) {
+        if (!m_link->edit()) {
+            showFieldValue();
+            return;
+        }
+        if (text() != edited)
+            setText(edited);
+    }
+    bool ok = false;
+    const double number = QLocale::c().toDouble(edited, &ok);
+    QVariant stored;
+    if (ok) {
+        const Field *f = m_link->field();
+        const bool whole = f && f->dataType() != FieldType::Float && f->dataType() != FieldType::Currency;
+        stored = whole ? QVariant(qint64(number)) : QVariant(number);
+    }
+    // An emptied entry, or one holding only a sign or a point so far, stores NULL.
+    if (!m_link->setValue(stored))
+        showFieldValue();
+}
+
+} // namespace kodal::widgets

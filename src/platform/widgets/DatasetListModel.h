@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QPointer>
+
+namespace kodal::data {
+class DataSource;
+class Dataset;
+} // namespace kodal::data
+
+namespace kodal::widgets {
+
+// The values of one field over the rows of a data source's dataset, as a list for a combo box. Rows are read
+// as the list is scrolled (fetchMore), so a list over a large dataset opens quickly; the list is rebuilt when
+// the dataset's rows change (opened, closed, filtered, a row written).
+class DatasetListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DatasetListModel)
+
+public:
+    explicit DatasetListModel(QObject *parent = nullptr);
+
+    data::DataSource *dataSource() const;
+    // The source whose rows are listed; none lists nothing.
+    void setDataSource(data::DataSource *source);
+    QString fieldName() const { return m_fieldName; }
+    // The field whose display text each row shows.
+    void setFieldName(const QString &name);
+
+    // Reads rows into the list until it holds `count` rows or every row of the dataset.
+    void fetchRows(int count);
+    // Reads every row of the dataset into the list (for short lists that are searched as a whole).
+    void fetchAll();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+private:
+    data::Dataset *dataset() const;
+    int fieldIndex() const;
+    void rebuild();
+
+    QPointer<data::DataSource> m_source;
+    QString m_fieldName;
+    QList<QMetaObject::Connection> m_connections;
+    int m_rows = 0;
+};
+
+} // namespace kodal::widgets

@@ -1,0 +1,36 @@
+#include "platform/widgets/MemoEditorDialog.h"
+
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kodal::widgets {
+
+MemoEditorDialog::MemoEditorDialog(const QString &caption, const QString &text, bool readOnly,
+                                   QWidget *parent)
+    : QDialog(parent), m_editor(new QPlainTextEdit(this))
+{
+    setObjectName(QStringLiteral("MemoEditor"));
+    setWindowTitle(caption);
+    m_editor->setObjectName(QStringLiteral("memoText"));
+    m_editor->setPlainText(text);
+    m_editor->setReadOnly(readOnly);
+    m_editor->moveCursor(QTextCursor::End);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_editor);
+    layout->addWidget(buttons);
+    resize(420, 260);
+}
+
+QString MemoEditorDialog::text() const
+{
+    return m_editor->toPlainText();
+}
+
+} // namespace kodal::widgets

@@ -1,0 +1,146 @@
+#include "platform/widgets/PageControl.h"
+
+#include <QScopedValueRollback>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace kodal::widgets {
+
+PageControl::PageControl(QWidget *parent)
+    : QWidget(parent), m_tabBar(new QTabBar(this)), m_stack(new QStackedWidget(this))
+{
+    m_tabBar->setExpanding(false);
+    m_stack->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_tabBar);
+    layout->addWidget(m_stack, 1);
+    // The tab row changes first; the page follows only once the change is allowed.
+    connect(m_tabBar, &QTabBar::currentChanged, this, &PageControl::tabRequested);
+}
+
+int PageControl::addPage(QWidget *page, const QString &label)
+{
+    const QScopedValueRollback<bool> quiet(m_quiet, true);
+    const int index = m_stack->addWidget(page);
+    m_tabBar->addTab(label);
+    return index;
+}
+
+int PageControl::count() const
+{
+    return m_stack->count();
+}
+
+QWidget *PageControl::page(int index) const
+{
+    return m_stack->widget(index);
+}
+
+int PageControl::indexOf(const QWidget *page) const
+{
+    return m_stack->indexOf(page);
+}
+
+QString PageControl::tabText(int index) const
+{
+    return m_tabBar->tabText(index);
+}
+
+void PageControl::setTabText(int index, const QString &label)
+{
+    m_tabBar->setTabText(index, label);
+}
+
+int PageControl::currentIndex() const
+{
+    return m_stack->currentIndex();
+}
+
+QWidget *PageControl::currentPage() const
+{
+    return m_stack->currentWidget();
+}
+
+void PageControl::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= count() || index == currentIndex())
+        return;
+    {
+        const QScopedValueRollback<bool> quiet(m_quiet, true);
+        m_tabBar->setCurrentIndex(index);
+    }
+    showPage(index);
+}
+
+void PageControl::setCurrentPage(QWidget *page)
+{
+    setCurrentIndex(indexOf(page));
+}
+
+bool PageControl::selectPage(int index)
+{
+    if (index < 0 || index >= count() || index == currentIndex())
+        return false;
+    m_tabBar->setCurrentIndex(index);
+    return currentIndex() == index;
+}
+
+bool PageControl::selectNextPage(bool forward)
+{
+    const int step = forward ? 1 : -1;
+    for (int index = currentIndex() + step; index >= 0 && index < count(); index += step) {
+        if (isTabVisible(index))
+            return selectPage(index);
+    }
+    return false;
+}
+
+bool PageControl::isTabVisible(int index) const
+{
+    return m_tabBar->isTabVisible(index);
+}
+
+void PageControl::setTabVisible(int index, bool visible)
+{
+    {
+        // Hiding the current tab makes the tab row choose another: a change by code, not by the user.
+        const QScopedValueRollback<bool> quiet(m_quiet, true);
+        m_tabBar->setTabVisible(index, visible);
+    }
+    if (m_tabBar->currentIndex() != currentIndex() && m_tabBar->currentIndex() >= 0)
+        showPage(m_tabBar->currentIndex());
+}
+
+bool PageControl::isTabBarShown() const
+{
+    return !m_tabBar->isHidden();
+}
+
+void PageControl::setTabBarShown(bool shown)
+{
+    m_tabBar->setVisible(shown);
+}
+
+void PageControl::tabRequested(int to)
+{
+    const int from = currentIndex();
+    if (m_quiet || to < 0 || to == from)
+        return;
+    if (onChanging && !onChanging(from, to)) {
+        const QScopedValueRollback<bool> quiet(m_quiet, true);
+        m_tabBar->setCurrentIndex(from);
+        return;
+    }
+    showPage(to);
+}
+
+void PageControl::showPage(int index)
+{
+    m_stack->setCurrentIndex(index);
+    Q_EMIT currentChanged(index);
+}
+
+} // namespace kodal::widgets

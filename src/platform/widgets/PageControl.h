@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QStackedWidget;
+class QTabBar;
+
+namespace kodal::widgets {
+
+// Pages with a row of tabs, like QTabWidget, whose page changes can be refused: before the user's change
+// (a click on a tab, the keyboard, a page step, selectPage) the onChanging handler is asked and the page
+// stays when it answers false. The page being left stays shown while the handler runs, so it can put the
+// focus into it. Tabs can be hidden one by one (pages the user may not see) or all at once (a wizard, which
+// steps with selectNextPage).
+class PageControl : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PageControl)
+
+public:
+    // Asked before a change from page `from` to page `to`; false keeps the page.
+    using ChangingEvent = std::function<bool(int from, int to)>;
+
+    explicit PageControl(QWidget *parent = nullptr);
+
+    // Adds a page at the end (its tab shows `label`); returns its index. The control takes the page.
+    int addPage(QWidget *page, const QString &label);
+    int count() const;
+    QWidget *page(int index) const;
+    int indexOf(const QWidget *page) const;
+    QString tabText(int index) const;
+    void setTabText(int index, const QString &label);
+
+    int currentIndex() const;
+    QWidget *currentPage() const;
+    // Shows a page from code without asking onChanging (as a window does while it is set up).
+    void setCurrentIndex(int index);
+    void setCurrentPage(QWidget *page);
+    // Changes the page as the user does: onChanging is asked first. Returns whether the page changed.
+    bool selectPage(int index);
+    // Steps to the next (or previous) page whose tab is visible, as the user does. Returns whether it moved.
+    bool selectNextPage(bool forward);
+
+    // A page whose tab is hidden is skipped by the tab row and by page steps.
+    bool isTabVisible(int index) const;
+    void setTabVisible(int index, bool visible);
+    // The whole row of tabs (hidden in a wizard).
+    bool isTabBarShown() const;
+    void setTabBarShown(bool shown);
+    QTabBar *tabBar() const { return m_tabBar; }
+
+    ChangingEvent onChanging;
+
+Q_SIGNALS:
+    // The page shown changed (by the user or by code).
+    void currentChanged(int index);
+
+private:
+    void tabRequested(int to);
+    void showPage(int index);
+
+    QTabBar *m_tabBar;
+    QStackedWidget *m_stack;
+    bool m_quiet = false;
+};
+
+} // namespace kodal::widgets
