@@ -36,6 +36,7 @@ public:
     QString dataField() const;
     void setDataField(const QString &fieldName);
 
+    // What may be typed (Mask::None by default); applies to what the user types, not to stored values.
     Mask mask() const { return m_mask; }
     void setMask(Mask mask) { m_mask = mask; }
     // The most characters the entry takes; 0 (the default) means the field's size.

@@ -27,12 +27,15 @@ public:
 
     // Adds a page at the end (its tab shows `label`); returns its index. The control takes the page.
     int addPage(QWidget *page, const QString &label);
+    // The pages in order; -1 from indexOf for a page that is not the control's.
     int count() const;
     QWidget *page(int index) const;
     int indexOf(const QWidget *page) const;
+    // A page's tab caption.
     QString tabText(int index) const;
     void setTabText(int index, const QString &label);
 
+    // The page shown; -1 and null while there is none.
     int currentIndex() const;
     QWidget *currentPage() const;
     // Shows a page from code without asking onChanging (as a window does while it is set up).
@@ -49,6 +52,7 @@ public:
     // The whole row of tabs (hidden in a wizard).
     bool isTabBarShown() const;
     void setTabBarShown(bool shown);
+    // The row of tabs, for its look.
     QTabBar *tabBar() const { return m_tabBar; }
 
     ChangingEvent onChanging;

@@ -1,0 +1,243 @@
+// What edit windows share: a page control whose page change can be refused, and the navigator's keys and
+// buttons (Enter moves to the next control, never presses a default button, skip buttons take the focus
+// when pressed so that the control being left can see them).
+#include "ControlFixture.h"
+
+#include "platform/data/Field.h"
+#include "platform/widgets/DBDateEdit.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/FormNavigator.h"
+#include "platform/widgets/PageControl.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace kodal::data;
+using kodal::test::ControlFixture;
+using kodal::widgets::DBDateEdit;
+using kodal::widgets::DBEdit;
+using kodal::widgets::FormNavigator;
+using kodal::widgets::PageControl;
+
+class TestFormBehaviour : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pageChangeAskedFirst_data();
+    void pageChangeAskedFirst();
+    void pageStepsSkipHiddenTabs();
+    void enterKey_data();
+    void enterKey();
+    void skipButtonSeenByLeavingControl();
+};
+
+namespace {
+
+// Four pages, "General" to "Finished", each with a line edit.
+PageControl *makePages(QWidget *parent)
+{
+    auto *pages = new PageControl(parent);
+    pages->setObjectName(QStringLiteral("nbkMain"));
+    for (const char *name : {"General", "Contacts", "Picture", "Finished"}) {
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("ts%1").arg(QLatin1String(name)));
+        auto *edit = new QLineEdit(page);
+        edit->setObjectName(QStringLiteral("edt%1").arg(QLatin1String(name)));
+        pages->addPage(page, QLatin1String(name));
+    }
+    return pages;
+}
+
+} // namespace
+
+void TestFormBehaviour::pageChangeAskedFirst_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("allow");
+
+    for (const bool allow : {false, true}) {
+        const char *answer = allow ? "allowed" : "refused";
+        QTest::addRow("tab clicked, %s", answer) << "click" << allow;
+        QTest::addRow("arrow key on the tabs, %s", answer) << "key" << allow;
+        QTest::addRow("selectPage, %s", answer) << "select" << allow;
+    }
+}
+
+void TestFormBehaviour::pageChangeAskedFirst()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, allow);
+
+    QWidget window;
+    auto *pages = makePages(&window);
+    (new QVBoxLayout(&window))->addWidget(pages);
+    QList<QPair<int, int>> asked;
+    bool leftPageShownWhileAsked = false;
+    pages->onChanging = [&](int from, int to) {
+        asked.append({from, to});
+        leftPageShownWhileAsked = pages->page(from)->isVisible() && !pages->page(to)->isVisible();
+        return allow;
+    };
+    QSignalSpy changed(pages, &PageControl::currentChanged);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTabBar *tabs = pages->tabBar();
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    } else if (how == QLatin1String("key")) {
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Right);
+    } else {
+        QCOMPARE(pages->selectPage(1), allow);
+    }
+
+    QCOMPARE(asked, (QList<QPair<int, int>>{{0, 1}}));
+    QVERIFY(leftPageShownWhileAsked);
+    QCOMPARE(pages->currentIndex(), allow ? 1 : 0);
+    QCOMPARE(tabs->currentIndex(), allow ? 1 : 0);
+    QCOMPARE(pages->currentPage()->isVisible(), true);
+    QCOMPARE(changed.size(), allow ? 1 : 0);
+
+    // A page shown from code is not asked about.
+    pages->setCurrentIndex(3);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(pages->currentIndex(), 3);
+}
+
+void TestFormBehaviour::pageStepsSkipHiddenTabs()
+{
+    QWidget window;
+    auto *pages = makePages(&window);
+    pages->setTabBarShown(false);
+    pages->setTabVisible(1, false);
+    QList<int> asked;
+    pages->onChanging = [&](int, int to) {
+        asked.append(to);
+        return true;
+    };
+
+    QVERIFY(pages->selectNextPage(true));
+    QCOMPARE(pages->currentIndex(), 2);
+    QVERIFY(pages->selectNextPage(true));
+    QVERIFY(!pages->selectNextPage(true)); // no page after the last
+    QCOMPARE(pages->currentIndex(), 3);
+    QVERIFY(pages->selectNextPage(false));
+    QVERIFY(pages->selectNextPage(false));
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(asked, (QList<int>{2, 3, 2, 0}));
+    QVERIFY(!pages->isTabBarShown());
+}
+
+void TestFormBehaviour::enterKey_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("entry to the next") << "edtFirst"
+                                       << "edtLast" << 0;
+    QTest::newRow("into a multi-line editor") << "edtLast"
+                                              << "memComments" << 0;
+    QTest::newRow("multi-line editor keeps Enter") << "memComments"
+                                                   << "memComments" << 0;
+    QTest::newRow("focused button is clicked") << "btnApply"
+                                               << "btnApply" << 1;
+    QTest::newRow("last control wraps to the first") << "edtCity"
+                                                     << "edtFirst" << 0;
+}
+
+void TestFormBehaviour::enterKey()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, focusAfter);
+    QFETCH(int, clicks);
+
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    for (const char *name : {"edtFirst", "edtLast"}) {
+        auto *edit = new QLineEdit(&dialog);
+        edit->setObjectName(QLatin1String(name));
+        layout->addWidget(edit);
+    }
+    auto *memo = new QPlainTextEdit(&dialog);
+    memo->setObjectName(QStringLiteral("memComments"));
+    layout->addWidget(memo);
+    auto *apply = new QPushButton(QStringLiteral("&Apply"), &dialog);
+    apply->setObjectName(QStringLiteral("btnApply"));
+    layout->addWidget(apply);
+    FormNavigator::install(&dialog);
+    // A button made after the navigator is no default button either.
+    auto *close = new QPushButton(QStringLiteral("Cl&ose"), &dialog);
+    close->setObjectName(QStringLiteral("btnClose"));
+    close->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(close);
+    auto *city = new QLineEdit(&dialog);
+    city->setObjectName(QStringLiteral("edtCity"));
+    layout->addWidget(city);
+    QSignalSpy applied(apply, &QPushButton::clicked);
+    QSignalSpy closed(close, &QPushButton::clicked);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(!apply->autoDefault());
+    QVERIFY(!close->autoDefault());
+
+    auto *start = dialog.findChild<QWidget *>(from);
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+    QCOMPARE(applied.size(), clicks);
+    QCOMPARE(closed.size(), 0);
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(memo->toPlainText(), from == QLatin1String("memComments") ? QStringLiteral("\n") : QString());
+}
+
+void TestFormBehaviour::skipButtonSeenByLeavingControl()
+{
+    // A date entry left through a skip button: the handler sees the button focused and lets the bad date
+    // pass, as a window does when the user leaves through Cancel. The button takes no focus of its own.
+    ControlFixture f;
+    auto *date = f.add<DBDateEdit>(QStringLiteral("HireDate"));
+    date->setDataSource(&f.source);
+    date->setDataField(QStringLiteral("HireDate"));
+    auto *cancel = f.add<QPushButton>(QStringLiteral("CancelBtn"));
+    cancel->setProperty("tag", FormNavigator::SkipButtonTag);
+    cancel->setFocusPolicy(Qt::NoFocus);
+    auto *apply = f.add<QPushButton>(QStringLiteral("ApplyBtn"));
+    apply->setFocusPolicy(Qt::NoFocus);
+    connect(cancel, &QPushButton::clicked, &f.employees, &Dataset::cancel);
+    FormNavigator::install(&f.window);
+    QList<bool> skipFocused;
+    date->onBadDate = [&](DBDateEdit &, const QString &, bool &handled) {
+        skipFocused.append(FormNavigator::isSkipButton(QApplication::focusWidget()));
+        handled = skipFocused.last();
+    };
+    QVERIFY(f.show());
+
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, QStringLiteral("2/30/2001"));
+    QTest::mousePress(apply, Qt::LeftButton);
+    QVERIFY(date->hasFocus()); // a plain button takes no focus: nothing to check yet
+    QTest::mouseRelease(apply, Qt::LeftButton);
+
+    QTest::mousePress(cancel, Qt::LeftButton);
+    QVERIFY(cancel->hasFocus());
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(cancel, Qt::LeftButton);
+    QCOMPARE(skipFocused, QList<bool>{true});
+    QVERIFY(kodal::system::Messages::shown().isEmpty());
+    QCOMPARE(f.employees.state(), Dataset::State::Browse);
+    QCOMPARE(date->text(), QStringLiteral("2/14/2001"));
+}
+
+QTEST_MAIN(TestFormBehaviour)
+#include "tst_formbehaviour.moc"
