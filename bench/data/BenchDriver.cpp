@@ -2,19 +2,16 @@
 
 #include "BenchDatabase.h"
 #include "BenchSchema.h"
+#include "BenchTable.h"
 #include "EngineRunner.h"
 #include "SqliteRunner.h"
 
 #include "platform/data/AliasRegistry.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 
-#include <sys/resource.h>
-
+#include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <stdexcept>
 
 namespace kodal::bench {
@@ -23,12 +20,17 @@ namespace {
 
 const QString kEngineSide = QStringLiteral("engine");
 const QString kSqliteSide = QStringLiteral("sqlite");
-// The line a child reports on: "result <best ms> <rows> <peak KiB>".
-const QString kResultTag = QStringLiteral("result");
 
-double mib(qint64 bytes)
+const BenchTable &figuresTable()
 {
-    return double(bytes) / (1024.0 * 1024.0);
+    static const BenchTable table({{QStringLiteral("task"), 34, true},
+                                   {QStringLiteral("rows"), 9},
+                                   {QStringLiteral("engine ms"), 11},
+                                   {QStringLiteral("C API ms"), 11},
+                                   {QStringLiteral("ratio"), 7},
+                                   {QStringLiteral("engine peak MiB"), 16},
+                                   {QStringLiteral("C API peak MiB"), 15}});
+    return table;
 }
 
 } // namespace
@@ -43,40 +45,28 @@ int BenchDriver::runChild(const QString &side, BenchTask task)
     if (side != kEngineSide && side != kSqliteSide)
         throw std::runtime_error("The side is engine or sqlite.");
     const QString file = BenchDatabase::filePath(data::AliasRegistry::path(QStringLiteral("Kodal")));
-    TaskResult best{std::numeric_limits<double>::max(), 0};
-    for (int run = 0; run < kRuns; ++run) {
+    BenchProcess::reportBest(kRuns, [&] {
         // A fresh connection each run, as a window opening on a program that has just connected.
-        const TaskResult result = side == kEngineSide ? EngineRunner().run(task) : SqliteRunner(file).run(task);
-        if (result.ms < best.ms)
-            best = result;
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s %.3f %lld %ld\n", qPrintable(kResultTag), best.ms, static_cast<long long>(best.rows),
-                usage.ru_maxrss);
+        return side == kEngineSide ? EngineRunner().run(task) : SqliteRunner(file).run(task);
+    });
     return 0;
 }
 
 BenchDriver::Figures BenchDriver::runSide(const QString &side, BenchTask task) const
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--side"), side, QStringLiteral("--task"), taskName(task)});
-    child.waitForFinished(-1);
-    const QStringList words = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || words.size() != 4
-        || words[0] != kResultTag)
-        throw std::runtime_error(qPrintable(QStringLiteral("The %1 side of '%2' failed.").arg(side, taskName(task))));
-    return {{words[1].toDouble(), words[2].toLongLong()}, words[3].trimmed().toLongLong()};
+    return BenchProcess::run({QStringLiteral("--side"), side, QStringLiteral("--task"), taskName(task)},
+                             QStringLiteral("The %1 side of '%2'").arg(side, taskName(task)));
 }
 
 void BenchDriver::printDatabase() const
 {
-    std::printf("Database  %s, %.1f MiB\n", qPrintable(m_file), mib(QFileInfo(m_file).size()));
+    BenchDatabase::printFile(m_file);
+    QStringList tables{QStringLiteral("Employee")};
+    for (const DetailTable &detail : detailTables())
+        tables.append(detail.table);
     QStringList counts;
     qint64 details = 0;
-    for (const auto &[table, rows] : BenchDatabase::rowCounts(m_file)) {
+    for (const auto &[table, rows] : BenchDatabase::rowCounts(m_file, tables)) {
         counts.append(QStringLiteral("%1 %2").arg(table).arg(rows));
         details += table == QLatin1String("Employee") ? 0 : rows;
     }
@@ -91,17 +81,18 @@ int BenchDriver::run() const
     printDatabase();
     BenchDatabase::warmFileCache(m_file);
     std::printf("Best of %d runs per task, warm file cache, each task and side in a process of its own.\n", kRuns);
-    std::printf("%-34s %9s %11s %11s %7s %16s %15s\n", "task", "rows", "engine ms", "C API ms", "ratio",
-                "engine peak MiB", "C API peak MiB");
+    figuresTable().printHeading();
     qint64 enginePeakKb = 0;
     bool sameWork = true;
     for (const BenchTask task : kAllTasks) {
         const Figures engine = runSide(kEngineSide, task);
         const Figures sqlite = runSide(kSqliteSide, task);
         enginePeakKb = std::max(enginePeakKb, engine.peakKb);
-        std::printf("%-34s %9lld %11.2f %11.2f %7.2f %16.1f %15.1f\n", qPrintable(taskLabel(task)),
-                    static_cast<long long>(engine.result.rows), engine.result.ms, sqlite.result.ms,
-                    engine.result.ms / sqlite.result.ms, mib(engine.peakKb * 1024), mib(sqlite.peakKb * 1024));
+        figuresTable().printRow({taskLabel(task), QString::number(engine.result.rows),
+                                 BenchTable::number(engine.result.ms, 2), BenchTable::number(sqlite.result.ms, 2),
+                                 BenchTable::number(engine.result.ms / sqlite.result.ms, 2),
+                                 BenchTable::number(mib(engine.peakKb * 1024), 1),
+                                 BenchTable::number(mib(sqlite.peakKb * 1024), 1)});
         if (engine.result.rows != sqlite.result.rows) {
             sameWork = false;
             std::printf("  ! rows differ: engine %lld, C API %lld\n", static_cast<long long>(engine.result.rows),

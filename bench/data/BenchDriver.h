@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchProcess.h"
 #include "BenchTask.h"
 
 #include <QString>
@@ -26,11 +27,7 @@ public:
     static int runChild(const QString &side, BenchTask task);
 
 private:
-    struct Figures
-    {
-        TaskResult result;
-        qint64 peakKb = 0;
-    };
+    using Figures = BenchProcess::Figures;
 
     Figures runSide(const QString &side, BenchTask task) const;
     void printDatabase() const;

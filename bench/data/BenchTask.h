@@ -1,7 +1,8 @@
 #pragma once
 
+#include "BenchFigures.h"
+
 #include <QString>
-#include <QtGlobal>
 
 #include <array>
 #include <optional>
@@ -19,13 +20,5 @@ QString taskName(BenchTask task);
 // The label of the task in the printed table ("(b) walk employees + 13 details").
 QString taskLabel(BenchTask task);
 std::optional<BenchTask> taskFromName(const QString &name);
-
-// What one run of a task measured. `rows` are the rows read (or counted) and must match between the engine
-// and the SQLite C API, as a check that both sides did the same work.
-struct TaskResult
-{
-    double ms = 0;
-    qint64 rows = 0;
-};
 
 } // namespace kodal::bench

@@ -18,11 +18,6 @@ namespace {
 using data::Query;
 using data::Table;
 
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // The detail tables of the employee windows, following the employee on its SSN.
 std::vector<std::unique_ptr<Table>> openDetails(data::Database &db, data::DataSource &employee)
 {

@@ -22,11 +22,6 @@ using data::SqlCommand;
 // The line of qEmployee's text that holds its condition.
 constexpr int kWhereLine = 2;
 
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 QString employeeText(const QStringList &lines)
 {
     return lines.join(QLatin1Char('\n'));

@@ -6,16 +6,14 @@
 
 #include "BenchDatabase.h"
 #include "BenchDriver.h"
-
-#include "platform/data/AliasRegistry.h"
+#include "BenchHome.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 using namespace kodal::bench;
 
@@ -25,13 +23,9 @@ namespace {
 // user's own aliases and settings are never read or written.
 int runParent(int employees, const QString &given)
 {
-    QTemporaryDir home;
-    if (!home.isValid())
-        throw std::runtime_error("Cannot create a temporary program directory.");
-    qputenv("KODAL_HOME", QFile::encodeName(home.path()));
+    BenchHome home;
     const QString directory = BenchDatabase::dataDirectory(employees, given);
-    if (!kodal::data::AliasRegistry::setPath(QStringLiteral("Kodal"), directory))
-        throw std::runtime_error("Cannot write Aliases.ini.");
+    home.setKodalAlias(directory);
     return BenchDriver(directory).run();
 }
 

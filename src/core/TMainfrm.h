@@ -23,7 +23,8 @@ class IniFile;
 }
 namespace kodal::widgets {
 class DataGrid;
-}
+class DBRecordSearchCombo;
+} // namespace kodal::widgets
 
 namespace kodal::core {
 
@@ -111,7 +112,6 @@ private:
     void showGrid();
     void saveGridLayout();
     void GotoComboChange(const QString &text);
-    void EmployeeListLocate();
     void toggleView(QAction *item, QWidget *part);
     void mnuExplorerClick();
 
@@ -135,7 +135,7 @@ private:
     QToolBar *m_tbMainToolBar = nullptr;
     QToolBar *m_bandCurrentEmployee = nullptr;
     QWidget *m_pnlCurrentEmployee = nullptr;
-    QComboBox *m_employeeList = nullptr;
+    widgets::DBRecordSearchCombo *m_employeeList = nullptr;
     QLabel *m_dateLbl = nullptr;
     QWidget *m_pnlMainMenuTree = nullptr;
     QLabel *m_hdrExplorer = nullptr;

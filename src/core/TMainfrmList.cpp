@@ -10,6 +10,7 @@
 #include "platform/system/ProgramDirs.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DataGridModel.h"
+#include "platform/widgets/DBRecordSearchCombo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,18 +126,10 @@ void TMainfrm::setupGrid()
     connect(m_grid, &widgets::DataGrid::headingClicked, this, &TMainfrm::grdEmployeeListHeadingClick);
     m_grid->installEventFilter(this);
     connect(dmMaster->qsEmployee, &data::DataSource::stateChanged, this, [this] { SetFormFunctions(); });
-    connect(dmMaster->qsEmployee, &data::DataSource::currentChanged, this, [this] {
-        // The current-employee box names the current employee unless the user is typing in it.
-        if (!m_employeeList->hasFocus()) {
-            const data::Field *name = dmMaster->qEmployee->findField(u"LastFirstName");
-            m_employeeList->setEditText(name ? name->asString() : QString());
-        }
-        SetFormFunctions();
-    });
-    m_employeeList->setModel(m_grid->gridModel());
-    m_employeeList->setModelColumn(0);
-    connect(m_employeeList, &QComboBox::activated, this, [this] { EmployeeListLocate(); });
-    connect(m_employeeList->lineEdit(), &QLineEdit::returnPressed, this, [this] { EmployeeListLocate(); });
+    connect(dmMaster->qsEmployee, &data::DataSource::currentChanged, this, [this] { SetFormFunctions(); });
+    // The current-employee box moves the list to the employee typed or picked, and names the current one.
+    m_employeeList->setDataSource(dmMaster->qsEmployee);
+    m_employeeList->setDataField(QStringLiteral("LastFirstName"));
 }
 
 void TMainfrm::showGrid()
@@ -151,8 +144,6 @@ void TMainfrm::showGrid()
         m_grid->loadLayout(layoutFile());
     ApplyUserLabels();
     SetGridHeadings();
-    if (const data::Field *name = dmMaster->qEmployee->findField(u"LastFirstName"))
-        m_employeeList->setEditText(name->asString());
 }
 
 bool TMainfrm::eventFilter(QObject *watched, QEvent *event)
@@ -291,23 +282,6 @@ void TMainfrm::GotoComboChange(const QString &text)
         if (c.visible && c.heading == text)
             m_grid->scrollToColumn(c.fieldName);
     }
-}
-
-void TMainfrm::EmployeeListLocate()
-{
-    data::Query *q = dmMaster ? dmMaster->qEmployee : nullptr;
-    const QString name = m_employeeList->currentText().trimmed();
-    if (!q || !q->isActive() || name.isEmpty())
-        return;
-    try {
-        data::LocateOptions options;
-        options.caseInsensitive = true;
-        options.partialKey = true;
-        q->locate(QStringLiteral("LastFirstName"), {name}, options);
-    } catch (const data::DatabaseError &e) {
-        system::Messages::show(e.message(), system::MessageType::Error, system::MessageButton::Ok, this);
-    }
-    SetFormFunctions();
 }
 
 void TMainfrm::mnuColumnsClick()

@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+
+#include "platform/widgets/DBRecordSearchCombo.h"
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
@@ -255,12 +258,13 @@ QWidget *TMainfrm::createCurrentEmployeePanel()
     auto *row = new QHBoxLayout(m_pnlCurrentEmployee);
     row->setContentsMargins(4, 2, 4, 2);
     auto *caption = new QLabel(QStringLiteral("Current Employee"), m_pnlCurrentEmployee);
-    m_employeeList = new QComboBox(m_pnlCurrentEmployee);
+    m_employeeList = new widgets::DBRecordSearchCombo(m_pnlCurrentEmployee);
     m_employeeList->setObjectName(QStringLiteral("EmployeeList"));
-    m_employeeList->setEditable(true);
-    m_employeeList->setInsertPolicy(QComboBox::NoInsert);
     m_employeeList->setMinimumWidth(260);
-    m_employeeList->lineEdit()->setMaxLength(50);
+    m_employeeList->setEntryLimit(50);
+    // The list holds one line per employee: measuring each would cost as much as reading them all.
+    if (auto *list = qobject_cast<QListView *>(m_employeeList->view()))
+        list->setUniformItemSizes(true);
     caption->setBuddy(m_employeeList);
     m_dateLbl = new QLabel(m_pnlCurrentEmployee);
     m_dateLbl->setObjectName(QStringLiteral("DateLbl"));

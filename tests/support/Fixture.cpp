@@ -48,4 +48,15 @@ void Fixture::addStaff(data::Database &db)
                     QStringLiteral("Finance"));
 }
 
+std::unique_ptr<data::Query> Fixture::employeeQuery(data::Database &db)
+{
+    auto query = std::make_unique<data::Query>();
+    query->setObjectName(QStringLiteral("qEmployee"));
+    query->setDatabase(&db);
+    query->setSql({QStringLiteral("SELECT *"), QStringLiteral("FROM Employee"), QStringLiteral("WHERE 1=1"),
+                   QStringLiteral("ORDER BY LastFirstName ASC")});
+    query->setRequestLive(true);
+    return query;
+}
+
 } // namespace kodal::test

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "platform/data/Database.h"
+#include "platform/data/Query.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace kodal::test {
 
-// Writes a few known rows straight into a test database.
+// Writes a few known rows straight into a test database, and builds the query the tests read them through.
 struct Fixture
 {
     // Employees: SSN, LastName, FirstName, Department ("" for none); LastFirstName is derived.
@@ -18,6 +21,8 @@ struct Fixture
                                 const QString &department);
     // Five employees across three departments, two with organisation history.
     static void addStaff(data::Database &db);
+    // The program's employee query ("qEmployee"): every employee in name order, live, not opened yet.
+    static std::unique_ptr<data::Query> employeeQuery(data::Database &db);
 };
 
 } // namespace kodal::test

@@ -1,14 +1,12 @@
 #include "platform/security/ChangePasswordDialog.h"
 
 #include "platform/data/DatabaseError.h"
+#include "platform/security/CredentialsForm.h"
 #include "platform/security/UserStore.h"
 #include "platform/system/Messages.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kodal::security {
 
@@ -21,7 +19,6 @@ ChangePasswordDialog::ChangePasswordDialog(UserStore &store, int userId, QWidget
 {
     setupUi();
     connect(m_btnOK, &QPushButton::clicked, this, &ChangePasswordDialog::btnOKClick);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 ChangePasswordDialog::~ChangePasswordDialog() = default;
@@ -30,33 +27,12 @@ void ChangePasswordDialog::setupUi()
 {
     setObjectName(QStringLiteral("ChangePasswordDialog"));
     setWindowTitle(tr("Change Password"));
-    auto passwordEdit = [this](const char *name) {
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(QLatin1String(name));
-        edit->setEchoMode(QLineEdit::Password);
-        return edit;
-    };
-    m_edtOldPassword = passwordEdit("edtOldPassword");
-    m_edtNewPassword = passwordEdit("edtNewPassword");
-    m_edtConfirmPassword = passwordEdit("edtConfirmPassword");
-    m_btnOK = new QPushButton(tr("OK"), this);
-    m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnCancel = new QPushButton(tr("Cancel"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton *button : {m_btnOK, m_btnCancel})
-        button->setAutoDefault(false);
-
-    auto *form = new QFormLayout;
-    form->addRow(tr("&Old password:"), m_edtOldPassword);
-    form->addRow(tr("&New password:"), m_edtNewPassword);
-    form->addRow(tr("&Confirm new password:"), m_edtConfirmPassword);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    CredentialsForm form(this);
+    m_edtOldPassword = form.addPassword(tr("&Old password:"), QStringLiteral("edtOldPassword"));
+    m_edtNewPassword = form.addPassword(tr("&New password:"), QStringLiteral("edtNewPassword"));
+    m_edtConfirmPassword =
+        form.addPassword(tr("&Confirm new password:"), QStringLiteral("edtConfirmPassword"));
+    m_btnOK = form.addButtons();
 }
 
 QString ChangePasswordDialog::newPassword() const

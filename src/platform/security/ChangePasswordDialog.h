@@ -34,7 +34,6 @@ private:
     QLineEdit *m_edtNewPassword = nullptr;
     QLineEdit *m_edtConfirmPassword = nullptr;
     QPushButton *m_btnOK = nullptr;
-    QPushButton *m_btnCancel = nullptr;
 };
 
 } // namespace kodal::security

@@ -1,14 +1,12 @@
 #include "platform/security/LoginDialog.h"
 
 #include "platform/data/DatabaseError.h"
+#include "platform/security/CredentialsForm.h"
 #include "platform/system/Messages.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace kodal::security {
 
@@ -21,7 +19,6 @@ LoginDialog::LoginDialog(UserStore &store, std::chrono::milliseconds retryDelay,
 {
     setupUi();
     connect(m_btnOK, &QPushButton::clicked, this, &LoginDialog::btnOKClick);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 LoginDialog::~LoginDialog() = default;
@@ -30,29 +27,10 @@ void LoginDialog::setupUi()
 {
     setObjectName(QStringLiteral("LoginDialog"));
     setWindowTitle(tr("Login"));
-    m_edtUserName = new QLineEdit(this);
-    m_edtUserName->setObjectName(QStringLiteral("edtUserName"));
-    m_edtUserName->setMaxLength(UserStore::maxNameLength);
-    m_edtPassword = new QLineEdit(this);
-    m_edtPassword->setObjectName(QStringLiteral("edtPassword"));
-    m_edtPassword->setEchoMode(QLineEdit::Password);
-    m_btnOK = new QPushButton(tr("OK"), this);
-    m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnCancel = new QPushButton(tr("Cancel"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton *button : {m_btnOK, m_btnCancel})
-        button->setAutoDefault(false);
-
-    auto *form = new QFormLayout;
-    form->addRow(tr("&User name:"), m_edtUserName);
-    form->addRow(tr("&Password:"), m_edtPassword);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    CredentialsForm form(this);
+    m_edtUserName = form.addUserName(tr("&User name:"));
+    m_edtPassword = form.addPassword(tr("&Password:"), QStringLiteral("edtPassword"));
+    m_btnOK = form.addButtons();
 }
 
 QString LoginDialog::password() const

@@ -42,7 +42,6 @@ private:
     QLineEdit *m_edtUserName = nullptr;
     QLineEdit *m_edtPassword = nullptr;
     QPushButton *m_btnOK = nullptr;
-    QPushButton *m_btnCancel = nullptr;
 };
 
 } // namespace kodal::security

@@ -33,7 +33,6 @@ private:
     QLineEdit *m_edtPassword = nullptr;
     QLineEdit *m_edtConfirmPassword = nullptr;
     QPushButton *m_btnOK = nullptr;
-    QPushButton *m_btnCancel = nullptr;
 };
 
 } // namespace kodal::security

@@ -9,35 +9,14 @@ namespace kodal::widgets {
 
 DBCheckBox::DBCheckBox(QWidget *parent) : DBCheckBox(QString(), parent) {}
 
-DBCheckBox::DBCheckBox(const QString &text, QWidget *parent)
-    : QCheckBox(text, parent), m_link(new FieldLink(this))
+DBCheckBox::DBCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent), BoundControl(this)
 {
-    connect(m_link, &FieldLink::dataChanged, this, &DBCheckBox::showFieldValue);
-}
-
-data::DataSource *DBCheckBox::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DBCheckBox::setDataSource(data::DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-QString DBCheckBox::dataField() const
-{
-    return m_link->fieldName();
-}
-
-void DBCheckBox::setDataField(const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
+    connect(link(), &FieldLink::dataChanged, this, &DBCheckBox::showFieldValue);
 }
 
 void DBCheckBox::showFieldValue()
 {
-    const data::Field *f = m_link->field();
+    const data::Field *f = link()->field();
     setChecked(f && f->asBoolean());
 }
 
@@ -45,7 +24,7 @@ void DBCheckBox::nextCheckState()
 {
     // Asked by a click or the space bar before the box changes: the change must reach the field or not
     // happen.
-    if (!m_link->setValue(!isChecked())) {
+    if (!link()->setValue(!isChecked())) {
         QApplication::beep();
         return;
     }

@@ -13,9 +13,6 @@
 namespace kodal::widgets {
 
 namespace {
-// QLineEdit's own default: no limit of ours.
-constexpr int kNoLimit = 32767;
-
 bool isListMoveKey(const QKeyEvent *event)
 {
     switch (event->key()) {
@@ -30,7 +27,7 @@ bool isListMoveKey(const QKeyEvent *event)
 }
 } // namespace
 
-DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLink(this))
+DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), BoundControl(this)
 {
     setEditable(true);
     // The box completes by its own rule, and never adds what was typed to its list.
@@ -39,31 +36,9 @@ DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLin
     useModel(model());
     connect(lineEdit(), &QLineEdit::textEdited, this, &DBComboBox::userEdited);
     connect(this, &QComboBox::activated, this, &DBComboBox::picked);
-    connect(m_link, &FieldLink::dataChanged, this, [this] { showFieldValue(); });
-    connect(m_link, &FieldLink::stateChanged, this, &DBComboBox::updateEntryRules);
+    connect(link(), &FieldLink::dataChanged, this, [this] { showFieldValue(); });
+    connect(link(), &FieldLink::stateChanged, this, &DBComboBox::updateEntryRules);
     updateEntryRules();
-}
-
-data::DataSource *DBComboBox::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DBComboBox::setDataSource(data::DataSource *source)
-{
-    m_link->setDataSource(source);
-    bindingChanged();
-}
-
-QString DBComboBox::dataField() const
-{
-    return m_link->fieldName();
-}
-
-void DBComboBox::setDataField(const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
-    bindingChanged();
 }
 
 void DBComboBox::setEntryLimit(int limit)
@@ -74,26 +49,18 @@ void DBComboBox::setEntryLimit(int limit)
 
 void DBComboBox::updateEntryRules()
 {
-    const data::Field *f = m_link->field();
-    int limit = kNoLimit;
-    if (m_entryLimit > 0)
-        limit = m_entryLimit;
-    else if (f && f->dataType() == data::FieldType::Text && f->size() > 0)
-        limit = f->size();
-    // Setting the limit sets the text again, which would move the cursor under the user's hands.
-    if (limit != lineEdit()->maxLength())
-        lineEdit()->setMaxLength(limit);
+    link()->applyEntryLimit(lineEdit(), m_entryLimit);
     lineEdit()->setReadOnly(!acceptsChanges());
 }
 
 bool DBComboBox::acceptsChanges() const
 {
-    return m_link->canModify();
+    return link()->canModify();
 }
 
 bool DBComboBox::beginChange()
 {
-    return m_link->edit();
+    return link()->edit();
 }
 
 QString DBComboBox::completionFor(const QString &typed)
@@ -108,7 +75,7 @@ QString DBComboBox::completionFor(const QString &typed)
 
 void DBComboBox::showFieldValue()
 {
-    const data::Field *f = m_link->field();
+    const data::Field *f = link()->field();
     m_pending = false;
     showText(f ? f->asString() : QString());
 }
@@ -128,7 +95,7 @@ int DBComboBox::findItem(const QString &text) const
 bool DBComboBox::storeText(const QString &text)
 {
     m_pending = false;
-    if (!m_link->setText(text)) {
+    if (!link()->setText(text)) {
         showFieldValue();
         return false;
     }

@@ -1,32 +1,22 @@
 #pragma once
 
+#include "platform/widgets/BoundControl.h"
+
 #include <QComboBox>
 
-namespace kodal::data {
-class DataSource;
-} // namespace kodal::data
-
 namespace kodal::widgets {
-
-class FieldLink;
 
 // The common part of the data-aware combo boxes (fixed list, lookup list, record search): an editable box
 // bound to a field of a data source, with incremental search (typing completes the text to the first list
 // item that begins with it, ignoring case, and selects the completed rest so that typing on replaces it) and
 // an entry limit (the field's size unless set). What typing and picking do with the field, and what happens
 // when the user leaves the box, each kind of box decides.
-class DBComboBox : public QComboBox
+class DBComboBox : public QComboBox, public BoundControl
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBComboBox)
 
 public:
-    data::DataSource *dataSource() const;
-    // Binds the box to a data source; it shows the field of the current row and follows the source.
-    void setDataSource(data::DataSource *source);
-    QString dataField() const;
-    void setDataField(const QString &fieldName);
-
     // The most characters that can be typed; 0 (the default) means the field's size.
     int entryLimit() const { return m_entryLimit; }
     void setEntryLimit(int limit);
@@ -39,7 +29,6 @@ public:
 protected:
     explicit DBComboBox(QWidget *parent);
 
-    FieldLink *link() const { return m_link; }
     // Whether the box takes user changes now (default: the field can be modified).
     virtual bool acceptsChanges() const;
     // Before a user change: whether it may happen (default: puts the dataset into edit).
@@ -53,8 +42,6 @@ protected:
     virtual void commitPicked(int row) = 0;
     // Shows the value the box stands for (default: the field's text); clears the pending text.
     virtual void showFieldValue();
-    // The data source or field changed.
-    virtual void bindingChanged() {}
 
     // The row of the list item equal to a text, ignoring case; -1 for none.
     int findItem(const QString &text) const;
@@ -77,7 +64,6 @@ private:
     void saveText();
     void restoreText();
 
-    FieldLink *m_link;
     int m_entryLimit = 0;
     bool m_pending = false;
     bool m_completeNext = false;

@@ -30,47 +30,23 @@ bool isDateChar(QChar c)
 }
 } // namespace
 
-DBDateEdit::DBDateEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
+DBDateEdit::DBDateEdit(QWidget *parent) : QLineEdit(parent), BoundControl(this)
 {
     setMaxLength(10);
     m_dropDown = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     m_dropDown->setToolTip(QStringLiteral("Calendar"));
     connect(m_dropDown, &QAction::triggered, this, &DBDateEdit::showCalendar);
-    connect(m_link, &FieldLink::dataChanged, this, &DBDateEdit::showFieldValue);
-    connect(m_link, &FieldLink::stateChanged, this, &DBDateEdit::updateReadOnly);
+    connect(link(), &FieldLink::dataChanged, this, &DBDateEdit::showFieldValue);
+    connect(link(), &FieldLink::stateChanged, this, &DBDateEdit::updateReadOnly);
     connect(this, &QLineEdit::textEdited, this, [this](const QString &edited) {
         // A change that came without a key (the context menu) edits the dataset now, or is taken back.
-        if (!m_link->isEditing()) {
-            if (!m_link->edit()) {
-                showFieldValue();
-                return;
-            }
-            if (text() != edited)
-                setText(edited);
+        if (!link()->editForText(this, edited)) {
+            showFieldValue();
+            return;
         }
         m_pending = true;
     });
     updateReadOnly();
-}
-
-data::DataSource *DBDateEdit::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DBDateEdit::setDataSource(data::DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-QString DBDateEdit::dataField() const
-{
-    return m_link->fieldName();
-}
-
-void DBDateEdit::setDataField(const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
 }
 
 QDate DBDateEdit::parseDate(const QString &text)
@@ -89,13 +65,13 @@ QString DBDateEdit::formatDate(const QDate &date)
 
 void DBDateEdit::updateReadOnly()
 {
-    setReadOnly(!m_link->canModify());
+    setReadOnly(!link()->canModify());
     m_dropDown->setEnabled(!isReadOnly());
 }
 
 void DBDateEdit::showFieldValue()
 {
-    const data::Field *f = m_link->field();
+    const data::Field *f = link()->field();
     const QString value = f ? formatDate(f->asDate()) : QString();
     m_pending = false;
     if (value != text())
@@ -111,7 +87,7 @@ bool DBDateEdit::commitText()
         reportBadDate();
         return false;
     }
-    if (!m_link->setValue(d.isValid() ? QVariant(d) : QVariant()))
+    if (!link()->setValue(d.isValid() ? QVariant(d) : QVariant()))
         return false;
     m_pending = false;
     if (formatDate(d) != text())
@@ -145,7 +121,7 @@ void DBDateEdit::keyPressEvent(QKeyEvent *event)
     }
     const QString typed = event->text();
     const bool character = typed.size() == 1 && typed.at(0).isPrint();
-    if (!m_link->edit() || (character && !isDateChar(typed.at(0)))) {
+    if (!link()->edit() || (character && !isDateChar(typed.at(0)))) {
         QApplication::beep();
         event->accept();
         return;
@@ -203,7 +179,7 @@ void DBDateEdit::calendarPicked(const QDate &picked)
     if (!m_calendar->isVisible())
         return;
     m_calendar->hide();
-    if (!m_link->edit()) {
+    if (!link()->edit()) {
         QApplication::beep();
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/BoundControl.h"
+
 #include <QDate>
 #include <QLineEdit>
 
@@ -8,18 +10,12 @@
 class QAction;
 class QCalendarWidget;
 
-namespace kodal::data {
-class DataSource;
-} // namespace kodal::data
-
 namespace kodal::widgets {
-
-class FieldLink;
 
 // A date entry bound to a date field, typed as M/d/yyyy (2/14/2001), with a drop-down calendar (the button,
 // Alt+Down or F4). It may be left empty, which stores NULL. The typed text is stored when the user leaves
 // the entry; a text that is not a date raises the bad-date event and stays in the entry, unstored.
-class DBDateEdit : public QLineEdit
+class DBDateEdit : public QLineEdit, public BoundControl
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBDateEdit)
@@ -30,12 +26,6 @@ public:
     using BadDateEvent = std::function<void(DBDateEdit &, const QString &typedText, bool &handled)>;
 
     explicit DBDateEdit(QWidget *parent = nullptr);
-
-    data::DataSource *dataSource() const;
-    // Binds the entry to a data source; it shows the field of the current row and follows the source.
-    void setDataSource(data::DataSource *source);
-    QString dataField() const;
-    void setDataField(const QString &fieldName);
 
     // The date of the entry's text; invalid when the text is empty or not a date.
     QDate date() const { return parseDate(text()); }
@@ -64,7 +54,6 @@ private:
     void reportBadDate();
     void calendarPicked(const QDate &date);
 
-    FieldLink *m_link;
     QAction *m_dropDown;
     QCalendarWidget *m_calendar = nullptr;
     bool m_pending = false;

@@ -10,37 +10,12 @@
 
 namespace kodal::widgets {
 
-namespace {
-// QLineEdit's own default: no limit of ours.
-constexpr int kNoLimit = 32767;
-} // namespace
-
-DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), BoundControl(this)
 {
-    connect(m_link, &FieldLink::dataChanged, this, &DBEdit::showFieldValue);
-    connect(m_link, &FieldLink::stateChanged, this, &DBEdit::updateReadOnly);
+    connect(link(), &FieldLink::dataChanged, this, &DBEdit::showFieldValue);
+    connect(link(), &FieldLink::stateChanged, this, &DBEdit::updateReadOnly);
     connect(this, &QLineEdit::textEdited, this, &DBEdit::userEdited);
     updateReadOnly();
-}
-
-data::DataSource *DBEdit::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DBEdit::setDataSource(data::DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-QString DBEdit::dataField() const
-{
-    return m_link->fieldName();
-}
-
-void DBEdit::setDataField(const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
 }
 
 void DBEdit::setEntryLimit(int limit)
@@ -51,21 +26,13 @@ void DBEdit::setEntryLimit(int limit)
 
 void DBEdit::updateReadOnly()
 {
-    const data::Field *f = m_link->field();
-    int limit = kNoLimit;
-    if (m_entryLimit > 0)
-        limit = m_entryLimit;
-    else if (f && f->dataType() == data::FieldType::Text && f->size() > 0)
-        limit = f->size();
-    // Setting the limit sets the text again, which would move the cursor under the user's hands.
-    if (limit != maxLength())
-        setMaxLength(limit);
-    setReadOnly(!m_link->canModify());
+    link()->applyEntryLimit(this, m_entryLimit);
+    setReadOnly(!link()->canModify());
 }
 
 void DBEdit::showFieldValue()
 {
-    const data::Field *f = m_link->field();
+    const data::Field *f = link()->field();
     const QString value = f ? f->asString() : QString();
     // Setting the same text again would move the cursor under the user's hands.
     if (value != text())
@@ -102,7 +69,7 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (!m_link->edit()) {
+    if (!link()->edit()) {
         QApplication::beep();
         event->accept();
         return;
@@ -143,17 +110,13 @@ void DBEdit::userEdited(const QString &edited)
             setCursorPosition(std::max(0, cursor));
         }
     }
-    if (!m_link->isEditing()) {
-        // A change that came without a key (the context menu): edit now, or take the change back.
-        if (!m_link->edit()) {
-            QApplication::beep();
-            showFieldValue();
-            return;
-        }
-        if (text() != value)
-            setText(value); // editing an empty dataset appends a row, which emptied the entry
+    // A change that came without a key (the context menu): edit now, or take the change back.
+    if (!link()->editForText(this, value)) {
+        QApplication::beep();
+        showFieldValue();
+        return;
     }
-    if (!m_link->setText(value))
+    if (!link()->setText(value))
         showFieldValue();
 }
 

@@ -1,20 +1,16 @@
 #pragma once
 
+#include "platform/widgets/BoundControl.h"
+
 #include <QLineEdit>
 
-namespace kodal::data {
-class DataSource;
-} // namespace kodal::data
-
 namespace kodal::widgets {
-
-class FieldLink;
 
 // A one-line text entry bound to a field. It shows the current row's value; the first keystroke puts the
 // dataset into edit (a dataset that cannot be edited refuses the key) and every change reaches the field at
 // once. The entry limit is the field's size unless set. An entry mask restricts what can be typed. The entry
 // is read-only while its field or dataset cannot be modified.
-class DBEdit : public QLineEdit
+class DBEdit : public QLineEdit, public BoundControl
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBEdit)
@@ -29,12 +25,6 @@ public:
     Q_ENUM(Mask)
 
     explicit DBEdit(QWidget *parent = nullptr);
-
-    data::DataSource *dataSource() const;
-    // Binds the entry to a data source; it shows the field of the current row and follows the source.
-    void setDataSource(data::DataSource *source);
-    QString dataField() const;
-    void setDataField(const QString &fieldName);
 
     // What may be typed (Mask::None by default); applies to what the user types, not to stored values.
     Mask mask() const { return m_mask; }
@@ -56,7 +46,6 @@ private:
     void updateReadOnly();
     void userEdited(const QString &text);
 
-    FieldLink *m_link;
     Mask m_mask = Mask::None;
     int m_entryLimit = 0;
 };

@@ -15,33 +15,13 @@ namespace {
 const QString kNoImage = QStringLiteral("No image available.");
 } // namespace
 
-DBImage::DBImage(QWidget *parent) : QLabel(parent), m_link(new FieldLink(this))
+DBImage::DBImage(QWidget *parent) : QLabel(parent), BoundControl(this)
 {
     setAlignment(Qt::AlignCenter);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setMinimumSize(1, 1); // a large picture must not grow the box
     setText(kNoImage);
-    connect(m_link, &FieldLink::dataChanged, this, &DBImage::showFieldValue);
-}
-
-data::DataSource *DBImage::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DBImage::setDataSource(data::DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-QString DBImage::dataField() const
-{
-    return m_link->fieldName();
-}
-
-void DBImage::setDataField(const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
+    connect(link(), &FieldLink::dataChanged, this, &DBImage::showFieldValue);
 }
 
 QImage DBImage::readPicture(const QString &path, QString &error)
@@ -88,7 +68,7 @@ void DBImage::showFieldValue()
 {
     // A missing or unreadable file shows no picture and no message; the window reports errors when the
     // user picks a file.
-    const data::Field *f = m_link->field();
+    const data::Field *f = link()->field();
     const QString path = f ? f->asString() : QString();
     if (path.isEmpty() || !QFileInfo::exists(path) || !loadFile(path).isEmpty())
         clearImage();

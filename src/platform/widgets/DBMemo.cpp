@@ -11,39 +11,19 @@
 
 namespace kodal::widgets {
 
-DBMemo::DBMemo(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
+DBMemo::DBMemo(QWidget *parent) : QLineEdit(parent), BoundControl(this)
 {
     setReadOnly(true);
     QAction *open =
         addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
     open->setToolTip(QStringLiteral("Edit the text"));
     connect(open, &QAction::triggered, this, &DBMemo::openEditor);
-    connect(m_link, &FieldLink::dataChanged, this, &DBMemo::showFieldValue);
-}
-
-data::DataSource *DBMemo::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DBMemo::setDataSource(data::DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-QString DBMemo::dataField() const
-{
-    return m_link->fieldName();
-}
-
-void DBMemo::setDataField(const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
+    connect(link(), &FieldLink::dataChanged, this, &DBMemo::showFieldValue);
 }
 
 QString DBMemo::memoText() const
 {
-    const data::Field *f = m_link->field();
+    const data::Field *f = link()->field();
     return f ? f->asString() : QString();
 }
 
@@ -63,14 +43,14 @@ void DBMemo::showFieldValue()
 
 bool DBMemo::openEditor()
 {
-    const data::Field *f = m_link->field();
+    const data::Field *f = link()->field();
     if (!f)
         return false;
     const QString before = memoText();
-    MemoEditorDialog dialog(f->displayLabel(), before, !m_link->canModify(), this);
-    if (dialog.exec() != QDialog::Accepted || dialog.text() == before || !m_link->canModify())
+    MemoEditorDialog dialog(f->displayLabel(), before, !link()->canModify(), this);
+    if (dialog.exec() != QDialog::Accepted || dialog.text() == before || !link()->canModify())
         return false;
-    if (!m_link->setValue(dialog.text())) {
+    if (!link()->setValue(dialog.text())) {
         QApplication::beep();
         return false;
     }

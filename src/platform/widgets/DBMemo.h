@@ -1,32 +1,22 @@
 #pragma once
 
+#include "platform/widgets/BoundControl.h"
+
 #include <QLineEdit>
 
-namespace kodal::data {
-class DataSource;
-} // namespace kodal::data
-
 namespace kodal::widgets {
-
-class FieldLink;
 
 // A memo pop-up bound to a memo field: a read-only one-line summary of the text (its first line) with a
 // button that opens a modal editor (also a double-click, Alt+Down or F4). OK in the editor puts the dataset
 // into edit and stores the text (an empty text stores NULL); Cancel changes nothing. While the field or
 // dataset cannot be modified the editor only shows the text.
-class DBMemo : public QLineEdit
+class DBMemo : public QLineEdit, public BoundControl
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBMemo)
 
 public:
     explicit DBMemo(QWidget *parent = nullptr);
-
-    data::DataSource *dataSource() const;
-    // Binds the memo to a data source; it shows the field of the current row and follows the source.
-    void setDataSource(data::DataSource *source);
-    QString dataField() const;
-    void setDataField(const QString &fieldName);
 
     // The whole text of the field.
     QString memoText() const;
@@ -42,8 +32,6 @@ protected:
 
 private:
     void showFieldValue();
-
-    FieldLink *m_link;
 };
 
 } // namespace kodal::widgets

@@ -17,34 +17,14 @@ using data::Field;
 using data::FieldType;
 
 DBNumericEdit::DBNumericEdit(QWidget *parent)
-    : QLineEdit(parent), m_link(new FieldLink(this)), m_validator(new QRegularExpressionValidator(this))
+    : QLineEdit(parent), BoundControl(this), m_validator(new QRegularExpressionValidator(this))
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(m_validator);
-    connect(m_link, &FieldLink::dataChanged, this, &DBNumericEdit::showFieldValue);
-    connect(m_link, &FieldLink::stateChanged, this, &DBNumericEdit::updateEntryRules);
+    connect(link(), &FieldLink::dataChanged, this, &DBNumericEdit::showFieldValue);
+    connect(link(), &FieldLink::stateChanged, this, &DBNumericEdit::updateEntryRules);
     connect(this, &QLineEdit::textEdited, this, &DBNumericEdit::userEdited);
     updateEntryRules();
-}
-
-data::DataSource *DBNumericEdit::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DBNumericEdit::setDataSource(data::DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-QString DBNumericEdit::dataField() const
-{
-    return m_link->fieldName();
-}
-
-void DBNumericEdit::setDataField(const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
 }
 
 void DBNumericEdit::setIntegerDigits(int digits)
@@ -63,7 +43,7 @@ int DBNumericEdit::effectiveDecimals() const
 {
     if (m_decimals >= 0)
         return m_decimals;
-    const Field *f = m_link->field();
+    const Field *f = link()->field();
     return f && f->dataType() != FieldType::Float && f->dataType() != FieldType::Currency ? 0 : 2;
 }
 
@@ -74,18 +54,18 @@ void DBNumericEdit::updateEntryRules()
     if (decimals > 0)
         pattern += QStringLiteral("(\\.\\d{0,%1})?").arg(decimals);
     m_validator->setRegularExpression(QRegularExpression(pattern));
-    setReadOnly(!m_link->canModify());
+    setReadOnly(!link()->canModify());
 }
 
 double DBNumericEdit::value() const
 {
-    const Field *f = m_link->field();
+    const Field *f = link()->field();
     return f ? f->asFloat() : QLocale::c().toDouble(text());
 }
 
 void DBNumericEdit::showFieldValue()
 {
-    const Field *f = m_link->field();
+    const Field *f = link()->field();
     QString shown;
     if (f && !f->isNull()) {
         // The plain number while editing; whole numbers need no decimals.
@@ -103,7 +83,7 @@ void DBNumericEdit::showFieldValue()
 
 void DBNumericEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (!isReadOnly() && FieldLink::isEditKey(event) && !m_link->edit()) {
+    if (!isReadOnly() && FieldLink::isEditKey(event) && !link()->edit()) {
         QApplication::beep();
         event->accept();
         return;
@@ -128,24 +108,20 @@ void DBNumericEdit::focusOutEvent(QFocusEvent *event)
 
 void DBNumericEdit::userEdited(const QString &edited)
 {
-    if (!m_link->isEditing()) {
-        if (!m_link->edit()) {
-            showFieldValue();
-            return;
-        }
-        if (text() != edited)
-            setText(edited);
+    if (!link()->editForText(this, edited)) {
+        showFieldValue();
+        return;
     }
     bool ok = false;
     const double number = QLocale::c().toDouble(edited, &ok);
     QVariant stored;
     if (ok) {
-        const Field *f = m_link->field();
+        const Field *f = link()->field();
         const bool whole = f && f->dataType() != FieldType::Float && f->dataType() != FieldType::Currency;
         stored = whole ? QVariant(qint64(number)) : QVariant(number);
     }
     // An emptied entry, or one holding only a sign or a point so far, stores NULL.
-    if (!m_link->setValue(stored))
+    if (!link()->setValue(stored))
         showFieldValue();
 }
 

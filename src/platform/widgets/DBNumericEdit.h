@@ -1,34 +1,24 @@
 #pragma once
 
+#include "platform/widgets/BoundControl.h"
+
 #include <QLineEdit>
 
 class QRegularExpressionValidator;
 
-namespace kodal::data {
-class DataSource;
-} // namespace kodal::data
-
 namespace kodal::widgets {
-
-class FieldLink;
 
 // A number or currency entry bound to a numeric field. Without the focus it shows the field's display text
 // ("0.00", "$0.00" by the field's display format); with the focus the plain number, which the user edits.
 // Every change reaches the field at once; an emptied entry stores NULL. Only digits, one leading minus and
 // (when decimals are allowed) one decimal point can be typed, within the digit limits.
-class DBNumericEdit : public QLineEdit
+class DBNumericEdit : public QLineEdit, public BoundControl
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBNumericEdit)
 
 public:
     explicit DBNumericEdit(QWidget *parent = nullptr);
-
-    data::DataSource *dataSource() const;
-    // Binds the entry to a data source; it shows the field of the current row and follows the source.
-    void setDataSource(data::DataSource *source);
-    QString dataField() const;
-    void setDataField(const QString &fieldName);
 
     // Digits before the decimal point (default 12).
     int integerDigits() const { return m_integerDigits; }
@@ -53,7 +43,6 @@ private:
     void updateEntryRules();
     void userEdited(const QString &text);
 
-    FieldLink *m_link;
     QRegularExpressionValidator *m_validator;
     int m_integerDigits = 12;
     int m_decimals = -1;

@@ -382,4 +382,22 @@ void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hiddenBy);
 }
 
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Ctrl+End goes to the last record of the whole set, not of the rows read so far: the dataset reads
+    // the rest in one go and the model takes them in as its current row moves.
+    if (action == MoveEnd && (modifiers & Qt::ControlModifier)) {
+        data::Dataset *ds = m_model->dataset();
+        if (ds && ds->isActive()) {
+            try {
+                ds->last();
+            } catch (const data::DatabaseError &e) {
+                system::Messages::show(e.message(), system::MessageType::Error, system::MessageButton::Ok, this);
+            } catch (const data::Abort &) {
+            }
+        }
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 } // namespace kodal::widgets

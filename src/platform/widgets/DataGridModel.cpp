@@ -219,7 +219,7 @@ const data::Field *DataGridModel::fieldAt(int column) const
 
 QVariant DataGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const GridColumn &column = m_columns.at(index.column());
     switch (role) {

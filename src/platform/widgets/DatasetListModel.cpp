@@ -20,28 +20,24 @@ DatasetListModel::DatasetListModel(QObject *parent) : QAbstractListModel(parent)
 
 data::DataSource *DatasetListModel::dataSource() const
 {
-    return m_source;
+    return m_source.source();
 }
 
 void DatasetListModel::setDataSource(DataSource *source)
 {
-    if (source == m_source)
+    if (!m_source.follow(source))
         return;
-    for (const auto &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_source = source;
     if (source) {
-        m_connections.append(connect(source, &DataSource::datasetReplaced, this, &DatasetListModel::rebuild));
-        m_connections.append(connect(source, &DataSource::dataSetChanged, this, &DatasetListModel::rebuild));
+        m_source.keep(connect(source, &DataSource::datasetReplaced, this, &DatasetListModel::rebuild));
+        m_source.keep(connect(source, &DataSource::dataSetChanged, this, &DatasetListModel::rebuild));
         // A value of the current row changed: only that row's text.
-        m_connections.append(connect(source, &DataSource::fieldChanged, this, [this] {
+        m_source.keep(connect(source, &DataSource::fieldChanged, this, [this] {
             const Dataset *ds = dataset();
             const int row = ds ? ds->currentIndex() : -1;
             if (row >= 0 && row < m_rows)
                 Q_EMIT dataChanged(index(row), index(row));
         }));
-        m_connections.append(connect(source, &QObject::destroyed, this, &DatasetListModel::rebuild));
+        m_source.keep(connect(source, &QObject::destroyed, this, &DatasetListModel::rebuild));
     }
     rebuild();
 }
@@ -56,7 +52,8 @@ void DatasetListModel::setFieldName(const QString &name)
 
 Dataset *DatasetListModel::dataset() const
 {
-    Dataset *ds = m_source ? m_source->dataset() : nullptr;
+    DataSource *source = m_source.source();
+    Dataset *ds = source ? source->dataset() : nullptr;
     return ds && ds->isActive() ? ds : nullptr;
 }
 

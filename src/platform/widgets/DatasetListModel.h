@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/widgets/SourceConnections.h"
+
 #include <QAbstractListModel>
-#include <QPointer>
 
 namespace kodal::data {
 class DataSource;
@@ -43,9 +44,8 @@ private:
     int fieldIndex() const;
     void rebuild();
 
-    QPointer<data::DataSource> m_source;
+    SourceConnections m_source;
     QString m_fieldName;
-    QList<QMetaObject::Connection> m_connections;
     int m_rows = 0;
 };
 

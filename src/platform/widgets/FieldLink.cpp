@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QWidget>
 
@@ -18,33 +19,34 @@ using data::DataSource;
 using data::Field;
 using system::Messages;
 
+namespace {
+// QLineEdit's own default: no limit of ours.
+constexpr int kNoLimit = 32767;
+} // namespace
+
 FieldLink::FieldLink(QWidget *control) : QObject(control), m_control(control) {}
 
 data::DataSource *FieldLink::dataSource() const
 {
-    return m_source;
+    return m_source.source();
 }
 
 void FieldLink::setDataSource(DataSource *source)
 {
-    if (source == m_source)
+    if (!m_source.follow(source))
         return;
-    for (const auto &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_source = source;
     if (source) {
-        m_connections.append(connect(source, &DataSource::datasetReplaced, this, &FieldLink::refresh));
-        m_connections.append(connect(source, &DataSource::stateChanged, this, &FieldLink::stateChanged));
-        m_connections.append(connect(source, &DataSource::dataSetChanged, this, &FieldLink::refresh));
-        m_connections.append(connect(source, &DataSource::currentChanged, this, &FieldLink::refresh));
-        m_connections.append(connect(source, &DataSource::fieldChanged, this, [this](Field *f) {
+        m_source.keep(connect(source, &DataSource::datasetReplaced, this, &FieldLink::refresh));
+        m_source.keep(connect(source, &DataSource::stateChanged, this, &FieldLink::stateChanged));
+        m_source.keep(connect(source, &DataSource::dataSetChanged, this, &FieldLink::refresh));
+        m_source.keep(connect(source, &DataSource::currentChanged, this, &FieldLink::refresh));
+        m_source.keep(connect(source, &DataSource::fieldChanged, this, [this](Field *f) {
             // The control's own write is already on screen; showing it again would move the cursor.
             if (!m_writing && (!f || f->fieldName().compare(m_fieldName, Qt::CaseInsensitive) == 0))
                 Q_EMIT dataChanged();
         }));
         // A source that goes away leaves the control unbound.
-        m_connections.append(connect(source, &QObject::destroyed, this, &FieldLink::refresh));
+        m_source.keep(connect(source, &QObject::destroyed, this, &FieldLink::refresh));
     }
     refresh();
 }
@@ -65,7 +67,8 @@ void FieldLink::refresh()
 
 Dataset *FieldLink::dataset() const
 {
-    return m_source ? m_source->dataset() : nullptr;
+    DataSource *source = m_source.source();
+    return source ? source->dataset() : nullptr;
 }
 
 Field *FieldLink::field() const
@@ -90,10 +93,11 @@ bool FieldLink::canModify() const
 
 bool FieldLink::edit()
 {
-    if (!m_source || !canModify())
+    DataSource *source = m_source.source();
+    if (!source || !canModify())
         return false;
     bool editing = false;
-    return run([this, &editing] { editing = m_source->edit(); }) && editing;
+    return run([source, &editing] { editing = source->edit(); }) && editing;
 }
 
 bool FieldLink::setValue(const QVariant &value)
@@ -117,6 +121,27 @@ bool FieldLink::write(const std::function<void(Field &)> &assign)
         const QScopedValueRollback<bool> writing(m_writing, true);
         assign(*f);
     });
+}
+
+bool FieldLink::editForText(QLineEdit *entry, const QString &text)
+{
+    if (isEditing())
+        return true;
+    if (!edit())
+        return false;
+    if (entry->text() != text)
+        entry->setText(text);
+    return true;
+}
+
+void FieldLink::applyEntryLimit(QLineEdit *entry, int limit) const
+{
+    const Field *f = field();
+    if (limit <= 0)
+        limit = f && f->dataType() == data::FieldType::Text && f->size() > 0 ? f->size() : kNoLimit;
+    // Setting the limit sets the text again, which would move the cursor under the user's hands.
+    if (limit != entry->maxLength())
+        entry->setMaxLength(limit);
 }
 
 bool FieldLink::run(const std::function<void()> &action)

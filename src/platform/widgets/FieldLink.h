@@ -1,13 +1,15 @@
 #pragma once
 
+#include "platform/widgets/SourceConnections.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 namespace kodal::data {
@@ -54,6 +56,13 @@ public:
     bool setValue(const QVariant &value);
     // As setValue, with the text parsed by the field's type (an empty text clears the field).
     bool setText(const QString &text);
+    // After a text change that came without a key (the context menu): puts the dataset into edit now, unless
+    // it is already. Editing an empty dataset appends a row, which empties the entry; the entry gets `text`
+    // back. False when the dataset refused: the entry should show the field's value again.
+    bool editForText(QLineEdit *entry, const QString &text);
+    // Sets the most characters an entry takes: `limit` when above 0, else the bound text field's size, else
+    // no limit of ours.
+    void applyEntryLimit(QLineEdit *entry, int limit) const;
     // Runs a dataset action for the control (a move, a post): the engine's error is shown and a silent abort
     // passed over. Returns whether the action completed.
     bool run(const std::function<void()> &action);
@@ -76,9 +85,8 @@ private:
     bool write(const std::function<void(data::Field &)> &assign);
 
     QWidget *m_control;
-    QPointer<data::DataSource> m_source;
+    SourceConnections m_source;
     QString m_fieldName;
-    QList<QMetaObject::Connection> m_connections;
     bool m_writing = false;
 };
 

@@ -33,6 +33,17 @@ struct SecurityFixture
     }
     ~SecurityFixture() { system::Messages::setTestMode(false); }
 
+    // Two users besides the built-in administrator: "clerk" (password "clerk-pw") and the administrator
+    // "boss" ("boss-pw"); and three commands registered with the component (Events, Import, Export).
+    void addUsersAndCommands()
+    {
+        store->addUser(QStringLiteral("clerk"), QStringLiteral("clerk-pw"));
+        store->setAdministrator(store->addUser(QStringLiteral("boss"), QStringLiteral("boss-pw")), true);
+        users->registerCommands({{QStringLiteral("mnuEvents"), QStringLiteral("Events")},
+                                 {QStringLiteral("mnuImport"), QStringLiteral("Import")},
+                                 {QStringLiteral("mnuExport"), QStringLiteral("Export")}});
+    }
+
     // Another copy of the component, as another copy of the program would have.
     static std::unique_ptr<security::UsersCS> newComponent()
     {

@@ -47,12 +47,7 @@ private:
 void TestUsersAdminDialog::init()
 {
     m_fx = std::make_unique<SecurityFixture>();
-    m_fx->store->addUser(QStringLiteral("clerk"), QStringLiteral("clerk-pw"));
-    m_fx->store->setAdministrator(m_fx->store->addUser(QStringLiteral("boss"), QStringLiteral("boss-pw")),
-                                  true);
-    m_fx->users->registerCommands({{QStringLiteral("mnuEvents"), QStringLiteral("Events")},
-                                   {QStringLiteral("mnuImport"), QStringLiteral("Import")},
-                                   {QStringLiteral("mnuExport"), QStringLiteral("Export")}});
+    m_fx->addUsersAndCommands();
     QVERIFY(SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("gadwil"), QStringLiteral("gadwil")));
 }
 

@@ -68,12 +68,7 @@ void TestDataGrid::init()
     m_env = std::make_unique<TestEnvironment>();
     m_db = m_env->openDatabase();
     Fixture::addStaff(*m_db);
-    m_query = std::make_unique<Query>();
-    m_query->setObjectName(QStringLiteral("qEmployee"));
-    m_query->setDatabase(m_db.get());
-    m_query->setSql({QStringLiteral("SELECT *"), QStringLiteral("FROM Employee"), QStringLiteral("WHERE 1=1"),
-                     QStringLiteral("ORDER BY LastFirstName ASC")});
-    m_query->setRequestLive(true);
+    m_query = Fixture::employeeQuery(*m_db);
     m_source = std::make_unique<DataSource>(m_query.get(), nullptr);
     m_grid = std::make_unique<DataGrid>();
     m_grid->setObjectName(QStringLiteral("grdEmployeeList"));

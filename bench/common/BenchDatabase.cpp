@@ -1,6 +1,6 @@
 #include "BenchDatabase.h"
 
-#include "BenchSchema.h"
+#include "BenchFigures.h"
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
 
@@ -66,6 +66,11 @@ void BenchDatabase::generate(int employees, const QString &directory)
     std::printf("Generated in %.1f s.\n\n", double(timer.elapsed()) / 1000.0);
 }
 
+void BenchDatabase::printFile(const QString &file)
+{
+    std::printf("Database  %s, %.1f MiB\n", qPrintable(file), mib(QFileInfo(file).size()));
+}
+
 void BenchDatabase::warmFileCache(const QString &file)
 {
     QFile in(file);
@@ -76,12 +81,9 @@ void BenchDatabase::warmFileCache(const QString &file)
     }
 }
 
-QList<QPair<QString, qint64>> BenchDatabase::rowCounts(const QString &file)
+QList<QPair<QString, qint64>> BenchDatabase::rowCounts(const QString &file, const QStringList &tables)
 {
     SqliteConnection db(file);
-    QStringList tables{QStringLiteral("Employee")};
-    for (const DetailTable &detail : detailTables())
-        tables.append(detail.table);
     QList<QPair<QString, qint64>> counts;
     for (const QString &table : tables) {
         SqliteStatement count(db, QStringLiteral("SELECT COUNT(*) FROM ") + data::SqlCommand::quoted(table));

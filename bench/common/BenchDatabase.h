@@ -3,10 +3,11 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace kodal::bench {
 
-// The database the benchmark runs on, and the facts about it that the report prints.
+// The database a benchmark runs on, and the facts about it that the report prints.
 class BenchDatabase
 {
 public:
@@ -16,10 +17,12 @@ public:
     static QString dataDirectory(int employees, const QString &given);
     // The database file of a data directory.
     static QString filePath(const QString &directory);
+    // Prints the report's first line: the file and its size.
+    static void printFile(const QString &file);
     // Reads the whole file once, so that every measured run finds it in the file cache.
     static void warmFileCache(const QString &file);
-    // The rows of Employee and of each detail table, in that order.
-    static QList<QPair<QString, qint64>> rowCounts(const QString &file);
+    // The rows of each table, in the order given.
+    static QList<QPair<QString, qint64>> rowCounts(const QString &file, const QStringList &tables);
 
 private:
     static void generate(int employees, const QString &directory);

@@ -1,0 +1,45 @@
+#include "ListTask.h"
+
+namespace kodal::bench {
+
+QString taskName(ListTask task)
+{
+    switch (task) {
+    case ListTask::FirstPaint:
+        return QStringLiteral("paint");
+    case ListTask::SortByHeading:
+        return QStringLiteral("sort");
+    case ListTask::ScrollToEnd:
+        return QStringLiteral("end");
+    }
+    return {};
+}
+
+QString taskLabel(ListTask task)
+{
+    switch (task) {
+    case ListTask::FirstPaint:
+        return QStringLiteral("(a) first paint of the list");
+    case ListTask::SortByHeading:
+        return QStringLiteral("(b) sort by the Emp ID heading");
+    case ListTask::ScrollToEnd:
+        return QStringLiteral("(c) Ctrl+End to the last employee");
+    }
+    return {};
+}
+
+std::optional<ListTask> taskFromName(const QString &name)
+{
+    for (const ListTask task : kAllListTasks) {
+        if (taskName(task) == name)
+            return task;
+    }
+    return std::nullopt;
+}
+
+QString employeeListSql(const QString &orderField)
+{
+    return QStringLiteral("SELECT * FROM Employee WHERE 1=1 ORDER BY %1 ASC").arg(orderField);
+}
+
+} // namespace kodal::bench

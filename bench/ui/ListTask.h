@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace kodal::bench {
+
+// The measured tasks, each what a user meets in the main window's employee list.
+enum class ListTask { FirstPaint, SortByHeading, ScrollToEnd };
+
+inline constexpr std::array kAllListTasks{ListTask::FirstPaint, ListTask::SortByHeading,
+                                          ListTask::ScrollToEnd};
+
+// The name a child process is given the task by ("paint").
+QString taskName(ListTask task);
+// The label of the task in the printed table ("(a) first paint of the list").
+QString taskLabel(ListTask task);
+std::optional<ListTask> taskFromName(const QString &name);
+
+// The list's order when the window opens, and the heading task (b) sorts by.
+inline const QString kNameOrderField = QStringLiteral("LastFirstName");
+inline const QString kSortField = QStringLiteral("EmployeeID");
+
+// The employee list's statement, as the C API side runs it, in ascending order of the field.
+QString employeeListSql(const QString &orderField);
+
+} // namespace kodal::bench

@@ -1,0 +1,173 @@
+#include "MainWindowRunner.h"
+
+#include "PaintWatcher.h"
+
+#include "core/TMainfrm.h"
+#include "core/TdmMaster.h"
+#include "platform/security/UsersCS.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/Messages.h"
+#include "platform/system/ProgramDirs.h"
+#include "platform/system/SettingsStore.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/DataGridModel.h"
+
+#include <QSettings>
+#include <QTest>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace kodal::bench {
+
+using system::Messages;
+
+namespace {
+
+const QString kAdministrator = QStringLiteral("gadwil");
+
+void prepareStoredState()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       system::programPath(QStringLiteral("settings")));
+    auto settings = system::SettingsStore::open();
+    settings->remove(QString());
+    settings->setValue(QStringLiteral("TMainfrm/mnuMyDatabase.Checked"), true);
+    settings->setValue(QStringLiteral("TMainfrm/mnuSamples.Checked"), false);
+    system::IniFile ini(system::programPath(QStringLiteral("MyKodal.Ini")));
+    ini.writeBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), true);
+    ini.save();
+}
+
+} // namespace
+
+MainWindowRunner::MainWindowRunner()
+{
+    // A message box would wait for a user: the seam answers it, and the run fails on it.
+    Messages::setTestMode(true);
+    Messages::clearShown();
+    prepareStoredState();
+}
+
+MainWindowRunner::~MainWindowRunner()
+{
+    m_window.reset();
+    delete core::dmMaster.data();
+}
+
+TaskResult MainWindowRunner::run(ListTask task)
+{
+    switch (task) {
+    case ListTask::FirstPaint:
+        return firstPaint();
+    case ListTask::SortByHeading:
+        return sortByHeading();
+    case ListTask::ScrollToEnd:
+        return scrollToEnd();
+    }
+    return {};
+}
+
+void MainWindowRunner::openWindow()
+{
+    m_window = std::make_unique<core::TMainfrm>();
+    m_window->usersCS()->onLogin = [](QString &user, QString &password, bool &ok) {
+        user = kAdministrator;
+        password = kAdministrator;
+        ok = true;
+    };
+    if (!m_window->usersCS()->login(m_window.get()))
+        throw std::runtime_error("The built-in administrator cannot log in.");
+    if (!m_window->FormCreate())
+        throw std::runtime_error("The main window's creation failed.");
+    m_window->RestoreState();
+    checkNoMessage();
+}
+
+void MainWindowRunner::showWindow()
+{
+    PaintWatcher watcher(grid()->viewport());
+    m_window->show();
+    watcher.waitForPaint();
+    checkNoMessage();
+}
+
+widgets::DataGrid *MainWindowRunner::grid() const
+{
+    return m_window->employeeGrid();
+}
+
+int MainWindowRunner::visibleRows() const
+{
+    const int height = grid()->viewport()->height();
+    const int rowHeight = grid()->rowHeight();
+    return std::min((height + rowHeight - 1) / rowHeight, grid()->gridModel()->rowCount());
+}
+
+bool MainWindowRunner::atLastRow() const
+{
+    const widgets::DataGridModel *model = grid()->gridModel();
+    return !model->canFetchMore({}) && grid()->currentIndex().row() == model->rowCount() - 1;
+}
+
+void MainWindowRunner::checkNoMessage() const
+{
+    const QList<Messages::Shown> shown = Messages::shown();
+    if (!shown.isEmpty())
+        throw std::runtime_error(qPrintable(QStringLiteral("The window said: ") + shown.constFirst().text));
+}
+
+TaskResult MainWindowRunner::firstPaint()
+{
+    QElapsedTimer timer;
+    timer.start();
+    openWindow();
+    showWindow();
+    const double ms = elapsedMs(timer);
+    return {ms, visibleRows()};
+}
+
+TaskResult MainWindowRunner::sortByHeading()
+{
+    openWindow();
+    showWindow();
+    PaintWatcher watcher(grid()->viewport());
+
+    QElapsedTimer timer;
+    timer.start();
+    m_window->grdEmployeeListHeadingClick(kSortField);
+    watcher.waitForPaint();
+    const double ms = elapsedMs(timer);
+    checkNoMessage();
+    return {ms, grid()->gridModel()->rowCount()};
+}
+
+void MainWindowRunner::pressCtrlEnd(PaintWatcher &watcher)
+{
+    const int rowsBefore = grid()->gridModel()->rowCount();
+    const int currentBefore = grid()->currentIndex().row();
+    watcher.arm();
+    QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
+    watcher.waitForPaint();
+    if (grid()->gridModel()->rowCount() == rowsBefore && grid()->currentIndex().row() == currentBefore)
+        throw std::runtime_error("Ctrl+End stopped short of the last employee.");
+}
+
+TaskResult MainWindowRunner::scrollToEnd()
+{
+    openWindow();
+    showWindow();
+    PaintWatcher watcher(grid()->viewport());
+
+    // Ctrl+End goes to the last row the grid holds; the user presses it until the list ends.
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        pressCtrlEnd(watcher);
+    } while (!atLastRow());
+    const double ms = elapsedMs(timer);
+    checkNoMessage();
+    return {ms, grid()->gridModel()->rowCount()};
+}
+
+} // namespace kodal::bench

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "BenchFigures.h"
+#include "ListTask.h"
+
+#include <memory>
+
+namespace kodal::core {
+class TMainfrm;
+}
+namespace kodal::widgets {
+class DataGrid;
+}
+
+namespace kodal::bench {
+
+class PaintWatcher;
+
+// Each task as a user meets it in the main window, on the database of the alias "Kodal": the window is
+// created as the program creates it, with the login answered by the silent-login hook as the built-in
+// administrator.
+class MainWindowRunner
+{
+public:
+    // Points the settings store into the program directory (KODAL_HOME) and starts from the same stored
+    // state every run: "My Database" chosen, the welcome prompt already seen.
+    MainWindowRunner();
+    // Closes the window and the data module, as the program does when it ends.
+    ~MainWindowRunner();
+    Q_DISABLE_COPY_MOVE(MainWindowRunner)
+
+    // Runs the task once and measures it. Throws std::runtime_error when the window fails or shows a
+    // message, and DatabaseError.
+    TaskResult run(ListTask task);
+
+private:
+    // Creates the window, logs in, runs the creation handler and restores the stored state.
+    void openWindow();
+    // Shows the window and waits until the grid has painted.
+    void showWindow();
+    widgets::DataGrid *grid() const;
+    // The rows the grid shows: as many as its viewport has room for, or all of them when fewer.
+    int visibleRows() const;
+    bool atLastRow() const;
+    // Presses Ctrl+End in the grid and waits for the grid to paint. Throws std::runtime_error when the
+    // press moved nothing.
+    void pressCtrlEnd(PaintWatcher &watcher);
+    void checkNoMessage() const;
+
+    TaskResult firstPaint();
+    TaskResult sortByHeading();
+    TaskResult scrollToEnd();
+
+    std::unique_ptr<core::TMainfrm> m_window;
+};
+
+} // namespace kodal::bench
