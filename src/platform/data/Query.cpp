@@ -129,8 +129,9 @@ QList<ColumnDef> Query::knownColumns() const
     const QString text = sqlText();
     if (text == m_knownFor)
         return m_known;
+    static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9_]+"));
     QSet<QString> words;
-    for (const QString &word : text.split(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), Qt::SkipEmptyParts))
+    for (const QString &word : text.split(separators, Qt::SkipEmptyParts))
         words.insert(word.toLower());
     QList<ColumnDef> columns;
     QSet<QString> seen;
