@@ -83,13 +83,13 @@ void TMainfrm::createExplorerNodes()
     // clang-format on
 
     const std::function<void(QTreeWidgetItem *, const NodeSpec &)> add = [&](QTreeWidgetItem *parent,
-                                                                              const NodeSpec &spec) {
+                                                                              const NodeSpec &entry) {
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tvExplorer);
-        item->setText(0, QLatin1String(spec.caption));
-        if (spec.action)
-            item->setData(0, kActionRole, QVariant::fromValue<QObject *>(action(QLatin1String(spec.action))));
-        item->setData(0, kGroupRole, spec.group);
-        for (const NodeSpec &child : spec.children)
+        item->setText(0, QLatin1String(entry.caption));
+        if (entry.action)
+            item->setData(0, kActionRole, QVariant::fromValue<QObject *>(action(QLatin1String(entry.action))));
+        item->setData(0, kGroupRole, entry.group);
+        for (const NodeSpec &child : entry.children)
             add(item, child);
     };
     add(nullptr, root);

@@ -174,15 +174,15 @@ void CompanyWriter::writeLocations(SampleCompany &company)
     const auto &towns = SampleWords::towns();
     const auto &departments = SampleWords::departments();
     int number = 0;
-    for (const auto &spec : locationSpecs) {
-        const SampleTown &town = towns.at(spec.town);
-        const QString name = QString::fromLatin1(spec.name);
+    for (const auto &design : locationSpecs) {
+        const SampleTown &town = towns.at(design.town);
+        const QString name = QString::fromLatin1(design.name);
         const QString phone = m_random.phone(town.areaCode);
         ++number;
         rows.text("LocationID", QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')))
             .text("LocationName", name)
             .text("ContactName", departments.at(number % departments.size()).supervisor)
-            .text("Addr1", QString::fromLatin1(spec.address))
+            .text("Addr1", QString::fromLatin1(design.address))
             .text("City", town.city)
             .text("State", town.state)
             .text("Country", QStringLiteral("United States"))
@@ -200,19 +200,19 @@ void CompanyWriter::writePlans(SampleCompany &company)
 {
     BulkInserter rows(m_db, u"Benefits");
     const auto &towns = SampleWords::towns();
-    for (const auto &spec : planSpecs) {
+    for (const auto &design : planSpecs) {
         SamplePlan plan;
-        plan.type = QString::fromLatin1(spec.type);
-        plan.name = QString::fromLatin1(spec.name);
-        plan.probationDays = spec.probationDays;
-        eligibleFlags(spec.ftEligible, plan.ftHourly, plan.ftSalaried);
-        eligibleFlags(spec.ptEligible, plan.ptHourly, plan.ptSalaried);
+        plan.type = QString::fromLatin1(design.type);
+        plan.name = QString::fromLatin1(design.name);
+        plan.probationDays = design.probationDays;
+        eligibleFlags(design.ftEligible, plan.ftHourly, plan.ftSalaried);
+        eligibleFlags(design.ptEligible, plan.ptHourly, plan.ptSalaried);
         const SampleTown &town = m_random.pick(towns);
         rows.text("PlanType", plan.type)
             .text("PlanName", plan.name)
-            .text("PlanDescription", QString::fromLatin1(spec.description))
-            .text("Provider", QString::fromLatin1(spec.provider))
-            .text("Contact", QString::fromLatin1(spec.contact))
+            .text("PlanDescription", QString::fromLatin1(design.description))
+            .text("Provider", QString::fromLatin1(design.provider))
+            .text("Contact", QString::fromLatin1(design.contact))
             .text("Addr1", QString::number(m_random.between(100, 9800)) + QLatin1Char(' ') +
                                m_random.pick(SampleWords::streets()))
             .text("City", town.city)
@@ -222,19 +222,19 @@ void CompanyWriter::writePlans(SampleCompany &company)
             .text("FaxNo", m_random.phone(town.areaCode))
             .text("EmailAddr1", QStringLiteral("plans%1@example.org").arg(company.plans.size() + 1))
             .date("Expiration", QDate(2027, 12, 31))
-            .integer("ProbationPeriod", spec.probationDays)
-            .text("FTEligibleTypes", QString::fromLatin1(spec.ftEligible))
-            .text("PTEligibleTypes", QString::fromLatin1(spec.ptEligible))
+            .integer("ProbationPeriod", design.probationDays)
+            .text("FTEligibleTypes", QString::fromLatin1(design.ftEligible))
+            .text("PTEligibleTypes", QString::fromLatin1(design.ptEligible))
             .flag("FTHourly", plan.ftHourly)
             .flag("FTSalaried", plan.ftSalaried)
             .flag("PTHourly", plan.ptHourly)
             .flag("PTSalaried", plan.ptSalaried)
             .text("Plan_CostPeriod", QStringLiteral("Monthly"));
         for (int c = 0; c < coverageCount; ++c) {
-            plan.offered[c] = c < spec.coverages;
-            plan.cost[c] = spec.cost[c];
-            plan.ftShare[c] = std::round(spec.cost[c] * 25.0) / 100.0;
-            plan.ptShare[c] = std::round(spec.cost[c] * 50.0) / 100.0;
+            plan.offered[c] = c < design.coverages;
+            plan.cost[c] = design.cost[c];
+            plan.ftShare[c] = std::round(design.cost[c] * 25.0) / 100.0;
+            plan.ptShare[c] = std::round(design.cost[c] * 50.0) / 100.0;
             rows.flag(coverageColumns[c].offered, plan.offered[c])
                 .money(coverageColumns[c].cost, plan.cost[c])
                 .money(coverageColumns[c].ftPay, plan.ftShare[c])
@@ -243,8 +243,8 @@ void CompanyWriter::writePlans(SampleCompany &company)
         plan.id = rows.insert();
         m_lists.add("Benefits_Plan_Type", plan.type);
         m_lists.add("Benefits_Plan_Name", plan.name);
-        m_lists.add("Benefits_Plan_Description", QString::fromLatin1(spec.description));
-        m_lists.add("Benefits_Plan_Provider", QString::fromLatin1(spec.provider));
+        m_lists.add("Benefits_Plan_Description", QString::fromLatin1(design.description));
+        m_lists.add("Benefits_Plan_Provider", QString::fromLatin1(design.provider));
         company.plans.append(plan);
     }
 }
@@ -252,18 +252,18 @@ void CompanyWriter::writePlans(SampleCompany &company)
 void CompanyWriter::writeTraining(SampleCompany &company)
 {
     BulkInserter rows(m_db, u"Training");
-    for (const auto &spec : trainingSpecs) {
+    for (const auto &design : trainingSpecs) {
         SampleTraining training;
-        training.group = QString::fromLatin1(spec.group);
-        training.name = QString::fromLatin1(spec.name);
-        training.hours = spec.hours;
-        training.employeePay = spec.employeePay;
-        training.employerPay = spec.cost - spec.employeePay;
-        training.renewMonths = spec.renewMonths;
+        training.group = QString::fromLatin1(design.group);
+        training.name = QString::fromLatin1(design.name);
+        training.hours = design.hours;
+        training.employeePay = design.employeePay;
+        training.employerPay = design.cost - design.employeePay;
+        training.renewMonths = design.renewMonths;
         rows.text("GroupName", training.group)
             .text("TrainingName", training.name)
             .real("RequiredHours", training.hours)
-            .money("TrainingCost", spec.cost)
+            .money("TrainingCost", design.cost)
             .money("EmployeePay", training.employeePay)
             .money("EmployerPay", training.employerPay)
             .integer("RenewPeriod", training.renewMonths)
