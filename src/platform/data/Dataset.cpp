@@ -181,6 +181,14 @@ bool Dataset::ensureRowsFetched(int count)
 void Dataset::buildFields(const QStringList &columns)
 {
     const int hidden = rowIdColumn();
+    // The same columns as before (a new order or filter of the same query): the fields stay as they are.
+    if (int(m_fields.size()) == int(columns.size()) - (hidden >= 0 ? 1 : 0)) {
+        bool same = true;
+        for (size_t i = 0; i < m_fields.size() && same; ++i)
+            same = m_fields[i]->fieldName().compare(columns.at(qsizetype(i)), Qt::CaseInsensitive) == 0;
+        if (same)
+            return;
+    }
     const QList<ColumnDef> known = knownColumns();
     QHash<QString, const ColumnDef *> byName;
     for (const ColumnDef &def : known)

@@ -208,6 +208,8 @@ protected:
 
     // Posts a modified edit, drops an untouched new row.
     void checkBrowseMode();
+    // Drops the fields, so the next open builds them anew (the dataset now reads another table).
+    void resetFields() { m_fields.clear(); }
     // Re-runs the select (keeping the requested row current when it still exists).
     void requery(const std::optional<Bookmark> &keep = std::nullopt);
     void notifyDataSetChanged();

@@ -129,6 +129,13 @@ QList<ColumnDef> Query::knownColumns() const
     const QString text = sqlText();
     if (text == m_knownFor)
         return m_known;
+    // Every query over the same text names the same tables: worked out once for the program.
+    static QHash<QString, QList<ColumnDef>> byText;
+    if (const auto it = byText.constFind(text); it != byText.cend()) {
+        m_knownFor = text;
+        m_known = it.value();
+        return m_known;
+    }
     static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9_]+"));
     QSet<QString> words;
     for (const QString &word : text.split(separators, Qt::SkipEmptyParts))
@@ -147,6 +154,9 @@ QList<ColumnDef> Query::knownColumns() const
     }
     m_knownFor = text;
     m_known = columns;
+    if (byText.size() > 256)
+        byText.clear();
+    byText.insert(text, columns);
     return columns;
 }
 

@@ -40,6 +40,8 @@ void Table::checkInactive(const char *what) const
 void Table::setTableName(const QString &name)
 {
     checkInactive("the table name");
+    if (name.compare(m_tableName, Qt::CaseInsensitive) != 0)
+        resetFields();
     m_tableName = name;
     m_writer.clear();
 }
