@@ -114,7 +114,8 @@ QByteArray RowStore::Encoder::finish()
     while (int(m_offsets.size()) < m_columns)
         addNull();
     m_offsets.push_back(quint32(m_payload.size()));
-    const bool wide = m_payload.size() > 0xFFFF;
+    // Offsets count from the row's start, header included, so the narrow form must hold header + payload.
+    const bool wide = headerSize(false, m_columns) + m_payload.size() > 0xFFFF;
     const int header = headerSize(wide, m_columns);
     QByteArray row(header + m_payload.size(), Qt::Uninitialized);
     char *out = row.data();
