@@ -20,7 +20,7 @@ void TestRowStore::valuesComeBack_data()
     QTest::newRow("small row") << 10;
     // Around the edge where the offsets no longer fit in 16 bits once the header is counted in.
     QTest::newRow("just under the narrow limit") << 65300;
-    QTest::newRow("payload narrow, row wide") << 65500;
+    QTest::newRow("payload narrow, row wide") << 65490;
     QTest::newRow("large memo") << 300000;
 }
 
