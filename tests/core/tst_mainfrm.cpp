@@ -47,6 +47,7 @@ private Q_SLOTS:
     void navigationStates();
     void bandOrderAndLayoutKeptBetweenRuns();
     void bogusSavedValuesIgnored();
+    void unknownBandNamesKeepTheOthersInOrder();
     void menuStates_data();
     void menuStates();
     void deleteNeedsGridFocus();
@@ -257,6 +258,25 @@ void TestMainfrm::bogusSavedValuesIgnored()
     QVERIFY(m_window->width() >= 800);
     QCOMPARE(m_window->employeeGrid()->columns().size(), 23);
     QCOMPARE(m_window->employeeGrid()->columns().at(1).fieldName, QStringLiteral("SSN"));
+}
+
+void TestMainfrm::unknownBandNamesKeepTheOthersInOrder()
+{
+    {
+        system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
+        ini.writeString(QStringLiteral("TCoolBar"), QStringLiteral("ControlName0"), QStringLiteral("NoSuchBand"));
+        ini.writeString(QStringLiteral("TCoolBar"), QStringLiteral("ControlName1"), QStringLiteral("tbMainToolBar"));
+        ini.save();
+    }
+    m_window = start();
+    m_window->close();
+    const system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
+    QStringList order;
+    for (int i = 0; i < 3; ++i)
+        order << ini.readString(QStringLiteral("TCoolBar"), QStringLiteral("ControlName%1").arg(i));
+    // An unknown name is passed over; a missing key stands for the band at that place (the current
+    // employee panel at 2); a band nobody named comes after the named ones.
+    QCOMPARE(order, (QStringList{"tbMainToolBar", "pnlCurrentEmployee", "tbMainMenu"}));
 }
 
 void TestMainfrm::menuStates_data()
