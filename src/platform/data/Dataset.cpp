@@ -98,8 +98,10 @@ void Dataset::close()
     if (m_state == State::Inactive)
         return;
     runEvent(beforeClose);
-    if (isEditing())
-        cancel();
+    // An edit in progress goes with the rows, without cancel events: no handler can keep a dataset open
+    // (it closes when its data module goes away, or when the database switches).
+    m_editOld.clear();
+    m_modified = false;
     closeCursor();
     // A prepared statement must not outlive the connection, which an alias switch removes.
     m_cursor.reset();
@@ -396,6 +398,8 @@ bool Dataset::isEmpty() const
 void Dataset::checkBrowseMode()
 {
     checkActive();
+    // Detail tables post their edits before this dataset leaves the row they belong to.
+    Q_EMIT aboutToLeaveRow();
     if (!isEditing())
         return;
     // Leaving a row posts what was typed; an untouched new row is dropped.
@@ -411,9 +415,10 @@ void Dataset::doScroll(const std::function<void()> &move)
     runEvent(beforeScroll);
     const int before = m_current;
     move();
-    runEvent(afterScroll);
+    // Controls and detail tables follow first, so that an after-scroll handler sees the details of the new row.
     if (m_current != before)
         dataEvent();
+    runEvent(afterScroll);
 }
 
 void Dataset::first()
@@ -465,13 +470,16 @@ int Dataset::moveBy(int distance)
         moved = target - m_current;
         if (moved != 0)
             setCurrent(target);
+        if (m_rows.isEmpty())
+            m_bof = m_eof = true; // an empty dataset is at both ends
     });
     return moved;
 }
 
 void Dataset::setRecNo(int recNo)
 {
-    checkActive();
+    // Posting first: the posted row may take another place, and the number counts in the new order.
+    checkBrowseMode();
     ensureRowsFetched(recNo);
     const int target = std::clamp(recNo, 1, std::max(1, m_rows.size())) - 1;
     if (!m_rows.isEmpty())
@@ -499,6 +507,14 @@ int Dataset::countRows(const SelectStatement &stmt) const
     if (!q.exec() || !q.next())
         throw DatabaseError::fromSql(q.lastError(), name());
     return q.value(0).toInt();
+}
+
+void Dataset::pinRecordCount()
+{
+    // Rows added or removed here are counted against the database's count from before any of them was
+    // written; once a write (or an applied cache) has changed the database, counting anew would count it twice.
+    if (m_cursorOpen && !m_databaseCount)
+        m_databaseCount = countRows(selectStatement());
 }
 
 int Dataset::unfilteredCount()
@@ -658,9 +674,17 @@ void Dataset::reloadRows(const std::optional<Bookmark> &keep)
     m_eof = m_rows.isEmpty();
 }
 
+void Dataset::checkRowsCanBeReread() const
+{
+    // Rows read again would no longer show the changes waiting in the cache, which would still be applied.
+    if (isActive() && updatesPending())
+        throw stateError(*this, QStringLiteral("Apply or cancel the pending changes first."));
+}
+
 void Dataset::requery(const std::optional<Bookmark> &keep)
 {
     checkActive();
+    checkRowsCanBeReread();
     if (isEditing())
         cancel();
     reloadRows(keep);
@@ -720,6 +744,8 @@ void Dataset::beginInsert(bool atEnd)
         throw stateError(*this, QStringLiteral("Cannot modify a read-only dataset."));
     runEvent(beforeInsert);
     runEvent(beforeScroll);
+    pinRecordCount();
+    m_insertAppended = atEnd;
     if (atEnd && allRowsFetched())
         m_insertedAt = m_rows.size();
     else if (atEnd)
@@ -736,13 +762,22 @@ void Dataset::beginInsert(bool atEnd)
     m_buffer = values;
     m_decoded.assign(m_fields.size(), true);
     m_editOld = QVariantList(qsizetype(m_fields.size()));
-    m_modified = false;
     m_bof = m_eof = false;
     setState(State::Insert);
-    runEvent(onNewRecord);
+    try {
+        runEvent(onNewRecord);
+    } catch (...) {
+        // A row its handler could not set up is not left behind half made.
+        dropInsertedRow();
+        m_state = State::Browse;
+        notify(true, true, true);
+        throw;
+    }
+    // What the handler filled in are defaults, not input: an untouched new row is still dropped on leaving.
+    m_modified = false;
+    notify(true, true, false);
     runEvent(afterInsert);
     runEvent(afterScroll);
-    notify(true, true, false);
 }
 
 void Dataset::runWithErrorEvent(const ErrorEvent &handler, const std::function<void()> &action)
@@ -777,6 +812,8 @@ void Dataset::post()
     checkActive();
     if (!isEditing())
         return;
+    // Detail tables first: one that cannot post stops this post before anything is written.
+    Q_EMIT aboutToLeaveRow();
     runEvent(beforePost);
     decodeCurrent();
     for (const auto &f : m_fields) {
@@ -830,22 +867,31 @@ void Dataset::cancel()
     runEvent(beforeCancel);
     const bool wasInsert = m_state == State::Insert;
     if (wasInsert) {
-        m_rows.remove(m_insertedAt);
-        m_rowIds.erase(m_rowIds.begin() + m_insertedAt);
-        --m_localDelta;
-        const int row = std::min(m_insertedAt, m_rows.size() - 1);
-        setCurrent(m_rows.isEmpty() ? -1 : std::max(row, 0));
-        m_eof = m_rows.isEmpty();
+        dropInsertedRow();
     } else {
         setCurrent(m_current);
+        m_editOld.clear();
+        m_modified = false;
     }
-    m_editOld.clear();
-    m_modified = false;
     m_state = State::Browse;
     notify(wasInsert, true, true);
     runEvent(afterCancel);
     if (wasInsert)
         runEvent(afterScroll);
+}
+
+void Dataset::dropInsertedRow()
+{
+    m_rows.remove(m_insertedAt);
+    m_rowIds.erase(m_rowIds.begin() + m_insertedAt);
+    --m_localDelta;
+    // Back to the row that was current: the one an appended row followed, or the one an inserted row pushed
+    // down (an append after every row was read followed the last row).
+    const int back = m_insertAppended ? m_insertedAt - 1 : m_insertedAt;
+    setCurrent(m_rows.isEmpty() ? -1 : std::clamp(back, 0, m_rows.size() - 1));
+    m_eof = m_rows.isEmpty();
+    m_editOld.clear();
+    m_modified = false;
 }
 
 void Dataset::deleteRecord()
@@ -861,8 +907,10 @@ void Dataset::deleteRecord()
         throw stateError(*this, QStringLiteral("Cannot modify a read-only dataset."));
     if (m_state == State::Edit)
         cancel();
+    Q_EMIT aboutToLeaveRow();
     runEvent(beforeDelete);
     runEvent(beforeScroll);
+    pinRecordCount();
     const QVariantList old = rowValues(m_current);
     const int hidden = rowIdColumn();
     QVariant rowId = hidden >= 0 ? m_rows.value(m_current, hidden) : QVariant();
@@ -922,11 +970,14 @@ void Dataset::setFilter(const QString &text)
 {
     // Parse first: a text that does not parse leaves the filter in force as it was.
     auto parsed = std::make_unique<FilterSql>(parseFilter(text, m_filterCaseInsensitive));
+    const bool reread = m_filtered && isActive();
     if (isActive())
         checkBrowseMode();
+    if (reread)
+        checkRowsCanBeReread();
     m_filterText = text;
     m_filterSql = std::move(parsed);
-    if (m_filtered && isActive())
+    if (reread)
         requery();
 }
 
@@ -934,8 +985,10 @@ void Dataset::setFiltered(bool filtered)
 {
     if (filtered == m_filtered)
         return;
-    if (isActive())
+    if (isActive()) {
         checkBrowseMode();
+        checkRowsCanBeReread();
+    }
     m_filtered = filtered;
     if (isActive())
         requery();
@@ -946,9 +999,15 @@ void Dataset::setFilterCaseInsensitive(bool on)
     if (on == m_filterCaseInsensitive)
         return;
     auto parsed = std::make_unique<FilterSql>(parseFilter(m_filterText, on));
+    const bool reread = m_filtered && isActive();
+    if (reread) {
+        // Reading the rows again must not drop what was typed into the current row.
+        checkBrowseMode();
+        checkRowsCanBeReread();
+    }
     m_filterCaseInsensitive = on;
     m_filterSql = std::move(parsed);
-    if (m_filtered && isActive())
+    if (reread)
         requery();
 }
 

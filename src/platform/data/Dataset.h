@@ -95,6 +95,7 @@ public:
     bool eof() const { return m_eof; }
     bool isEmpty() const;
     int recNo() const { return m_current + 1; } // 1-based; 0 when there is no row
+    // Posts an edit first (the row may move), then goes to the 1-based row, clamped to the rows there are.
     void setRecNo(int recNo);
     // Rows the dataset holds (counted by the database while not all rows are read yet).
     int recordCount();
@@ -103,7 +104,8 @@ public:
     bool locate(const QString &fieldNames, const QVariantList &values, LocateOptions options = {});
     Bookmark bookmark() const;
     bool gotoBookmark(const Bookmark &mark);
-    // Reads the rows again, keeping the current row where it still exists.
+    // Reads the rows again, keeping the current row where it still exists. Like every change that reads the
+    // rows again (filter, order), it throws DatabaseError while cached updates wait to be applied.
     void refresh();
 
     // Editing. Editing an empty dataset appends a row.
@@ -167,6 +169,9 @@ Q_SIGNALS:
     void fieldChanged(kodal::data::Field *field);
     // Sent even while controls are disabled, after a row was written or removed.
     void rowsWritten();
+    // Sent before the dataset posts, deletes or leaves its current row, adds one or reads its rows again (also
+    // while controls are disabled): linked detail tables post their edits then, and one that fails stops it.
+    void aboutToLeaveRow();
 
 protected:
     // The statement that reads the rows: SQL text with named placeholders and their values.
@@ -241,6 +246,9 @@ private:
     void notify(bool dataSet, bool current, bool state);
     int findRow(const std::function<bool(int)> &match);
     int countRows(const SelectStatement &stmt) const;
+    void pinRecordCount();
+    void dropInsertedRow();
+    void checkRowsCanBeReread() const;
     QVariantList currentKey(const QStringList &names) const;
     void runEvent(const Event &event);
 
@@ -260,6 +268,7 @@ private:
     mutable std::vector<bool> m_decoded;
     QVariantList m_editOld;             // the row's values when the edit began
     int m_insertedAt = -1;             // row index of a row being inserted
+    bool m_insertAppended = false;     // the row being inserted follows the row that was current
     bool m_modified = false;
     int m_localDelta = 0;              // rows added minus rows removed since the rows were last read
     std::optional<int> m_databaseCount;

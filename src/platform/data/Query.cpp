@@ -61,6 +61,24 @@ qsizetype orderByPosition(const QString &sql)
     return found;
 }
 
+// The plain columns of an ORDER BY clause ("ORDER BY LastFirstName ASC, e.SSN"); expressions are left out.
+QStringList orderColumns(const QString &orderBy)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*ORDER\\s+BY\\s+|\\s+(LIMIT|OFFSET)\\b.*$"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression column(
+        QStringLiteral("^\"?(?:\\w+\"?\\.\"?)?(\\w+)\"?(?:\\s+(?:ASC|DESC|COLLATE\\s+\\w+|NULLS\\s+(?:FIRST|LAST)))*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QString &item : QString(orderBy).remove(head).split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = column.match(item.trimmed());
+        if (m.hasMatch())
+            names.append(m.captured(1));
+    }
+    return names;
+}
+
 } // namespace
 
 Query::Query(QObject *parent) : Dataset(parent)
@@ -185,6 +203,15 @@ QStringList Query::keyFieldNames() const
     return table ? table->primaryKey : QStringList();
 }
 
+QStringList Query::orderFieldNames() const
+{
+    // A row whose order column was written moves in the index the rows are being read by, and would come
+    // from the unread rows once more: like a table's, the posted row is put in its place.
+    const QString text = sqlText();
+    const qsizetype order = orderByPosition(text);
+    return order < 0 ? QStringList() : orderColumns(text.mid(order));
+}
+
 void Query::writeRow(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId)
 {
     if (m_updateObject) {
@@ -282,7 +309,17 @@ void Query::applyCachedUpdates()
 
 void Query::commitCachedUpdates()
 {
+    // An applied new row, or one whose place in the order changed, may come once more from the rows not yet
+    // read: those are read again instead. Deletes and other changes leave the unread rows as they are.
+    bool reread = false;
+    if (isActive() && !allRowsFetched()) {
+        for (const CachedChange &change : m_cache)
+            reread = reread || (change.kind != UpdateKind::Delete &&
+                                resyncAfterWrite(change.kind, change.oldValues, change.newValues));
+    }
     m_cache.clear();
+    if (reread)
+        requery(bookmark());
     Q_EMIT rowsWritten();
 }
 
@@ -324,6 +361,9 @@ int Query::execSql()
 
 void Query::releaseOpen()
 {
+    // Changes not applied go with the rows they were made on: applied after a reopen (or an alias switch)
+    // they would write rows no longer shown, perhaps in another database.
+    m_cache.clear();
     m_writer.clear();
 }
 

@@ -12,7 +12,7 @@ class UpdateSql;
 // A dataset over an SQL text kept as lines that callers replace by index. Named parameters (":NAME") take
 // the values set with setParamValue. A live query (requestLive) over one table can be edited; with cached
 // updates posted rows wait in the cache until Database::applyUpdates writes them through the update
-// object's statements in one transaction.
+// object's statements in one transaction. Closing the query drops changes not yet applied.
 class Query : public Dataset
 {
     Q_OBJECT
@@ -56,6 +56,7 @@ protected:
     bool isWritable() const override;
     void writeRow(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId) override;
     QStringList keyFieldNames() const override;
+    QStringList orderFieldNames() const override;
     bool cachesUpdates() const override { return m_cachedUpdates; }
     void cacheUpdate(UpdateKind kind, quint64 rowId, const QVariantList &oldValues,
                      const QVariantList &newValues) override;

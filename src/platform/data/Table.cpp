@@ -60,6 +60,9 @@ const TableDef &Table::requireDef() const
 
 void Table::setIndexName(const QString &name)
 {
+    // Reading the rows in the new order must not drop what was typed into the current row.
+    if (isActive())
+        checkBrowseMode();
     m_indexName = name;
     m_indexFieldNames.clear();
     if (isActive())
@@ -68,6 +71,8 @@ void Table::setIndexName(const QString &name)
 
 void Table::setIndexFieldNames(const QString &names)
 {
+    if (isActive())
+        checkBrowseMode();
     m_indexFieldNames = names;
     m_indexName.clear();
     if (isActive())
@@ -87,6 +92,11 @@ void Table::setMasterSource(DataSource *source)
             connect(source, &DataSource::dataSetChanged, this, [this] { masterChanged(true); }));
         m_masterConnections.append(
             connect(source, &DataSource::datasetReplaced, this, [this] { masterChanged(true); }));
+        // A detail edit is written while the master is still on the row it belongs to.
+        m_masterConnections.append(connect(source, &DataSource::aboutToLeaveRow, this, [this] {
+            if (isActive())
+                checkBrowseMode();
+        }));
     }
     if (isActive())
         masterChanged(true);

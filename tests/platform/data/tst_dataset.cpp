@@ -34,6 +34,17 @@ private Q_SLOTS:
     void disabledControlsHoldNotificationsBack();
     void postedRowTakesItsPlaceInIndexOrder();
     void deleteRemovesRowAndKeepsPosition();
+    void setRecNoPostsBeforeMoving_data();
+    void setRecNoPostsBeforeMoving();
+    void cancelledInsertReturnsToItsRow_data();
+    void cancelledInsertReturnsToItsRow();
+    void newRecordHandlerLeavesNoRowBehind_data();
+    void newRecordHandlerLeavesNoRowBehind();
+    void emptyDatasetStaysAtBothEnds_data();
+    void emptyDatasetStaysAtBothEnds();
+    void closeDropsAnEditWithoutCancelEvents();
+    void newOrderOrFilterPostsTheEdit_data();
+    void newOrderOrFilterPostsTheEdit();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -291,6 +302,170 @@ void TestDataset::deleteRemovesRowAndKeepsPosition()
     m_table->deleteRecord();
     QCOMPARE(m_table->fieldByName(u"LastName")->asString(), QStringLiteral("Baker"));
     QCOMPARE(m_table->recordCount(), 3);
+}
+
+void TestDataset::setRecNoPostsBeforeMoving_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QString>("lastFirstName");
+    QTest::addColumn<int>("recNo");
+    QTest::addColumn<QString>("lastName");
+    // The posted row takes its place in the order first; the record number counts in the new order.
+    QTest::newRow("edited row moves to the end") << false << "Zz, Ben" << 1 << "Baker";
+    QTest::newRow("appended row moves to the front") << true << "Aaron, Zoe" << 3 << "Baker";
+}
+
+void TestDataset::setRecNoPostsBeforeMoving()
+{
+    QFETCH(bool, append);
+    QFETCH(QString, lastFirstName);
+    QFETCH(int, recNo);
+    m_table->open();
+    if (append) {
+        m_table->append();
+        m_table->fieldByName(u"SSN")->setValue(QStringLiteral("100-00-0010"));
+        m_table->fieldByName(u"LastName")->setValue(QStringLiteral("Aaron"));
+    } else {
+        m_table->edit();
+    }
+    m_table->fieldByName(u"LastFirstName")->setValue(lastFirstName);
+    m_table->setRecNo(recNo);
+    QCOMPARE(m_table->state(), Dataset::State::Browse);
+    QTEST(m_table->fieldByName(u"LastName")->asString(), "lastName");
+    QCOMPARE(m_table->recNo(), recNo);
+}
+
+void TestDataset::cancelledInsertReturnsToItsRow_data()
+{
+    QTest::addColumn<int>("rowsRead");
+    QTest::addColumn<int>("recNo");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QString>("lastName");
+    QTest::newRow("insert") << 3 << 2 << false << "Baker";
+    // While rows are still being read, an appended row follows the current one.
+    QTest::newRow("append while reading") << 3 << 1 << true << "Abbot";
+    QTest::newRow("append after all rows were read") << 6 << 1 << true << "O'Neil";
+}
+
+void TestDataset::cancelledInsertReturnsToItsRow()
+{
+    QFETCH(int, rowsRead);
+    QFETCH(int, recNo);
+    QFETCH(bool, append);
+    m_table->open();
+    m_table->ensureRowsFetched(rowsRead);
+    m_table->setRecNo(recNo);
+    append ? m_table->append() : m_table->insert();
+    m_table->cancel();
+    QTEST(m_table->fieldByName(u"LastName")->asString(), "lastName");
+    QCOMPARE(m_table->recordCount(), 5);
+}
+
+void TestDataset::newRecordHandlerLeavesNoRowBehind_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("handler fails") << true;
+    QTest::newRow("row left untouched") << false;
+}
+
+void TestDataset::newRecordHandlerLeavesNoRowBehind()
+{
+    QFETCH(bool, fails);
+    m_table->onNewRecord = [fails](Dataset &ds) {
+        ds.fieldByName(u"FirstName")->setValue(QStringLiteral("New"));
+        if (fails)
+            throw DatabaseError(DatabaseError::Kind::General, QStringLiteral("No default for the new row."));
+    };
+    m_table->open();
+    try {
+        m_table->append();
+        QVERIFY(!fails);
+    } catch (const DatabaseError &) {
+        QVERIFY(fails);
+    }
+    QCOMPARE(m_table->isEditing(), !fails);
+    // Leaving the row: what the handler filled in is no change of the user's, so the row is dropped.
+    m_table->first();
+    QCOMPARE(m_table->state(), Dataset::State::Browse);
+    QCOMPARE(m_table->fieldByName(u"LastName")->asString(), QStringLiteral("Abbot"));
+    QCOMPARE(m_table->recordCount(), 5);
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt(), 5);
+}
+
+void TestDataset::emptyDatasetStaysAtBothEnds_data()
+{
+    QTest::addColumn<QString>("moves");
+    QTest::newRow("next") << "n";
+    QTest::newRow("prior") << "p";
+    QTest::newRow("next then prior") << "np";
+    QTest::newRow("prior then next") << "pn";
+    QTest::newRow("record number") << "r";
+}
+
+void TestDataset::emptyDatasetStaysAtBothEnds()
+{
+    QFETCH(QString, moves);
+    SqlCommand::exec(*m_db, QStringLiteral("DELETE FROM Employee"));
+    m_table->open();
+    for (const QChar m : moves) {
+        switch (m.toLatin1()) {
+        case 'n': QCOMPARE(m_table->moveBy(3), 0); break;
+        case 'p': QCOMPARE(m_table->moveBy(-3), 0); break;
+        case 'r': m_table->setRecNo(4); break;
+        }
+    }
+    QVERIFY(m_table->bof());
+    QVERIFY(m_table->eof());
+    QCOMPARE(m_table->recNo(), 0);
+}
+
+void TestDataset::closeDropsAnEditWithoutCancelEvents()
+{
+    QStringList log;
+    // A form that refuses to drop typed input when asked to cancel must not keep the table from closing
+    // (a table closes when its data module goes away).
+    m_table->beforeCancel = [&log](Dataset &) {
+        log << QStringLiteral("beforeCancel");
+        throw Abort();
+    };
+    m_table->afterScroll = [&log](Dataset &) { log << QStringLiteral("afterScroll"); };
+    m_table->open();
+    m_table->append();
+    m_table->fieldByName(u"SSN")->setValue(QStringLiteral("100-00-0010"));
+    log.clear();
+    m_table->close();
+    QVERIFY(!m_table->isActive());
+    QCOMPARE(log, QStringList{});
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt(), 5);
+}
+
+void TestDataset::newOrderOrFilterPostsTheEdit_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("index name") << "index";
+    QTest::newRow("index field names") << "fields";
+    QTest::newRow("filter case") << "case";
+}
+
+void TestDataset::newOrderOrFilterPostsTheEdit()
+{
+    QFETCH(QString, change);
+    m_table->open();
+    m_table->setFilter(QStringLiteral("LastName <> 'abbot'"));
+    m_table->setFiltered(true); // case-sensitive: Abbot stays
+    m_table->edit();
+    m_table->fieldByName(u"FirstName")->setValue(QStringLiteral("Benjamin"));
+    if (change == QLatin1String("index"))
+        m_table->setIndexName(QStringLiteral("EmployeeID"));
+    else if (change == QLatin1String("fields"))
+        m_table->setIndexFieldNames(QStringLiteral("FirstName"));
+    else
+        m_table->setFilterCaseInsensitive(true);
+    QCOMPARE(m_table->state(), Dataset::State::Browse);
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT FirstName FROM Employee WHERE SSN = ?"),
+                                {QStringLiteral("100-00-0002")})
+                 .toString(),
+             QStringLiteral("Benjamin"));
 }
 
 QTEST_GUILESS_MAIN(TestDataset)

@@ -27,6 +27,10 @@ private Q_SLOTS:
     void detailOpenedBeforeMasterFollowsOnceMasterOpens();
     void disabledMasterStopsFollowingUntilEnabled();
     void detailIsEmptyWhileMasterInserts();
+    void detailHasFollowedWhenMasterHandlersRun_data();
+    void detailHasFollowedWhenMasterHandlersRun();
+    void detailEditIsPostedBeforeMasterMoves_data();
+    void detailEditIsPostedBeforeMasterMoves();
 
 private:
     QStringList detailDepartments();
@@ -143,6 +147,81 @@ void TestMasterDetail::detailIsEmptyWhileMasterInserts()
     QVERIFY(m_detail->isEmpty());
     m_master->cancel();
     QVERIFY(!m_detail->isEmpty());
+}
+
+void TestMasterDetail::detailHasFollowedWhenMasterHandlersRun_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QStringList>("departments");
+    QTest::newRow("move") << false << QStringList{"Sales", "Marketing", "Finance"};
+    QTest::newRow("append") << true << QStringList{};
+}
+
+void TestMasterDetail::detailHasFollowedWhenMasterHandlersRun()
+{
+    QFETCH(bool, append);
+    m_master->open();
+    m_detail->open(); // Abbot, Ben: Finance
+    QStringList seen;
+    bool called = false;
+    m_master->afterScroll = [&](Dataset &) {
+        called = true;
+        seen = detailDepartments();
+    };
+    if (append)
+        m_master->append();
+    else
+        QVERIFY(m_master->locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0001")}));
+    m_master->afterScroll = nullptr;
+    QVERIFY(called);
+    QTEST(seen, "departments");
+}
+
+void TestMasterDetail::detailEditIsPostedBeforeMasterMoves_data()
+{
+    QTest::addColumn<bool>("masterPosts");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("master moves") << false << false;
+    QTest::newRow("master moves, detail post fails") << false << true;
+    QTest::newRow("master posts") << true << false;
+    QTest::newRow("master posts, detail post fails") << true << true;
+}
+
+void TestMasterDetail::detailEditIsPostedBeforeMasterMoves()
+{
+    QFETCH(bool, masterPosts);
+    QFETCH(bool, fails);
+    m_master->open();
+    m_detail->open(); // Abbot, Ben: Finance
+    if (fails) {
+        m_detail->beforePost = [](Dataset &) {
+            throw DatabaseError(DatabaseError::Kind::Validation, QStringLiteral("The change is not complete."));
+        };
+    }
+    if (masterPosts) {
+        m_master->edit();
+        m_master->fieldByName(u"FirstName")->setValue(QStringLiteral("Bert"));
+    }
+    m_detail->edit();
+    m_detail->fieldByName(u"Department")->setValue(QStringLiteral("Legal"));
+    try {
+        masterPosts ? m_master->post() : m_master->next();
+        QVERIFY(!fails);
+    } catch (const DatabaseError &) {
+        QVERIFY(fails);
+    }
+    // A detail change that cannot be written stops the master, so the detail never shows another
+    // employee's rows and a failure is never reported for a master row that was written.
+    const bool moved = !masterPosts && !fails;
+    QCOMPARE(m_master->isEditing(), masterPosts && fails);
+    QCOMPARE(m_master->fieldByName(u"SSN")->asString(),
+             moved ? QStringLiteral("100-00-0004") : QStringLiteral("100-00-0002"));
+    QCOMPARE(m_detail->isEditing(), fails);
+    QCOMPARE(m_detail->fieldByName(u"SSN")->asString(), moved ? QString() : QStringLiteral("100-00-0002"));
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM Organization WHERE Department = ?"),
+                                {QStringLiteral("Legal")})
+                 .toInt(),
+             fails ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestMasterDetail)

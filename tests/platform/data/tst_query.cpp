@@ -30,6 +30,9 @@ private Q_SLOTS:
     void cancelUpdatesRestoresRows();
     void rowChangedTwiceKeepsItsOldKey();
     void liveQueryWithoutUpdateObjectWritesAtOnce();
+    void writesWhileRowsAreReadShowEachRowOnce_data();
+    void writesWhileRowsAreReadShowEachRowOnce();
+    void pendingUpdatesStayWithTheirRows();
 
 private:
     QString storedFirstName(const QString &ssn);
@@ -50,10 +53,12 @@ void TestQuery::init()
     m_query->setCachedUpdates(true);
     m_update = std::make_unique<UpdateSql>();
     m_update->modifySql = {QStringLiteral("update Employee"), QStringLiteral("set"), QStringLiteral("SSN = :SSN,"),
-                           QStringLiteral("FirstName = :FirstName,"), QStringLiteral("LastName = :LastName"),
+                           QStringLiteral("FirstName = :FirstName,"), QStringLiteral("LastName = :LastName,"),
+                           QStringLiteral("LastFirstName = :LastFirstName"),
                            QStringLiteral("where"), QStringLiteral("SSN = :OLD_SSN")};
-    m_update->insertSql = {QStringLiteral("insert into Employee"), QStringLiteral("(SSN, FirstName, LastName)"),
-                           QStringLiteral("values"), QStringLiteral("(:SSN, :FirstName, :LastName)")};
+    m_update->insertSql = {QStringLiteral("insert into Employee"),
+                           QStringLiteral("(SSN, FirstName, LastName, LastFirstName)"), QStringLiteral("values"),
+                           QStringLiteral("(:SSN, :FirstName, :LastName, :LastFirstName)")};
     m_update->deleteSql = {QStringLiteral("delete from Employee"), QStringLiteral("where"),
                            QStringLiteral("SSN = :OLD_SSN")};
     m_query->setUpdateObject(m_update.get());
@@ -245,6 +250,73 @@ void TestQuery::liveQueryWithoutUpdateObjectWritesAtOnce()
     m_query->close();
     m_query->open();
     QVERIFY_THROWS_EXCEPTION(DatabaseError, m_query->edit());
+}
+
+void TestQuery::writesWhileRowsAreReadShowEachRowOnce_data()
+{
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("apply");
+    QTest::addColumn<QStringList>("names");
+    const QStringList rest{"Baker", "Cole", "Drake", "O'Neil"};
+    QTest::newRow("delete") << false << "delete" << false << rest;
+    QTest::newRow("cached delete applied") << true << "delete" << true << rest;
+    // A row whose place in the order changes must not come once more from the rows still to be read.
+    QTest::newRow("name change") << false << "rename" << false << rest + QStringList{"Abbot"};
+    QTest::newRow("cached name change applied") << true << "rename" << true << rest + QStringList{"Abbot"};
+    QTest::newRow("cached append applied") << true << "append" << true
+                                           << QStringList{"Abbot"} + rest + QStringList{"Zeller"};
+}
+
+void TestQuery::writesWhileRowsAreReadShowEachRowOnce()
+{
+    QFETCH(bool, cached);
+    QFETCH(QString, change);
+    QFETCH(bool, apply);
+    QFETCH(QStringList, names);
+    m_query->setCachedUpdates(cached);
+    m_query->open();
+    QVERIFY(!m_query->allRowsFetched()); // Abbot read, the rest not yet
+    if (change == QLatin1String("delete")) {
+        m_query->deleteRecord();
+    } else if (change == QLatin1String("rename")) {
+        m_query->edit();
+        m_query->fieldByName(u"LastFirstName")->setValue(QStringLiteral("Zz, Ben"));
+        m_query->post();
+    } else {
+        m_query->append();
+        m_query->fieldByName(u"SSN")->setValue(QStringLiteral("100-00-0099"));
+        m_query->fieldByName(u"LastName")->setValue(QStringLiteral("Zeller"));
+        m_query->fieldByName(u"LastFirstName")->setValue(QStringLiteral("Zeller, Zoe"));
+        m_query->post();
+    }
+    if (apply)
+        m_db->applyUpdates({m_query.get()});
+    QCOMPARE(m_query->recordCount(), int(names.size())); // counted while rows are still unread
+    QCOMPARE(lastNames(), names);
+    QCOMPARE(m_query->recordCount(), int(names.size()));
+}
+
+void TestQuery::pendingUpdatesStayWithTheirRows()
+{
+    const QStringList rest{"Baker", "Cole", "Drake", "O'Neil"};
+    m_query->open();
+    m_query->deleteRecord(); // Abbot, waiting in the cache
+    // Reading the rows again would show Abbot while his delete still waits to be applied.
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_query->refresh());
+    m_query->setFilter(QStringLiteral("Department = 'Sales'"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_query->setFiltered(true));
+    QVERIFY(!m_query->isFiltered());
+    QCOMPARE(lastNames(), rest);
+    QVERIFY(m_query->updatesPending());
+
+    // Closing drops what was not applied, so nothing waits for rows that are no longer shown.
+    m_query->close();
+    m_query->open();
+    QVERIFY(!m_query->updatesPending());
+    m_db->applyUpdates({m_query.get()});
+    QCOMPARE(lastNames(), QStringList{"Abbot"} + rest);
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestQuery)
