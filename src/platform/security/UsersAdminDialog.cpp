@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -119,7 +120,10 @@ QWidget *UsersAdminDialog::createUserPage()
     nameRow->addWidget(m_edtUserName);
     nameRow->addWidget(m_btnRename);
     auto *form = new QFormLayout(page);
-    form->addRow(tr("User &name:"), nameRow);
+    // A row of several widgets has no buddy of its own: the label names the entry.
+    auto *nameLabel = new QLabel(tr("User &name:"), page);
+    nameLabel->setBuddy(m_edtUserName);
+    form->addRow(nameLabel, nameRow);
     form->addRow(tr("New &password:"), m_edtNewPassword);
     form->addRow(tr("C&onfirm password:"), m_edtConfirmPassword);
     form->addRow(QString(), m_btnSetPassword);
