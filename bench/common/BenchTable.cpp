@@ -31,4 +31,15 @@ QString BenchTable::number(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
+BenchTable BenchTable::comparison(const Column &last)
+{
+    return BenchTable({{QStringLiteral("task"), 34, true},
+                       {QStringLiteral("rows"), 9},
+                       {QStringLiteral("engine ms"), 11},
+                       {QStringLiteral("C API ms"), 11},
+                       {QStringLiteral("ratio"), 7},
+                       {QStringLiteral("engine peak MiB"), 16},
+                       last});
+}
+
 } // namespace kodal::bench

@@ -19,6 +19,13 @@ public:
     };
 
     explicit BenchTable(QList<Column> columns);
+    // The comparison table every benchmark prints: task, rows, both sides' times, their ratio and the
+    // engine's peak memory, then the benchmark's own last column.
+    static BenchTable comparison(const Column &last);
+
+    // The names of the two sides a task runs on, each in a child process of its own.
+    static QString engineSide() { return QStringLiteral("engine"); }
+    static QString sqliteSide() { return QStringLiteral("sqlite"); }
 
     void printHeading() const;
     // One cell per column, in column order.

@@ -18,18 +18,12 @@ namespace kodal::bench {
 
 namespace {
 
-const QString kEngineSide = QStringLiteral("engine");
-const QString kSqliteSide = QStringLiteral("sqlite");
+const QString kEngineSide = BenchTable::engineSide();
+const QString kSqliteSide = BenchTable::sqliteSide();
 
 const BenchTable &figuresTable()
 {
-    static const BenchTable table({{QStringLiteral("task"), 34, true},
-                                   {QStringLiteral("rows"), 9},
-                                   {QStringLiteral("engine ms"), 11},
-                                   {QStringLiteral("C API ms"), 11},
-                                   {QStringLiteral("ratio"), 7},
-                                   {QStringLiteral("engine peak MiB"), 16},
-                                   {QStringLiteral("C API peak MiB"), 15}});
+    static const BenchTable table = BenchTable::comparison({QStringLiteral("C API peak MiB"), 15});
     return table;
 }
 

@@ -17,18 +17,12 @@ namespace kodal::bench {
 
 namespace {
 
-const QString kEngineSide = QStringLiteral("engine");
-const QString kSqliteSide = QStringLiteral("sqlite");
+const QString kEngineSide = BenchTable::engineSide();
+const QString kSqliteSide = BenchTable::sqliteSide();
 
 const BenchTable &figuresTable()
 {
-    static const BenchTable table({{QStringLiteral("task"), 34, true},
-                                   {QStringLiteral("rows"), 9},
-                                   {QStringLiteral("engine ms"), 11},
-                                   {QStringLiteral("C API ms"), 11},
-                                   {QStringLiteral("ratio"), 7},
-                                   {QStringLiteral("engine peak MiB"), 16},
-                                   {QStringLiteral("target ratio"), 13}});
+    static const BenchTable table = BenchTable::comparison({QStringLiteral("target ratio"), 13});
     return table;
 }
 

@@ -47,12 +47,7 @@ void TestMasterDetail::init()
     m_env = std::make_unique<TestEnvironment>();
     m_db = m_env->openDatabase();
     Fixture::addStaff(*m_db);
-    m_master = std::make_unique<Query>();
-    m_master->setObjectName(QStringLiteral("qEmployee"));
-    m_master->setDatabase(m_db.get());
-    m_master->setSql({QStringLiteral("SELECT *"), QStringLiteral("FROM Employee"), QStringLiteral("WHERE 1=1"),
-                      QStringLiteral("ORDER BY LastFirstName ASC")});
-    m_master->setRequestLive(true);
+    m_master = Fixture::employeeQuery(*m_db);
     m_source = std::make_unique<DataSource>(m_master.get(), nullptr);
     m_detail = std::make_unique<Table>();
     m_detail->setObjectName(QStringLiteral("tOrganization"));
