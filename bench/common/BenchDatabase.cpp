@@ -73,6 +73,8 @@ void BenchDatabase::printFile(const QString &file)
 
 void BenchDatabase::warmFileCache(const QString &file)
 {
+    // Read outside SQLite, so only while this process has no connection on the file: closing this
+    // descriptor would drop the locks SQLite holds on it.
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return;

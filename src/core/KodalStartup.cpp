@@ -2,12 +2,31 @@
 
 #include "core/MainState.h"
 #include "core/TMainfrm.h"
+#include "core/TdmMaster.h"
+#include "platform/data/Database.h"
 #include "platform/system/Messages.h"
 #include "platform/system/SingleInstance.h"
+
+#include "samples/SampleGenerator.h"
 
 #include <QApplication>
 
 namespace kodal::core {
+
+void registerSampleData()
+{
+    data::Database::setNewDatabaseFiller(QStringLiteral("KodalSamples"), [](QSqlDatabase &db) {
+        samples::SampleGenerator generator;
+        generator.fillDatabase(db, samples::SampleGenerator::Options{});
+    });
+}
+
+void closeDataModule()
+{
+    // The module hangs on the application object, which would only destroy it in its own teardown: too late
+    // for a clean close of the database.
+    delete dmMaster.data();
+}
 
 int runKodal(int argc, char *argv[])
 {
@@ -22,6 +41,7 @@ int runKodal(int argc, char *argv[])
                                         system::MessageType::Error, system::MessageButton::Ok);
         return 0;
     }
+    registerSampleData();
     int result = 0;
     {
         TMainfrm window;
@@ -32,6 +52,7 @@ int runKodal(int argc, char *argv[])
             result = QApplication::exec();
         }
     }
+    closeDataModule();
     LoginUserName.clear();
     LoginPassword.clear();
     return result;

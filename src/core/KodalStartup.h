@@ -6,4 +6,11 @@ namespace kodal::core {
 // message loop. Returns the exit code.
 int runKodal(int argc, char *argv[]);
 
+// A samples database the program does not find is built where it looks for it, with the sample data.
+void registerSampleData();
+
+// The end of a session, before the application object goes: closes the data module and with it its
+// database connection, the write-ahead log written into the database file.
+void closeDataModule();
+
 } // namespace kodal::core

@@ -11,10 +11,10 @@
 #include "SsnSequence.h"
 
 #include "platform/data/DatabaseError.h"
+#include "platform/data/DatabaseFile.h"
 #include "platform/data/SchemaCatalog.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -54,23 +54,10 @@ void SampleGenerator::generate(const Options &options)
     m_employeeCount = 0;
     m_detailRowCount = 0;
     m_path = prepareFile(options);
-    const QString connection = QStringLiteral("kodal-samples-%1").arg(quintptr(this), 0, 16);
-    try {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-            db.setDatabaseName(m_path);
-            if (!db.open())
-                throw DatabaseError::fromSql(db.lastError(),
-                                             QStringLiteral("Cannot open %1.").arg(shown(m_path)));
-            fill(db, options);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(connection);
-    } catch (...) {
-        QSqlDatabase::removeDatabase(connection);
-        QFile::remove(m_path); // a half-written samples database is worse than none
-        throw;
-    }
+    // Built under a temporary name and renamed into place when complete: a killed or failed run never
+    // leaves a broken database under the real name.
+    kodal::data::DatabaseFile::create(
+        m_path, [this, &options](QSqlDatabase &db) { fill(db, options); }, options.replace);
 }
 
 QString SampleGenerator::prepareFile(const Options &options) const
@@ -83,30 +70,25 @@ QString SampleGenerator::prepareFile(const Options &options) const
         throw DatabaseError(DatabaseError::Kind::BadFile,
                             QStringLiteral("Cannot create the directory %1.").arg(shown(options.directory)));
     const QString path = QDir(options.directory).absoluteFilePath(databaseFileName());
-    if (!QFileInfo::exists(path))
-        return path;
-    if (!options.replace)
+    if (QFileInfo(path).size() > 0 && !options.replace)
         throw DatabaseError(DatabaseError::Kind::BadFile,
                             QStringLiteral("The database %1 already exists and was left as it is "
                                            "(--force replaces it).")
                                 .arg(shown(path)));
-    if (!QFile::remove(path))
-        throw DatabaseError(DatabaseError::Kind::BadFile,
-                            QStringLiteral("Cannot remove %1.").arg(shown(path)));
-    // A journal left beside the old file would be played back into the new one.
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
     return path;
+}
+
+void SampleGenerator::fillDatabase(QSqlDatabase &db, const Options &options)
+{
+    m_employeeCount = 0;
+    m_detailRowCount = 0;
+    m_path = db.databaseName();
+    fill(db, options);
 }
 
 void SampleGenerator::fill(QSqlDatabase &db, const Options &options)
 {
-    // Nothing to protect while the file is being built: a failure removes it. Without a journal and
-    // without waiting for the disk, the large databases take seconds instead of minutes.
-    execute(db, QStringLiteral("PRAGMA journal_mode=OFF"));
-    execute(db, QStringLiteral("PRAGMA synchronous=OFF"));
     execute(db, QStringLiteral("PRAGMA cache_size=-131072"));
-    kodal::data::SchemaCatalog::instance().ensureSchema(db);
     if (!db.transaction())
         throw DatabaseError::fromSql(db.lastError(),
                                      QStringLiteral("Cannot start writing %1.").arg(shown(m_path)));

@@ -4,6 +4,7 @@
 #include "platform/system/ProgramDirs.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace kodal::data {
 
@@ -37,6 +38,20 @@ QString AliasRegistry::path(const QString &alias)
         return {};
     const QDir base(system::programDirectory());
     return QDir::cleanPath(base.absoluteFilePath(dir));
+}
+
+bool AliasRegistry::isFirstStart(const QString &alias, const QString &directory)
+{
+    const QString relative = defaultRelativePath(alias);
+    if (relative.isEmpty())
+        return false;
+    const QString standard = QDir::cleanPath(QDir(system::programDirectory()).absoluteFilePath(relative));
+    if (QDir::cleanPath(directory) != standard)
+        return false;
+    // An Aliases.ini that names no aliases at all is damaged, not a first start: the user's real data
+    // directory may be what it meant.
+    const QString file = aliasesFile();
+    return !QFileInfo::exists(file) || system::IniFile(file).hasSection(kSection);
 }
 
 QStringList AliasRegistry::aliases()

@@ -15,6 +15,9 @@ public:
     // The absolute data directory of an alias; empty when the alias is unknown.
     static QString path(const QString &alias);
     static QStringList aliases();
+    // True when a new database may be created for the alias in directory without asking: a default alias
+    // ("Kodal", "KodalSamples") in its default directory, with Aliases.ini missing or readable.
+    static bool isFirstStart(const QString &alias, const QString &directory);
     // Adds or changes an alias in "Aliases.ini".
     static bool setPath(const QString &alias, const QString &directory);
 

@@ -2,11 +2,14 @@
 
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/DatabaseFile.h"
 #include "platform/data/SchemaCatalog.h"
+#include "platform/system/Messages.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -22,7 +25,18 @@ QString nextConnectionName()
     return QStringLiteral("kodal-db-%1").arg(++counter);
 }
 
+QHash<QString, DatabaseFile::Filler> &fillers()
+{
+    static QHash<QString, DatabaseFile::Filler> byAlias;
+    return byAlias;
+}
+
 } // namespace
+
+void Database::setNewDatabaseFiller(const QString &alias, DatabaseFile::Filler filler)
+{
+    fillers().insert(alias.toLower(), std::move(filler));
+}
 
 Database::Database(QObject *parent) : QObject(parent), m_connectionName(nextConnectionName())
 {
@@ -64,26 +78,58 @@ void Database::checkDirectory(const QString &dir) const
     if (info.exists() && !info.isDir())
         throw DatabaseError(DatabaseError::Kind::BadFile,
                             QStringLiteral("The data directory \"%1\" is a file, not a directory.").arg(dir));
-    if (!info.exists() && !QDir().mkpath(dir))
-        throw DatabaseError(DatabaseError::Kind::BadFile,
-                            QStringLiteral("The data directory \"%1\" cannot be created.").arg(dir));
-    if (!QFileInfo(dir).isWritable())
+    if (info.exists() && !info.isWritable())
         throw DatabaseError(DatabaseError::Kind::BadFile,
                             QStringLiteral("The data directory \"%1\" cannot be written.").arg(dir));
 }
 
-void Database::checkFile(const QString &path) const
+bool Database::mayCreate(const QString &dir) const
 {
-    QFile file(path);
-    if (!file.exists() || file.size() == 0)
+    if (AliasRegistry::isFirstStart(m_aliasName, dir))
+        return true;
+    // A path nobody confirmed (a typo in Aliases.ini, a share that is not mounted) must not turn into a new,
+    // empty database that lets the built-in administrator in. Without windows nobody can confirm.
+    if (!system::Messages::testMode() &&
+        !(QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication")))
+        return false;
+    const QString text = QStringLiteral("There is no Kodal database in \"%1\" (alias %2).\r\n\r\n"
+                                        "Create a new, empty database there?")
+                             .arg(QDir::toNativeSeparators(dir), m_aliasName);
+    return system::Messages::show(text, system::MessageType::Confirmation,
+                                  system::MessageButton::Yes | system::MessageButton::No) ==
+           system::MessageButton::Yes;
+}
+
+void Database::prepareFile(const QString &dir, const QString &path) const
+{
+    const DatabaseFile::Inspection found = DatabaseFile::inspect(path);
+    switch (found.state) {
+    case DatabaseFile::State::Ours:
+    case DatabaseFile::State::Unmarked:
         return;
-    if (!file.open(QIODevice::ReadOnly))
+    case DatabaseFile::State::Foreign:
+    case DatabaseFile::State::Newer:
+        throw DatabaseError(DatabaseError::Kind::BadFile, found.message);
+    case DatabaseFile::State::Missing:
+        break;
+    }
+    if (!mayCreate(dir))
+        throw DatabaseError(DatabaseError::Kind::NotFound,
+                            QStringLiteral("There is no Kodal database in \"%1\"; nothing was created. "
+                                           "Check the path of the alias %2 in \"%3\".")
+                                .arg(QDir::toNativeSeparators(dir), m_aliasName,
+                                     QDir::toNativeSeparators(AliasRegistry::aliasesFile())));
+    if (!QFileInfo::exists(dir) && !QDir().mkpath(dir))
         throw DatabaseError(DatabaseError::Kind::BadFile,
-                            QStringLiteral("The database file \"%1\" cannot be read.").arg(path));
-    static const QByteArray header("SQLite format 3\0", 16);
-    if (file.read(16) != header)
-        throw DatabaseError(DatabaseError::Kind::BadFile,
-                            QStringLiteral("The file \"%1\" is not a Kodal database.").arg(path));
+                            QStringLiteral("The data directory \"%1\" cannot be created.").arg(dir));
+    checkDirectory(dir);
+    try {
+        DatabaseFile::create(path, fillers().value(m_aliasName.toLower()));
+    } catch (const DatabaseError &) {
+        // Another copy of the program may have created it at the same moment; that one is as good.
+        if (DatabaseFile::inspect(path).state != DatabaseFile::State::Ours)
+            throw;
+    }
 }
 
 void Database::open()
@@ -93,11 +139,13 @@ void Database::open()
     const QString dir = directory();
     checkDirectory(dir);
     const QString path = filePath();
-    checkFile(path);
+    // Looked at through SQLite before this database connects: nothing is written to a file that is not
+    // ours or is of a newer version.
+    prepareFile(dir, path);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         const DatabaseError error = DatabaseError::fromSql(
             db.lastError(), QStringLiteral("The database \"%1\" cannot be opened.").arg(path));
@@ -106,13 +154,14 @@ void Database::open()
         throw error;
     }
     try {
+        SchemaCatalog::instance().ensureSchema(db);
         QSqlQuery pragma(db);
         // Readers never block writers in WAL mode, so a long list left open in one copy of the program
         // does not stop another copy from saving.
         if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-            throw DatabaseError::fromSql(pragma.lastError(), QStringLiteral("The file \"%1\" is not a Kodal database.").arg(path));
+            throw DatabaseError::fromSql(pragma.lastError(),
+                                         QStringLiteral("The database \"%1\" cannot be opened.").arg(path));
         pragma.finish();
-        SchemaCatalog::instance().ensureSchema(db);
     } catch (...) {
         db.close();
         db = QSqlDatabase();
@@ -134,6 +183,12 @@ void Database::close()
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (m_inTransaction)
             db.rollback();
+        // Everything saved goes into the database file itself, so the file alone (a copy, a backup) holds
+        // the data. A reader in another copy of the program may hold part of the log back; that copy's
+        // own close writes the rest.
+        QSqlQuery checkpoint(db);
+        checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        checkpoint.finish();
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);

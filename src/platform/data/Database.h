@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/DatabaseError.h"
+#include "platform/data/DatabaseFile.h"
 
 #include <QList>
 #include <QObject>
@@ -36,14 +37,24 @@ public:
     // The database file inside the data directory.
     QString filePath() const;
 
-    // Throws DatabaseError (BadFile, naming the path) when the directory cannot be created or written,
-    // or the file is not a database; nothing is overwritten then.
+    // How long a statement waits for another connection's lock before it reports one.
+    static constexpr int busyTimeoutMs = 5000;
+
+    // Throws DatabaseError naming the path when the directory cannot be created or written, when the file
+    // is not a Kodal database or is of a newer version (nothing is written to it then), and when there is
+    // no database and none may be created. A new database is created only for a default alias in its
+    // default directory, or after the user confirms the path.
     void open();
+    // Closes every dataset, writes the log into the database file and disconnects.
     void close();
     bool isConnected() const { return m_connected; }
     void setConnected(bool connected) { connected ? open() : close(); }
 
     QSqlDatabase connection() const;
+
+    // What a new database of an alias is filled with when open() creates it (the samples alias gets the
+    // sample data, so the samples database is always built where the program looks for it).
+    static void setNewDatabaseFiller(const QString &alias, DatabaseFile::Filler filler);
 
     void startTransaction();
     void commit();
@@ -66,7 +77,8 @@ Q_SIGNALS:
 
 private:
     void checkDirectory(const QString &dir) const;
-    void checkFile(const QString &path) const;
+    bool mayCreate(const QString &dir) const;
+    void prepareFile(const QString &dir, const QString &path) const;
 
     QString m_databaseName;
     QString m_aliasName;

@@ -1,6 +1,7 @@
 #include "platform/data/SchemaCatalog.h"
 
 #include "platform/data/DatabaseError.h"
+#include "platform/data/DatabaseFile.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -77,6 +78,15 @@ void writeVersion(QSqlDatabase &db, int version)
     execute(db, QStringLiteral("DELETE FROM %1 WHERE \"NAME\" = ?").arg(table), {QString(versionKey)});
     execute(db, QStringLiteral("INSERT INTO %1 (\"NAME\", \"VALUE\") VALUES (?, ?)").arg(table),
             {QString(versionKey), QString::number(version)});
+}
+
+int applicationIdOf(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next())
+        throw DatabaseError::fromSql(query.lastError(), QStringLiteral("The file \"%1\" is not a Kodal database.")
+                                                            .arg(db.databaseName()));
+    return query.value(0).toInt();
 }
 
 } // namespace
@@ -234,11 +244,22 @@ void SchemaCatalog::ensureSchema(QSqlDatabase &db) const
     if (stored > currentVersion) {
         throw DatabaseError(
             DatabaseError::Kind::BadFile,
-            QStringLiteral("This database was created by a newer version of Kodal (schema %1). "
-                           "This version reads schema %2 and older; please use the newer version.")
+            QStringLiteral("The database \"%1\" was created by a newer version of Kodal (schema %2). "
+                           "This version reads schema %3 and older; please use the newer version.")
+                .arg(db.databaseName())
                 .arg(stored)
                 .arg(currentVersion));
     }
+    // Another program's tables never get ours added: only a file with our mark, with our schema version
+    // (written before the mark existed) or with no tables at all is built on.
+    const int id = applicationIdOf(db);
+    if (id != DatabaseFile::applicationId && (id != 0 || (stored == 0 && !db.tables().isEmpty()))) {
+        throw DatabaseError(DatabaseError::Kind::BadFile,
+                            QStringLiteral("The file \"%1\" is not a Kodal database; it was left as it is.")
+                                .arg(db.databaseName()));
+    }
+    if (id != DatabaseFile::applicationId)
+        execute(db, QStringLiteral("PRAGMA application_id = %1").arg(DatabaseFile::applicationId));
     // Steps from one version to the next will run here, before the CREATE statements, which always give the
     // current shape of a table that is missing.
     for (const TableDef &def : m_tables) {

@@ -1,5 +1,7 @@
 #include "platform/system/IniFile.h"
 
+#include "platform/system/FileModes.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -177,6 +179,8 @@ void IniFile::eraseSection(const QString &section)
 
 bool IniFile::save() const
 {
+    // A new file starts private; QSaveFile keeps the mode of the file it replaces.
+    createPrivateFile(m_path);
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

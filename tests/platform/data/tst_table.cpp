@@ -6,6 +6,7 @@
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
+#include "platform/system/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,7 +206,16 @@ void TestTable::missingDataDirectoryIsCreated()
     QVERIFY(AliasRegistry::setPath(QStringLiteral("Fresh"), dir));
     Database db;
     db.setAliasName(QStringLiteral("Fresh"));
+    // A path that is not a default one is created only when the user confirms it.
+    kodal::system::Messages::setTestMode(true);
+    kodal::system::Messages::clearShown();
+    kodal::system::Messages::queueAnswers({kodal::system::MessageButton::Yes});
     db.open();
+    const auto shown = kodal::system::Messages::shown();
+    kodal::system::Messages::setTestMode(false);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().type, kodal::system::MessageType::Confirmation);
+    QVERIFY2(shown.first().text.contains(dir), qPrintable(shown.first().text));
     QVERIFY(QFile::exists(QDir(dir).filePath(QStringLiteral("Kodal.sqlite"))));
     QCOMPARE(SqlCommand::scalar(db, QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), 0);
 }

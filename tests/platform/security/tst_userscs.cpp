@@ -219,7 +219,13 @@ void TestUsersCS::passwordsStoredOnlyAsHashes()
     }
     QCOMPARE(rows, 4);
 
+    // The files are read only once every connection of this process is closed: a descriptor of our own on
+    // a database file that SQLite holds open would drop SQLite's locks on it when closed.
     const QString dataFile = m_fx->db->filePath();
+    q = QSqlQuery();
+    m_fx->store.reset();
+    m_fx->db->close();
+    m_fx->users.reset();
     for (const QString &path : {dataFile, dataFile + QStringLiteral("-wal")}) {
         QFile file(path);
         if (!file.exists())
