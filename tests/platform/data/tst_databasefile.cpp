@@ -1,0 +1,233 @@
+// Opening and creating databases: a wrong alias path, a damaged Aliases.ini, a foreign SQLite file and a
+// newer database are refused, unchanged, with a message naming the path; databases written before the mark
+// are adopted; new files are private; a lock that outlasts the wait is told in plain words.
+#include "TestEnvironment.h"
+
+#include "platform/data/AliasRegistry.h"
+#include "platform/data/Database.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/DatabaseFile.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/Messages.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace kodal::data;
+using kodal::system::MessageButton;
+using kodal::system::Messages;
+using kodal::test::TestEnvironment;
+
+namespace {
+
+// Runs statements on a file through a connection of the test's own, closed again before returning.
+void runSql(const QString &path, const QStringList &statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const QString &sql : statements) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+}
+
+// Read only while no connection of this process is open on the file.
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+unsigned modeOf(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+class TestDatabaseFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void badInputIsLeftUnchanged_data();
+    void badInputIsLeftUnchanged();
+    void defaultAliasIsCreatedOnFirstStart();
+    void fileWithoutTheMarkIsAdopted();
+    void killedBuildLeavesNoFile();
+    void newFilesArePrivate_data();
+    void newFilesArePrivate();
+    void lockIsToldInPlainWords();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+void TestDatabaseFile::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    Messages::setTestMode(true);
+    Messages::clearShown();
+}
+
+void TestDatabaseFile::cleanup()
+{
+    Messages::setTestMode(false);
+    m_env.reset();
+}
+
+void TestDatabaseFile::badInputIsLeftUnchanged_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("alias typo") << "typo";
+    QTest::newRow("garbage Aliases.ini") << "garbage";
+    QTest::newRow("foreign SQLite file") << "foreign";
+    QTest::newRow("another program's mark") << "marked";
+    QTest::newRow("newer version") << "newer";
+}
+
+void TestDatabaseFile::badInputIsLeftUnchanged()
+{
+    QFETCH(QString, setup);
+    const QString data = m_env->path(QStringLiteral("Data"));
+    QString dir = data;
+    if (setup == QLatin1String("typo")) {
+        dir = m_env->path(QStringLiteral("Dta"));
+        QVERIFY(AliasRegistry::setPath(QStringLiteral("Kodal"), dir));
+    } else if (setup == QLatin1String("garbage")) {
+        QFile ini(AliasRegistry::aliasesFile());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QByteArray("\x01\x02garbage\xff\xfe not an ini file at all\n", 39));
+    } else {
+        QVERIFY(QDir().mkpath(data));
+        const QString file = QDir(data).filePath(QStringLiteral("Kodal.sqlite"));
+        if (setup == QLatin1String("foreign")) {
+            runSql(file, {QStringLiteral("CREATE TABLE Notes (Line TEXT)"),
+                          QStringLiteral("INSERT INTO Notes VALUES ('keep me')")});
+        } else if (setup == QLatin1String("marked")) {
+            runSql(file, {QStringLiteral("PRAGMA application_id = 42"),
+                          QStringLiteral("CREATE TABLE SchemaInfo (NAME TEXT, VALUE TEXT)")});
+        } else {
+            DatabaseFile::create(file);
+            runSql(file, {QStringLiteral("UPDATE SchemaInfo SET VALUE = '99' WHERE NAME = 'version'")});
+        }
+    }
+    const QString file = QDir(dir).filePath(QStringLiteral("Kodal.sqlite"));
+    const QByteArray before = bytesOf(file);
+    const QDateTime modified = QFileInfo(file).lastModified();
+    const QByteArray aliasesBefore = bytesOf(AliasRegistry::aliasesFile());
+
+    // Asked whether to create a database at a path nobody chose, the user says no.
+    Messages::queueAnswers({MessageButton::No});
+    Database db;
+    db.setAliasName(QStringLiteral("Kodal"));
+    try {
+        db.open();
+        QFAIL("the database was opened");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(dir)), qPrintable(e.message()));
+    }
+    QVERIFY(!db.isConnected());
+    QCOMPARE(bytesOf(file), before);
+    QCOMPARE(QFileInfo(file).lastModified(), modified);
+    QCOMPARE(bytesOf(AliasRegistry::aliasesFile()), aliasesBefore);
+    if (before.isEmpty())
+        QVERIFY(!QFileInfo::exists(dir)); // no directory made for a path nobody confirmed
+}
+
+void TestDatabaseFile::defaultAliasIsCreatedOnFirstStart()
+{
+    Database db;
+    db.setAliasName(QStringLiteral("Kodal"));
+    db.open();
+    QVERIFY(Messages::shown().isEmpty());
+    QCOMPARE(SqlCommand::scalar(db, QStringLiteral("PRAGMA application_id")).toInt(), DatabaseFile::applicationId);
+    db.close();
+    QCOMPARE(DatabaseFile::inspect(db.filePath()).state, DatabaseFile::State::Ours);
+}
+
+void TestDatabaseFile::fileWithoutTheMarkIsAdopted()
+{
+    const QString file = m_env->path(QStringLiteral("Data/Kodal.sqlite"));
+    QVERIFY(QDir().mkpath(m_env->path(QStringLiteral("Data"))));
+    DatabaseFile::create(file);
+    // As the program wrote its databases before they carried the mark.
+    runSql(file, {QStringLiteral("PRAGMA application_id = 0"),
+                  QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES ('123', 'Kept')")});
+    QCOMPARE(DatabaseFile::inspect(file).state, DatabaseFile::State::Unmarked);
+    const auto db = m_env->openDatabase();
+    QCOMPARE(SqlCommand::scalar(*db, QStringLiteral("SELECT LastName FROM Employee")).toString(), QStringLiteral("Kept"));
+    QCOMPARE(SqlCommand::scalar(*db, QStringLiteral("PRAGMA application_id")).toInt(), DatabaseFile::applicationId);
+}
+
+void TestDatabaseFile::killedBuildLeavesNoFile()
+{
+    const QString file = m_env->path(QStringLiteral("Kodal.sqlite"));
+    try {
+        DatabaseFile::create(file, [](QSqlDatabase &db) {
+            QSqlQuery(db).exec(QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES ('1', 'Half')"));
+            throw DatabaseError(DatabaseError::Kind::General, QStringLiteral("stopped half-way"));
+        });
+        QFAIL("the build went on");
+    } catch (const DatabaseError &) {
+    }
+    QVERIFY(!QFileInfo::exists(file));
+    QCOMPARE(QDir(m_env->programDirectory()).entryList({QStringLiteral("Kodal.sqlite*")}, QDir::Files), QStringList());
+}
+
+void TestDatabaseFile::newFilesArePrivate_data()
+{
+    QTest::addColumn<unsigned>("dirMode");
+    QTest::addColumn<unsigned>("fileMode");
+    QTest::newRow("own directory") << 0755u << 0600u;
+    QTest::newRow("group-writable office share") << 0775u << 0660u;
+    QTest::newRow("set-group-id share") << 02750u << 0660u;
+}
+
+void TestDatabaseFile::newFilesArePrivate()
+{
+    QFETCH(unsigned, dirMode);
+    QFETCH(unsigned, fileMode);
+    const mode_t oldMask = ::umask(022);
+    const QString dir = m_env->path(QStringLiteral("Data"));
+    QVERIFY(QDir().mkpath(dir));
+    QCOMPARE(::chmod(QFile::encodeName(dir).constData(), dirMode), 0);
+    {
+        const auto db = m_env->openDatabase();
+        SqlCommand::exec(*db, QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES ('1', 'Mode')"));
+        QCOMPARE(modeOf(db->filePath()), fileMode);
+        QCOMPARE(modeOf(db->filePath() + QStringLiteral("-wal")), fileMode);
+    }
+    kodal::system::IniFile ini(QDir(dir).filePath(QStringLiteral("MyKodal.Ini")));
+    ini.writeString(QStringLiteral("Main"), QStringLiteral("Key"), QStringLiteral("value"));
+    QVERIFY(ini.save());
+    QCOMPARE(modeOf(QDir(dir).filePath(QStringLiteral("MyKodal.Ini"))), fileMode);
+    ::umask(oldMask);
+}
+
+void TestDatabaseFile::lockIsToldInPlainWords()
+{
+    const DatabaseError error = DatabaseError::classify(QStringLiteral("5"), QStringLiteral("database is locked"));
+    QCOMPARE(error.kind(), DatabaseError::Kind::Locked);
+    QVERIFY2(error.message().startsWith(QLatin1String("Another Kodal user was saving")), qPrintable(error.message()));
+    QVERIFY(error.message().contains(QLatin1String("database is locked")));
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseFile)
+#include "tst_databasefile.moc"
