@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -86,6 +87,8 @@ private slots:
     void existingDatabaseIsRefusedAndKept();
     void directoryThatCannotBeMadeIsNamed_data();
     void directoryThatCannotBeMadeIsNamed();
+    void killedGeneratorLeavesNoBrokenFile_data();
+    void killedGeneratorLeavesNoBrokenFile();
 
 private:
     QSqlQuery run(const QString &sql, const QVariantList &values = {});
@@ -430,6 +433,45 @@ void TestSampleGenerator::directoryThatCannotBeMadeIsNamed()
                  qPrintable(error.message()));
     }
     QCOMPARE(QFileInfo(dir.filePath("blocker")).size(), 0);
+}
+
+void TestSampleGenerator::killedGeneratorLeavesNoBrokenFile_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("new database") << false;
+    QTest::newRow("replacing one (--force)") << true;
+}
+
+void TestSampleGenerator::killedGeneratorLeavesNoBrokenFile()
+{
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    const QString path = databasePath(dir.path());
+    if (existing)
+        QCOMPARE(generateInto(optionsFor(dir.path())), QString());
+    const QByteArray before = fileBytes(path);
+
+    QProcess generator;
+    QStringList arguments{QStringLiteral("--dir"), dir.path(), QStringLiteral("--employees"),
+                          QStringLiteral("1000000")};
+    if (existing)
+        arguments.append(QStringLiteral("--force"));
+    generator.start(QStringLiteral(KODAL_SAMPLES_EXE), arguments);
+    QVERIFY(generator.waitForStarted());
+    const QString partial = path + QStringLiteral(".new-") + QString::number(generator.processId());
+    // Killed while it writes rows.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial).size() > 1024 * 1024, 60000);
+    generator.kill();
+    QVERIFY(generator.waitForFinished(30000));
+
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QFileInfo::exists(path), existing);
+    // The next run is not held up by what the killed one left, and removes it.
+    auto again = optionsFor(dir.path(), 7);
+    again.replace = existing;
+    QCOMPARE(generateInto(again), QString());
+    QVERIFY(!QFileInfo::exists(partial));
+    QVERIFY(!fileBytes(path).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSampleGenerator)
