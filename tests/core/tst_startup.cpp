@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 
+#include "core/KodalStartup.h"
 #include "core/MainState.h"
 #include "core/TMainfrm.h"
 #include "core/TdmMaster.h"
@@ -16,6 +17,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace kodal;
@@ -35,6 +39,8 @@ private Q_SLOTS:
     void silentReloginAfterLogin();
     void restrictionLimitsTheList_data();
     void restrictionLimitsTheList();
+    void shutdownLeavesTheDataInTheFile();
+    void samplesDatabaseIsBuiltWhereTheProgramLooks();
 
 private:
     std::unique_ptr<TMainfrm> makeWindow();
@@ -184,6 +190,49 @@ void TestStartup::restrictionLimitsTheList()
         names << dmMaster->qEmployee->fieldByName(u"LastName")->asString();
     QTEST(names, "visible");
     QVERIFY(!dmMaster->qEmployee->sql().value(2).contains(QLatin1String("Sales")));
+}
+
+void TestStartup::shutdownLeavesTheDataInTheFile()
+{
+    dmMaster = new TdmMaster(qApp);
+    const QString file = dmMaster->Database1->filePath();
+    // Another copy of the program has the database open all along, so closing ours is not the last close.
+    QProcess other;
+    other.start(QStringLiteral(KODAL_PEER), {m_env->programDirectory(), QStringLiteral("idle")});
+    QVERIFY(other.waitForStarted());
+    QVERIFY2(other.waitForReadyRead(30000), other.readAllStandardError().constData());
+    QVERIFY(other.readAllStandardOutput().contains("idle"));
+    Fixture::addEmployee(*dmMaster->Database1, QStringLiteral("123456789"), QStringLiteral("Saved"),
+                         QStringLiteral("Before Exit"));
+
+    closeDataModule();
+    QVERIFY(dmMaster.isNull());
+    // The database file alone, as a backup copies it: no connection of this process is open on it now.
+    const QString copy = m_env->path(QStringLiteral("copy.sqlite"));
+    QVERIFY(QFile::copy(file, copy));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+        db.setDatabaseName(copy);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT LastName FROM Employee")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Saved"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(30000));
+}
+
+void TestStartup::samplesDatabaseIsBuiltWhereTheProgramLooks()
+{
+    registerSampleData();
+    data::Database samples;
+    samples.setAliasName(QStringLiteral("KodalSamples"));
+    samples.open();
+    QCOMPARE(samples.filePath(), m_env->path(QStringLiteral("Samples/Kodal.sqlite")));
+    QVERIFY(data::SqlCommand::scalar(samples, QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt() > 0);
+    QCOMPARE(system::Messages::shown().size(), 0);
 }
 
 QTEST_MAIN(TestStartup)

@@ -4,6 +4,7 @@
 //   count            prints the number of employees
 //   hold SSN         saves SSN, then writes SSN-x in a transaction it never ends, says "holding" and waits to
 //                    be killed (or for its input to close)
+//   idle             keeps the database open, says "idle" and closes it when its input closes
 //   lock MS SSN      writes SSN in a transaction, says "locked", commits after MS milliseconds and ends
 #include "platform/data/Database.h"
 #include "platform/data/DatabaseError.h"
@@ -61,6 +62,11 @@ int main(int argc, char *argv[])
             std::string line;
             std::getline(std::cin, line);
             db.rollback();
+        } else if (command == QLatin1String("idle")) {
+            SqlCommand::scalar(db, QStringLiteral("SELECT COUNT(*) FROM Employee"));
+            say("idle");
+            std::string line;
+            std::getline(std::cin, line);
         } else if (command == QLatin1String("lock")) {
             db.startTransaction();
             addEmployee(db, args.value(4));
