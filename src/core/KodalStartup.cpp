@@ -37,7 +37,8 @@ int runKodal(int argc, char *argv[])
     // One running copy per user; the lock goes with the process, also when it crashes.
     system::SingleInstance guard;
     if (!guard.tryAcquire()) {
-        system::Messages::showCaptioned(QStringLiteral("Kodal Application"), QStringLiteral("Kodal is already running."),
+        system::Messages::showCaptioned(QStringLiteral("Kodal Application"),
+                                        QStringLiteral("Kodal is already running."),
                                         system::MessageType::Error, system::MessageButton::Ok);
         return 0;
     }

@@ -1,8 +1,8 @@
 #include "platform/data/Database.h"
 
 #include "platform/data/AliasRegistry.h"
-#include "platform/data/Dataset.h"
 #include "platform/data/DatabaseFile.h"
+#include "platform/data/Dataset.h"
 #include "platform/data/SchemaCatalog.h"
 #include "platform/system/Messages.h"
 
@@ -38,9 +38,7 @@ void Database::setNewDatabaseFiller(const QString &alias, DatabaseFile::Filler f
     fillers().insert(alias.toLower(), std::move(filler));
 }
 
-Database::Database(QObject *parent) : QObject(parent), m_connectionName(nextConnectionName())
-{
-}
+Database::Database(QObject *parent) : QObject(parent), m_connectionName(nextConnectionName()) {}
 
 Database::~Database()
 {

@@ -5,7 +5,8 @@
 namespace kodal::data {
 
 DatabaseError::DatabaseError(Kind kind, QString message, QString fieldName)
-    : m_kind(kind), m_message(std::move(message)), m_fieldName(std::move(fieldName)), m_utf8(m_message.toUtf8())
+    : m_kind(kind), m_message(std::move(message)), m_fieldName(std::move(fieldName)),
+      m_utf8(m_message.toUtf8())
 {
 }
 
@@ -28,7 +29,8 @@ DatabaseError DatabaseError::classify(const QString &code, const QString &driver
     } else if (code == QLatin1String("5") || code == QLatin1String("6") ||
                driverText.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)) {
         kind = Kind::Locked;
-    } else if (code == QLatin1String("1299") || driverText.contains(QLatin1String("NOT NULL constraint failed"))) {
+    } else if (code == QLatin1String("1299") ||
+               driverText.contains(QLatin1String("NOT NULL constraint failed"))) {
         kind = Kind::Validation;
     } else if (code == QLatin1String("26") || driverText.contains(QLatin1String("not a database"))) {
         kind = Kind::BadFile;

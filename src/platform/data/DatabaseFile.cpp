@@ -97,7 +97,8 @@ void removeStaleTemporaries(const QString &path)
     for (const QString &name : dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
         bool ok = false;
         const qint64 pid = QStringView(name).sliced(prefix.size()).split(u'-').first().toLongLong(&ok);
-        if (!ok || (pid != QCoreApplication::applicationPid() && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)))
+        if (!ok ||
+            (pid != QCoreApplication::applicationPid() && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)))
             continue;
         QFile::remove(dir.filePath(name));
     }
@@ -136,12 +137,14 @@ void build(const QString &temporary, const DatabaseFile::Filler &fill)
 DatabaseFile::Inspection DatabaseFile::inspect(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.exists() || (info.isFile() && info.size() == 0 && QFileInfo(path + QLatin1String("-wal")).size() == 0))
+    if (!info.exists() ||
+        (info.isFile() && info.size() == 0 && QFileInfo(path + QLatin1String("-wal")).size() == 0))
         return {};
     if (!info.isFile())
-        return refused(State::Foreign, QStringLiteral("\"%1\" is not a Kodal database file.").arg(shown(path)));
-    const QString notOurs = QStringLiteral("The file \"%1\" is not a Kodal database; it was left as it is.")
-                                .arg(shown(path));
+        return refused(State::Foreign,
+                       QStringLiteral("\"%1\" is not a Kodal database file.").arg(shown(path)));
+    const QString notOurs =
+        QStringLiteral("The file \"%1\" is not a Kodal database; it was left as it is.").arg(shown(path));
     ScopedConnection connection(path, true);
     QSqlDatabase &db = connection.db();
     if (!db.open())
@@ -165,16 +168,18 @@ DatabaseFile::Inspection DatabaseFile::inspect(const QString &path)
     try {
         version = SchemaCatalog::storedVersion(db);
     } catch (const DatabaseError &e) {
-        throw DatabaseError(e.kind(), QStringLiteral("The database \"%1\": %2").arg(shown(path), e.message()));
+        throw DatabaseError(e.kind(),
+                            QStringLiteral("The database \"%1\": %2").arg(shown(path), e.message()));
     }
     if (version > SchemaCatalog::currentVersion) {
-        return refused(State::Newer,
-                       QStringLiteral("The database \"%1\" was created by a newer version of Kodal (schema %2). "
-                                      "This version reads schema %3 and older; please use the newer version. "
-                                      "The file was left as it is.")
-                           .arg(shown(path))
-                           .arg(version)
-                           .arg(SchemaCatalog::currentVersion));
+        return refused(
+            State::Newer,
+            QStringLiteral("The database \"%1\" was created by a newer version of Kodal (schema %2). "
+                           "This version reads schema %3 and older; please use the newer version. "
+                           "The file was left as it is.")
+                .arg(shown(path))
+                .arg(version)
+                .arg(SchemaCatalog::currentVersion));
     }
     if (id == 0 && version < 1)
         return refused(State::Foreign, notOurs);
@@ -190,9 +195,9 @@ void DatabaseFile::create(const QString &path, const Filler &fill, bool replace)
 {
     const QFileInfo target(path);
     if (!replace && target.exists() && target.size() > 0)
-        throw DatabaseError(DatabaseError::Kind::BadFile,
-                            QStringLiteral("The database \"%1\" already exists and was left as it is.")
-                                .arg(shown(path)));
+        throw DatabaseError(
+            DatabaseError::Kind::BadFile,
+            QStringLiteral("The database \"%1\" already exists and was left as it is.").arg(shown(path)));
     removeStaleTemporaries(path);
     const QString temporary = temporaryPath(path);
     removeWithCompanions(temporary);
@@ -211,9 +216,9 @@ void DatabaseFile::create(const QString &path, const Filler &fill, bool replace)
                                               QFile::encodeName(path).constData()) == 0
                                    : QFile::rename(temporary, path);
         if (!moved)
-            throw DatabaseError(DatabaseError::Kind::BadFile,
-                                QStringLiteral("The new database could not be put in place as \"%1\".")
-                                    .arg(shown(path)));
+            throw DatabaseError(
+                DatabaseError::Kind::BadFile,
+                QStringLiteral("The new database could not be put in place as \"%1\".").arg(shown(path)));
         syncToDisk(target.absolutePath());
     } catch (...) {
         removeWithCompanions(temporary);

@@ -13,7 +13,9 @@ namespace kodal::system {
 
 unsigned privateFileMode(const QString &directory)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     const QByteArray dir = QFile::encodeName(directory.isEmpty() ? QStringLiteral(".") : directory);
     if (::stat(dir.constData(), &info) == 0 && (info.st_mode & (S_IWGRP | S_ISGID)) != 0)
         return S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;

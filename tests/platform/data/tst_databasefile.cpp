@@ -53,7 +53,9 @@ QByteArray bytesOf(const QString &path)
 
 unsigned modeOf(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
@@ -157,7 +159,8 @@ void TestDatabaseFile::defaultAliasIsCreatedOnFirstStart()
     db.setAliasName(QStringLiteral("Kodal"));
     db.open();
     QVERIFY(Messages::shown().isEmpty());
-    QCOMPARE(SqlCommand::scalar(db, QStringLiteral("PRAGMA application_id")).toInt(), DatabaseFile::applicationId);
+    QCOMPARE(SqlCommand::scalar(db, QStringLiteral("PRAGMA application_id")).toInt(),
+             DatabaseFile::applicationId);
     db.close();
     QCOMPARE(DatabaseFile::inspect(db.filePath()).state, DatabaseFile::State::Ours);
 }
@@ -172,8 +175,10 @@ void TestDatabaseFile::fileWithoutTheMarkIsAdopted()
                   QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES ('123', 'Kept')")});
     QCOMPARE(DatabaseFile::inspect(file).state, DatabaseFile::State::Unmarked);
     const auto db = m_env->openDatabase();
-    QCOMPARE(SqlCommand::scalar(*db, QStringLiteral("SELECT LastName FROM Employee")).toString(), QStringLiteral("Kept"));
-    QCOMPARE(SqlCommand::scalar(*db, QStringLiteral("PRAGMA application_id")).toInt(), DatabaseFile::applicationId);
+    QCOMPARE(SqlCommand::scalar(*db, QStringLiteral("SELECT LastName FROM Employee")).toString(),
+             QStringLiteral("Kept"));
+    QCOMPARE(SqlCommand::scalar(*db, QStringLiteral("PRAGMA application_id")).toInt(),
+             DatabaseFile::applicationId);
 }
 
 void TestDatabaseFile::killedBuildLeavesNoFile()
@@ -188,7 +193,8 @@ void TestDatabaseFile::killedBuildLeavesNoFile()
     } catch (const DatabaseError &) {
     }
     QVERIFY(!QFileInfo::exists(file));
-    QCOMPARE(QDir(m_env->programDirectory()).entryList({QStringLiteral("Kodal.sqlite*")}, QDir::Files), QStringList());
+    QCOMPARE(QDir(m_env->programDirectory()).entryList({QStringLiteral("Kodal.sqlite*")}, QDir::Files),
+             QStringList());
 }
 
 void TestDatabaseFile::newFilesArePrivate_data()
@@ -223,9 +229,11 @@ void TestDatabaseFile::newFilesArePrivate()
 
 void TestDatabaseFile::lockIsToldInPlainWords()
 {
-    const DatabaseError error = DatabaseError::classify(QStringLiteral("5"), QStringLiteral("database is locked"));
+    const DatabaseError error =
+        DatabaseError::classify(QStringLiteral("5"), QStringLiteral("database is locked"));
     QCOMPARE(error.kind(), DatabaseError::Kind::Locked);
-    QVERIFY2(error.message().startsWith(QLatin1String("Another Kodal user was saving")), qPrintable(error.message()));
+    QVERIFY2(error.message().startsWith(QLatin1String("Another Kodal user was saving")),
+             qPrintable(error.message()));
     QVERIFY(error.message().contains(QLatin1String("database is locked")));
 }
 

@@ -58,7 +58,8 @@ QByteArray TestSharedDirectory::runPeer(const QStringList &arguments)
     QProcess peer;
     peer.start(QStringLiteral(KODAL_PEER), QStringList{m_env->programDirectory()} + arguments);
     if (!peer.waitForFinished(30000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0)
-        qWarning("kodal-peer %s failed: %s", qPrintable(arguments.join(u' ')), peer.readAllStandardError().constData());
+        qWarning("kodal-peer %s failed: %s", qPrintable(arguments.join(u' ')),
+                 peer.readAllStandardError().constData());
     return peer.exitCode() == 0 ? peer.readAllStandardOutput() : QByteArray("failed");
 }
 
@@ -146,7 +147,8 @@ void TestSharedDirectory::killedProcessLeavesTheOthersData()
     QVERIFY(peer.waitForFinished(30000));
     QCOMPARE(ssns(*m_db), (QStringList{"100", "200"}));
     Fixture::addEmployee(*m_db, QStringLiteral("300"), QStringLiteral("After"), QStringLiteral("Kill"));
-    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("PRAGMA integrity_check")).toString(),
+             QStringLiteral("ok"));
 
     // And the other way round: this side's saves survive a killed first copy, which the peer stands for.
     m_db.reset();

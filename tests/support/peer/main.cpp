@@ -24,8 +24,9 @@ namespace {
 
 void addEmployee(Database &db, const QString &ssn)
 {
-    SqlCommand::exec(db, QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName) "
-                                        "VALUES (?, 'Peer', 'Process', 'Peer, Process')"),
+    SqlCommand::exec(db,
+                     QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName) "
+                                    "VALUES (?, 'Peer', 'Process', 'Peer, Process')"),
                      {ssn});
 }
 
@@ -53,7 +54,8 @@ int main(int argc, char *argv[])
         if (command == QLatin1String("write")) {
             addEmployee(db, args.value(3));
         } else if (command == QLatin1String("count")) {
-            std::printf("%d\n", SqlCommand::scalar(db, QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt());
+            std::printf("%d\n",
+                        SqlCommand::scalar(db, QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt());
         } else if (command == QLatin1String("hold")) {
             addEmployee(db, args.value(3));
             db.startTransaction();
