@@ -10,6 +10,7 @@
 #include "platform/data/SqlCommand.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/Messages.h"
+#include "platform/system/SettingsStore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void killedBuildLeavesNoFile();
     void newFilesArePrivate_data();
     void newFilesArePrivate();
+    void settingsStoreIsPrivate();
     void lockIsToldInPlainWords();
 
 private:
@@ -225,6 +227,21 @@ void TestDatabaseFile::newFilesArePrivate()
     QVERIFY(ini.save());
     QCOMPARE(modeOf(QDir(dir).filePath(QStringLiteral("MyKodal.Ini"))), fileMode);
     ::umask(oldMask);
+}
+
+void TestDatabaseFile::settingsStoreIsPrivate()
+{
+    const mode_t oldMask = ::umask(022);
+    QString file;
+    {
+        auto settings = kodal::system::SettingsStore::open();
+        settings->setValue(QStringLiteral("Key"), QStringLiteral("value"));
+        settings->sync();
+        file = settings->fileName();
+    }
+    ::umask(oldMask);
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(modeOf(file), 0600u);
 }
 
 void TestDatabaseFile::lockIsToldInPlainWords()
