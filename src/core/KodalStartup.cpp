@@ -10,6 +10,7 @@
 #include "samples/SampleGenerator.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace kodal::core {
 
@@ -18,6 +19,18 @@ void registerSampleData()
     data::Database::setNewDatabaseFiller(QStringLiteral("KodalSamples"), [](QSqlDatabase &db) {
         samples::SampleGenerator generator;
         generator.fillDatabase(db, samples::SampleGenerator::Options{});
+    });
+}
+
+void registerDatabaseConfirmation()
+{
+    data::Database::setCreationConfirmer([](const QString &dir, const QString &alias) {
+        const QString text = QStringLiteral("There is no Kodal database in \"%1\" (alias %2).\r\n\r\n"
+                                            "Create a new, empty database there?")
+                                 .arg(QDir::toNativeSeparators(dir), alias);
+        return system::Messages::show(text, system::MessageType::Confirmation,
+                                      system::MessageButton::Yes | system::MessageButton::No) ==
+               system::MessageButton::Yes;
     });
 }
 
@@ -43,6 +56,7 @@ int runKodal(int argc, char *argv[])
         return 0;
     }
     registerSampleData();
+    registerDatabaseConfirmation();
     int result = 0;
     {
         TMainfrm window;

@@ -4,9 +4,7 @@
 #include "platform/data/DatabaseFile.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/SchemaCatalog.h"
-#include "platform/system/Messages.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -31,7 +29,18 @@ QHash<QString, DatabaseFile::Filler> &fillers()
     return byAlias;
 }
 
+Database::CreationConfirmer &creationConfirmer()
+{
+    static Database::CreationConfirmer confirm;
+    return confirm;
+}
+
 } // namespace
+
+void Database::setCreationConfirmer(CreationConfirmer confirm)
+{
+    creationConfirmer() = std::move(confirm);
+}
 
 void Database::setNewDatabaseFiller(const QString &alias, DatabaseFile::Filler filler)
 {
@@ -85,17 +94,8 @@ bool Database::mayCreate(const QString &dir) const
 {
     if (AliasRegistry::isFirstStart(m_aliasName, dir))
         return true;
-    // A path nobody confirmed (a typo in Aliases.ini, a share that is not mounted) must not turn into a new,
-    // empty database that lets the built-in administrator in. Without windows nobody can confirm.
-    if (!system::Messages::testMode() &&
-        !(QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication")))
-        return false;
-    const QString text = QStringLiteral("There is no Kodal database in \"%1\" (alias %2).\r\n\r\n"
-                                        "Create a new, empty database there?")
-                             .arg(QDir::toNativeSeparators(dir), m_aliasName);
-    return system::Messages::show(text, system::MessageType::Confirmation,
-                                  system::MessageButton::Yes | system::MessageButton::No) ==
-           system::MessageButton::Yes;
+    const CreationConfirmer &confirm = creationConfirmer();
+    return confirm && confirm(dir, m_aliasName);
 }
 
 void Database::prepareFile(const QString &dir, const QString &path) const

@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 namespace kodal::data {
 
 class Dataset;
@@ -55,6 +57,12 @@ public:
     // What a new database of an alias is filled with when open() creates it (the samples alias gets the
     // sample data, so the samples database is always built where the program looks for it).
     static void setNewDatabaseFiller(const QString &alias, DatabaseFile::Filler filler);
+    // Asked before a database is created anywhere but in a default alias's own directory (a typo in
+    // Aliases.ini, a share that is not mounted): whether to create one there. The program asks the user;
+    // with no confirmer set nothing is created, so no path nobody chose becomes a new, empty database that
+    // lets the built-in administrator in.
+    using CreationConfirmer = std::function<bool(const QString &directory, const QString &alias)>;
+    static void setCreationConfirmer(CreationConfirmer confirm);
 
     void startTransaction();
     void commit();

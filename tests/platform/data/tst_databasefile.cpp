@@ -9,7 +9,6 @@
 #include "platform/data/DatabaseFile.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/system/IniFile.h"
-#include "platform/system/Messages.h"
 #include "platform/system/SettingsStore.h"
 
 #include <QDateTime>
@@ -23,8 +22,6 @@
 #include <sys/stat.h>
 
 using namespace kodal::data;
-using kodal::system::MessageButton;
-using kodal::system::Messages;
 using kodal::test::TestEnvironment;
 
 namespace {
@@ -81,18 +78,23 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    QStringList m_asked;
 };
 
 void TestDatabaseFile::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    Messages::setTestMode(true);
-    Messages::clearShown();
+    // Asked whether to create a database at a path nobody chose, the user says no.
+    m_asked.clear();
+    Database::setCreationConfirmer([this](const QString &directory, const QString &) {
+        m_asked << directory;
+        return false;
+    });
 }
 
 void TestDatabaseFile::cleanup()
 {
-    Messages::setTestMode(false);
+    Database::setCreationConfirmer({});
     m_env.reset();
 }
 
@@ -137,8 +139,6 @@ void TestDatabaseFile::badInputIsLeftUnchanged()
     const QDateTime modified = QFileInfo(file).lastModified();
     const QByteArray aliasesBefore = bytesOf(AliasRegistry::aliasesFile());
 
-    // Asked whether to create a database at a path nobody chose, the user says no.
-    Messages::queueAnswers({MessageButton::No});
     Database db;
     db.setAliasName(QStringLiteral("Kodal"));
     try {
@@ -160,7 +160,7 @@ void TestDatabaseFile::defaultAliasIsCreatedOnFirstStart()
     Database db;
     db.setAliasName(QStringLiteral("Kodal"));
     db.open();
-    QVERIFY(Messages::shown().isEmpty());
+    QVERIFY(m_asked.isEmpty());
     QCOMPARE(SqlCommand::scalar(db, QStringLiteral("PRAGMA application_id")).toInt(),
              DatabaseFile::applicationId);
     db.close();

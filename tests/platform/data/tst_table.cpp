@@ -207,15 +207,14 @@ void TestTable::missingDataDirectoryIsCreated()
     Database db;
     db.setAliasName(QStringLiteral("Fresh"));
     // A path that is not a default one is created only when the user confirms it.
-    kodal::system::Messages::setTestMode(true);
-    kodal::system::Messages::clearShown();
-    kodal::system::Messages::queueAnswers({kodal::system::MessageButton::Yes});
+    QStringList asked;
+    Database::setCreationConfirmer([&asked](const QString &directory, const QString &alias) {
+        asked << directory + QLatin1Char('|') + alias;
+        return true;
+    });
     db.open();
-    const auto shown = kodal::system::Messages::shown();
-    kodal::system::Messages::setTestMode(false);
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().type, kodal::system::MessageType::Confirmation);
-    QVERIFY2(shown.first().text.contains(dir), qPrintable(shown.first().text));
+    Database::setCreationConfirmer({});
+    QCOMPARE(asked, QStringList{dir + QStringLiteral("|Fresh")});
     QVERIFY(QFile::exists(QDir(dir).filePath(QStringLiteral("Kodal.sqlite"))));
     QCOMPARE(SqlCommand::scalar(db, QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), 0);
 }
