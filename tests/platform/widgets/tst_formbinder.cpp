@@ -136,6 +136,9 @@ void TestFormBinder::controlsShowCurrentRow_data()
     QTest::newRow("memo, first line") << "memStatus"
                                       << "On leave"
                                       << "";
+    QTest::newRow("record search") << "EmployeeList"
+                                   << "Abbot, Ben"
+                                   << "Baker, Dan";
     QTest::newRow("grid row") << "grdEmployees"
                               << "0"
                               << "1";
