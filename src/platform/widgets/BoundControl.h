@@ -15,6 +15,8 @@ class FieldLink;
 
 // What every data-aware control offers for its binding: a data source and the name of the field it shows,
 // both kept by the control's FieldLink. A control derives from its Qt widget first and from this second.
+// In a Designer form the field is the control's dataField property and the source is named by the dynamic
+// property "dataSource", which FormBinder resolves after setupUi.
 class BoundControl
 {
     Q_DISABLE_COPY_MOVE(BoundControl)

@@ -12,6 +12,7 @@ class DBCheckBox : public QCheckBox, public BoundControl
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBCheckBox)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 
 public:
     explicit DBCheckBox(QWidget *parent = nullptr);

@@ -15,6 +15,9 @@ class DBComboBox : public QComboBox, public BoundControl
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBComboBox)
+    // The fixed, lookup and record-search boxes share these.
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(int entryLimit READ entryLimit WRITE setEntryLimit)
 
 public:
     // The most characters that can be typed; 0 (the default) means the field's size.

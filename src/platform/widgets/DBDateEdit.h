@@ -19,6 +19,7 @@ class DBDateEdit : public QLineEdit, public BoundControl
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBDateEdit)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 
 public:
     // The bad-date event: the entry, the text the user typed, and whether the handler dealt with it. When no

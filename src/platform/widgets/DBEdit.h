@@ -14,6 +14,10 @@ class DBEdit : public QLineEdit, public BoundControl
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBEdit)
+    // A form sets these; the data source comes from the form's dynamic property "dataSource" (FormBinder).
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(Mask mask READ mask WRITE setMask)
+    Q_PROPERTY(int entryLimit READ entryLimit WRITE setEntryLimit)
 
 public:
     enum class Mask {

@@ -11,6 +11,7 @@ class DBFixedCombo : public DBComboBox
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBFixedCombo)
+    Q_PROPERTY(QStringList items READ items WRITE setItems)
 
 public:
     explicit DBFixedCombo(QWidget *parent = nullptr);

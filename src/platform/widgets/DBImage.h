@@ -15,6 +15,7 @@ class DBImage : public QLabel, public BoundControl
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBImage)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 
 public:
     explicit DBImage(QWidget *parent = nullptr);

@@ -16,6 +16,8 @@ class DBLookupCombo : public DBComboBox
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBLookupCombo)
+    // The list's source comes from the form's dynamic property "listSource" (FormBinder).
+    Q_PROPERTY(QString listField READ listField WRITE setListField)
 
 public:
     // The new-value event: the box and the typed text that names no list value. It is raised once the focus

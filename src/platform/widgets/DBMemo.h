@@ -14,6 +14,7 @@ class DBMemo : public QLineEdit, public BoundControl
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBMemo)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 
 public:
     explicit DBMemo(QWidget *parent = nullptr);

@@ -16,6 +16,9 @@ class DBNumericEdit : public QLineEdit, public BoundControl
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBNumericEdit)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(int integerDigits READ integerDigits WRITE setIntegerDigits)
+    Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
 
 public:
     explicit DBNumericEdit(QWidget *parent = nullptr);

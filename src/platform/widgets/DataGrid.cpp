@@ -236,6 +236,16 @@ void DataGrid::setCurrentCellColors(const QColor &background, const QColor &text
     m_fixed->viewport()->update();
 }
 
+QColor DataGrid::currentCellColor() const
+{
+    return m_delegate->currentCellBackground();
+}
+
+QColor DataGrid::currentCellTextColor() const
+{
+    return m_delegate->currentCellText();
+}
+
 void DataGrid::setSelectionColors(const QColor &background, const QColor &text)
 {
     QPalette colors = palette();
@@ -392,7 +402,8 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
             try {
                 ds->last();
             } catch (const data::DatabaseError &e) {
-                system::Messages::show(e.message(), system::MessageType::Error, system::MessageButton::Ok, this);
+                system::Messages::show(e.message(), system::MessageType::Error, system::MessageButton::Ok,
+                                       this);
             } catch (const data::Abort &) {
             }
         }

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/GridColumn.h"
 
+#include <QColor>
 #include <QList>
 #include <QTableView>
 
@@ -26,6 +27,15 @@ class DataGrid : public QTableView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DataGrid)
+    // A form sets these; the data source comes from the form's dynamic property "dataSource" (FormBinder).
+    // The columns are set in code (setColumns).
+    Q_PROPERTY(int fixedColumnCount READ fixedColumnCount WRITE setFixedColumnCount)
+    Q_PROPERTY(int rowHeight READ rowHeight WRITE setRowHeight)
+    Q_PROPERTY(int headingHeight READ headingHeight WRITE setHeadingHeight)
+    Q_PROPERTY(bool gridLines READ showGrid WRITE setGridLines)
+    Q_PROPERTY(bool multiSelect READ isMultiSelect WRITE setMultiSelect)
+    Q_PROPERTY(QColor currentCellColor READ currentCellColor WRITE setCurrentCellColor)
+    Q_PROPERTY(QColor currentCellTextColor READ currentCellTextColor WRITE setCurrentCellTextColor)
 
 public:
     explicit DataGrid(QWidget *parent = nullptr);
@@ -69,6 +79,13 @@ public:
     void setGridLines(bool shown);
     // Colours of the current cell; an invalid background paints it as the rest of its row.
     void setCurrentCellColors(const QColor &background, const QColor &text);
+    QColor currentCellColor() const;
+    void setCurrentCellColor(const QColor &background)
+    {
+        setCurrentCellColors(background, currentCellTextColor());
+    }
+    QColor currentCellTextColor() const;
+    void setCurrentCellTextColor(const QColor &text) { setCurrentCellColors(currentCellColor(), text); }
     // Colours of the selected rows (the windows switch them as the grid gains and loses the focus).
     void setSelectionColors(const QColor &background, const QColor &text);
 
