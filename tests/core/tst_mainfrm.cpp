@@ -14,12 +14,20 @@
 #include "platform/system/Messages.h"
 #include "platform/system/SettingsStore.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/DataGridModel.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -52,11 +60,19 @@ private Q_SLOTS:
     void menuStates();
     void deleteNeedsGridFocus();
     void columnChooserChoiceReachesGrid();
+    void columnChooserCancelChangesNothing();
+    void goToColumn_data();
+    void goToColumn();
+    void explorerFitsItsPanel();
+    void designedHeadingsUncut();
+    void rightsListedAsTheMenusNest();
 
 private:
     std::unique_ptr<TMainfrm> start(const QString &user = QStringLiteral("gadwil"), bool samples = false);
     void addUser(const QString &name, const Rights &rights);
     QString panel(int i) const;
+    void activate();
+    QString currentField() const;
     bool enabled(const char *name) const { return m_window->action(QLatin1String(name))->isEnabled(); }
     bool nodeShown(const char *name) const
     {
@@ -77,6 +93,7 @@ void TestMainfrm::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     system::Messages::setTestMode(true);
+    kodal::test::clearModalLog();
     system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
     ini.writeBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), true);
     ini.save();
@@ -288,30 +305,65 @@ void TestMainfrm::menuStates_data()
     QTest::addColumn<QStringList>("disabled");
     QTest::addColumn<QStringList>("enabledItems");
     QTest::addColumn<QStringList>("hiddenNodes");
+    QTest::addColumn<QStringList>("shownNodes");
 
     const QStringList everything = {"mnuEvents", "mnuReports", "mnuFilterData", "mnuExport", "mnuBenefitsEligibility",
                                     "mnuPropertyAssignments", "mnuChangePassword", "mnuImport", "smnuTraining",
                                     "popCompensation", "popTraining", "smnuUsersAdministration"};
     QTest::newRow("administrator") << "gadwil" << Rights{} << false << false << QStringList{} << everything
-                                   << QStringList{};
+                                   << QStringList{} << QStringList{"mnuNewRecord", "smnuUsersAdministration"};
     QTest::newRow("samples database") << "gadwil" << Rights{} << true << false
                                       << QStringList{"mnuChangePassword", "mnuImport", "mnuEmptyTables",
                                                      "smnuUsersAdministration", "mnuDelete"}
                                       << QStringList{"mnuNewRecord", "smnuCompanySetup"}
-                                      << QStringList{"smnuUsersAdministration", "mnuChangePassword"};
+                                      << QStringList{"smnuUsersAdministration", "mnuChangePassword"}
+                                      << QStringList{"mnuNewRecord", "smnuCompanySetup"};
     QTest::newRow("no employees") << "gadwil" << Rights{} << false << true
-                                  << QStringList{"mnuEvents", "mnuReports", "mnuFilterData", "mnuExport",
-                                                 "mnuRefreshData", "mnuUpdateCalculatedFields",
-                                                 "mnuBenefitsEligibility", "mnuPropertyAssignments", "popCompensation"}
+                                  << QStringList{"mnuEvents",
+                                                 "mnuReports",
+                                                 "mnuFilterData",
+                                                 "mnuExport",
+                                                 "mnuRefreshData",
+                                                 "mnuUpdateCalculatedFields",
+                                                 "mnuBenefitsEligibility",
+                                                 "mnuPropertyAssignments",
+                                                 "popCompensation"}
                                   << QStringList{"smnuLeaveSettings", "smnuResetLeave"}
-                                  << QStringList{"mnuEvents", "mnuReports", "mnuBenefitsEligibility"};
+                                  << QStringList{"mnuEvents", "mnuReports", "mnuBenefitsEligibility"}
+                                  << QStringList{"mnuNewRecord", "smnuLeaveSettings", "smnuResetLeave"};
     QTest::newRow("denied parent") << "clerk" << Rights{{"mnuAssessments", 1}} << false << false
-                                   << QStringList{"mnuAssessments", "popAssessments", "popCompensation", "popReviews"}
+                                   << QStringList{"mnuAssessments", "popAssessments", "popCompensation",
+                                                  "popReviews"}
                                    << QStringList{"smnuCompensation", "popContacts"}
-                                   << QStringList{"mnuAssessments", "smnuCompensation"};
+                                   << QStringList{"mnuAssessments", "smnuCompensation"}
+                                   << QStringList{"smnuContacts", "mnuNewRecord"};
     QTest::newRow("invisible item") << "clerk" << Rights{{"mnuReports", 2}, {"mnuFile", 2}} << false << false
                                     << QStringList{"popDelete", "popCompensation", "popLeaveTallies"}
-                                    << QStringList{"popFilterData"} << QStringList{"mnuReports"};
+                                    << QStringList{"popFilterData"} << QStringList{"mnuReports"}
+                                    << QStringList{"mnuFilterData", "smnuCompanySetup"};
+    // Without a menu, none of the windows under it can be reached through the tree either.
+    QTest::newRow("no File menu") << "clerk" << Rights{{"mnuFile", 1}} << false << false
+                                  << QStringList{"popCompensation", "popDelete"} << QStringList{"mnuImport"}
+                                  << QStringList{"mnuNewRecord",     "mnuBenefitsEligibility",
+                                                 "smnuCompensation", "mnuLeaveTallies",
+                                                 "mnuApplicants",    "mnuForms",
+                                                 "mnuReports",       "mnuSamples"}
+                                  << QStringList{"mnuImport", "mnuChangePassword", "mnuHelpContents"};
+    QTest::newRow("no Edit menu") << "clerk" << Rights{{"mnuEdit", 2}} << false << false << QStringList{}
+                                  << QStringList{"mnuNewRecord"}
+                                  << QStringList{"mnuChangePassword", "smnuCompanySetup",
+                                                 "smnuLeaveSettings", "smnuListsMaintenance",
+                                                 "smnuResetLeave",    "smnuUsersAdministration"}
+                                  << QStringList{"mnuNewRecord", "mnuFilterData"};
+    QTest::newRow("no Administrator menu")
+        << "clerk" << Rights{{"mnuAdministrator", 1}} << false << false << QStringList{}
+        << QStringList{"mnuChangePassword"} << QStringList{"smnuCompanySetup", "smnuLeaveSettings"}
+        << QStringList{"mnuChangePassword"};
+    QTest::newRow("no main menu") << "clerk" << Rights{{"MainMenu1", 1}} << false << false
+                                  << QStringList{"popFilterData", "popCompensation"} << QStringList{}
+                                  << QStringList{"mnuImport", "mnuHelpContents", "mnuNewRecord",
+                                                 "mnuMyDatabase"}
+                                  << QStringList{};
 }
 
 void TestMainfrm::menuStates()
@@ -339,22 +391,52 @@ void TestMainfrm::menuStates()
     QFETCH(QStringList, hiddenNodes);
     for (const QString &name : hiddenNodes)
         QVERIFY2(!nodeShown(name.toLatin1().constData()), qPrintable(name));
-    QVERIFY(nodeShown("mnuNewRecord"));
+    QFETCH(QStringList, shownNodes);
+    for (const QString &name : shownNodes)
+        QVERIFY2(nodeShown(name.toLatin1().constData()), qPrintable(name));
+}
+
+void TestMainfrm::activate()
+{
+    // The window a user works in: shown, active, and so able to give the focus to what is clicked.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+QString TestMainfrm::currentField() const
+{
+    const widgets::DataGrid *grid = m_window->employeeGrid();
+    return grid->gridModel()->fieldNameAt(grid->currentIndex().column());
 }
 
 void TestMainfrm::deleteNeedsGridFocus()
 {
     m_window = start();
-    QApplication::setActiveWindow(m_window.get());
-    m_window->employeeGrid()->setFocus();
-    m_window->SetMenuItemStates();
-    if (QApplication::focusWidget() != m_window->employeeGrid())
-        QSKIP("the platform gives no focus here");
-    QVERIFY(enabled("mnuDelete"));
+    activate();
+    widgets::DataGrid *grid = m_window->employeeGrid();
+    auto *tree = m_window->findChild<QTreeWidget *>(QStringLiteral("tvExplorer"));
+    auto *popup = m_window->findChild<QMenu *>(QStringLiteral("popGridMenu"));
+    QMenu *file = m_window->action(QStringLiteral("mnuFile"))->menu();
+
+    // Clicking a row gives the grid the focus; its pop-up menu then offers Delete, and so does File.
+    const QPoint row(grid->columnViewportPosition(3) + 5, grid->rowViewportPosition(1) + 5);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row);
+    QTRY_VERIFY(grid->hasFocus());
+    QMetaObject::invokeMethod(grid, [grid, row] { emit grid->customContextMenuRequested(row); });
+    QTRY_VERIFY(popup->isVisible());
     QVERIFY(enabled("popDelete"));
-    m_window->findChild<QTreeWidget *>(QStringLiteral("tvExplorer"))->setFocus();
-    m_window->SetMenuItemStates();
+    popup->close();
+    file->popup(m_window->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(enabled("mnuDelete"));
+    file->close();
+
+    // With the focus in the explorer, File no longer offers it.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(tree->topLevelItem(0)).center());
+    QTRY_VERIFY(tree->hasFocus());
+    file->popup(m_window->mapToGlobal(QPoint(10, 10)));
     QVERIFY(!enabled("mnuDelete"));
+    file->close();
 }
 
 void TestMainfrm::columnChooserChoiceReachesGrid()
@@ -380,6 +462,164 @@ void TestMainfrm::columnChooserChoiceReachesGrid()
         if (c.fieldName == QLatin1String("DOB"))
             QVERIFY(c.visible);
     }
+}
+
+void TestMainfrm::columnChooserCancelChangesNothing()
+{
+    m_window = start();
+    const QList<widgets::GridColumn> before = m_window->employeeGrid()->columns();
+    kodal::test::onNextModal([](QWidget *chooser) {
+        auto *list = chooser->findChild<QListWidget *>(QStringLiteral("ColumnsTree"));
+        list->setCurrentRow(3);
+        kodal::test::click(chooser, QStringLiteral("MoveFirstBtn"));
+        kodal::test::click(chooser, QStringLiteral("HideAllBtn"));
+        kodal::test::click(chooser, QStringLiteral("CancelBtn"));
+    });
+    m_window->action(QStringLiteral("popColumns"))->trigger();
+    QCOMPARE(kodal::test::modalLog().value(0), QStringLiteral("frmMainColumns"));
+    const QList<widgets::GridColumn> after = m_window->employeeGrid()->columns();
+    QCOMPARE(after.size(), before.size());
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        QCOMPARE(after[i].fieldName, before[i].fieldName);
+        QCOMPARE(after[i].visible, before[i].visible);
+    }
+}
+
+void TestMainfrm::goToColumn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("keys"); // pressed after typing
+    QTest::addColumn<QString>("text");    // left in the box
+    QTest::addColumn<QString>("field");   // where the list went; empty: it did not move
+
+    using Keys = QList<int>;
+    QTest::newRow("a first letter moves nothing") << "N" << Keys{} << "N"
+                                                  << "";
+    QTest::newRow("part of a heading moves nothing") << "NextPay" << Keys{} << "NextPay"
+                                                     << "";
+    QTest::newRow("a whole heading") << "NextPayReview" << Keys{} << "NextPayReview"
+                                     << "NextPayReview";
+    QTest::newRow("a whole heading in other case") << "hire date" << Keys{} << "hire date"
+                                                   << "HireDate";
+    QTest::newRow("Enter on a heading") << "citizenship" << Keys{Qt::Key_Return} << "Citizenship"
+                                        << "Citizenship";
+    QTest::newRow("Enter on an offered heading")
+        << "Next" << Keys{Qt::Key_Down, Qt::Key_Return} << "NextPayReview"
+        << "NextPayReview";
+    QTest::newRow("Enter on no heading") << "Nowhere" << Keys{Qt::Key_Return} << "Nowhere"
+                                         << "";
+}
+
+void TestMainfrm::goToColumn()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, keys);
+    m_window = start();
+    activate();
+    auto *box = m_window->findChild<QComboBox *>(QStringLiteral("GotoCombo"));
+    const QString before = currentField();
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    for (int key : keys) {
+        // The offered headings are a pop-up list that takes the keys while it is open.
+        QWidget *popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup ? popup : QApplication::focusWidget(), Qt::Key(key));
+    }
+    QTEST(box->currentText(), "text");
+    QFETCH(QString, field);
+    QCOMPARE(currentField(), field.isEmpty() ? before : field);
+}
+
+void TestMainfrm::explorerFitsItsPanel()
+{
+    m_window = start();
+    activate();
+    auto *header = m_window->findChild<QLabel *>(QStringLiteral("hdrExplorer"));
+    auto *tree = m_window->findChild<QTreeWidget *>(QStringLiteral("tvExplorer"));
+    auto *splitter = m_window->findChild<QSplitter *>(QStringLiteral("Splitter1"));
+
+    // At the default width every node shows whole, without scrolling sideways.
+    QCOMPARE(tree->horizontalScrollBar()->maximum(), 0);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QModelIndex index = tree->indexFromItem(*it);
+        const QRect cell = tree->visualRect(index);
+        QStyleOptionViewItem option;
+        option.initFrom(tree); // the delegate adds the item's own text, font and check mark
+        const int needed = tree->itemDelegate()->sizeHint(option, index).width();
+        QVERIFY2(cell.width() >= needed, qPrintable((*it)->text(0)));
+        QVERIFY2(cell.right() < tree->viewport()->width(), qPrintable((*it)->text(0)));
+    }
+
+    // The heading above the tree follows the splitter, wider and narrower.
+    QCOMPARE(header->width(), tree->width());
+    QSplitterHandle *handle = splitter->handle(1);
+    for (int by : {80, -90}) {
+        const int was = tree->width();
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(by / 2, 0));
+        QTest::mouseMove(handle, grip + QPoint(by, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(by, 0));
+        QTRY_VERIFY(by > 0 ? tree->width() > was : tree->width() < was);
+        QTRY_COMPARE(header->width(), tree->width());
+    }
+}
+
+void TestMainfrm::designedHeadingsUncut()
+{
+    m_window = start();
+    const widgets::DataGrid *grid = m_window->employeeGrid();
+    const QHeaderView *header = grid->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QList<widgets::GridColumn> columns = grid->columns();
+    QCOMPARE(columns.size(), 23);
+    for (const widgets::GridColumn &c : columns) {
+        const int needed = header->fontMetrics().horizontalAdvance(c.heading) + 2 * margin;
+        QVERIFY2(needed <= c.width,
+                 qPrintable(QStringLiteral("%1: %2 > %3").arg(c.heading).arg(needed).arg(c.width)));
+        QCOMPARE(grid->columnWidth(grid->gridModel()->columnOf(c.fieldName)), c.width);
+    }
+}
+
+void TestMainfrm::rightsListedAsTheMenusNest()
+{
+    m_window = start();
+    QHash<QString, QString> parentOf; // component -> the component it is listed under ("" at the top)
+    kodal::test::onNextModal([&parentOf](QWidget *dialog) {
+        auto *rights = dialog->findChild<QTreeWidget *>(QStringLiteral("grdRights"));
+        for (QTreeWidgetItemIterator it(rights); *it; ++it)
+            parentOf.insert((*it)->text(1), (*it)->parent() ? (*it)->parent()->text(1) : QString());
+        kodal::test::click(dialog, QStringLiteral("btnClose"));
+    });
+    m_window->action(QStringLiteral("smnuUsersAdministration"))->trigger();
+    const QHash<QString, QString> expected = {
+        {"MainMenu1", ""},
+        {"mnuFile", "MainMenu1"},
+        {"mnuEdit", "MainMenu1"},
+        {"mnuTools", "MainMenu1"},
+        {"mnuNewRecord", "mnuFile"},
+        {"mnuBenefitsEligibility", "mnuFile"},
+        {"mnuEvents", "mnuFile"},
+        {"mnuDelete", "mnuFile"},
+        {"mnuApplicants", "mnuFile"},
+        {"mnuReports", "mnuFile"},
+        {"mnuChangePassword", "mnuEdit"},
+        {"mnuAdministrator", "mnuEdit"},
+        {"mnuFilterData", "mnuTools"},
+        {"mnuImport", "mnuTools"},
+        {"mnuExport", "mnuTools"},
+        {"mnuAssessments", "mnuEvents"},
+        {"mnuEEOCData", "mnuEvents"},
+        {"mnuEmployeeData", "mnuEvents"},
+        {"mnuKnowledgeBase", "mnuEvents"},
+        {"mnuLeaveTallies", "mnuEvents"},
+        {"mnuPropertyAssignments", "mnuEvents"},
+        {"smnuCompensation", "mnuAssessments"},
+        {"smnuReporting", "mnuAssessments"},
+        {"smnuReviews", "mnuAssessments"},
+    };
+    QCOMPARE(parentOf, expected);
 }
 
 QTEST_MAIN(TestMainfrm)

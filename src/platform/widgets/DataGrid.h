@@ -39,8 +39,11 @@ public:
 
     // ---- columns ----
     // The designed columns in designed order: their headings, widths, alignment, visibility and background.
-    // Resets order, visibility and widths to the design.
+    // Resets order, visibility and widths to the design. A designed width too narrow for its heading in the
+    // grid's font is widened to show the whole heading.
     void setColumns(const QList<GridColumn> &columns);
+    // The width a column needs to show `heading` uncut in the heading row.
+    int headingWidth(const QString &heading) const;
     // Every column in display order, with its current heading, width and visibility.
     QList<GridColumn> columns() const;
     // Changes a column's heading (e.g. to a user label). False when there is no such column.
