@@ -588,6 +588,7 @@ void TestMainfrm::rightsListedAsTheMenusNest()
     QHash<QString, QString> parentOf; // component -> the component it is listed under ("" at the top)
     kodal::test::onNextModal([&parentOf](QWidget *dialog) {
         auto *rights = dialog->findChild<QTreeWidget *>(QStringLiteral("grdRights"));
+        QVERIFY(rights);
         for (QTreeWidgetItemIterator it(rights); *it; ++it)
             parentOf.insert((*it)->text(1), (*it)->parent() ? (*it)->parent()->text(1) : QString());
         kodal::test::click(dialog, QStringLiteral("btnClose"));

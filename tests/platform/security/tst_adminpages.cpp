@@ -88,7 +88,9 @@ void TestAdminPages::rightsPageStoresRights()
                                                           QLatin1String(component))
                                  ->currentText();
         SecurityFixture::selectUser(dialog, QStringLiteral("boss"));
-        bossGridEnabled = dialog->findChild<QTreeWidget *>(QStringLiteral("grdRights"))->isEnabled();
+        auto *rights = dialog->findChild<QTreeWidget *>(QStringLiteral("grdRights"));
+        QVERIFY(rights);
+        bossGridEnabled = rights->isEnabled();
     });
     QCOMPARE(shownForClerk, (QStringList{"Disabled", "Invisible", "Enabled and visible"}));
     QVERIFY(!bossGridEnabled);
