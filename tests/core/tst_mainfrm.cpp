@@ -1,8 +1,7 @@
-// The main window: status bar, sorting, navigation, settings kept between runs, and the menu states that
-// rights and data decide.
-#include "Fixture.h"
+// The main window: status bar, sorting, navigation, settings kept between runs, the menu states and
+// explorer nodes that rights and data decide, and the column chooser's choice.
+#include "MainWindowHarness.h"
 #include "ModalDriver.h"
-#include "TestEnvironment.h"
 
 #include "core/MainState.h"
 #include "core/TMainfrm.h"
@@ -14,32 +13,22 @@
 #include "platform/system/Messages.h"
 #include "platform/system/SettingsStore.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/widgets/DataGridModel.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QFile>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QScrollBar>
-#include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 
 using namespace kodal;
 using namespace kodal::core;
-using kodal::test::Fixture;
 using kodal::test::TestEnvironment;
 
-namespace {
-using Rights = QList<QPair<QString, int>>; // component, RIGHT_STATE (0 enabled, 1 disabled, 2 invisible)
-}
+using kodal::test::Rights;
 
 class TestMainfrm : public QObject
 {
@@ -61,18 +50,14 @@ private Q_SLOTS:
     void deleteNeedsGridFocus();
     void columnChooserChoiceReachesGrid();
     void columnChooserCancelChangesNothing();
-    void goToColumn_data();
-    void goToColumn();
-    void explorerFitsItsPanel();
-    void designedHeadingsUncut();
-    void rightsListedAsTheMenusNest();
 
 private:
-    std::unique_ptr<TMainfrm> start(const QString &user = QStringLiteral("gadwil"), bool samples = false);
-    void addUser(const QString &name, const Rights &rights);
+    static std::unique_ptr<TMainfrm> start(const QString &user = QStringLiteral("gadwil"), bool samples = false)
+    {
+        return kodal::test::startMainWindow(user, samples);
+    }
+    void addUser(const QString &name, const Rights &rights) { kodal::test::addMainWindowUser(*m_env, name, rights); }
     QString panel(int i) const;
-    void activate();
-    QString currentField() const;
     bool enabled(const char *name) const { return m_window->action(QLatin1String(name))->isEnabled(); }
     bool nodeShown(const char *name) const
     {
@@ -94,14 +79,7 @@ void TestMainfrm::init()
     m_env = std::make_unique<TestEnvironment>();
     system::Messages::setTestMode(true);
     kodal::test::clearModalLog();
-    system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
-    ini.writeBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), true);
-    ini.save();
-    auto db = m_env->openDatabase();
-    Fixture::addStaff(*db);
-    data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Benefits (PlanName, PlanType) VALUES ('Basic', 'Medical')"));
-    data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Property (PropertyID, PropertyDescription) VALUES ('1', 'Laptop')"));
-    data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Training (GroupName, TrainingName) VALUES ('Safety', 'Forklift')"));
+    kodal::test::fillMainWindowData(*m_env);
 }
 
 void TestMainfrm::cleanup()
@@ -110,43 +88,6 @@ void TestMainfrm::cleanup()
     delete dmMaster.data();
     m_env.reset();
     system::Messages::setTestMode(false);
-}
-
-void TestMainfrm::addUser(const QString &name, const Rights &rights)
-{
-    auto db = m_env->openDatabase();
-    security::PasswordHasher hasher(security::PasswordHasher::Cost::Minimum);
-    data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Ucs_users (USERCS_NAME, PASSWORD_HASH, IS_ADMIN, IS_BUILTIN) "
-                                               "VALUES (?, ?, 0, 0)"),
-                           {name, hasher.hash(QStringLiteral("secret"))});
-    const QVariant id = data::SqlCommand::scalar(*db, QStringLiteral("SELECT USER_ID FROM Ucs_users WHERE USERCS_NAME = ?"), {name});
-    for (const auto &[component, state] : rights)
-        data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Ucs_rights (USER_ID, APP_KEY, COMPONENT, RIGHT_STATE) "
-                                                   "VALUES (?, 'Kodal Users', ?, ?)"),
-                               {id, component, state});
-}
-
-std::unique_ptr<TMainfrm> TestMainfrm::start(const QString &user, bool samples)
-{
-    {
-        auto settings = system::SettingsStore::open();
-        settings->setValue(QStringLiteral("TMainfrm/mnuMyDatabase.Checked"), !samples);
-        settings->setValue(QStringLiteral("TMainfrm/mnuSamples.Checked"), samples);
-    }
-    auto w = std::make_unique<TMainfrm>();
-    w->usersCS()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
-    w->usersCS()->onLogin = [user](QString &name, QString &password, bool &ok) {
-        name = user;
-        password = user == QLatin1String("gadwil") ? QStringLiteral("gadwil") : QStringLiteral("secret");
-        ok = true;
-    };
-    if (!w->usersCS()->login(w.get()) || !w->FormCreate())
-        return nullptr;
-    w->RestoreState();
-    w->show();
-    QTest::qWait(0);
-    w->SetMenuItemStates();
-    return w;
 }
 
 QString TestMainfrm::panel(int i) const
@@ -396,23 +337,10 @@ void TestMainfrm::menuStates()
         QVERIFY2(nodeShown(name.toLatin1().constData()), qPrintable(name));
 }
 
-void TestMainfrm::activate()
-{
-    // The window a user works in: shown, active, and so able to give the focus to what is clicked.
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-}
-
-QString TestMainfrm::currentField() const
-{
-    const widgets::DataGrid *grid = m_window->employeeGrid();
-    return grid->gridModel()->fieldNameAt(grid->currentIndex().column());
-}
-
 void TestMainfrm::deleteNeedsGridFocus()
 {
     m_window = start();
-    activate();
+    QVERIFY(kodal::test::activateWindow(m_window.get()));
     widgets::DataGrid *grid = m_window->employeeGrid();
     auto *tree = m_window->findChild<QTreeWidget *>(QStringLiteral("tvExplorer"));
     auto *popup = m_window->findChild<QMenu *>(QStringLiteral("popGridMenu"));
@@ -483,144 +411,6 @@ void TestMainfrm::columnChooserCancelChangesNothing()
         QCOMPARE(after[i].fieldName, before[i].fieldName);
         QCOMPARE(after[i].visible, before[i].visible);
     }
-}
-
-void TestMainfrm::goToColumn_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QList<int>>("keys"); // pressed after typing
-    QTest::addColumn<QString>("text");    // left in the box
-    QTest::addColumn<QString>("field");   // where the list went; empty: it did not move
-
-    using Keys = QList<int>;
-    QTest::newRow("a first letter moves nothing") << "N" << Keys{} << "N"
-                                                  << "";
-    QTest::newRow("part of a heading moves nothing") << "NextPay" << Keys{} << "NextPay"
-                                                     << "";
-    QTest::newRow("a whole heading") << "NextPayReview" << Keys{} << "NextPayReview"
-                                     << "NextPayReview";
-    QTest::newRow("a whole heading in other case") << "hire date" << Keys{} << "hire date"
-                                                   << "HireDate";
-    QTest::newRow("Enter on a heading") << "citizenship" << Keys{Qt::Key_Return} << "Citizenship"
-                                        << "Citizenship";
-    QTest::newRow("Enter on an offered heading")
-        << "Next" << Keys{Qt::Key_Down, Qt::Key_Return} << "NextPayReview"
-        << "NextPayReview";
-    QTest::newRow("Enter on no heading") << "Nowhere" << Keys{Qt::Key_Return} << "Nowhere"
-                                         << "";
-}
-
-void TestMainfrm::goToColumn()
-{
-    QFETCH(QString, typed);
-    QFETCH(QList<int>, keys);
-    m_window = start();
-    activate();
-    auto *box = m_window->findChild<QComboBox *>(QStringLiteral("GotoCombo"));
-    const QString before = currentField();
-    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
-    QTRY_VERIFY(box->hasFocus());
-    QTest::keyClicks(QApplication::focusWidget(), typed);
-    for (int key : keys) {
-        // The offered headings are a pop-up list that takes the keys while it is open.
-        QWidget *popup = QApplication::activePopupWidget();
-        QTest::keyClick(popup ? popup : QApplication::focusWidget(), Qt::Key(key));
-    }
-    QTEST(box->currentText(), "text");
-    QFETCH(QString, field);
-    QCOMPARE(currentField(), field.isEmpty() ? before : field);
-}
-
-void TestMainfrm::explorerFitsItsPanel()
-{
-    m_window = start();
-    activate();
-    auto *header = m_window->findChild<QLabel *>(QStringLiteral("hdrExplorer"));
-    auto *tree = m_window->findChild<QTreeWidget *>(QStringLiteral("tvExplorer"));
-    auto *splitter = m_window->findChild<QSplitter *>(QStringLiteral("Splitter1"));
-
-    // At the default width every node shows whole, without scrolling sideways.
-    QCOMPARE(tree->horizontalScrollBar()->maximum(), 0);
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        const QModelIndex index = tree->indexFromItem(*it);
-        const QRect cell = tree->visualRect(index);
-        QStyleOptionViewItem option;
-        option.initFrom(tree); // the delegate adds the item's own text, font and check mark
-        const int needed = tree->itemDelegate()->sizeHint(option, index).width();
-        QVERIFY2(cell.width() >= needed, qPrintable((*it)->text(0)));
-        QVERIFY2(cell.right() < tree->viewport()->width(), qPrintable((*it)->text(0)));
-    }
-
-    // The heading above the tree follows the splitter, wider and narrower.
-    QCOMPARE(header->width(), tree->width());
-    QSplitterHandle *handle = splitter->handle(1);
-    for (int by : {80, -90}) {
-        const int was = tree->width();
-        const QPoint grip = handle->rect().center();
-        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
-        QTest::mouseMove(handle, grip + QPoint(by / 2, 0));
-        QTest::mouseMove(handle, grip + QPoint(by, 0));
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(by, 0));
-        QTRY_VERIFY(by > 0 ? tree->width() > was : tree->width() < was);
-        QTRY_COMPARE(header->width(), tree->width());
-    }
-}
-
-void TestMainfrm::designedHeadingsUncut()
-{
-    m_window = start();
-    const widgets::DataGrid *grid = m_window->employeeGrid();
-    const QHeaderView *header = grid->horizontalHeader();
-    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const QList<widgets::GridColumn> columns = grid->columns();
-    QCOMPARE(columns.size(), 23);
-    for (const widgets::GridColumn &c : columns) {
-        const int needed = header->fontMetrics().horizontalAdvance(c.heading) + 2 * margin;
-        QVERIFY2(needed <= c.width,
-                 qPrintable(QStringLiteral("%1: %2 > %3").arg(c.heading).arg(needed).arg(c.width)));
-        QCOMPARE(grid->columnWidth(grid->gridModel()->columnOf(c.fieldName)), c.width);
-    }
-}
-
-void TestMainfrm::rightsListedAsTheMenusNest()
-{
-    m_window = start();
-    QHash<QString, QString> parentOf; // component -> the component it is listed under ("" at the top)
-    kodal::test::onNextModal([&parentOf](QWidget *dialog) {
-        auto *rights = dialog->findChild<QTreeWidget *>(QStringLiteral("grdRights"));
-        QVERIFY(rights);
-        for (QTreeWidgetItemIterator it(rights); *it; ++it)
-            parentOf.insert((*it)->text(1), (*it)->parent() ? (*it)->parent()->text(1) : QString());
-        kodal::test::click(dialog, QStringLiteral("btnClose"));
-    });
-    m_window->action(QStringLiteral("smnuUsersAdministration"))->trigger();
-    const QHash<QString, QString> expected = {
-        {"MainMenu1", ""},
-        {"mnuFile", "MainMenu1"},
-        {"mnuEdit", "MainMenu1"},
-        {"mnuTools", "MainMenu1"},
-        {"mnuNewRecord", "mnuFile"},
-        {"mnuBenefitsEligibility", "mnuFile"},
-        {"mnuEvents", "mnuFile"},
-        {"mnuDelete", "mnuFile"},
-        {"mnuApplicants", "mnuFile"},
-        {"mnuReports", "mnuFile"},
-        {"mnuChangePassword", "mnuEdit"},
-        {"mnuAdministrator", "mnuEdit"},
-        {"mnuFilterData", "mnuTools"},
-        {"mnuImport", "mnuTools"},
-        {"mnuExport", "mnuTools"},
-        {"mnuAssessments", "mnuEvents"},
-        {"mnuEEOCData", "mnuEvents"},
-        {"mnuEmployeeData", "mnuEvents"},
-        {"mnuKnowledgeBase", "mnuEvents"},
-        {"mnuLeaveTallies", "mnuEvents"},
-        {"mnuPropertyAssignments", "mnuEvents"},
-        {"smnuCompensation", "mnuAssessments"},
-        {"smnuReporting", "mnuAssessments"},
-        {"smnuReviews", "mnuAssessments"},
-    };
-    QCOMPARE(parentOf, expected);
 }
 
 QTEST_MAIN(TestMainfrm)
