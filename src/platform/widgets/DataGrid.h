@@ -42,8 +42,6 @@ public:
     // Resets order, visibility and widths to the design. A designed width too narrow for its heading in the
     // grid's font is widened to show the whole heading.
     void setColumns(const QList<GridColumn> &columns);
-    // The width a column needs to show `heading` uncut in the heading row.
-    int headingWidth(const QString &heading) const;
     // Every column in display order, with its current heading, width and visibility.
     QList<GridColumn> columns() const;
     // Changes a column's heading (e.g. to a user label). False when there is no such column.
@@ -101,6 +99,8 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    // The width a column needs to show `heading` uncut in the heading row.
+    int headingWidth(const QString &heading) const;
     void applyColumns(const QList<GridColumn> &columns);
     void applyLook(QTableView *view) const;
     void applyLookToBoth();
