@@ -42,8 +42,11 @@ void RightsPage::setupUi()
     m_grdRights->setColumnCount(3);
     m_grdRights->setHeaderLabels({tr("Command"), tr("Component"), tr("Right")});
     m_grdRights->setSelectionMode(QAbstractItemView::NoSelection);
+    // Every column as wide as its widest entry, so no caption is cut however deep it nests; a narrow
+    // dialog scrolls sideways instead.
     m_grdRights->header()->setStretchLastSection(false);
-    m_grdRights->header()->setSectionResizeMode(CaptionColumn, QHeaderView::Stretch);
+    m_grdRights->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_grdRights->setIndentation(std::max(12, m_grdRights->fontMetrics().averageCharWidth() * 2));
     // Each command under the one that holds it, when that one is listed before it (the rights list names
     // parents first, and this keeps a muddled registration from making a loop).
     QHash<QString, QTreeWidgetItem *> items;
@@ -70,8 +73,6 @@ void RightsPage::setupUi()
         m_choices.append(choice);
     }
     m_grdRights->expandAll();
-    m_grdRights->resizeColumnToContents(ComponentColumn);
-    m_grdRights->resizeColumnToContents(RightColumn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_lblAdministrator);
     layout->addWidget(m_grdRights);
