@@ -11,6 +11,7 @@
 #include "platform/widgets/DataGridModel.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void cleanup();
     void goToColumn_data();
     void goToColumn();
+    void goToColumnPickedFromTheList();
     void explorerFitsItsPanel();
     void designedHeadingsUncut();
     void rightsListedAsTheMenusNest();
@@ -110,6 +112,24 @@ void TestMainfrmView::goToColumn()
     QTEST(box->currentText(), "text");
     QFETCH(QString, field);
     QCOMPARE(currentField(), field.isEmpty() ? before : field);
+}
+
+void TestMainfrmView::goToColumnPickedFromTheList()
+{
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(kodal::test::activateWindow(m_window.get()));
+    auto *box = m_window->findChild<QComboBox *>(QStringLiteral("GotoCombo"));
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_F4); // opens the list of headings
+    QTRY_VERIFY(box->view()->isVisible());
+    const QModelIndex location = box->model()->index(box->findText(QStringLiteral("Location")), 0);
+    QVERIFY(location.isValid());
+    box->view()->scrollTo(location);
+    QTest::mouseClick(box->view()->viewport(), Qt::LeftButton, {}, box->view()->visualRect(location).center());
+    QTRY_VERIFY(!box->view()->isVisible());
+    QCOMPARE(box->currentText(), QStringLiteral("Location"));
+    QCOMPARE(currentField(), QStringLiteral("Location"));
 }
 
 void TestMainfrmView::explorerFitsItsPanel()
