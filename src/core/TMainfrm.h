@@ -112,6 +112,7 @@ private:
     void showGrid();
     void saveGridLayout();
     void GotoComboChange(const QString &text);
+    void goToColumn(const QString &heading);
     void toggleView(QAction *item, QWidget *part);
     void mnuExplorerClick();
 
@@ -127,6 +128,7 @@ private:
     bool applyRight(QAction *item);
     bool isAvailable(const QAction *item) const;
     void hideExplorerNodes();
+    bool hideEmptyGroups(QTreeWidgetItem *node);
     void syncMenuButtons();
 
     security::UsersCS *m_usersCS = nullptr;

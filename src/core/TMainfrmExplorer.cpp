@@ -36,7 +36,7 @@ void TMainfrm::createExplorerNodes()
     using N = NodeSpec;
     // clang-format off
     const N root{"My Kodal", nullptr, true, {
-        N{"File", nullptr, true, {
+        N{"File", "mnuFile", true, {
             N{"Maintenance", nullptr, true, {
                 N{"New Employee Wizard", "mnuNewRecord", false, {}},
                 N{"Benefits Eligibility", "mnuBenefitsEligibility", false, {}},
@@ -63,7 +63,7 @@ void TMainfrm::createExplorerNodes()
             N{"Applicants Tracker", "mnuApplicants", false, {}},
             N{"Forms", "mnuForms", false, {}},
             N{"Reports", "mnuReports", false, {}}}},
-        N{"Edit", nullptr, true, {
+        N{"Edit", "mnuEdit", true, {
             N{"Change Password", "mnuChangePassword", false, {}},
             N{"Administrator", "mnuAdministrator", true, {
                 N{"Company Setup", "smnuCompanySetup", false, {}},
@@ -71,11 +71,11 @@ void TMainfrm::createExplorerNodes()
                 N{"Lists Maintenance", "smnuListsMaintenance", false, {}},
                 N{"Reset Leave History", "smnuResetLeave", false, {}},
                 N{"Users Administration", "smnuUsersAdministration", false, {}}}}}},
-        N{"Tools", nullptr, true, {
+        N{"Tools", "mnuTools", true, {
             N{"Filter Employee Data", "mnuFilterData", false, {}},
             N{"Import", "mnuImport", false, {}},
             N{"Export", "mnuExport", false, {}}}},
-        N{"Help", nullptr, true, {
+        N{"Help", "mnuHelp", true, {
             N{"Contents", "mnuHelpContents", false, {}},
             N{"Index", "mnuHelpIndex", false, {}},
             N{"Vog Website...", "mnuWebPage", false, {}},
@@ -109,7 +109,7 @@ void TMainfrm::tvExplorerDblClick(QTreeWidgetItem *item)
     if (!item || item->data(0, kGroupRole).toBool())
         return;
     auto *command = qobject_cast<QAction *>(item->data(0, kActionRole).value<QObject *>());
-    if (!command || !command->isEnabled())
+    if (!command || !isAvailable(command))
         return;
     if (command == action(QStringLiteral("mnuMyDatabase")) || command == action(QStringLiteral("mnuSamples"))) {
         if (item->checkState(0) != Qt::Checked)
@@ -136,21 +136,28 @@ void TMainfrm::tvExplorerItemChanged(QTreeWidgetItem *item, int)
 
 void TMainfrm::hideExplorerNodes()
 {
-    static const char *const mirrored[] = {
-        "mnuNewRecord",     "mnuBenefitsEligibility", "mnuEvents",         "mnuAssessments",     "smnuCompensation",
-        "smnuReporting",    "smnuReviews",            "mnuEEOCData",       "mnuEmployeeData",    "mnuKnowledgeBase",
-        "mnuLeaveTallies",  "mnuPropertyAssignments", "mnuApplicants",     "mnuReports",         "mnuChangePassword",
-        "mnuAdministrator", "mnuFilterData",          "mnuImport",         "mnuExport"};
-    for (const char *name : mirrored) {
-        const QAction *item = action(QLatin1String(name));
-        if (QTreeWidgetItem *node = explorerNode(item))
-            node->setHidden(!item->isVisible() || !item->isEnabled());
+    // A node is offered only where its menu item can be reached: the item and every menu above it enabled
+    // and visible. Taking a right away closes the tree's way to a window as it closes the menu's.
+    for (QTreeWidgetItemIterator it(m_tvExplorer); *it; ++it) {
+        if (const auto *command = qobject_cast<QAction *>((*it)->data(0, kActionRole).value<QObject *>()))
+            (*it)->setHidden(!isAvailable(command));
     }
-    if (QTreeWidgetItem *node = explorerNode(action(QStringLiteral("smnuTraining"))))
-        node->setHidden(!action(QStringLiteral("smnuTraining"))->isEnabled());
-    if (QTreeWidgetItem *node = explorerNode(action(QStringLiteral("smnuUsersAdministration"))))
-        node->setHidden(action(QStringLiteral("mnuSamples"))->isChecked());
+    hideEmptyGroups(m_tvExplorer->invisibleRootItem());
     markDatabaseNodes();
+}
+
+bool TMainfrm::hideEmptyGroups(QTreeWidgetItem *node)
+{
+    // A group without a command of its own ("Maintenance", "Databases") goes when nothing under it shows.
+    bool anyShown = false;
+    for (int i = 0; i < node->childCount(); ++i)
+        anyShown = hideEmptyGroups(node->child(i)) || anyShown;
+    if (node == m_tvExplorer->invisibleRootItem())
+        return anyShown;
+    const bool commandless = !node->data(0, kActionRole).value<QObject *>();
+    if (commandless && node->data(0, kGroupRole).toBool())
+        node->setHidden(!anyShown);
+    return !node->isHidden();
 }
 
 } // namespace kodal::core

@@ -97,7 +97,9 @@ QWidget *TMainfrm::createListArea()
     m_gotoCombo->setEditable(true);
     m_gotoCombo->setInsertPolicy(QComboBox::NoInsert);
     m_gotoCombo->setMinimumWidth(180);
-    m_gotoCombo->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    // Typing offers the headings that begin with the text but never fills one in: a completed heading
+    // would move the list on the first letter. Enter or a pick from the list goes to the column.
+    m_gotoCombo->completer()->setCompletionMode(QCompleter::PopupCompletion);
     m_gotoCombo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     label->setBuddy(m_gotoCombo);
     row->addWidget(label);
@@ -108,6 +110,8 @@ QWidget *TMainfrm::createListArea()
     m_grid->setObjectName(QStringLiteral("grdEmployeeList"));
     column->addWidget(m_grid, 1);
     connect(m_gotoCombo, &QComboBox::currentTextChanged, this, &TMainfrm::GotoComboChange);
+    connect(m_gotoCombo, &QComboBox::activated, this,
+            [this](int index) { goToColumn(m_gotoCombo->itemText(index)); });
     return area;
 }
 
@@ -202,7 +206,6 @@ void TMainfrm::SetFormFunctions(QObject *sender)
     }
     const bool filtered = open && q->isFiltered();
     action(QStringLiteral("tbClearFilter"))->setEnabled(filtered);
-    m_hdrExplorer->setFixedWidth(m_tvExplorer->width());
     if (open) {
         switch (q->state()) {
         case data::Dataset::State::Browse: m_panels[2]->setText(QStringLiteral("Browse")); break;
@@ -276,10 +279,18 @@ void TMainfrm::FillGotoCombo()
 
 void TMainfrm::GotoComboChange(const QString &text)
 {
+    // Only the user's typing moves the list, and only once the text names a column.
     if (FormLoading || !m_gotoCombo->hasFocus())
         return;
+    goToColumn(text);
+}
+
+void TMainfrm::goToColumn(const QString &heading)
+{
+    if (FormLoading)
+        return;
     for (const GridColumn &c : m_grid->columns()) {
-        if (c.visible && c.heading == text)
+        if (c.visible && c.heading.compare(heading.trimmed(), Qt::CaseInsensitive) == 0)
             m_grid->scrollToColumn(c.fieldName);
     }
 }

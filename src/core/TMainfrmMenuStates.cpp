@@ -23,34 +23,36 @@ struct Registered
 {
     const char *name;
     const char *caption;
+    const char *parent; // the component that holds it in the rights list
 };
 
-// The commands whose rights the user administration sets, in the order its rights list shows them.
+// The commands whose rights the user administration sets, in the order its rights list shows them, each
+// with the component that holds it, so the list shows them as the menus nest.
 const Registered kRegistered[] = {
-    {"MainMenu1", "Main Menu"},
-    {"mnuFile", "File"},
-    {"mnuEdit", "Edit"},
-    {"mnuTools", "Tools"},
-    {"mnuNewRecord", "New Employee Wizard"},
-    {"mnuBenefitsEligibility", "Benefits Eligibility"},
-    {"mnuEvents", "Events"},
-    {"mnuDelete", "Delete Selected Record"},
-    {"mnuApplicants", "Applicants Tracker"},
-    {"mnuReports", "Reports"},
-    {"mnuChangePassword", "Change Password"},
-    {"mnuAdministrator", "Administrator"},
-    {"mnuFilterData", "Filter Employee Data"},
-    {"mnuImport", "Import"},
-    {"mnuExport", "Export"},
-    {"mnuAssessments", "Assessments"},
-    {"mnuEEOCData", "EEOC Data"},
-    {"mnuEmployeeData", "Employee Data"},
-    {"mnuKnowledgeBase", "Knowledge Base"},
-    {"mnuLeaveTallies", "Leave Tallies"},
-    {"mnuPropertyAssignments", "Property Assignments"},
-    {"smnuCompensation", "Compensation"},
-    {"smnuReporting", "Reporting"},
-    {"smnuReviews", "Reviews"},
+    {"MainMenu1", "Main Menu", "Mainfrm"},
+    {"mnuFile", "File", "MainMenu1"},
+    {"mnuEdit", "Edit", "MainMenu1"},
+    {"mnuTools", "Tools", "MainMenu1"},
+    {"mnuNewRecord", "New Employee Wizard", "mnuFile"},
+    {"mnuBenefitsEligibility", "Benefits Eligibility", "mnuFile"},
+    {"mnuEvents", "Events", "mnuFile"},
+    {"mnuDelete", "Delete Selected Record", "mnuFile"},
+    {"mnuApplicants", "Applicants Tracker", "mnuFile"},
+    {"mnuReports", "Reports", "mnuFile"},
+    {"mnuChangePassword", "Change Password", "mnuEdit"},
+    {"mnuAdministrator", "Administrator", "mnuEdit"},
+    {"mnuFilterData", "Filter Employee Data", "mnuTools"},
+    {"mnuImport", "Import", "mnuTools"},
+    {"mnuExport", "Export", "mnuTools"},
+    {"mnuAssessments", "Assessments", "mnuEvents"},
+    {"mnuEEOCData", "EEOC Data", "mnuEvents"},
+    {"mnuEmployeeData", "Employee Data", "mnuEvents"},
+    {"mnuKnowledgeBase", "Knowledge Base", "mnuEvents"},
+    {"mnuLeaveTallies", "Leave Tallies", "mnuEvents"},
+    {"mnuPropertyAssignments", "Property Assignments", "mnuEvents"},
+    {"smnuCompensation", "Compensation", "mnuAssessments"},
+    {"smnuReporting", "Reporting", "mnuAssessments"},
+    {"smnuReviews", "Reviews", "mnuAssessments"},
 };
 
 // Pop-up items and the main-menu items they stand for.
@@ -87,7 +89,7 @@ void TMainfrm::registerCommands()
 {
     QList<security::CommandInfo> commands;
     for (const Registered &r : kRegistered)
-        commands.append({QLatin1String(r.name), QLatin1String(r.caption)});
+        commands.append({QLatin1String(r.name), QLatin1String(r.caption), QLatin1String(r.parent)});
     m_usersCS->registerCommands(commands);
 }
 

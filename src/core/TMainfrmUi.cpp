@@ -103,6 +103,7 @@ void TMainfrm::setupUi()
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({250, 550});
     m_splitter->setChildrenCollapsible(false);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { SetFormFunctions(); });
     setCentralWidget(m_splitter);
     createStatusBar();
     createExplorerNodes();
@@ -295,6 +296,11 @@ QWidget *TMainfrm::createExplorer()
     m_tvExplorer->setObjectName(QStringLiteral("tvExplorer"));
     m_tvExplorer->setHeaderHidden(true);
     m_tvExplorer->setRootIsDecorated(true);
+    // A node is never shortened to "..."; its column is as wide as its longest node. The tree nests six
+    // deep, so each step is kept to about two characters, which lets every node show at the panel's width.
+    m_tvExplorer->header()->setStretchLastSection(false);
+    m_tvExplorer->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tvExplorer->setIndentation(std::max(12, m_tvExplorer->fontMetrics().averageCharWidth() * 2));
     m_tvExplorer->setStyleSheet(QStringLiteral("QTreeWidget { background: #F3F3F3; }"));
     column->addWidget(m_hdrExplorer);
     column->addWidget(m_tvExplorer);

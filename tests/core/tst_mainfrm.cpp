@@ -1,8 +1,7 @@
-// The main window: status bar, sorting, navigation, settings kept between runs, and the menu states that
-// rights and data decide.
-#include "Fixture.h"
+// The main window: status bar, sorting, navigation, settings kept between runs, the menu states and
+// explorer nodes that rights and data decide, and the column chooser's choice.
+#include "MainWindowHarness.h"
 #include "ModalDriver.h"
-#include "TestEnvironment.h"
 
 #include "core/MainState.h"
 #include "core/TMainfrm.h"
@@ -19,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -26,12 +26,9 @@
 
 using namespace kodal;
 using namespace kodal::core;
-using kodal::test::Fixture;
 using kodal::test::TestEnvironment;
 
-namespace {
-using Rights = QList<QPair<QString, int>>; // component, RIGHT_STATE (0 enabled, 1 disabled, 2 invisible)
-}
+using kodal::test::Rights;
 
 class TestMainfrm : public QObject
 {
@@ -52,10 +49,14 @@ private Q_SLOTS:
     void menuStates();
     void deleteNeedsGridFocus();
     void columnChooserChoiceReachesGrid();
+    void columnChooserCancelChangesNothing();
 
 private:
-    std::unique_ptr<TMainfrm> start(const QString &user = QStringLiteral("gadwil"), bool samples = false);
-    void addUser(const QString &name, const Rights &rights);
+    static std::unique_ptr<TMainfrm> start(const QString &user = QStringLiteral("gadwil"), bool samples = false)
+    {
+        return kodal::test::startMainWindow(user, samples);
+    }
+    void addUser(const QString &name, const Rights &rights) { kodal::test::addMainWindowUser(*m_env, name, rights); }
     QString panel(int i) const;
     bool enabled(const char *name) const { return m_window->action(QLatin1String(name))->isEnabled(); }
     bool nodeShown(const char *name) const
@@ -77,14 +78,8 @@ void TestMainfrm::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     system::Messages::setTestMode(true);
-    system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
-    ini.writeBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), true);
-    ini.save();
-    auto db = m_env->openDatabase();
-    Fixture::addStaff(*db);
-    data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Benefits (PlanName, PlanType) VALUES ('Basic', 'Medical')"));
-    data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Property (PropertyID, PropertyDescription) VALUES ('1', 'Laptop')"));
-    data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Training (GroupName, TrainingName) VALUES ('Safety', 'Forklift')"));
+    kodal::test::clearModalLog();
+    kodal::test::fillMainWindowData(*m_env);
 }
 
 void TestMainfrm::cleanup()
@@ -93,43 +88,6 @@ void TestMainfrm::cleanup()
     delete dmMaster.data();
     m_env.reset();
     system::Messages::setTestMode(false);
-}
-
-void TestMainfrm::addUser(const QString &name, const Rights &rights)
-{
-    auto db = m_env->openDatabase();
-    security::PasswordHasher hasher(security::PasswordHasher::Cost::Minimum);
-    data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Ucs_users (USERCS_NAME, PASSWORD_HASH, IS_ADMIN, IS_BUILTIN) "
-                                               "VALUES (?, ?, 0, 0)"),
-                           {name, hasher.hash(QStringLiteral("secret"))});
-    const QVariant id = data::SqlCommand::scalar(*db, QStringLiteral("SELECT USER_ID FROM Ucs_users WHERE USERCS_NAME = ?"), {name});
-    for (const auto &[component, state] : rights)
-        data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Ucs_rights (USER_ID, APP_KEY, COMPONENT, RIGHT_STATE) "
-                                                   "VALUES (?, 'Kodal Users', ?, ?)"),
-                               {id, component, state});
-}
-
-std::unique_ptr<TMainfrm> TestMainfrm::start(const QString &user, bool samples)
-{
-    {
-        auto settings = system::SettingsStore::open();
-        settings->setValue(QStringLiteral("TMainfrm/mnuMyDatabase.Checked"), !samples);
-        settings->setValue(QStringLiteral("TMainfrm/mnuSamples.Checked"), samples);
-    }
-    auto w = std::make_unique<TMainfrm>();
-    w->usersCS()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
-    w->usersCS()->onLogin = [user](QString &name, QString &password, bool &ok) {
-        name = user;
-        password = user == QLatin1String("gadwil") ? QStringLiteral("gadwil") : QStringLiteral("secret");
-        ok = true;
-    };
-    if (!w->usersCS()->login(w.get()) || !w->FormCreate())
-        return nullptr;
-    w->RestoreState();
-    w->show();
-    QTest::qWait(0);
-    w->SetMenuItemStates();
-    return w;
 }
 
 QString TestMainfrm::panel(int i) const
@@ -288,30 +246,65 @@ void TestMainfrm::menuStates_data()
     QTest::addColumn<QStringList>("disabled");
     QTest::addColumn<QStringList>("enabledItems");
     QTest::addColumn<QStringList>("hiddenNodes");
+    QTest::addColumn<QStringList>("shownNodes");
 
     const QStringList everything = {"mnuEvents", "mnuReports", "mnuFilterData", "mnuExport", "mnuBenefitsEligibility",
                                     "mnuPropertyAssignments", "mnuChangePassword", "mnuImport", "smnuTraining",
                                     "popCompensation", "popTraining", "smnuUsersAdministration"};
     QTest::newRow("administrator") << "gadwil" << Rights{} << false << false << QStringList{} << everything
-                                   << QStringList{};
+                                   << QStringList{} << QStringList{"mnuNewRecord", "smnuUsersAdministration"};
     QTest::newRow("samples database") << "gadwil" << Rights{} << true << false
                                       << QStringList{"mnuChangePassword", "mnuImport", "mnuEmptyTables",
                                                      "smnuUsersAdministration", "mnuDelete"}
                                       << QStringList{"mnuNewRecord", "smnuCompanySetup"}
-                                      << QStringList{"smnuUsersAdministration", "mnuChangePassword"};
+                                      << QStringList{"smnuUsersAdministration", "mnuChangePassword"}
+                                      << QStringList{"mnuNewRecord", "smnuCompanySetup"};
     QTest::newRow("no employees") << "gadwil" << Rights{} << false << true
-                                  << QStringList{"mnuEvents", "mnuReports", "mnuFilterData", "mnuExport",
-                                                 "mnuRefreshData", "mnuUpdateCalculatedFields",
-                                                 "mnuBenefitsEligibility", "mnuPropertyAssignments", "popCompensation"}
+                                  << QStringList{"mnuEvents",
+                                                 "mnuReports",
+                                                 "mnuFilterData",
+                                                 "mnuExport",
+                                                 "mnuRefreshData",
+                                                 "mnuUpdateCalculatedFields",
+                                                 "mnuBenefitsEligibility",
+                                                 "mnuPropertyAssignments",
+                                                 "popCompensation"}
                                   << QStringList{"smnuLeaveSettings", "smnuResetLeave"}
-                                  << QStringList{"mnuEvents", "mnuReports", "mnuBenefitsEligibility"};
+                                  << QStringList{"mnuEvents", "mnuReports", "mnuBenefitsEligibility"}
+                                  << QStringList{"mnuNewRecord", "smnuLeaveSettings", "smnuResetLeave"};
     QTest::newRow("denied parent") << "clerk" << Rights{{"mnuAssessments", 1}} << false << false
-                                   << QStringList{"mnuAssessments", "popAssessments", "popCompensation", "popReviews"}
+                                   << QStringList{"mnuAssessments", "popAssessments", "popCompensation",
+                                                  "popReviews"}
                                    << QStringList{"smnuCompensation", "popContacts"}
-                                   << QStringList{"mnuAssessments", "smnuCompensation"};
+                                   << QStringList{"mnuAssessments", "smnuCompensation"}
+                                   << QStringList{"smnuContacts", "mnuNewRecord"};
     QTest::newRow("invisible item") << "clerk" << Rights{{"mnuReports", 2}, {"mnuFile", 2}} << false << false
                                     << QStringList{"popDelete", "popCompensation", "popLeaveTallies"}
-                                    << QStringList{"popFilterData"} << QStringList{"mnuReports"};
+                                    << QStringList{"popFilterData"} << QStringList{"mnuReports"}
+                                    << QStringList{"mnuFilterData", "smnuCompanySetup"};
+    // Without a menu, none of the windows under it can be reached through the tree either.
+    QTest::newRow("no File menu") << "clerk" << Rights{{"mnuFile", 1}} << false << false
+                                  << QStringList{"popCompensation", "popDelete"} << QStringList{"mnuImport"}
+                                  << QStringList{"mnuNewRecord",     "mnuBenefitsEligibility",
+                                                 "smnuCompensation", "mnuLeaveTallies",
+                                                 "mnuApplicants",    "mnuForms",
+                                                 "mnuReports",       "mnuSamples"}
+                                  << QStringList{"mnuImport", "mnuChangePassword", "mnuHelpContents"};
+    QTest::newRow("no Edit menu") << "clerk" << Rights{{"mnuEdit", 2}} << false << false << QStringList{}
+                                  << QStringList{"mnuNewRecord"}
+                                  << QStringList{"mnuChangePassword", "smnuCompanySetup",
+                                                 "smnuLeaveSettings", "smnuListsMaintenance",
+                                                 "smnuResetLeave",    "smnuUsersAdministration"}
+                                  << QStringList{"mnuNewRecord", "mnuFilterData"};
+    QTest::newRow("no Administrator menu")
+        << "clerk" << Rights{{"mnuAdministrator", 1}} << false << false << QStringList{}
+        << QStringList{"mnuChangePassword"} << QStringList{"smnuCompanySetup", "smnuLeaveSettings"}
+        << QStringList{"mnuChangePassword"};
+    QTest::newRow("no main menu") << "clerk" << Rights{{"MainMenu1", 1}} << false << false
+                                  << QStringList{"popFilterData", "popCompensation"} << QStringList{}
+                                  << QStringList{"mnuImport", "mnuHelpContents", "mnuNewRecord",
+                                                 "mnuMyDatabase"}
+                                  << QStringList{};
 }
 
 void TestMainfrm::menuStates()
@@ -339,22 +332,39 @@ void TestMainfrm::menuStates()
     QFETCH(QStringList, hiddenNodes);
     for (const QString &name : hiddenNodes)
         QVERIFY2(!nodeShown(name.toLatin1().constData()), qPrintable(name));
-    QVERIFY(nodeShown("mnuNewRecord"));
+    QFETCH(QStringList, shownNodes);
+    for (const QString &name : shownNodes)
+        QVERIFY2(nodeShown(name.toLatin1().constData()), qPrintable(name));
 }
 
 void TestMainfrm::deleteNeedsGridFocus()
 {
     m_window = start();
-    QApplication::setActiveWindow(m_window.get());
-    m_window->employeeGrid()->setFocus();
-    m_window->SetMenuItemStates();
-    if (QApplication::focusWidget() != m_window->employeeGrid())
-        QSKIP("the platform gives no focus here");
-    QVERIFY(enabled("mnuDelete"));
+    QVERIFY(kodal::test::activateWindow(m_window.get()));
+    widgets::DataGrid *grid = m_window->employeeGrid();
+    auto *tree = m_window->findChild<QTreeWidget *>(QStringLiteral("tvExplorer"));
+    auto *popup = m_window->findChild<QMenu *>(QStringLiteral("popGridMenu"));
+    QMenu *file = m_window->action(QStringLiteral("mnuFile"))->menu();
+
+    // Clicking a row gives the grid the focus; its pop-up menu then offers Delete, and so does File.
+    const QPoint row(grid->columnViewportPosition(3) + 5, grid->rowViewportPosition(1) + 5);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row);
+    QTRY_VERIFY(grid->hasFocus());
+    QMetaObject::invokeMethod(grid, [grid, row] { emit grid->customContextMenuRequested(row); });
+    QTRY_VERIFY(popup->isVisible());
     QVERIFY(enabled("popDelete"));
-    m_window->findChild<QTreeWidget *>(QStringLiteral("tvExplorer"))->setFocus();
-    m_window->SetMenuItemStates();
+    popup->close();
+    file->popup(m_window->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(enabled("mnuDelete"));
+    file->close();
+
+    // With the focus in the explorer, File no longer offers it.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(tree->topLevelItem(0)).center());
+    QTRY_VERIFY(tree->hasFocus());
+    file->popup(m_window->mapToGlobal(QPoint(10, 10)));
     QVERIFY(!enabled("mnuDelete"));
+    file->close();
 }
 
 void TestMainfrm::columnChooserChoiceReachesGrid()
@@ -379,6 +389,27 @@ void TestMainfrm::columnChooserChoiceReachesGrid()
             QVERIFY(!c.visible);
         if (c.fieldName == QLatin1String("DOB"))
             QVERIFY(c.visible);
+    }
+}
+
+void TestMainfrm::columnChooserCancelChangesNothing()
+{
+    m_window = start();
+    const QList<widgets::GridColumn> before = m_window->employeeGrid()->columns();
+    kodal::test::onNextModal([](QWidget *chooser) {
+        auto *list = chooser->findChild<QListWidget *>(QStringLiteral("ColumnsTree"));
+        list->setCurrentRow(3);
+        kodal::test::click(chooser, QStringLiteral("MoveFirstBtn"));
+        kodal::test::click(chooser, QStringLiteral("HideAllBtn"));
+        kodal::test::click(chooser, QStringLiteral("CancelBtn"));
+    });
+    m_window->action(QStringLiteral("popColumns"))->trigger();
+    QCOMPARE(kodal::test::modalLog().value(0), QStringLiteral("frmMainColumns"));
+    const QList<widgets::GridColumn> after = m_window->employeeGrid()->columns();
+    QCOMPARE(after.size(), before.size());
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        QCOMPARE(after[i].fieldName, before[i].fieldName);
+        QCOMPARE(after[i].visible, before[i].visible);
     }
 }
 

@@ -164,39 +164,45 @@ void TestUserLabels::onlyTheBuiltInAdministratorRenames()
 
 void TestUserLabels::inputBoxAnswers_data()
 {
+    QTest::addColumn<QString>("before"); // the label's caption when it is clicked
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
-    QTest::newRow("new caption") << "Badge No"
+    const QString label1 = QStringLiteral("User Label1");
+    QTest::newRow("new caption") << label1 << "Badge No"
                                  << "btnOK"
                                  << "Badge No"
                                  << "Badge No";
-    QTest::newRow("cut to 14 characters") << "Employee badge number"
+    QTest::newRow("cut to 14 characters") << label1 << "Employee badge number"
                                           << "btnOK"
                                           << "Employee badge"
                                           << "Employee badge";
-    QTest::newRow("empty answer keeps the caption") << ""
-                                                    << "btnOK"
-                                                    << "User Label1"
-                                                    << "User Label1";
-    QTest::newRow("blank answer keeps the caption") << "   "
-                                                    << "btnOK"
-                                                    << "User Label1"
-                                                    << "User Label1";
-    QTest::newRow("cancel keeps the caption") << "Badge No"
-                                              << "btnCancel"
-                                              << "User Label1"
-                                              << "User Label1";
+    QTest::newRow("empty answer keeps the caption") << label1 << ""
+                                                    << "btnOK" << label1 << label1;
+    QTest::newRow("blank answer keeps the caption") << label1 << "   "
+                                                    << "btnOK" << label1 << label1;
+    // Cancel answers with the caption the box was given, which is then held to 14 characters like any
+    // other answer, whatever was typed before.
+    QTest::newRow("cancel keeps the caption, cut to 14 characters")
+        << "Employee Badge Number"
+        << "Badge No"
+        << "btnCancel"
+        << "Employee Badge"
+        << "Employee Badge Number";
+    QTest::newRow("cancel keeps a short caption whole") << label1 << "Badge No"
+                                                        << "btnCancel" << label1 << label1;
 }
 
 void TestUserLabels::inputBoxAnswers()
 {
+    QFETCH(QString, before);
     QFETCH(QString, typed);
     QFETCH(QString, button);
     auto w = loggedInWindow(QStringLiteral("gadwil"), QStringLiteral("gadwil"));
     auto window = labelledWindow();
     QLabel *label = labelOf(window.get(), "lblEmp_User1");
+    label->setText(before);
     QString prompt;
     test::onNextModal([&](QWidget *box) {
         prompt = box->windowTitle() + QLatin1Char('|') +

@@ -4,12 +4,15 @@
 
 namespace kodal::security {
 
-// A command the program registers for rights: the component name it asks about ("mnuEvents") and the
-// caption the rights list shows for it ("Events").
+// A command the program registers for rights: the component name it asks about ("mnuEvents"), the
+// caption the rights list shows for it ("Events") and the component that holds it ("mnuFile"), under which
+// the rights list shows it. A parent that is not registered itself (the window, or none) puts the command
+// at the top of the list.
 struct CommandInfo
 {
     QString componentName;
     QString caption;
+    QString parentName;
 };
 
 // What a user may do with a command. The first three are stored as RIGHT_STATE (0, 1, 2); NotRegistered is

@@ -44,8 +44,9 @@ QPushButton *CredentialsForm::addButtons()
     ok->setObjectName(QStringLiteral("btnOK"));
     auto *cancel = new QPushButton(tr("Cancel"), m_dialog);
     cancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton *button : {ok, cancel})
-        button->setAutoDefault(false);
+    // These dialogs are answered, not filled in like an edit form: Return in an entry presses OK. A
+    // button that has the focus answers Return itself, so Return on a focused Cancel cancels.
+    ok->setDefault(true);
     QObject::connect(cancel, &QPushButton::clicked, m_dialog, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;

@@ -14,8 +14,8 @@ namespace kodal::security {
 
 // Builds the body of a dialog that asks for a user name and passwords: labelled entries, one a row, above
 // OK and Cancel at the right. Entries are made in the order they are added and the buttons after them, so
-// Tab goes down the entries and then to OK and Cancel. Neither button is auto-default, so Return in an
-// entry presses neither. Lives only for the dialog's own setup.
+// Tab goes down the entries and then to OK and Cancel. OK is the default button, so Return in an entry
+// presses OK. Lives only for the dialog's own setup.
 class CredentialsForm
 {
     Q_DECLARE_TR_FUNCTIONS(CredentialsForm)

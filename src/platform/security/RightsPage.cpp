@@ -5,9 +5,10 @@
 #include "platform/system/Messages.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace kodal::security {
@@ -19,13 +20,6 @@ using system::MessageType;
 namespace {
 
 enum Column { CaptionColumn, ComponentColumn, RightColumn };
-
-QTableWidgetItem *readOnlyItem(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
 
 } // namespace
 
@@ -43,27 +37,42 @@ void RightsPage::setupUi()
     m_lblAdministrator = new QLabel(tr("Administrators may use every command."), this);
     m_lblAdministrator->setObjectName(QStringLiteral("lblAdministrator"));
     m_lblAdministrator->setVisible(false);
-    m_grdRights = new QTableWidget(int(m_commands.size()), 3, this);
+    m_grdRights = new QTreeWidget(this);
     m_grdRights->setObjectName(QStringLiteral("grdRights"));
-    m_grdRights->setHorizontalHeaderLabels({tr("Command"), tr("Component"), tr("Right")});
-    m_grdRights->verticalHeader()->setVisible(false);
+    m_grdRights->setColumnCount(3);
+    m_grdRights->setHeaderLabels({tr("Command"), tr("Component"), tr("Right")});
     m_grdRights->setSelectionMode(QAbstractItemView::NoSelection);
-    m_grdRights->horizontalHeader()->setSectionResizeMode(CaptionColumn, QHeaderView::Stretch);
-    for (int row = 0; row < m_commands.size(); ++row) {
+    // Every column as wide as its widest entry, so no caption is cut however deep it nests; a narrow
+    // dialog scrolls sideways instead.
+    m_grdRights->header()->setStretchLastSection(false);
+    m_grdRights->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_grdRights->setIndentation(std::max(12, m_grdRights->fontMetrics().averageCharWidth() * 2));
+    // Each command under the one that holds it, when that one is listed before it (the rights list names
+    // parents first, and this keeps a muddled registration from making a loop).
+    QHash<QString, QTreeWidgetItem *> items;
+    QList<QTreeWidgetItem *> rows;
+    for (const CommandInfo &command : std::as_const(m_commands)) {
+        auto *item = new QTreeWidgetItem({command.caption, command.componentName});
+        if (QTreeWidgetItem *parent = items.value(command.parentName))
+            parent->addChild(item);
+        else
+            m_grdRights->addTopLevelItem(item);
+        items.insert(command.componentName, item);
+        rows.append(item);
+    }
+    // Cell widgets go on once the rows stand in the tree.
+    for (qsizetype row = 0; row < m_commands.size(); ++row) {
         const CommandInfo &command = m_commands.at(row);
-        m_grdRights->setItem(row, CaptionColumn, readOnlyItem(command.caption));
-        m_grdRights->setItem(row, ComponentColumn, readOnlyItem(command.componentName));
         auto *choice = new QComboBox(m_grdRights);
         choice->setObjectName(QStringLiteral("cmbRight_") + command.componentName);
         choice->addItem(tr("Enabled and visible"), int(CommandState::EnabledVisible));
         choice->addItem(tr("Disabled"), int(CommandState::Disabled));
         choice->addItem(tr("Invisible"), int(CommandState::Invisible));
-        connect(choice, &QComboBox::currentIndexChanged, this, [this, row] { rightChanged(row); });
-        m_grdRights->setCellWidget(row, RightColumn, choice);
+        connect(choice, &QComboBox::currentIndexChanged, this, [this, row] { rightChanged(int(row)); });
+        m_grdRights->setItemWidget(rows.at(row), RightColumn, choice);
         m_choices.append(choice);
     }
-    m_grdRights->resizeColumnToContents(ComponentColumn);
-    m_grdRights->resizeColumnToContents(RightColumn);
+    m_grdRights->expandAll();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_lblAdministrator);
     layout->addWidget(m_grdRights);

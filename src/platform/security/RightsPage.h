@@ -7,15 +7,16 @@
 
 class QComboBox;
 class QLabel;
-class QTableWidget;
+class QTreeWidget;
 
 namespace kodal::security {
 
 class UserStore;
 struct UserRecord;
 
-// The rights of one user to the registered commands: a row per command (caption, component name) with the
-// right as a choice of "Enabled and visible", "Disabled" and "Invisible". A change is stored at once.
+// The rights of one user to the registered commands: a tree with a row per command (caption, component
+// name) under the command that holds it, with the right as a choice of "Enabled and visible", "Disabled"
+// and "Invisible". A change is stored at once.
 // Administrators may use every command, so their rights are shown but cannot be changed.
 class RightsPage : public QWidget
 {
@@ -39,7 +40,7 @@ private:
     QString m_appKey;
     QList<CommandInfo> m_commands;
     int m_userId = 0;
-    QTableWidget *m_grdRights = nullptr;
+    QTreeWidget *m_grdRights = nullptr;
     QLabel *m_lblAdministrator = nullptr;
     QList<QComboBox *> m_choices;
 };

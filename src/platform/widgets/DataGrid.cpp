@@ -58,11 +58,23 @@ void DataGrid::setDataSource(data::DataSource *source)
 
 void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
-    m_model->setColumns(columns);
+    // Designed widths were chosen for one font; a cut heading leaves the user guessing the column.
+    QList<GridColumn> fitted = columns;
+    for (GridColumn &column : fitted)
+        column.width = std::max(column.width, headingWidth(column.heading));
+    m_model->setColumns(fitted);
     m_widths.clear();
-    for (const GridColumn &column : columns)
+    for (const GridColumn &column : std::as_const(fitted))
         m_widths.append(column.width);
-    applyColumns(columns);
+    applyColumns(fitted);
+}
+
+int DataGrid::headingWidth(const QString &heading) const
+{
+    // The heading's text stands between two margins of the style (and the section's one-pixel line).
+    const QHeaderView *header = horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return header->fontMetrics().horizontalAdvance(heading) + 2 * margin + 2;
 }
 
 void DataGrid::applyColumns(const QList<GridColumn> &columns)

@@ -49,7 +49,8 @@ public:
 
     // ---- columns ----
     // The designed columns in designed order: their headings, widths, alignment, visibility and background.
-    // Resets order, visibility and widths to the design.
+    // Resets order, visibility and widths to the design. A designed width too narrow for its heading in the
+    // grid's font is widened to show the whole heading.
     void setColumns(const QList<GridColumn> &columns);
     // Every column in display order, with its current heading, width and visibility.
     QList<GridColumn> columns() const;
@@ -115,6 +116,8 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    // The width a column needs to show `heading` uncut in the heading row.
+    int headingWidth(const QString &heading) const;
     void applyColumns(const QList<GridColumn> &columns);
     void applyLook(QTableView *view) const;
     void applyLookToBoth();

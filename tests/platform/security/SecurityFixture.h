@@ -39,9 +39,9 @@ struct SecurityFixture
     {
         store->addUser(QStringLiteral("clerk"), QStringLiteral("clerk-pw"));
         store->setAdministrator(store->addUser(QStringLiteral("boss"), QStringLiteral("boss-pw")), true);
-        users->registerCommands({{QStringLiteral("mnuEvents"), QStringLiteral("Events")},
-                                 {QStringLiteral("mnuImport"), QStringLiteral("Import")},
-                                 {QStringLiteral("mnuExport"), QStringLiteral("Export")}});
+        users->registerCommands({{QStringLiteral("mnuEvents"), QStringLiteral("Events"), {}},
+                                 {QStringLiteral("mnuImport"), QStringLiteral("Import"), {}},
+                                 {QStringLiteral("mnuExport"), QStringLiteral("Export"), {}}});
     }
 
     // Another copy of the component, as another copy of the program would have.

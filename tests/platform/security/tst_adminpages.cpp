@@ -6,8 +6,8 @@
 
 #include <QComboBox>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace kodal::security;
 using kodal::test::ModalDriver;
@@ -88,7 +88,9 @@ void TestAdminPages::rightsPageStoresRights()
                                                           QLatin1String(component))
                                  ->currentText();
         SecurityFixture::selectUser(dialog, QStringLiteral("boss"));
-        bossGridEnabled = dialog->findChild<QTableWidget *>(QStringLiteral("grdRights"))->isEnabled();
+        auto *rights = dialog->findChild<QTreeWidget *>(QStringLiteral("grdRights"));
+        QVERIFY(rights);
+        bossGridEnabled = rights->isEnabled();
     });
     QCOMPARE(shownForClerk, (QStringList{"Disabled", "Invisible", "Enabled and visible"}));
     QVERIFY(!bossGridEnabled);

@@ -5,6 +5,7 @@
 #include "SecurityFixture.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void hooksArmTheSilentReLogin();
     void changePassword_data();
     void changePassword();
+    void returnAnswersTheDialog_data();
+    void returnAnswersTheDialog();
 
 private:
     std::unique_ptr<SecurityFixture> m_fx;
@@ -273,6 +276,73 @@ void TestLogin::changePassword()
     if (changes)
         QVERIFY(
             !SecurityFixture::loginSilently(*otherCopy, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
+}
+
+void TestLogin::returnAnswersTheDialog_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("where"); // the entry or button that has Return pressed in it
+    QTest::addColumn<bool>("done");
+    for (const char *entry : {"edtUserName", "edtPassword"})
+        QTest::addRow("login, in %s", entry) << "login" << entry << true;
+    QTest::newRow("login, on Cancel") << "login"
+                                      << "btnCancel" << false;
+    for (const char *entry : {"edtOldPassword", "edtNewPassword", "edtConfirmPassword"})
+        QTest::addRow("change password, in %s", entry) << "change password" << entry << true;
+    for (const char *entry : {"edtUserName", "edtPassword", "edtConfirmPassword"})
+        QTest::addRow("new user, in %s", entry) << "new user" << entry << true;
+}
+
+void TestLogin::returnAnswersTheDialog()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, where);
+    QFETCH(bool, done);
+    // Each dialog filled in rightly; Return then answers it as OK would (or as Cancel, on Cancel).
+    const QList<QPair<const char *, QString>> entries =
+        dialog == QLatin1String("login")
+            ? QList<QPair<const char *, QString>>{{"edtUserName", "clerk"}, {"edtPassword", "clerk-pw"}}
+        : dialog == QLatin1String("change password")
+            ? QList<QPair<const char *, QString>>{{"edtOldPassword", "clerk-pw"},
+                                                  {"edtNewPassword", "n3w"},
+                                                  {"edtConfirmPassword", "n3w"}}
+            : QList<QPair<const char *, QString>>{
+                  {"edtUserName", "sam"}, {"edtPassword", "sam-pw"}, {"edtConfirmPassword", "sam-pw"}};
+    bool stayedOpen = false;
+    auto answer = [&](QDialog *window) {
+        for (const auto &[entry, text] : entries)
+            ModalDriver::type(window, entry, text);
+        auto *target = window->findChild<QWidget *>(where);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        stayedOpen = window->isVisible();
+        if (stayedOpen)
+            window->reject();
+    };
+
+    if (dialog == QLatin1String("login")) {
+        ModalDriver::next(answer);
+        QCOMPARE(m_fx->users->login(), done);
+    } else if (dialog == QLatin1String("change password")) {
+        QVERIFY(SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("clerk"),
+                                               QStringLiteral("clerk-pw")));
+        ModalDriver::next(answer);
+        QCOMPARE(m_fx->users->changePassword(), done);
+        QCOMPARE(m_fx->store->checkPassword(m_fx->userId(QStringLiteral("clerk")), QStringLiteral("n3w")),
+                 done);
+    } else {
+        QVERIFY(
+            SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("gadwil"), QStringLiteral("gadwil")));
+        QVERIFY(m_fx->administer([&](QDialog *admin) {
+            ModalDriver::next(answer);
+            ModalDriver::click(admin, "btnAdd");
+        }));
+        QCOMPARE(m_fx->store->authenticate(QStringLiteral("sam"), QStringLiteral("sam-pw")).has_value(),
+                 done);
+    }
+    QCOMPARE(stayedOpen, false);
+    QCOMPARE(m_fx->messages(), QStringList());
 }
 
 QTEST_MAIN(TestLogin)
