@@ -356,7 +356,10 @@ bool TMainfrm::FormCloseQuery()
     ini.writeString(QStringLiteral("TFilterSettings"), QStringLiteral("Filter"),
                     filtered ? dmMaster->qEmployee->filter() : QString());
     ini.writeInteger(QStringLiteral("TFilterSettings"), QStringLiteral("FilteredCount"), FilteredCount);
-    ini.save();
+    // Told once per exit: a settings file that cannot be written, or could not be read and so is kept as it
+    // is, must not pass unnoticed.
+    if (!ini.save())
+        Messages::show(ini.errorString(), system::MessageType::Error, system::MessageButton::Ok, this);
     return true;
 }
 

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void restrictionLimitsTheList();
     void unreadableRestrictionHidesEveryone_data();
     void unreadableRestrictionHidesEveryone();
+    void unreadableSettingsFileIsKeptAndTold();
 
 private:
     std::unique_ptr<TMainfrm> makeWindow();
@@ -251,6 +252,34 @@ void TestStartup::unreadableRestrictionHidesEveryone()
         qPrintable(shown.first().text));
     QFETCH(QString, reason);
     QVERIFY2(shown.first().text.contains(reason), qPrintable(shown.first().text));
+}
+
+// A settings file the program cannot read is left as it is at exit, and the user is told which file it is.
+void TestStartup::unreadableSettingsFileIsKeptAndTold()
+{
+    const QString path = m_env->path(QStringLiteral("MyKodal.Ini"));
+    const QByteArray damaged("\x00\x00\x00[TLoginHelp]\r\nLoginMsgChecked=1\r\n", 36);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    auto w = makeWindow();
+    w->usersCS()->onLogin = [](QString &user, QString &password, bool &ok) {
+        user = QStringLiteral("gadwil");
+        password = QStringLiteral("gadwil");
+        ok = true;
+    };
+    QVERIFY(w->usersCS()->login(w.get()));
+    QVERIFY(w->FormCreate());
+    system::Messages::clearShown();
+    w->close();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), damaged);
+    const QList<system::Messages::Shown> shown = system::Messages::shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(QDir::toNativeSeparators(path)), qPrintable(shown.first().text));
 }
 
 QTEST_MAIN(TestStartup)
