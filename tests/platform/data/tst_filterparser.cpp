@@ -2,11 +2,14 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 using namespace kodal::data;
 
@@ -49,6 +52,7 @@ private slots:
     void prefixesKeepTwoFiltersApart();
     void limitsHoldInTheDatabase_data();
     void limitsHoldInTheDatabase();
+    void limitsStayWithinThisDatabaseBuild();
 
 private:
     QList<int> select(const QString &sql, const QList<QPair<QString, QVariant>> &bindings);
@@ -409,6 +413,21 @@ void tst_FilterParser::limitsHoldInTheDatabase()
         QVERIFY2(error.message().contains(QStringLiteral("position %1:").arg(position)),
                  qPrintable(error.message()));
     }
+}
+
+// The limits this database build was made with (they differ between builds) leave room above the parser's:
+// every comparison binds at most one value and adds at most a few levels to the expression.
+void tst_FilterParser::limitsStayWithinThisDatabaseBuild()
+{
+    const QVariant handle = m_db.driver()->handle();
+    QCOMPARE(handle.typeName(), "sqlite3*");
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    QVERIFY(db);
+    const int variables = sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const int depth = sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, -1);
+    QVERIFY2(2 * FilterParser::maxComparisons < variables, qPrintable(QString::number(variables)));
+    QVERIFY2(FilterParser::maxComparisons + 10 * FilterParser::maxNesting < depth,
+             qPrintable(QString::number(depth)));
 }
 
 QTEST_GUILESS_MAIN(tst_FilterParser)
