@@ -131,33 +131,40 @@ bool TMainfrm::FormCreate()
 void TMainfrm::ApplyRestriction()
 {
     // The restriction is a filter text in the program's one grammar; it is parsed, never pasted, so a
-    // department named with an apostrophe works, and a text that cannot be read hides every employee.
+    // department named with an apostrophe works. A restriction that cannot be read, or does not parse, hides
+    // every employee: failing open would show this user the very records it keeps from them.
     data::Query &q = *dmMaster->qEmployee;
     q.close();
-    const QString restriction = m_usersCS->additionalInfo().trimmed();
-    if (restriction.isEmpty()) {
+    QString why;
+    const std::optional<QString> stored = m_usersCS->additionalInfo(&why);
+    if (stored && stored->trimmed().isEmpty()) {
         q.setSqlLine(2, QStringLiteral(" "));
         return;
     }
-    const data::TableDef *employee = data::SchemaCatalog::instance().table(u"Employee");
-    data::FieldResolver resolver = [employee](const QString &name) -> std::optional<data::FilterField> {
-        if (const data::ColumnDef *c = employee->column(name))
-            return data::FilterField{c->name, c->type};
-        return std::nullopt;
-    };
-    data::FilterOptions options;
-    options.paramPrefix = QStringLiteral("rst");
-    try {
-        const data::FilterSql sql = data::FilterParser::toSql(restriction, resolver, options);
-        q.setSqlLine(2, QStringLiteral("Where ") + sql.condition);
-        for (const auto &[placeholder, value] : sql.bindings)
-            q.setParamValue(placeholder.mid(1), value);
-    } catch (const data::FilterError &e) {
-        q.setSqlLine(2, QStringLiteral("Where 1=0"));
-        Messages::show(QStringLiteral("The record restriction of this user cannot be read, so no employees "
-                                      "are listed.\r\n") + e.message(),
-                       system::MessageType::Error, system::MessageButton::Ok);
+    if (stored) {
+        const data::TableDef *employee = data::SchemaCatalog::instance().table(u"Employee");
+        data::FieldResolver resolver = [employee](const QString &name) -> std::optional<data::FilterField> {
+            if (const data::ColumnDef *c = employee->column(name))
+                return data::FilterField{c->name, c->type};
+            return std::nullopt;
+        };
+        data::FilterOptions options;
+        options.paramPrefix = QStringLiteral("rst");
+        try {
+            const data::FilterSql sql = data::FilterParser::toSql(stored->trimmed(), resolver, options);
+            q.setSqlLine(2, QStringLiteral("Where ") + sql.condition);
+            for (const auto &[placeholder, value] : sql.bindings)
+                q.setParamValue(placeholder.mid(1), value);
+            return;
+        } catch (const data::FilterError &e) {
+            why = e.message();
+        }
     }
+    q.setSqlLine(2, QStringLiteral("Where 1=0"));
+    Messages::show(QStringLiteral("The record restriction of this user cannot be read, so no employees "
+                                  "are listed.\r\n") +
+                       why,
+                   system::MessageType::Error, system::MessageButton::Ok);
 }
 
 // ---- stored state ---------------------------------------------------------------------------------------
@@ -349,7 +356,10 @@ bool TMainfrm::FormCloseQuery()
     ini.writeString(QStringLiteral("TFilterSettings"), QStringLiteral("Filter"),
                     filtered ? dmMaster->qEmployee->filter() : QString());
     ini.writeInteger(QStringLiteral("TFilterSettings"), QStringLiteral("FilteredCount"), FilteredCount);
-    ini.save();
+    // Told once per exit: a settings file that cannot be written, or could not be read and so is kept as it
+    // is, must not pass unnoticed.
+    if (!ini.save())
+        Messages::show(ini.errorString(), system::MessageType::Error, system::MessageButton::Ok, this);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/TMainfrm.h"
 #include "core/TdmMaster.h"
 #include "platform/data/SqlCommand.h"
+#include "platform/data/TableLock.h"
 #include "platform/security/PasswordHasher.h"
 #include "platform/security/UsersCS.h"
 #include "platform/system/IniFile.h"
@@ -41,10 +42,15 @@ private Q_SLOTS:
     void restrictionLimitsTheList();
     void shutdownLeavesTheDataInTheFile();
     void samplesDatabaseIsBuiltWhereTheProgramLooks();
+    void unreadableRestrictionHidesEveryone_data();
+    void unreadableRestrictionHidesEveryone();
+    void unreadableSettingsFileIsKeptAndTold();
 
 private:
     std::unique_ptr<TMainfrm> makeWindow();
     QStringList settingsFiles() const;
+    void addClerk(const QString &restriction);
+    QStringList loginClerkAndListEmployees(TMainfrm &w);
 
     std::unique_ptr<TestEnvironment> m_env;
 };
@@ -158,24 +164,40 @@ void TestStartup::restrictionLimitsTheList_data()
                                           << QStringList{"Abbot", "Baker", "Cole", "Drake"};
 }
 
+void TestStartup::addClerk(const QString &restriction)
+{
+    auto db = m_env->openDatabase();
+    Fixture::addStaff(*db);
+    data::SqlCommand::exec(*db, QStringLiteral("UPDATE Employee SET Department = ? WHERE LastName = ?"),
+                           {QStringLiteral("Ship's Stores"), QStringLiteral("O'Neil")});
+    security::PasswordHasher hasher(security::PasswordHasher::Cost::Minimum);
+    data::SqlCommand::exec(*db,
+                           QStringLiteral("INSERT INTO Ucs_users (USERCS_NAME, PASSWORD_HASH, IS_ADMIN, "
+                                          "IS_BUILTIN) VALUES (?, ?, 0, 0)"),
+                           {QStringLiteral("clerk"), hasher.hash(QStringLiteral("secret"))});
+    const QVariant id = data::SqlCommand::scalar(*db, QStringLiteral("SELECT USER_ID FROM Ucs_users WHERE "
+                                                                     "USERCS_NAME = 'clerk'"));
+    data::SqlCommand::exec(*db,
+                           QStringLiteral("INSERT INTO Ucs_userinfo (APP_KEY, USER_ID, ADDITIONAL_INFO) "
+                                          "VALUES ('Kodal Users', ?, ?)"),
+                           {id, restriction});
+}
+
+QStringList TestStartup::loginClerkAndListEmployees(TMainfrm &w)
+{
+    if (!w.FormCreate())
+        return {QStringLiteral("<FormCreate failed>")};
+    dmMaster->qEmployee->open();
+    QStringList names;
+    for (dmMaster->qEmployee->first(); !dmMaster->qEmployee->eof(); dmMaster->qEmployee->next())
+        names << dmMaster->qEmployee->fieldByName(u"LastName")->asString();
+    return names;
+}
+
 void TestStartup::restrictionLimitsTheList()
 {
     QFETCH(QString, restriction);
-    {
-        auto db = m_env->openDatabase();
-        Fixture::addStaff(*db);
-        data::SqlCommand::exec(*db, QStringLiteral("UPDATE Employee SET Department = ? WHERE LastName = ?"),
-                               {QStringLiteral("Ship's Stores"), QStringLiteral("O'Neil")});
-        security::PasswordHasher hasher(security::PasswordHasher::Cost::Minimum);
-        data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Ucs_users (USERCS_NAME, PASSWORD_HASH, IS_ADMIN, "
-                                                   "IS_BUILTIN) VALUES (?, ?, 0, 0)"),
-                               {QStringLiteral("clerk"), hasher.hash(QStringLiteral("secret"))});
-        const QVariant id = data::SqlCommand::scalar(*db, QStringLiteral("SELECT USER_ID FROM Ucs_users WHERE "
-                                                                         "USERCS_NAME = 'clerk'"));
-        data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Ucs_userinfo (APP_KEY, USER_ID, ADDITIONAL_INFO) "
-                                                   "VALUES ('Kodal Users', ?, ?)"),
-                               {id, restriction});
-    }
+    addClerk(restriction);
     auto w = makeWindow();
     w->usersCS()->onLogin = [](QString &user, QString &password, bool &ok) {
         user = QStringLiteral("clerk");
@@ -183,12 +205,7 @@ void TestStartup::restrictionLimitsTheList()
         ok = true;
     };
     QVERIFY(w->usersCS()->login(w.get()));
-    QVERIFY(w->FormCreate());
-    dmMaster->qEmployee->open();
-    QStringList names;
-    for (dmMaster->qEmployee->first(); !dmMaster->qEmployee->eof(); dmMaster->qEmployee->next())
-        names << dmMaster->qEmployee->fieldByName(u"LastName")->asString();
-    QTEST(names, "visible");
+    QTEST(loginClerkAndListEmployees(*w), "visible");
     QVERIFY(!dmMaster->qEmployee->sql().value(2).contains(QLatin1String("Sales")));
 }
 
@@ -233,6 +250,85 @@ void TestStartup::samplesDatabaseIsBuiltWhereTheProgramLooks()
     QCOMPARE(samples.filePath(), m_env->path(QStringLiteral("Samples/Kodal.sqlite")));
     QVERIFY(data::SqlCommand::scalar(samples, QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt() > 0);
     QCOMPARE(system::Messages::shown().size(), 0);
+}
+
+void TestStartup::unreadableRestrictionHidesEveryone_data()
+{
+    QTest::addColumn<QString>("restriction");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("table held by another user") << "(Department <> 'Sales')"
+                                                << "lock"
+                                                << "Ucs_rights";
+    QTest::newRow("database error") << "(Department <> 'Sales')"
+                                    << "drop"
+                                    << "ADDITIONAL_INFO";
+    QTest::newRow("no restriction, table held") << ""
+                                                << "lock"
+                                                << "Ucs_rights";
+    QTest::newRow("text does not parse") << "(Department <> 'Sales'"
+                                         << ""
+                                         << "position";
+}
+
+void TestStartup::unreadableRestrictionHidesEveryone()
+{
+    QFETCH(QString, restriction);
+    QFETCH(QString, failure);
+    addClerk(restriction);
+    auto w = makeWindow();
+    w->usersCS()->onLogin = [](QString &user, QString &password, bool &ok) {
+        user = QStringLiteral("clerk");
+        password = QStringLiteral("secret");
+        ok = true;
+    };
+    QVERIFY(w->usersCS()->login(w.get()));
+    // The failure comes after the login, as when another copy takes a security table between the two.
+    data::TableLock lock;
+    if (failure == u"lock")
+        QVERIFY(lock.acquire(m_env->path(QStringLiteral("Data")), QStringLiteral("Ucs_rights"),
+                             system::FileLock::Mode::Exclusive));
+    if (failure == u"drop")
+        data::SqlCommand::exec(*m_env->openDatabase(),
+                               QStringLiteral("ALTER TABLE Ucs_userinfo RENAME COLUMN "
+                                              "ADDITIONAL_INFO TO OTHER_INFO"));
+    system::Messages::clearShown();
+    QCOMPARE(loginClerkAndListEmployees(*w), QStringList());
+    const QList<system::Messages::Shown> shown = system::Messages::shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(
+        shown.first().text.startsWith(QLatin1String("The record restriction of this user cannot be read")),
+        qPrintable(shown.first().text));
+    QFETCH(QString, reason);
+    QVERIFY2(shown.first().text.contains(reason), qPrintable(shown.first().text));
+}
+
+// A settings file the program cannot read is left as it is at exit, and the user is told which file it is.
+void TestStartup::unreadableSettingsFileIsKeptAndTold()
+{
+    const QString path = m_env->path(QStringLiteral("MyKodal.Ini"));
+    const QByteArray damaged("\x00\x00\x00[TLoginHelp]\r\nLoginMsgChecked=1\r\n", 36);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    auto w = makeWindow();
+    w->usersCS()->onLogin = [](QString &user, QString &password, bool &ok) {
+        user = QStringLiteral("gadwil");
+        password = QStringLiteral("gadwil");
+        ok = true;
+    };
+    QVERIFY(w->usersCS()->login(w.get()));
+    QVERIFY(w->FormCreate());
+    system::Messages::clearShown();
+    w->close();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), damaged);
+    const QList<system::Messages::Shown> shown = system::Messages::shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(QDir::toNativeSeparators(path)), qPrintable(shown.first().text));
 }
 
 QTEST_MAIN(TestStartup)

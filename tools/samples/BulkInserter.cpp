@@ -22,13 +22,18 @@ BulkInserter::BulkInserter(const QSqlDatabase &db, QStringView table)
                             QStringLiteral("The schema has no table %1.").arg(table.toString()));
     QStringList columns;
     QStringList marks;
+    QStringList sets;
     for (const auto &column : m_table->columns) {
         columns << db.driver()->escapeIdentifier(column.name, QSqlDriver::FieldName);
         marks << QStringLiteral("?");
+        sets << columns.last() + QStringLiteral(" = ?");
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(db.driver()->escapeIdentifier(m_table->name, QSqlDriver::TableName),
-                                 columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString name = db.driver()->escapeIdentifier(m_table->name, QSqlDriver::TableName);
+    // A single-row table is made with its row, which a second one would violate: its "row" fills that one.
+    const QString sql = m_table->singleRow
+                            ? QStringLiteral("UPDATE %1 SET %2").arg(name, sets.join(QLatin1Char(',')))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(name, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql))
         throw DatabaseError::fromSql(

@@ -17,7 +17,8 @@ class QSqlDatabase;
 namespace kodal::samples {
 
 // Appends rows to one table through a single prepared INSERT that names every column the catalog declares,
-// so a column the caller does not set is stored as NULL. Values follow the storage conventions: empty text
+// so a column the caller does not set is stored as NULL. For a single-row table the row fills in the one row
+// the table was made with. Values follow the storage conventions: empty text
 // is NULL, dates 'YYYY-MM-DD', times 'HH:MM:SS', logicals 0/1, currency rounded to cents.
 //
 // Columns are named by string literals; the inserter remembers where each literal's column is, so filling a

@@ -209,7 +209,13 @@ protected:
     const FilterSql *activeFilter() const;
     // Parses a filter text against this dataset's columns (throws FilterError).
     FilterSql parseFilter(const QString &text, bool caseInsensitive) const;
+    // Puts a new filter in force and reads the rows again when it changes them; when the database refuses
+    // it, the previous filter and its rows come back and the database's error is thrown.
+    void switchFilter(QString text, bool filtered, bool caseInsensitive, std::unique_ptr<FilterSql> sql);
     virtual QList<ColumnDef> knownColumns() const = 0;
+    // What a filter writes before each column it names. A qualified name that is not there is an error,
+    // where a bare double-quoted one would be taken by SQLite for a text value and filter silently wrong.
+    virtual QString filterColumnPrefix() const { return {}; }
 
     // Posts a modified edit, drops an untouched new row.
     void checkBrowseMode();

@@ -272,6 +272,7 @@ FilterSql Dataset::parseFilter(const QString &text, bool caseInsensitive) const
     };
     FilterOptions options;
     options.caseInsensitive = caseInsensitive;
+    options.columnPrefix = filterColumnPrefix();
     return FilterParser::toSql(text, resolver, options);
 }
 
@@ -282,32 +283,53 @@ const FilterSql *Dataset::activeFilter() const
     return m_filterSql.get();
 }
 
+void Dataset::switchFilter(QString text, bool filtered, bool caseInsensitive, std::unique_ptr<FilterSql> sql)
+{
+    const bool reread = isActive() && (filtered || m_filtered);
+    if (reread) {
+        // Reading the rows again must not drop what was typed into the current row.
+        checkBrowseMode();
+        checkRowsCanBeReread();
+    }
+    std::swap(m_filterText, text);
+    std::swap(m_filtered, filtered);
+    std::swap(m_filterCaseInsensitive, caseInsensitive);
+    std::swap(m_filterSql, sql);
+    if (!reread)
+        return;
+    try {
+        requery();
+    } catch (const DatabaseError &) {
+        // A filter the parser took but the database refused (a column the query does not select, a limit
+        // of the database) must not stay in force, or be saved and refused again at every start.
+        m_filterText = std::move(text);
+        m_filtered = filtered;
+        m_filterCaseInsensitive = caseInsensitive;
+        m_filterSql = std::move(sql);
+        try {
+            requery();
+        } catch (const DatabaseError &) {
+            // The first error is the one to report; the rows stay as the failed read left them.
+        }
+        throw;
+    }
+}
+
 void Dataset::setFilter(const QString &text)
 {
     // Parse first: a text that does not parse leaves the filter in force as it was.
     auto parsed = std::make_unique<FilterSql>(parseFilter(text, m_filterCaseInsensitive));
-    const bool reread = m_filtered && isActive();
     if (isActive())
         checkBrowseMode();
-    if (reread)
-        checkRowsCanBeReread();
-    m_filterText = text;
-    m_filterSql = std::move(parsed);
-    if (reread)
-        requery();
+    switchFilter(text, m_filtered, m_filterCaseInsensitive, std::move(parsed));
 }
 
 void Dataset::setFiltered(bool filtered)
 {
     if (filtered == m_filtered)
         return;
-    if (isActive()) {
-        checkBrowseMode();
-        checkRowsCanBeReread();
-    }
-    m_filtered = filtered;
-    if (isActive())
-        requery();
+    auto same = m_filterSql ? std::make_unique<FilterSql>(*m_filterSql) : nullptr;
+    switchFilter(m_filterText, filtered, m_filterCaseInsensitive, std::move(same));
 }
 
 void Dataset::setFilterCaseInsensitive(bool on)
@@ -315,16 +337,7 @@ void Dataset::setFilterCaseInsensitive(bool on)
     if (on == m_filterCaseInsensitive)
         return;
     auto parsed = std::make_unique<FilterSql>(parseFilter(m_filterText, on));
-    const bool reread = m_filtered && isActive();
-    if (reread) {
-        // Reading the rows again must not drop what was typed into the current row.
-        checkBrowseMode();
-        checkRowsCanBeReread();
-    }
-    m_filterCaseInsensitive = on;
-    m_filterSql = std::move(parsed);
-    if (reread)
-        requery();
+    switchFilter(m_filterText, m_filtered, on, std::move(parsed));
 }
 
 } // namespace kodal::data

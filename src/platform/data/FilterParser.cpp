@@ -14,10 +14,6 @@ FilterError::FilterError(int position, const QString &message, const QString &fi
 
 namespace {
 
-// Deep enough for any filter a person writes, shallow enough that neither this parser's recursion nor the
-// database's expression depth limit is ever reached.
-constexpr int maxDepth = 100;
-
 enum class TokenKind { End, Word, Name, String, Number, Operator, Open, Close };
 
 struct Token
@@ -316,6 +312,7 @@ private:
     Token m_previous;
     bool m_hasPrevious = false;
     int m_depth = 0;
+    int m_comparisons = 0;
     FilterSql m_result;
 };
 
@@ -348,9 +345,10 @@ bool Parser::atKeyword(QLatin1StringView keyword) const
 
 void Parser::enter()
 {
-    if (++m_depth > maxDepth)
-        fail(m_token.pos,
-             QStringLiteral("parentheses and 'not' are nested more than %1 levels deep.").arg(maxDepth));
+    if (++m_depth > FilterParser::maxNesting)
+        fail(m_token.pos, QStringLiteral("parentheses and 'not' are nested more than %1 levels deep here, "
+                                         "which is more than the database takes.")
+                              .arg(FilterParser::maxNesting));
 }
 
 void Parser::expected(const QString &what) const
@@ -419,6 +417,10 @@ QString Parser::parseComparison()
     const bool keyword = atKeyword(QLatin1StringView("and")) || atKeyword(QLatin1StringView("or"));
     if (m_token.kind != TokenKind::Name && (m_token.kind != TokenKind::Word || keyword))
         expected(QStringLiteral("a field name"));
+    if (++m_comparisons > FilterParser::maxComparisons)
+        fail(m_token.pos, QStringLiteral("a filter can hold at most %1 comparisons, which is as many as the "
+                                         "database takes; this is one more.")
+                              .arg(FilterParser::maxComparisons));
     const FilterField field = resolve(m_token);
     advance();
     if (m_token.kind != TokenKind::Operator)

@@ -58,9 +58,18 @@ private:
 class FilterParser
 {
 public:
+    // The database's own limits, with room to spare, so that a filter the parser takes is one the database
+    // runs too. Each level of 'not' or parentheses costs the database's statement parser two or three
+    // places of its fixed stack (the worst shapes overflow near 30 levels), and a run of comparisons joined
+    // by 'and' or 'or' makes an expression as deep as it is long (the database stops at depth 1000). Every
+    // comparison binds at most one value, so the comparison limit also keeps the bound values far below
+    // the smallest limit a database build has (999).
+    static constexpr int maxNesting = 20;
+    static constexpr int maxComparisons = 500;
+
     // Turns text into a condition with bound values; a blank text gives an empty condition. `fields` must be
-    // set. Throws FilterError for a text that does not parse, an unknown field or a value the field cannot
-    // take.
+    // set. Throws FilterError for a text that does not parse, an unknown field, a value the field cannot
+    // take, or one nested or long beyond the limits above.
     static FilterSql toSql(const QString &text, const FieldResolver &fields,
                            const FilterOptions &options = {});
 };

@@ -53,6 +53,8 @@ public:
 protected:
     SelectStatement selectStatement() const override;
     QList<ColumnDef> knownColumns() const override;
+    // The filter applies over the query's rows, aliased kodal_q (see selectStatement).
+    QString filterColumnPrefix() const override { return QStringLiteral("kodal_q."); }
     bool isWritable() const override;
     void writeRow(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId) override;
     QStringList keyFieldNames() const override;

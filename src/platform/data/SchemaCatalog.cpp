@@ -72,6 +72,80 @@ void execute(QSqlDatabase &db, const QString &sql, const QVariantList &values = 
         throw DatabaseError::fromSql(query.lastError(), updateFailed());
 }
 
+// Whether a column of a unique index is compared through IFNULL: every column that may be empty.
+bool mayBeEmpty(const TableDef &table, const QString &column)
+{
+    const ColumnDef *def = table.column(column);
+    return def && !def->required && def->type != FieldType::AutoInc;
+}
+
+QString indexPart(const TableDef &table, const IndexDef &index, const IndexField &field)
+{
+    QString part = quoted(field.name);
+    if (index.unique && mayBeEmpty(table, field.name))
+        part = QLatin1String("IFNULL(") + part + QLatin1String(", '')");
+    return part + (field.descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
+}
+
+// ---- upgrade from version 1 ------------------------------------------------------------------------------
+
+// Version 1 let a unique key hold several rows whose only difference was an empty part, and let a
+// single-row table have no row or several. Refuses (and so leaves the file unchanged) when two rows share a
+// key; dropping the old indexes lets the CREATE statements make them anew.
+void refuseDuplicateKeys(QSqlDatabase &db, const TableDef &table, const IndexDef &index)
+{
+    QStringList keys, names;
+    for (const IndexField &field : index.fields) {
+        keys.append(QStringLiteral("IFNULL(%1, '')").arg(quoted(field.name)));
+        names.append(field.name);
+    }
+    QSqlQuery query(db);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1 LIMIT 1")
+                            .arg(keys.join(QLatin1String(", ")), quoted(table.name));
+    if (!query.exec(sql))
+        throw DatabaseError::fromSql(query.lastError(), updateFailed());
+    if (!query.next())
+        return;
+    QStringList values;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString value = query.value(i).toString();
+        values.append(value.isEmpty() ? QStringLiteral("empty")
+                                      : QLatin1Char('"') + value + QLatin1Char('"'));
+    }
+    throw DatabaseError(
+        DatabaseError::Kind::Validation,
+        QStringLiteral("The table %1 holds more than one row with the %2 %3. Remove all but one of "
+                       "them with the version of Kodal that made this database; this version "
+                       "keeps such a key unique.")
+            .arg(table.name, names.join(QLatin1String(" and ")), values.join(QLatin1String(", "))));
+}
+
+void upgradeFromVersion1(QSqlDatabase &db, const QList<TableDef> &tables)
+{
+    const QStringList existing = db.tables();
+    for (const TableDef &table : tables) {
+        if (!existing.contains(table.name, Qt::CaseInsensitive))
+            continue;
+        for (const IndexDef &index : table.indexes) {
+            const bool changed = index.unique && std::any_of(index.fields.cbegin(), index.fields.cend(),
+                                                             [&](const IndexField &field) {
+                                                                 return mayBeEmpty(table, field.name);
+                                                             });
+            if (!changed)
+                continue;
+            refuseDuplicateKeys(db, table, index);
+            execute(db, QLatin1String("DROP INDEX IF EXISTS ") +
+                            quoted(table.name + QLatin1Char('_') + index.name));
+        }
+        // The windows only ever showed and edited the first row; any other was appended by mistake.
+        if (table.singleRow)
+            execute(db, QStringLiteral("DELETE FROM %1 WHERE rowid <> (SELECT MIN(rowid) FROM %1)")
+                            .arg(quoted(table.name)));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
 void writeVersion(QSqlDatabase &db, int version)
 {
     const QString table = quoted(QString(versionTable));
@@ -227,12 +301,23 @@ QStringList SchemaCatalog::createStatements(const TableDef &table) const
     for (const IndexDef &def : table.indexes) {
         QStringList fields;
         for (const IndexField &field : def.fields)
-            fields.append(quoted(field.name) +
-                          (field.descending ? QLatin1String(" DESC") : QLatin1String(" ASC")));
+            fields.append(indexPart(table, def, field));
         statements.append(
             QLatin1String(def.unique ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ") +
             quoted(table.name + QLatin1Char('_') + def.name) + QLatin1String(" ON ") + quoted(table.name) +
             QLatin1String(" (") + fields.join(QLatin1String(", ")) + QLatin1Char(')'));
+    }
+    if (table.singleRow) {
+        // A unique index on a constant: every row has the same key, so a second row is a key violation.
+        statements.append(QLatin1String("CREATE UNIQUE INDEX IF NOT EXISTS ") +
+                          quoted(table.name + QLatin1String("_OneRow")) + QLatin1String(" ON ") +
+                          quoted(table.name) + QLatin1String(" ((0))"));
+        statements.append(
+            QLatin1String("CREATE TRIGGER IF NOT EXISTS ") + quoted(table.name + QLatin1String("_KeepRow")) +
+            QLatin1String(" BEFORE DELETE ON ") + quoted(table.name) +
+            QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'The table %1 holds one row, which cannot be "
+                           "deleted.'); END")
+                .arg(table.name));
     }
     return statements;
 }
@@ -260,11 +345,16 @@ void SchemaCatalog::ensureSchema(QSqlDatabase &db) const
     }
     if (id != DatabaseFile::applicationId)
         execute(db, QStringLiteral("PRAGMA application_id = %1").arg(DatabaseFile::applicationId));
-    // Steps from one version to the next will run here, before the CREATE statements, which always give the
+    // Steps from one version to the next run here, before the CREATE statements, which always give the
     // current shape of a table that is missing.
+    if (stored == 1)
+        upgradeFromVersion1(db, m_tables);
     for (const TableDef &def : m_tables) {
         for (const QString &statement : createStatements(def))
             execute(db, statement);
+        if (def.singleRow && def.columns.size() > 0)
+            execute(db, QStringLiteral("INSERT INTO %1 (%2) SELECT NULL WHERE NOT EXISTS (SELECT 1 FROM %1)")
+                            .arg(quoted(def.name), quoted(def.columns.first().name)));
     }
     if (stored != currentVersion)
         writeVersion(db, currentVersion);

@@ -38,6 +38,8 @@ struct TableDef
     QList<ColumnDef> columns;     // in the table's column order
     QStringList primaryKey;       // empty: rows are identified by the database's row id
     QList<IndexDef> indexes;
+    bool singleRow =
+        false; // holds exactly one row, made with the table; it can be neither added to nor deleted
 
     const ColumnDef *column(QStringView name) const;
     int columnIndex(QStringView name) const;
@@ -51,7 +53,7 @@ class SchemaCatalog
 {
 public:
     // Raised when a data directory holds a schema newer than this program knows.
-    static constexpr int currentVersion = 1;
+    static constexpr int currentVersion = 2;
 
     static const SchemaCatalog &instance();
 
@@ -66,7 +68,10 @@ public:
     // The SQL type a logical type is stored as.
     static QString sqlType(FieldType type);
 
-    // CREATE TABLE and CREATE INDEX statements of one table.
+    // CREATE TABLE, CREATE INDEX and (for a single-row table) CREATE TRIGGER statements of one table. In a
+    // unique index a column that may be empty is compared through IFNULL(column, ''): empty text is stored
+    // as NULL, and SQLite would take every NULL for a different value, so a key with an empty part would not
+    // be a key.
     QStringList createStatements(const TableDef &table) const;
 
     // Creates every missing table and index and brings an older schema up to currentVersion, in one

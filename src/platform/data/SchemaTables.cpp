@@ -309,8 +309,11 @@ void addCompanyLists(QList<TableDef> &tables)
                          money("TrainingCost"), money("EmployeePay"), money("EmployerPay"),
                          integer("RenewPeriod"), text("RenewDescription", 24), memo("Comments")},
                         {"GroupName", "TrainingName"}));
-    tables.append(table("LeaveRules", leaveFigures("Begin%1") + leaveFigures("Earn%1") +
-                                          leaveFigures("Max%1") + eligibility()));
+    // The company's one set of leave rules: the windows edit the row the database is created with.
+    TableDef leaveRules = table("LeaveRules", leaveFigures("Begin%1") + leaveFigures("Earn%1") +
+                                                  leaveFigures("Max%1") + eligibility());
+    leaveRules.singleRow = true;
+    tables.append(leaveRules);
     tables.append(table("Lookups", {text("ItemLink", 40), text("ItemName", 32)}, {"ItemLink", "ItemName"}));
     tables.append(table("EligibleList",
                         {text("EmployeeName", 50), ssn(), integer("PlanID"), text("PlanType", 32),

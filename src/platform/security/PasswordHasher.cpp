@@ -52,6 +52,7 @@ bool PasswordHasher::verify(const QString &password, const QString &storedHash) 
         return false;
     const QByteArray stored = storedHash.toLatin1();
     const SecretBytes secret(password);
+    ++m_verifications;
     return crypto_pwhash_str_verify(stored.constData(), secret.data(), secret.size()) == 0;
 }
 

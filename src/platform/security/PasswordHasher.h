@@ -22,9 +22,13 @@ public:
     QString hash(const QString &password) const;
     // Whether the password matches the stored hash; false for an empty or malformed hash.
     bool verify(const QString &password, const QString &storedHash) const;
+    // How many hashes verify() has actually checked (a malformed one is refused without a check), so a
+    // caller can show that a refusal cost as much work as a match.
+    int verifications() const { return m_verifications; }
 
 private:
     Cost m_cost;
+    mutable int m_verifications = 0;
 };
 
 } // namespace kodal::security

@@ -3,6 +3,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/SqlCommand.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 
 namespace kodal::security {
@@ -123,12 +124,29 @@ void UserStore::ensureBuiltInAdministrator()
     }
 }
 
+const QString &UserStore::standInHash()
+{
+    // Made at the cost new passwords get, which is the cost of the stored hashes it stands in for; its
+    // password is random and thrown away, so nothing typed matches it.
+    if (m_standInHash.isEmpty() || m_standInCost != m_hasher.cost()) {
+        m_standInCost = m_hasher.cost();
+        m_standInHash = m_hasher.hash(
+            QString::fromLatin1(QByteArray::number(QRandomGenerator::system()->generate64(), 36) +
+                                QByteArray::number(QRandomGenerator::system()->generate64(), 36)));
+    }
+    return m_standInHash;
+}
+
 std::optional<UserRecord> UserStore::authenticate(const QString &name, const QString &password)
 {
     const Use use(*this);
+    // Taken before the look-up, so the one-time cost of making it does not single out an unknown name either.
+    const QString &standIn = standInHash();
     QSqlQuery q = SqlCommand::select(
         m_database, kSelectUser + QStringLiteral("WHERE UPPER(USERCS_NAME) = UPPER(?)"), {name.trimmed()});
-    if (!q.next() || !m_hasher.verify(password, q.value(4).toString()))
+    const bool known = q.next();
+    const bool matches = m_hasher.verify(password, known ? q.value(4).toString() : standIn);
+    if (!known || !matches)
         return std::nullopt;
     return recordOf(q);
 }

@@ -49,7 +49,8 @@ public:
 
     static QString builtInAdministratorName() { return QStringLiteral("gadwil"); }
 
-    // The user whose name (any case) and password match; nothing when either does not.
+    // The user whose name (any case) and password match; nothing when either does not. An unknown name is
+    // checked against a stand-in hash, so it takes as long to refuse as a wrong password.
     std::optional<UserRecord> authenticate(const QString &name, const QString &password);
     bool checkPassword(int userId, const QString &password);
 
@@ -85,11 +86,14 @@ private:
     void checkName(const QString &name, int exceptUserId);
     void checkPasswordText(const QString &password) const;
     UserRecord requireUser(int userId);
+    const QString &standInHash();
 
     data::Database &m_database;
     PasswordHasher &m_hasher;
     int m_useDepth = 0;
     bool m_checkedBuiltIn = false;
+    QString m_standInHash;
+    PasswordHasher::Cost m_standInCost = PasswordHasher::Cost::Interactive;
     data::TableLock m_locks[3];
 };
 

@@ -132,15 +132,16 @@ bool UsersCS::isAdministrator() const
     }
 }
 
-QString UsersCS::additionalInfo() const
+std::optional<QString> UsersCS::additionalInfo(QString *error) const
 {
     if (!isLoggedIn() || m_isBuiltIn)
-        return {};
+        return QString();
     try {
         return m_store->additionalInfo(m_userId, m_appKey);
     } catch (const DatabaseError &e) {
-        showDatabaseError(e, nullptr);
-        return {};
+        if (error)
+            *error = e.message();
+        return std::nullopt;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -33,8 +34,8 @@ struct UserRecord;
 // renamed nor deleted and is always an administrator. Passwords are stored only as argon2id hashes; the
 // logged-in user's clear password stays in memory for the program's silent re-login.
 //
-// The calls tell database failures themselves, through the message routine (commandState alone answers
-// silently, see there); no database error leaves them.
+// The calls tell database failures themselves, through the message routine (commandState and additionalInfo
+// answer silently, see there); no database error leaves them.
 class UsersCS : public QObject
 {
     Q_OBJECT
@@ -82,8 +83,10 @@ public:
     // Whether the logged-in user is the built-in administrator or has the administrator flag.
     bool isAdministrator() const;
     // The logged-in user's additional information for appKey(); empty for the built-in administrator and
-    // for a user without one.
-    QString additionalInfo() const;
+    // for a user without one. Nothing when it cannot be read (a table held by another user, a database
+    // error): the caller decides what to show, since an unread record restriction must hide rather than
+    // reveal; *error, when given, then says why.
+    std::optional<QString> additionalInfo(QString *error = nullptr) const;
 
     // The change-password dialog for the logged-in user; true when the password was changed.
     bool changePassword(QWidget *parent = nullptr);

@@ -2,11 +2,14 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 using namespace kodal::data;
 
@@ -47,6 +50,9 @@ private slots:
     void refusesText_data();
     void refusesText();
     void prefixesKeepTwoFiltersApart();
+    void limitsHoldInTheDatabase_data();
+    void limitsHoldInTheDatabase();
+    void limitsStayWithinThisDatabaseBuild();
 
 private:
     QList<int> select(const QString &sql, const QList<QPair<QString, QVariant>> &bindings);
@@ -238,8 +244,18 @@ void tst_FilterParser::refusesText_data()
     QTest::newRow("NULL ordered") << "Department < NULL" << 12 << ""
                                   << "only be compared with = or <>";
     QTest::newRow("nested too deep") << QString(150, u'(') + QStringLiteral("Salary > 1") + QString(150, u')')
-                                     << 101 << ""
-                                     << "nested";
+                                     << FilterParser::maxNesting + 1 << ""
+                                     << "nested more than 20 levels";
+    QTest::newRow("45 nested not") << QStringLiteral("not ").repeated(45) + QStringLiteral("Salary > 1")
+                                   << 4 * FilterParser::maxNesting + 1 << ""
+                                   << "nested more than 20 levels";
+    QStringList terms;
+    for (int i = 0; i < 999; ++i)
+        terms << QStringLiteral("Salary = %1").arg(i % 10);
+    // "Salary = 0 or " is 14 characters long, so comparison n starts at 14 * (n - 1) + 1.
+    QTest::newRow("999 comparisons") << terms.join(QStringLiteral(" or "))
+                                     << 14 * FilterParser::maxComparisons + 1 << ""
+                                     << "at most 500 comparisons";
 }
 
 void tst_FilterParser::refusesText()
@@ -280,6 +296,138 @@ void tst_FilterParser::prefixesKeepTwoFiltersApart()
                                   .arg(restriction.condition, filter.condition);
     QCOMPARE(select(statement, restriction.bindings + filter.bindings), (QList<int>{3, 5, 7}));
     QVERIFY2(m_sqlError.isEmpty(), qPrintable(m_sqlError));
+}
+
+namespace {
+
+// A filter of one shape at a given size, and where the parser must refuse it when the size is one too many.
+struct Shape
+{
+    QString text;
+    int refusedAt = 0; // 1-based position of the part beyond the limit
+};
+
+Shape nestedNots(int levels)
+{
+    return {QStringLiteral("not ").repeated(levels) + QStringLiteral("Salary > 1"),
+            4 * FilterParser::maxNesting + 1};
+}
+
+// "Salary > 1 or (Salary > 1 or (...))": every level opens a group after an operator, the costliest nesting
+// for the database's statement parser.
+Shape nestedGroups(int levels, const QString &link)
+{
+    const QString head = QStringLiteral("Salary > 1 ") + link + QLatin1Char(' ');
+    const QString open = head + QLatin1Char('(');
+    return {open.repeated(levels) + QStringLiteral("Salary > 1") + QString(levels, u')'),
+            int(open.size()) * FilterParser::maxNesting + int(head.size()) + 1};
+}
+
+// "not (Salary > 1 or not (...))": two levels each time.
+Shape notGroups(int levels)
+{
+    const QString open = QStringLiteral("not (Salary > 1 or ");
+    const QString odd = levels % 2 ? QStringLiteral("not ") : QString();
+    // One level beyond an even limit is the "not" after the last pair.
+    return {open.repeated(levels / 2) + odd + QStringLiteral("Salary > 1") + QString(levels / 2, u')'),
+            int(open.size()) * (FilterParser::maxNesting / 2) + 1};
+}
+
+Shape comparisons(int count, const QString &comparison, const QString &link)
+{
+    const QString joint = QLatin1Char(' ') + link + QLatin1Char(' ');
+    return {QStringList(count, comparison).join(joint),
+            int((comparison + joint).size()) * FilterParser::maxComparisons + 1};
+}
+
+// The longest run of comparisons inside the deepest nesting.
+Shape deepAndLong(int extra)
+{
+    const int levels = FilterParser::maxNesting;
+    const QString open = QStringLiteral("Salary > 1 or (");
+    const int inner = FilterParser::maxComparisons - levels + extra;
+    const QString run =
+        QStringList(inner, QStringLiteral("LastName <> 'Smi*'")).join(QStringLiteral(" and "));
+    return {open.repeated(levels) + run + QString(levels, u')'),
+            int(open.size()) * levels + int(QStringLiteral("LastName <> 'Smi*' and ").size()) * (inner - 1) +
+                1};
+}
+
+} // namespace
+
+void tst_FilterParser::limitsHoldInTheDatabase_data()
+{
+    QTest::addColumn<QString>("atLimit");
+    QTest::addColumn<QString>("beyond");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("caseInsensitive");
+
+    const int n = FilterParser::maxNesting;
+    const int c = FilterParser::maxComparisons;
+    const auto row = [](const char *name, const Shape &limit, const Shape &beyond, bool caseInsensitive) {
+        QTest::newRow(name) << limit.text << beyond.text << beyond.refusedAt << caseInsensitive;
+    };
+    row("nested not", nestedNots(n), nestedNots(n + 1), false);
+    row("groups after or", nestedGroups(n, QStringLiteral("or")), nestedGroups(n + 1, QStringLiteral("or")),
+        false);
+    row("groups after and, any case", nestedGroups(n, QStringLiteral("and")),
+        nestedGroups(n + 1, QStringLiteral("and")), true);
+    row("not of groups", notGroups(n), notGroups(n + 1), true);
+    row("comparisons joined by or",
+        comparisons(c, QStringLiteral("Department <> 'Sales'"), QStringLiteral("or")),
+        comparisons(c + 1, QStringLiteral("Department <> 'Sales'"), QStringLiteral("or")), false);
+    row("prefixes joined by and, any case",
+        comparisons(c, QStringLiteral("LastName = 'smi*'"), QStringLiteral("and")),
+        comparisons(c + 1, QStringLiteral("LastName = 'smi*'"), QStringLiteral("and")), true);
+    row("longest run at the deepest level", deepAndLong(0), deepAndLong(1), true);
+}
+
+// Whatever the parser takes, the database runs, inside statements shaped as a table and a query wrap a
+// filter; one level or one comparison more is refused at its position.
+void tst_FilterParser::limitsHoldInTheDatabase()
+{
+    QFETCH(QString, atLimit);
+    QFETCH(QString, beyond);
+    QFETCH(int, position);
+    QFETCH(bool, caseInsensitive);
+
+    FilterOptions options;
+    options.caseInsensitive = caseInsensitive;
+    const FilterSql sql = FilterParser::toSql(atLimit, employeeField, options);
+    QList<QPair<QString, QVariant>> bindings = sql.bindings;
+    bindings.append({QStringLiteral(":kodal_m0"), QStringLiteral("Sales")});
+    for (const QString &wrapper :
+         {QStringLiteral(
+              "SELECT Id, LastName, rowid AS kodal_rowid FROM Employee WHERE Department = :kodal_m0 "
+              "AND (%1) ORDER BY LastName COLLATE NOCASE DESC, Id LIMIT 256"),
+          QStringLiteral("SELECT * FROM (SELECT Id, LastName FROM Employee WHERE (Department IS NULL OR "
+                         "Department <> :kodal_m0)) AS kodal_q WHERE %1 ORDER BY LastName")}) {
+        select(wrapper.arg(sql.condition), bindings);
+        QVERIFY2(m_sqlError.isEmpty(), qPrintable(m_sqlError.left(300)));
+    }
+    try {
+        FilterParser::toSql(beyond, employeeField, options);
+        QFAIL("a filter beyond the limits was accepted");
+    } catch (const FilterError &error) {
+        QCOMPARE(error.position(), position);
+        QVERIFY2(error.message().contains(QStringLiteral("position %1:").arg(position)),
+                 qPrintable(error.message()));
+    }
+}
+
+// The limits this database build was made with (they differ between builds) leave room above the parser's:
+// every comparison binds at most one value and adds at most a few levels to the expression.
+void tst_FilterParser::limitsStayWithinThisDatabaseBuild()
+{
+    const QVariant handle = m_db.driver()->handle();
+    QCOMPARE(handle.typeName(), "sqlite3*");
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    QVERIFY(db);
+    const int variables = sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const int depth = sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, -1);
+    QVERIFY2(2 * FilterParser::maxComparisons < variables, qPrintable(QString::number(variables)));
+    QVERIFY2(FilterParser::maxComparisons + 10 * FilterParser::maxNesting < depth,
+             qPrintable(QString::number(depth)));
 }
 
 QTEST_GUILESS_MAIN(tst_FilterParser)

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void filterKeepsQueryOrder_data();
     void filterKeepsQueryOrder();
     void badFilterKeepsPreviousFilter();
+    void filterTheDatabaseRefusesKeepsPreviousFilter_data();
+    void filterTheDatabaseRefusesKeepsPreviousFilter();
     void cachedUpdatesApply();
     void failedApplyRollsBackAndKeepsCache();
     void cancelUpdatesRestoresRows();
@@ -140,6 +142,41 @@ void TestQuery::badFilterKeepsPreviousFilter()
         QCOMPARE(m_query->filter(), QStringLiteral("Department = 'Finance'"));
         QCOMPARE(lastNames(), QStringList{QStringLiteral("Abbot")});
     }
+}
+
+void TestQuery::filterTheDatabaseRefusesKeepsPreviousFilter_data()
+{
+    QTest::addColumn<QString>("step"); // how the refused filter comes into force
+    QTest::addColumn<bool>("filteredBefore");
+    QTest::newRow("new text while filtered") << "text" << true;
+    QTest::newRow("filter switched on") << "on" << false;
+}
+
+// Department is a column of the table the query names, so the parser takes it, but the query does not select
+// it, so the database refuses the filter over the query's rows.
+void TestQuery::filterTheDatabaseRefusesKeepsPreviousFilter()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, filteredBefore);
+    const QString previous = QStringLiteral("LastName <> 'Cole'");
+    const QString refused = QStringLiteral("Department = 'Sales'");
+    m_query->setSqlLine(0, QStringLiteral("SELECT SSN, LastName, FirstName, LastFirstName"));
+    m_query->open();
+    m_query->setFilter(step == u"text" ? previous : refused);
+    m_query->setFiltered(filteredBefore);
+    const QStringList rowsBefore = lastNames();
+    const QString textBefore = m_query->filter();
+
+    if (step == u"text")
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, m_query->setFilter(refused));
+    else
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, m_query->setFiltered(true));
+
+    QCOMPARE(m_query->filter(), textBefore);
+    QCOMPARE(m_query->isFiltered(), filteredBefore);
+    QVERIFY(!m_query->filterCaseInsensitive());
+    QVERIFY(m_query->isActive());
+    QCOMPARE(lastNames(), rowsBefore);
 }
 
 void TestQuery::cachedUpdatesApply()

@@ -1,6 +1,7 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/data/SchemaCatalog.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -149,14 +150,22 @@ private slots:
     void tableNames_data();
     void tableNames();
     void lookupsIgnoreCase();
-    void ensureSchemaCreatesEveryTable();
+    void fileHoldsTheExpectedTables();
+    void tablesHaveTheExpectedColumns_data();
+    void tablesHaveTheExpectedColumns();
+    void keysTakeAnEmptyPartAsOneValue_data();
+    void keysTakeAnEmptyPartAsOneValue();
+    void leaveRulesHoldOneRow();
+    void upgradeFromVersion1_data();
+    void upgradeFromVersion1();
     void latestRowComesFirst_data();
     void latestRowComesFirst();
     void ensureSchemaTwiceKeepsData();
     void newerSchemaIsRefused();
     void requiredColumnsRefuseNull_data();
     void requiredColumnsRefuseNull();
-    void autoIncKeysAreNumbered();
+    void autoIncKeysAreNotReused_data();
+    void autoIncKeysAreNotReused();
     void widths_data();
     void widths();
 };
@@ -217,61 +226,464 @@ void tst_SchemaCatalog::lookupsIgnoreCase()
     QCOMPARE(organization->index(u"NoSuchIndex"), nullptr);
 }
 
-// The file holds exactly the declared tables, each with its columns in order, types, NOT NULL, key and
-// indexes.
-void tst_SchemaCatalog::ensureSchemaCreatesEveryTable()
+// The tables a new file holds, written out here rather than taken from the catalog, so that a change of the
+// catalog shows as a change of the file.
+void tst_SchemaCatalog::fileHoldsTheExpectedTables()
 {
     TestDatabase t;
-    QVERIFY(t.db().isOpen());
     QCOMPARE(t.ensureSchema(), QString());
-    QCOMPARE(SchemaCatalog::storedVersion(t.db()), SchemaCatalog::currentVersion);
+    QCOMPARE(SchemaCatalog::storedVersion(t.db()), 2);
+    const QStringList expected{"ApplicantsEducation",
+                               "ApplicantsExperience",
+                               "ApplicantsJobInterest",
+                               "ApplicantsNotes",
+                               "ApplicantsPerInfo",
+                               "ApplicantsReferences",
+                               "ApplicantsTraining",
+                               "BenefitDetails",
+                               "Benefits",
+                               "CobraPayments",
+                               "Contacts",
+                               "Education",
+                               "EligibleList",
+                               "Employee",
+                               "Incentives",
+                               "LeaveDetails",
+                               "LeaveRules",
+                               "Licenses",
+                               "Locations",
+                               "Lookups",
+                               "Organization",
+                               "Property",
+                               "PropertyDetails",
+                               "Reporting",
+                               "Reviews",
+                               "SchemaInfo",
+                               "Tallies",
+                               "Training",
+                               "TrainingDetails",
+                               "Ucs_rights",
+                               "Ucs_userinfo",
+                               "Ucs_users",
+                               "Wages",
+                               "rbField",
+                               "rbFolder",
+                               "rbItem",
+                               "rbJoin",
+                               "rbTable"};
+    QCOMPARE(t.userTables(), expected);
+}
 
-    QStringList declared;
-    for (const TableDef &table : SchemaCatalog::instance().tables())
-        declared.append(table.name);
-    declared.sort();
-    QCOMPARE(t.userTables(), declared);
+void tst_SchemaCatalog::tablesHaveTheExpectedColumns_data()
+{
+    QTest::addColumn<QString>("columns"); // name, type, NOT NULL, position in the primary key
+    QTest::addColumn<QString>("indexes"); // as the file declares them, by name
 
+    QTest::newRow("ApplicantsEducation")
+        << QStringLiteral(
+               "SSN TEXT, DegreeType TEXT, CourseName TEXT, InstitutionName TEXT, GraduationDate TEXT, "
+               "Comments TEXT")
+        << QStringLiteral("ApplicantsEducation_SSN (\"SSN\" ASC)");
+    QTest::newRow("ApplicantsExperience")
+        << QStringLiteral(
+               "SSN TEXT NOT NULL KEY1, EmployerName TEXT NOT NULL KEY2, BusinessType TEXT, "
+               "EmployerAddr1 TEXT, EmployerAddr2 TEXT, Supervisor TEXT, SupervisorTitle TEXT, "
+               "Phone1 TEXT, Phone1Ext TEXT, OKtoContact INTEGER, JobTitle TEXT, BeginDate TEXT, "
+               "EndDate TEXT, YearsExperience TEXT, ActiveStatus TEXT, PayRate REAL, PayType TEXT, "
+               "PayIncentive TEXT, InactiveStatus TEXT")
+        << QStringLiteral("");
+    QTest::newRow("ApplicantsJobInterest")
+        << QStringLiteral(
+               "SSN TEXT NOT NULL KEY1, Position1 TEXT, Position1Status TEXT, Salary1Expected REAL, "
+               "Salary1RangeFrom REAL, Salary1RangeTo REAL, Position2 TEXT, Position2Status TEXT, "
+               "Salary2Expected REAL, Salary2RangeFrom REAL, Salary2RangeTo REAL, Available TEXT, "
+               "AvailableDate TEXT, AvailabilityNotes TEXT, ConvictedNotes TEXT, ReferredBy TEXT")
+        << QStringLiteral("");
+    QTest::newRow("ApplicantsNotes")
+        << QStringLiteral("SSN TEXT NOT NULL KEY1, InterviewDate TEXT NOT NULL KEY2, Supervisor TEXT, "
+                          "InterviewGrade TEXT, Comments TEXT")
+        << QStringLiteral("");
+    QTest::newRow("ApplicantsPerInfo")
+        << QStringLiteral(
+               "SSN TEXT NOT NULL KEY1, ApplyDate TEXT, HireStatus TEXT, LastName TEXT, FirstName TEXT, "
+               "Init TEXT, DOB TEXT, Gender TEXT, Citizenship TEXT, EthnicOrigin TEXT, "
+               "MilitaryStatus TEXT, Disabled INTEGER, RefusedDrugTest INTEGER, "
+               "SignatureOnFile INTEGER, Position1 TEXT, Position2 TEXT, Addr1 TEXT, Addr2 TEXT, "
+               "City TEXT, State TEXT, Country TEXT, PostalCode TEXT, Phone1 TEXT, Phone1Ext TEXT, "
+               "Phone2 TEXT, Phone2Ext TEXT, FaxNo TEXT, MobilePhone TEXT, Pager TEXT, EmailAddr1 TEXT, "
+               "EmailAddr2 TEXT, FirstLastName TEXT, LastFirstName TEXT")
+        << QStringLiteral("ApplicantsPerInfo_ByApplyDate (\"ApplyDate\" DESC)");
+    QTest::newRow("ApplicantsReferences")
+        << QStringLiteral(
+               "SSN TEXT, ReferenceName TEXT, ReferencePos TEXT, BusinessPhone TEXT, BusPhExt TEXT, "
+               "HomePhone TEXT, HomePhExt TEXT, ReferenceVerified INTEGER")
+        << QStringLiteral("ApplicantsReferences_SSN (\"SSN\" ASC)");
+    QTest::newRow("ApplicantsTraining")
+        << QStringLiteral("SSN TEXT, CompletionDate TEXT, TrainingDescription TEXT, Proficiency TEXT, "
+                          "NumHours REAL, Comments TEXT")
+        << QStringLiteral("ApplicantsTraining_SSN (\"SSN\" ASC)");
+    QTest::newRow("BenefitDetails")
+        << QStringLiteral(
+               "SSN TEXT NOT NULL KEY1, PlanID INTEGER NOT NULL KEY2, PlanType TEXT NOT NULL KEY3, "
+               "PlanName TEXT NOT NULL KEY4, Effective TEXT, Eligible TEXT, CoverageType TEXT, "
+               "Premium REAL, Waived TEXT, COBRA INTEGER, Cobra_BeginDate TEXT, Cobra_EndDate TEXT, "
+               "Comments TEXT, UserFld1 TEXT, UserFld2 TEXT, UserFld3 TEXT, UserFld4 TEXT, UserFld5 TEXT")
+        << QStringLiteral("BenefitDetails_SSN (\"SSN\" ASC)");
+    QTest::newRow("Benefits")
+        << QStringLiteral(
+               "PlanID INTEGER KEY1, PlanType TEXT, PlanName TEXT, PlanDescription TEXT, Provider TEXT, "
+               "Contact TEXT, Addr1 TEXT, Addr2 TEXT, City TEXT, State TEXT, PostalCode TEXT, "
+               "Phone1 TEXT, Phone2 TEXT, Phone1Ext TEXT, Phone2Ext TEXT, FaxNo TEXT, MobilePhone TEXT, "
+               "Pager TEXT, EmailAddr1 TEXT, EmailAddr2 TEXT, Expiration TEXT, ProbationPeriod INTEGER, "
+               "FTEligibleTypes TEXT, PTEligibleTypes TEXT, FTHourly INTEGER, FTSalaried INTEGER, "
+               "PTHourly INTEGER, PTSalaried INTEGER, Employee_Only INTEGER, Employee_Spouse INTEGER, "
+               "Employee_Children INTEGER, Employee_Family INTEGER, EOCost REAL, ESCost REAL, "
+               "ECCost REAL, EFCost REAL, EOFTPay REAL, ESFTPay REAL, ECFTPay REAL, EFFTPay REAL, "
+               "EOPTPay REAL, ESPTPay REAL, ECPTPay REAL, EFPTPay REAL, Plan_CostPeriod TEXT, "
+               "Comments TEXT, UserFld1 TEXT, UserFld2 TEXT, UserFld3 TEXT, UserFld4 TEXT, UserFld5 TEXT")
+        << QStringLiteral("UNIQUE Benefits_ByPlanID (\"PlanID\" ASC)");
+    QTest::newRow("CobraPayments")
+        << QStringLiteral("SSN TEXT, PlanID INTEGER, PlanType TEXT, PlanName TEXT, Payment_Date TEXT, "
+                          "Payment_Received REAL, Payment_Method TEXT, Receipt_No TEXT, Coverage_Type TEXT, "
+                          "Plan_Name TEXT")
+        << QStringLiteral("CobraPayments_ByPaymentDate (\"SSN\" ASC, \"PlanID\" ASC, \"PlanType\" ASC, "
+                          "\"PlanName\" ASC, \"Payment_Date\" DESC); "
+                          "CobraPayments_SSN (\"SSN\" ASC)");
+    QTest::newRow("Contacts")
+        << QStringLiteral("SSN TEXT, ContactName TEXT, Relationship TEXT, HomePhone TEXT, HomePhExt TEXT, "
+                          "BusinessPhone TEXT, BusinessPhExt TEXT, FaxNo TEXT, MobilePhone TEXT, Pager TEXT, "
+                          "EmailAddr1 TEXT")
+        << QStringLiteral("Contacts_ByContactName (\"SSN\" ASC, \"ContactName\" ASC); "
+                          "Contacts_SSN (\"SSN\" ASC)");
+    QTest::newRow("Education")
+        << QStringLiteral(
+               "SSN TEXT, DegreeType TEXT, CourseName TEXT, InstitutionName TEXT, GraduationDate TEXT, "
+               "Comments TEXT")
+        << QStringLiteral("Education_ByGraduationDate (\"SSN\" ASC, \"GraduationDate\" DESC); "
+                          "Education_SSN (\"SSN\" ASC)");
+    QTest::newRow("EligibleList")
+        << QStringLiteral(
+               "EmployeeName TEXT, SSN TEXT NOT NULL KEY1, PlanID INTEGER NOT NULL KEY2, PlanType TEXT, "
+               "PlanName TEXT, HireDate TEXT, Eligible TEXT, CurrentStatus TEXT")
+        << QStringLiteral("");
+    QTest::newRow("Employee")
+        << QStringLiteral(
+               "SSN TEXT NOT NULL KEY1, LastName TEXT, FirstName TEXT, Nickname TEXT, EmployeeID TEXT, "
+               "Init TEXT, Addr1 TEXT, Addr2 TEXT, City TEXT, State TEXT, Country TEXT, "
+               "PostalCode TEXT, CityStateZip TEXT, HomePhone TEXT, HomePhExt TEXT, BusinessPhone TEXT, "
+               "BusinessPhExt TEXT, FaxNo TEXT, MobilePhone TEXT, Pager TEXT, EmailAddr1 TEXT, "
+               "EmailAddr2 TEXT, DOB TEXT, BirthMonth INTEGER, Gender TEXT, MaritalStatus TEXT, "
+               "Exemptions TEXT, HireDate TEXT, HireMonth INTEGER, ConfirmationDate TEXT, "
+               "SeniorityDate TEXT, StartLeaveDate TEXT, CurrentStatus TEXT, EmployeeType TEXT, "
+               "LeaveDate TEXT, LeaveType TEXT, LeaveExpectedReturn TEXT, LeaveActualReturn TEXT, "
+               "TermDate TEXT, TermType TEXT, TermReason TEXT, StatusMemo TEXT, Department TEXT, "
+               "Location TEXT, Supervisor TEXT, JobTitle TEXT, PayRate REAL, PayType TEXT, "
+               "PayPeriod TEXT, LastReview TEXT, NextReview TEXT, LastPayReview TEXT, "
+               "NextPayReview TEXT, Citizenship TEXT, EthnicOrigin TEXT, EEOClass TEXT, "
+               "VerifiedI9 TEXT, ReverifyI9 TEXT, VisaType TEXT, VisaExp TEXT, FirstLastName TEXT, "
+               "LastFirstName TEXT, UserFld1 TEXT, UserFld2 TEXT, UserFld3 TEXT, UserFld4 TEXT, "
+               "UserFld5 TEXT, UserFld6 TEXT, UserFld7 TEXT, UserFld8 TEXT, ImagePath TEXT, "
+               "PayIncentive REAL")
+        << QStringLiteral("Employee_Department (\"Department\" ASC); "
+                          "Employee_EmployeeID (\"EmployeeID\" ASC); "
+                          "Employee_LastFirstName (\"LastFirstName\" ASC)");
+    QTest::newRow("Incentives")
+        << QStringLiteral("SSN TEXT, ReceiveDate TEXT, Amount REAL, Description TEXT, Supervisor TEXT, "
+                          "Comments TEXT")
+        << QStringLiteral("Incentives_ByReceiveDate (\"SSN\" ASC, \"ReceiveDate\" DESC); "
+                          "Incentives_SSN (\"SSN\" ASC)");
+    QTest::newRow("LeaveDetails")
+        << QStringLiteral("SSN TEXT, LeaveDate TEXT, ReturnDate TEXT, LeaveType TEXT, LeaveDescription TEXT, "
+                          "Amount REAL, Excused INTEGER, Comments TEXT")
+        << QStringLiteral("LeaveDetails_ByLeaveDate (\"SSN\" ASC, \"LeaveDate\" DESC); "
+                          "LeaveDetails_SSN (\"SSN\" ASC)");
+    QTest::newRow("LeaveRules")
+        << QStringLiteral(
+               "BeginVacation REAL, BeginSick REAL, BeginPersonal REAL, BeginOther REAL, "
+               "EarnVacation REAL, EarnSick REAL, EarnPersonal REAL, EarnOther REAL, MaxVacation REAL, "
+               "MaxSick REAL, MaxPersonal REAL, MaxOther REAL, FTEligibleTypes TEXT, "
+               "PTEligibleTypes TEXT, FTHourly INTEGER, FTSalaried INTEGER, PTHourly INTEGER, "
+               "PTSalaried INTEGER")
+        << QStringLiteral("UNIQUE LeaveRules_OneRow ((0))");
+    QTest::newRow("Licenses")
+        << QStringLiteral(
+               "SSN TEXT, IssueDate TEXT, RenewalDate TEXT, LicenseID TEXT, LicenseDescription TEXT, "
+               "Comments TEXT")
+        << QStringLiteral("Licenses_SSN (\"SSN\" ASC)");
+    QTest::newRow("Locations")
+        << QStringLiteral(
+               "LocationID TEXT, LocationName TEXT NOT NULL, ContactName TEXT, Addr1 TEXT, Addr2 TEXT, "
+               "City TEXT, State TEXT, Country TEXT, PostalCode TEXT, CityStateZip TEXT, Phone1 TEXT, "
+               "Phone2 TEXT, Phone1Ext TEXT, Phone2Ext TEXT, FaxNo TEXT, MobilePhone TEXT, Pager TEXT, "
+               "EmailAddr1 TEXT, EmailAddr2 TEXT")
+        << QStringLiteral("UNIQUE Locations_ByLocationName (\"LocationName\" ASC)");
+    QTest::newRow("Lookups") << QStringLiteral("ItemLink TEXT NOT NULL KEY1, ItemName TEXT NOT NULL KEY2")
+                             << QStringLiteral("");
+    QTest::newRow("Organization")
+        << QStringLiteral("SSN TEXT, ChangeDate TEXT, ChangeTime TEXT, JobTitle TEXT, Department TEXT, "
+                          "EEOClass TEXT, Location TEXT, Supervisor TEXT, Comments TEXT, UserFld1 TEXT, "
+                          "UserFld2 TEXT, UserFld3 TEXT, UserFld4 TEXT, UserFld5 TEXT, Date TEXT")
+        << QStringLiteral(
+               "Organization_ByChangeDate (\"SSN\" ASC, \"ChangeDate\" DESC, \"ChangeTime\" DESC); "
+               "Organization_SSN (\"SSN\" ASC)");
+    QTest::newRow("Property")
+        << QStringLiteral("PropertyID TEXT NOT NULL, PropertyDescription TEXT, Location TEXT, FullName TEXT, "
+                          "Comments TEXT, UserFld1 TEXT, UserFld2 TEXT")
+        << QStringLiteral("Property_ByFullName (\"FullName\" ASC); "
+                          "UNIQUE Property_ByPropertyID (\"PropertyID\" ASC, IFNULL(\"Location\", '') ASC)");
+    QTest::newRow("PropertyDetails")
+        << QStringLiteral(
+               "SSN TEXT, FullName TEXT, PropertyID TEXT, PropertyDescription TEXT, Location TEXT, "
+               "Assigned TEXT, Qty INTEGER, Returned TEXT, QtyRet INTEGER, Comments TEXT, "
+               "UserFld1 TEXT, UserFld2 TEXT")
+        << QStringLiteral("PropertyDetails_SSN (\"SSN\" ASC)");
+    QTest::newRow("Reporting")
+        << QStringLiteral("SSN TEXT, ReportDate TEXT, ReferenceDate TEXT, ReportType TEXT, Reference TEXT, "
+                          "ReportDescription TEXT, ActionTaken TEXT, Supervisor TEXT, Comments TEXT, "
+                          "UserFld1 TEXT, UserFld2 TEXT, UserFld3 TEXT, UserFld4 TEXT, UserFld5 TEXT")
+        << QStringLiteral("Reporting_ByReportDate (\"SSN\" ASC, \"ReportDate\" DESC); "
+                          "Reporting_SSN (\"SSN\" ASC)");
+    QTest::newRow("Reviews")
+        << QStringLiteral("SSN TEXT, ReviewDate TEXT, ReviewType TEXT, Supervisor TEXT, NextReview TEXT, "
+                          "EmpCopy INTEGER, Comments TEXT, UserFld1 TEXT, UserFld2 TEXT, UserFld3 TEXT, "
+                          "UserFld4 TEXT, UserFld5 TEXT, Date TEXT, Signature INTEGER")
+        << QStringLiteral("Reviews_ByReviewDate (\"SSN\" ASC, \"ReviewDate\" DESC); "
+                          "Reviews_SSN (\"SSN\" ASC)");
+    QTest::newRow("SchemaInfo") << QStringLiteral("NAME TEXT NOT NULL KEY1, VALUE TEXT")
+                                << QStringLiteral("");
+    QTest::newRow("Tallies")
+        << QStringLiteral(
+               "SSN TEXT NOT NULL KEY1, BeginVacation REAL, VacationCarryOver REAL, EarnVacation REAL, "
+               "UseVacation REAL, CurVacation REAL, MaxVacation REAL, BeginSick REAL, "
+               "SickCarryOver REAL, EarnSick REAL, UseSick REAL, CurSick REAL, MaxSick REAL, "
+               "BeginPersonal REAL, PersonalCarryOver REAL, EarnPersonal REAL, UsePersonal REAL, "
+               "CurPersonal REAL, MaxPersonal REAL, BeginOther REAL, OtherCarryOver REAL, "
+               "EarnOther REAL, UseOther REAL, CurOther REAL, MaxOther REAL")
+        << QStringLiteral("");
+    QTest::newRow("Training")
+        << QStringLiteral(
+               "GroupName TEXT NOT NULL KEY1, TrainingName TEXT NOT NULL KEY2, RequiredHours REAL, "
+               "TrainingCost REAL, EmployeePay REAL, EmployerPay REAL, RenewPeriod INTEGER, "
+               "RenewDescription TEXT, Comments TEXT")
+        << QStringLiteral("");
+    QTest::newRow("TrainingDetails")
+        << QStringLiteral(
+               "SSN TEXT, CompletionDate TEXT, GroupName TEXT, TrainingName TEXT, NumHours REAL, "
+               "Proficiency TEXT, EmployerPay REAL, EmployeePay REAL, RenewalDate TEXT, Comments TEXT")
+        << QStringLiteral("TrainingDetails_ByCompletionDate (\"SSN\" ASC, \"CompletionDate\" DESC); "
+                          "TrainingDetails_SSN (\"SSN\" ASC)");
+    QTest::newRow("Ucs_rights") << QStringLiteral(
+                                       "USER_ID INTEGER NOT NULL KEY1, APP_KEY TEXT NOT NULL KEY2, "
+                                       "COMPONENT TEXT NOT NULL KEY3, RIGHT_STATE INTEGER")
+                                << QStringLiteral("");
+    QTest::newRow("Ucs_userinfo")
+        << QStringLiteral("APP_KEY TEXT NOT NULL KEY1, USER_ID INTEGER NOT NULL KEY2, ADDITIONAL_INFO TEXT")
+        << QStringLiteral("");
+    QTest::newRow("Ucs_users")
+        << QStringLiteral(
+               "USER_ID INTEGER KEY1, USERCS_NAME TEXT NOT NULL, PASSWORD_HASH TEXT, IS_ADMIN INTEGER, "
+               "IS_BUILTIN INTEGER")
+        << QStringLiteral("UNIQUE Ucs_users_ByName (\"USERCS_NAME\" ASC)");
+    QTest::newRow("Wages")
+        << QStringLiteral(
+               "SSN TEXT, WageChangeDate TEXT, WageChangeTime TEXT, AdjReason TEXT, PayRate REAL, "
+               "PayType TEXT, PayPeriod TEXT, PayIncentive REAL, Supervisor TEXT, NextPayReview TEXT, "
+               "Comments TEXT, UserFld1 TEXT, UserFld2 TEXT, UserFld3 TEXT, UserFld4 TEXT, UserFld5 TEXT")
+        << QStringLiteral(
+               "Wages_ByWageChangeDate (\"SSN\" ASC, \"WageChangeDate\" DESC, \"WageChangeTime\" DESC); "
+               "Wages_SSN (\"SSN\" ASC)");
+    QTest::newRow("rbField")
+        << QStringLiteral("TableName TEXT NOT NULL KEY1, FieldName TEXT NOT NULL KEY2, FieldAlias TEXT, "
+                          "Selectable TEXT, Searchable TEXT, Sortable TEXT, DataType TEXT, AutoSearch TEXT, "
+                          "Mandatory TEXT")
+        << QStringLiteral("");
+    QTest::newRow("rbFolder") << QStringLiteral("FolderId INTEGER KEY1, Name TEXT, ParentId INTEGER")
+                              << QStringLiteral("");
+    QTest::newRow("rbItem")
+        << QStringLiteral("ItemId INTEGER KEY1, FolderId INTEGER, Name TEXT, Size INTEGER, ItemType INTEGER, "
+                          "Modified TEXT, Deleted TEXT, Template BLOB")
+        << QStringLiteral("");
+    QTest::newRow("rbJoin")
+        << QStringLiteral("TableName1 TEXT NOT NULL KEY1, TableName2 TEXT NOT NULL KEY2, JoinType TEXT, "
+                          "FieldNames1 TEXT, FieldNames2 TEXT, Operators TEXT")
+        << QStringLiteral("");
+    QTest::newRow("rbTable") << QStringLiteral("TableName TEXT NOT NULL KEY1, TableAlias TEXT")
+                             << QStringLiteral("");
+}
+
+// Each table of a new file with its columns in order (type, NOT NULL, primary key) and its indexes.
+void tst_SchemaCatalog::tablesHaveTheExpectedColumns()
+{
+    QFETCH(QString, columns);
+    QFETCH(QString, indexes);
+    const QString table = QString::fromLatin1(QTest::currentDataTag());
+    TestDatabase t;
+    QCOMPARE(t.ensureSchema(), QString());
+
+    QSqlQuery query(t.db());
+    QCOMPARE(t.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), {}, &query), QString());
+    QStringList actual;
+    while (query.next()) {
+        QString column = query.value(1).toString() + u' ' + query.value(2).toString();
+        if (query.value(3).toBool())
+            column += QLatin1String(" NOT NULL");
+        if (query.value(5).toInt() > 0)
+            column += QLatin1String(" KEY") + query.value(5).toString();
+        actual.append(column);
+    }
+    QCOMPARE(actual.join(QLatin1String(", ")), columns);
+
+    // The statement each index was made with, from its name on: "UNIQUE name (fields)".
+    const QStringList made = t.column(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND "
+                                                     "tbl_name = ? AND sql IS NOT NULL ORDER BY name"),
+                                      {table});
+    QStringList actualIndexes;
+    static const QRegularExpression statement(
+        QStringLiteral("^CREATE (UNIQUE )?INDEX \"([^\"]+)\" ON \"[^\"]+\" (.*)$"));
+    for (const QString &sql : made) {
+        const QRegularExpressionMatch m = statement.match(sql);
+        QVERIFY2(m.hasMatch(), qPrintable(sql));
+        actualIndexes.append(m.captured(1) + m.captured(2) + u' ' + m.captured(3));
+    }
+    QCOMPARE(actualIndexes.join(QLatin1String("; ")), indexes);
+}
+
+// Every key (a primary key or a unique index): a second row with the same key is refused, also when a part
+// of the key is empty, whether stored as NULL or as '' by an older program.
+void tst_SchemaCatalog::keysTakeAnEmptyPartAsOneValue_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("key");
     for (const TableDef &table : SchemaCatalog::instance().tables()) {
-        QStringList expected, actual;
-        for (const ColumnDef &c : table.columns) {
-            expected.append(table.name + u'.' + c.name + u' ' + SchemaCatalog::sqlType(c.type) +
-                            (c.required ? QLatin1String(" NOT NULL") : QLatin1String()));
-        }
-        QSqlQuery query(t.db());
-        QCOMPARE(t.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table.name), {}, &query), QString());
-        QList<std::pair<int, QString>> key;
-        while (query.next()) {
-            actual.append(table.name + u'.' + query.value(1).toString() + u' ' + query.value(2).toString() +
-                          (query.value(3).toBool() ? QLatin1String(" NOT NULL") : QLatin1String()));
-            if (query.value(5).toInt() > 0)
-                key.append({query.value(5).toInt(), query.value(1).toString()});
-        }
-        std::sort(key.begin(), key.end());
-        QStringList actualKey;
-        for (const auto &[position, name] : key)
-            actualKey.append(name);
-        QCOMPARE(actual, expected);
-        QCOMPARE(actualKey, table.primaryKey);
-
+        QList<QStringList> keys;
+        if (!table.primaryKey.isEmpty() && !table.hasRowIdKey())
+            keys.append(table.primaryKey);
         for (const IndexDef &index : table.indexes) {
-            const QString name = table.name + u'_' + index.name;
-            QStringList expectedFields, actualFields;
+            if (!index.unique)
+                continue;
+            QStringList fields;
             for (const IndexField &field : index.fields)
-                expectedFields.append(name + u' ' + field.name +
-                                      (field.descending ? QLatin1String(" DESC") : QLatin1String()));
-            QCOMPARE(t.exec(QStringLiteral("PRAGMA index_xinfo(\"%1\")").arg(name), {}, &query), QString());
-            while (query.next()) {
-                if (query.value(5).toBool()) // key columns only, not the row id
-                    actualFields.append(name + u' ' + query.value(2).toString() +
-                                        (query.value(3).toBool() ? QLatin1String(" DESC") : QLatin1String()));
-            }
-            QCOMPARE(actualFields, expectedFields);
-            const QStringList unique =
-                t.column(QStringLiteral("SELECT \"unique\" FROM pragma_index_list(?) WHERE name = ?"),
-                         {table.name, name});
-            QCOMPARE(unique, QStringList{QString::number(int(index.unique))});
+                fields.append(field.name);
+            keys.append(fields);
         }
+        for (const QStringList &key : std::as_const(keys)) {
+            // A key the database numbers itself has no empty part to test.
+            if (key.size() == 1 && table.column(key.first())->type == FieldType::AutoInc)
+                continue;
+            const QString tag = table.name + u'(' + key.join(u',') + u')';
+            QTest::newRow(qPrintable(tag)) << table.name << key;
+        }
+    }
+}
+
+void tst_SchemaCatalog::keysTakeAnEmptyPartAsOneValue()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, key);
+    TestDatabase t;
+    QCOMPARE(t.ensureSchema(), QString());
+    const TableDef *def = SchemaCatalog::instance().table(table);
+
+    // The required columns get a value; every other key part stays empty.
+    const auto insert = [&](const QVariant &empty) {
+        QStringList names;
+        QVariantList values;
+        for (const ColumnDef &c : def->columns) {
+            if (!c.required && !key.contains(c.name))
+                continue;
+            names.append(QLatin1Char('"') + c.name + QLatin1Char('"'));
+            values.append(c.required ? sampleValue(c.type, 1) : empty);
+        }
+        return t.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                          .arg(table, names.join(QLatin1String(", ")),
+                               QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", "))),
+                      values);
+    };
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table);
+    const int before = t.column(count).value(0).toInt(); // a new file may already hold rows
+    QCOMPARE(insert(QVariant()), QString());
+    for (const QVariant &empty : {QVariant(), QVariant(QString(""))}) {
+        const QString refused = insert(empty);
+        QVERIFY2(refused.contains(QLatin1String("UNIQUE constraint failed")), qPrintable(refused));
+    }
+    QCOMPARE(t.column(count), QStringList{QString::number(before + 1)});
+}
+
+// The leave rules are one row from the file's creation: a second one and the deletion of the one are refused.
+void tst_SchemaCatalog::leaveRulesHoldOneRow()
+{
+    TestDatabase t;
+    QCOMPARE(t.ensureSchema(), QString());
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM \"LeaveRules\"");
+    QCOMPARE(t.column(count), QStringList{"1"});
+
+    const QSqlError second = insertRequired(t.db(), *SchemaCatalog::instance().table(u"LeaveRules"));
+    QVERIFY(second.isValid());
+    QVERIFY(DatabaseError::fromSql(second).isKeyViolation());
+    const QString deleted = t.exec(QStringLiteral("DELETE FROM \"LeaveRules\""));
+    QVERIFY2(deleted.contains(QLatin1String("holds one row")), qPrintable(deleted));
+    QCOMPARE(t.exec(QStringLiteral("UPDATE \"LeaveRules\" SET \"BeginVacation\" = 40")), QString());
+
+    QCOMPARE(t.ensureSchema(), QString());
+    QCOMPARE(t.column(QStringLiteral("SELECT \"BeginVacation\" FROM \"LeaveRules\"")), QStringList{"40"});
+}
+
+void tst_SchemaCatalog::upgradeFromVersion1_data()
+{
+    QTest::addColumn<QStringList>("v1Rows"); // statements run on the version 1 file
+    QTest::addColumn<QString>("refusal");    // part of the message; empty: upgraded
+    QTest::addColumn<QStringList>("leaveRules");
+    QTest::addColumn<QStringList>("property");
+
+    const QString rules = QStringLiteral("INSERT INTO \"LeaveRules\" (\"BeginVacation\") VALUES (%1)");
+    const QString item =
+        QStringLiteral("INSERT INTO \"Property\" (\"PropertyID\", \"Location\") VALUES (%1)");
+    QTest::newRow("no leave rules") << QStringList{} << "" << QStringList{""} << QStringList{};
+    QTest::newRow("several leave rules, the first stays")
+        << QStringList{rules.arg(8), rules.arg(16), rules.arg(24)} << "" << QStringList{"8"} << QStringList{};
+    QTest::newRow("property keys apart") << QStringList{item.arg("'100', NULL"), item.arg("'100', 'Main'")}
+                                         << "" << QStringList{""} << QStringList{"100/", "100/Main"};
+    QTest::newRow("property key twice with no location")
+        << QStringList{rules.arg(8), item.arg("'100', NULL"), item.arg("'100', ''"), item.arg("'7', 'Main'")}
+        << "Property holds more than one row with the PropertyID and Location \"100\", empty"
+        << QStringList{"8"} << QStringList{"100/", "100/", "7/Main"};
+}
+
+// A file of schema 1 becomes schema 2 with one row of leave rules and keys that take an empty part as one
+// value; one whose rows already break such a key is refused and left as it was.
+void tst_SchemaCatalog::upgradeFromVersion1()
+{
+    QFETCH(QStringList, v1Rows);
+    QFETCH(QString, refusal);
+    TestDatabase t;
+    QCOMPARE(t.ensureSchema(), QString());
+    // Schema 1 as it was made: no single-row guard and no IFNULL in the keys.
+    for (const QString &sql :
+         {QStringLiteral("DROP TRIGGER \"LeaveRules_KeepRow\""),
+          QStringLiteral("DROP INDEX \"LeaveRules_OneRow\""), QStringLiteral("DELETE FROM \"LeaveRules\""),
+          QStringLiteral("DROP INDEX \"Property_ByPropertyID\""),
+          QStringLiteral("CREATE UNIQUE INDEX \"Property_ByPropertyID\" ON \"Property\" (\"PropertyID\" ASC, "
+                         "\"Location\" ASC)"),
+          QStringLiteral("UPDATE \"SchemaInfo\" SET \"VALUE\" = '1'")})
+        QCOMPARE(t.exec(sql), QString());
+    for (const QString &sql : std::as_const(v1Rows))
+        QCOMPARE(t.exec(sql), QString());
+
+    const QString error = t.ensureSchema();
+    QVERIFY2(refusal.isEmpty() ? error.isEmpty() : error.contains(refusal), qPrintable(error));
+    QCOMPARE(SchemaCatalog::storedVersion(t.db()), refusal.isEmpty() ? 2 : 1);
+    QTEST(t.column(QStringLiteral("SELECT IFNULL(\"BeginVacation\", '') FROM \"LeaveRules\" ORDER BY rowid")),
+          "leaveRules");
+    QTEST(
+        t.column(QStringLiteral("SELECT \"PropertyID\" || '/' || IFNULL(\"Location\", '') FROM \"Property\" "
+                                "ORDER BY 1")),
+        "property");
+    if (refusal.isEmpty()) {
+        const QString twice =
+            t.exec(QStringLiteral("INSERT INTO \"Property\" (\"PropertyID\") VALUES ('100'), ('100')"));
+        QVERIFY2(twice.contains(QLatin1String("UNIQUE constraint failed")), qPrintable(twice));
+        QVERIFY(
+            t.exec(QStringLiteral("DELETE FROM \"LeaveRules\"")).contains(QLatin1String("holds one row")));
     }
 }
 
@@ -431,24 +843,41 @@ void tst_SchemaCatalog::requiredColumnsRefuseNull()
     QCOMPARE(insertRequired(t.db(), *def).text(), QString());
 }
 
-// A table with an AutoInc key gives every appended row a new number without the program choosing one.
-void tst_SchemaCatalog::autoIncKeysAreNumbered()
+void tst_SchemaCatalog::autoIncKeysAreNotReused_data()
 {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Benefits") << "Benefits"
+                              << "PlanID";
+    QTest::newRow("rbFolder") << "rbFolder"
+                              << "FolderId";
+    QTest::newRow("rbItem") << "rbItem"
+                            << "ItemId";
+    QTest::newRow("Ucs_users") << "Ucs_users"
+                               << "USER_ID";
+}
+
+// An AutoInc key numbers appended rows itself and never gives a deleted row's number again: other tables
+// (elections, report items, rights) refer to a row by it, and a reused number would hand them to a new row.
+void tst_SchemaCatalog::autoIncKeysAreNotReused()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, key);
     TestDatabase t;
     QCOMPARE(t.ensureSchema(), QString());
-    int tested = 0;
-    for (const TableDef &table : SchemaCatalog::instance().tables()) {
-        if (table.primaryKey.size() != 1 ||
-            table.column(table.primaryKey.first())->type != FieldType::AutoInc)
-            continue;
-        ++tested;
-        QCOMPARE(insertRequired(t.db(), table, {}, 1).text(), QString());
-        QCOMPARE(insertRequired(t.db(), table, {}, 2).text(), QString());
-        const QStringList ids = t.column(
-            QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY 1").arg(table.primaryKey.first(), table.name));
-        QCOMPARE(ids, (QStringList{"1", "2"}));
-    }
-    QVERIFY(tested > 0);
+    const TableDef *def = SchemaCatalog::instance().table(table);
+    QVERIFY(def);
+    const QString ids = QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY 1").arg(key, table);
+    const QStringList before = t.column(ids); // a new file may already hold rows (the administrator)
+    const int first = before.isEmpty() ? 1 : before.last().toInt() + 1;
+
+    QCOMPARE(insertRequired(t.db(), *def, {}, 1).text(), QString());
+    QCOMPARE(insertRequired(t.db(), *def, {}, 2).text(), QString());
+    QCOMPARE(t.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(table, key), {first + 1}),
+             QString());
+    QCOMPARE(insertRequired(t.db(), *def, {}, 3).text(), QString());
+    const QStringList expected = before + QStringList{QString::number(first), QString::number(first + 2)};
+    QCOMPARE(t.column(ids), expected);
 }
 
 void tst_SchemaCatalog::widths_data()

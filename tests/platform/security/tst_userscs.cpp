@@ -41,6 +41,8 @@ private Q_SLOTS:
     void passwordsStoredOnlyAsHashes();
     void copiesShareOneDataDirectory();
     void tablesHeldExclusivelyRefuseLogin();
+    void unknownNameCostsOneVerification_data();
+    void unknownNameCostsOneVerification();
 
 private:
     std::unique_ptr<SecurityFixture> m_fx;
@@ -147,7 +149,7 @@ void TestUsersCS::additionalInfo()
 
     m_fx->users->setAppKey(appKey);
     QVERIFY(SecurityFixture::loginSilently(*m_fx->users, user, user == "gadwil" ? user : user + "-pw"));
-    QTEST(m_fx->users->additionalInfo(), "info");
+    QTEST(m_fx->users->additionalInfo().value_or(QStringLiteral("<unread>")), "info");
 }
 
 void TestUsersCS::builtInAdministratorOfNewDatabase()
@@ -275,6 +277,34 @@ void TestUsersCS::tablesHeldExclusivelyRefuseLogin()
              QStringList{"Table Ucs_rights is open exclusively by another user."});
     held.close();
     QVERIFY(SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("gadwil"), QStringLiteral("gadwil")));
+}
+
+void TestUsersCS::unknownNameCostsOneVerification_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("right password") << "clerk"
+                                    << "clerk-pw" << true;
+    QTest::newRow("wrong password") << "clerk"
+                                    << "guess" << false;
+    QTest::newRow("unknown name") << "nobody"
+                                  << "guess" << false;
+    QTest::newRow("unknown name, empty password") << "nobody"
+                                                  << "" << false;
+    QTest::newRow("empty name") << ""
+                                << "guess" << false;
+}
+
+void TestUsersCS::unknownNameCostsOneVerification()
+{
+    // A refusal must do the same work whether or not the name exists, or its time gives the name away.
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    m_fx->store->authenticate(QStringLiteral("gadwil"), QStringLiteral("warm-up"));
+    const int before = m_fx->hasher.verifications();
+    QTEST(m_fx->store->authenticate(name, password).has_value(), "accepted");
+    QCOMPARE(m_fx->hasher.verifications() - before, 1);
 }
 
 QTEST_MAIN(TestUsersCS)
