@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang into ./build-fuzz and runs each for a fixed number of inputs from a
 # fixed seed, so a run is repeatable; exits non-zero on the first crash, sanitizer report or broken promise.
-# Pass libFuzzer options to override, e.g. scripts/fuzz.sh -runs=5000000 or -max_total_time=600.
+# libFuzzer options given override these, e.g. scripts/fuzz.sh -runs=5000000, or -runs=-1 -max_total_time=600.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh clang libclang-rt-dev

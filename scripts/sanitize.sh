@@ -3,10 +3,13 @@
 # exits non-zero when a test fails or any sanitizer reports, in a test or in a process a test starts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+# clang, as for the fuzzers: its UndefinedBehaviorSanitizer checks more, and writes its reports where
+# log_path says when AddressSanitizer is linked too (GCC's then writes to stderr only).
+scripts/deps.sh clang libclang-rt-dev
 # Debug keeps Qt's own checks (Q_ASSERT in its containers) on; the benchmarks are not needed here.
 if [ ! -f build-asan/CMakeCache.txt ]; then
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKODAL_SANITIZE=ON -DKODAL_BUILD_BENCH=OFF
+    CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKODAL_SANITIZE=ON \
+        -DKODAL_BUILD_BENCH=OFF
 fi
 cmake --build build-asan -j "$(nproc)"
 
