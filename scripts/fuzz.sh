@@ -4,7 +4,7 @@
 # libFuzzer options given override these, e.g. scripts/fuzz.sh -runs=5000000, or -runs=-1 -max_total_time=600.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh clang libclang-rt-dev
+scripts/deps.sh clang libclang-rt-dev llvm # llvm: llvm-symbolizer puts file:line in reports
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKODAL_FUZZ=ON \
         -DKODAL_BUILD_BENCH=OFF -DBUILD_TESTING=OFF

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # clang, as for the fuzzers: its UndefinedBehaviorSanitizer checks more, and writes its reports where
 # log_path says when AddressSanitizer is linked too (GCC's then writes to stderr only).
-scripts/deps.sh clang libclang-rt-dev
+scripts/deps.sh clang libclang-rt-dev llvm # llvm: llvm-symbolizer puts file:line in reports
 # Debug keeps Qt's own checks (Q_ASSERT in its containers) on; the benchmarks are not needed here.
 if [ ! -f build-asan/CMakeCache.txt ]; then
     CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKODAL_SANITIZE=ON \
@@ -22,6 +22,7 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stac
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
+export QTEST_DISABLE_STACK_DUMP=1 # the sanitizer's own stack says more than Qt Test's debugger dump
 
 status=0
 (cd build-asan && ctest --output-on-failure -j "$(nproc)" --timeout 600) || status=$?
