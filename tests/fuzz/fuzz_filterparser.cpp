@@ -2,7 +2,8 @@
 // FilterError that points into the text, or returns a condition that SQLite takes, with exactly the values
 // bound that it names, and that is never NULL on any row (so "not" inverts it exactly).
 //
-// The first byte of an input picks the options; the rest is the filter text as UTF-8.
+// The first byte of an input picks the options (bit 0 any case, bit 1 a column prefix, bit 2 another
+// placeholder prefix; the seeds write it as a digit 0-7); the rest is the filter text as UTF-8.
 
 #include "platform/data/FilterParser.h"
 
