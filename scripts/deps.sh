@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need, when any is missing.
+# Installs the Debian packages the build, the program and the tests need, when any is missing; packages named
+# as arguments are needed too (scripts/sanitize.sh and scripts/fuzz.sh ask for clang this way).
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libsqlite3-dev libjpeg62-turbo-dev libsodium-dev xvfb xauth)
+          libsqlite3-dev libjpeg62-turbo-dev libsodium-dev xvfb xauth "$@")
 
 missing=()
 for p in "${packages[@]}"; do

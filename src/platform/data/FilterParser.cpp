@@ -122,7 +122,8 @@ Token Lexer::word(qsizetype start)
 
 Token Lexer::string(qsizetype start)
 {
-    QString value;
+    // Empty but not null: a null QString is bound as NULL, which would make "Name > ''" unknown on every row.
+    QString value = QStringLiteral("");
     qsizetype i = start + 1;
     while (i < m_text.size()) {
         const QChar c = m_text.at(i);

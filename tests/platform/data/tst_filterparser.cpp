@@ -147,6 +147,8 @@ void tst_FilterParser::matchesRows_data()
     QTest::newRow("text = ''") << "Department = ''" << false << QList<int>{3, 6};
     QTest::newRow("text <> NULL") << "Department <> null" << false << QList<int>{1, 2, 4, 5, 7};
     QTest::newRow("text <> ''") << "Department <> ''" << false << QList<int>{1, 2, 4, 5, 7};
+    QTest::newRow("text > '' is not blank") << "Department > ''" << false << QList<int>{1, 2, 4, 5, 7};
+    QTest::newRow("not text < '': every row") << "not Department < ''" << true << all;
     QTest::newRow("date = NULL") << "HireDate = NULL" << false << QList<int>{4};
     QTest::newRow("date <> NULL") << "HireDate <> NULL" << false << QList<int>{1, 2, 3, 5, 6, 7};
     QTest::newRow("exact case") << "Department = 'sales'" << false << QList<int>{};
