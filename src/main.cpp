@@ -1,6 +1,6 @@
-#include "core/KodalStartup.h"
+#include "app/Startup.h"
 
 int main(int argc, char *argv[])
 {
-    return kodal::core::runKodal(argc, argv);
+    return kodal::app::runKodal(argc, argv);
 }

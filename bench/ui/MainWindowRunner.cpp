@@ -2,11 +2,11 @@
 
 #include "PaintWatcher.h"
 
-#include "core/TMainfrm.h"
-#include "core/TdmMaster.h"
-#include "platform/security/UsersCS.h"
+#include "app/MainWindow.h"
+#include "employees/data/EmployeeDataModule.h"
+#include "platform/security/UserSecurity.h"
 #include "platform/system/IniFile.h"
-#include "platform/system/Messages.h"
+#include "platform/ui/Messages.h"
 #include "platform/system/ProgramDirs.h"
 #include "platform/system/SettingsStore.h"
 #include "platform/widgets/DataGrid.h"
@@ -20,7 +20,7 @@
 
 namespace kodal::bench {
 
-using system::Messages;
+using ui::Messages;
 
 namespace {
 
@@ -32,8 +32,8 @@ void prepareStoredState()
                        system::programPath(QStringLiteral("settings")));
     auto settings = system::SettingsStore::open();
     settings->remove(QString());
-    settings->setValue(QStringLiteral("TMainfrm/mnuMyDatabase.Checked"), true);
-    settings->setValue(QStringLiteral("TMainfrm/mnuSamples.Checked"), false);
+    settings->setValue(QStringLiteral("MainWindow/mnuMyDatabase.Checked"), true);
+    settings->setValue(QStringLiteral("MainWindow/mnuSamples.Checked"), false);
     system::IniFile ini(system::programPath(QStringLiteral("MyKodal.Ini")));
     ini.writeBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), true);
     ini.save();
@@ -52,7 +52,7 @@ MainWindowRunner::MainWindowRunner()
 MainWindowRunner::~MainWindowRunner()
 {
     m_window.reset();
-    delete core::dmMaster.data();
+    delete employees::dmMaster.data();
 }
 
 TaskResult MainWindowRunner::run(ListTask task)
@@ -70,13 +70,13 @@ TaskResult MainWindowRunner::run(ListTask task)
 
 void MainWindowRunner::openWindow()
 {
-    m_window = std::make_unique<core::TMainfrm>();
-    m_window->usersCS()->onLogin = [](QString &user, QString &password, bool &ok) {
+    m_window = std::make_unique<app::MainWindow>();
+    m_window->userSecurity()->onLogin = [](QString &user, QString &password, bool &ok) {
         user = kAdministrator;
         password = kAdministrator;
         ok = true;
     };
-    if (!m_window->usersCS()->login(m_window.get()))
+    if (!m_window->userSecurity()->login(m_window.get()))
         throw std::runtime_error("The built-in administrator cannot log in.");
     if (!m_window->FormCreate())
         throw std::runtime_error("The main window's creation failed.");

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-namespace kodal::core {
-class TMainfrm;
+namespace kodal::app {
+class MainWindow;
 }
 namespace kodal::widgets {
 class DataGrid;
@@ -51,7 +51,7 @@ private:
     TaskResult sortByHeading();
     TaskResult scrollToEnd();
 
-    std::unique_ptr<core::TMainfrm> m_window;
+    std::unique_ptr<app::MainWindow> m_window;
 };
 
 } // namespace kodal::bench

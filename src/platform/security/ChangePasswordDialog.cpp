@@ -3,16 +3,16 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/security/CredentialsForm.h"
 #include "platform/security/UserStore.h"
-#include "platform/system/Messages.h"
+#include "platform/ui/Messages.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace kodal::security {
 
-using system::MessageButton;
-using system::Messages;
-using system::MessageType;
+using ui::MessageButton;
+using ui::Messages;
+using ui::MessageType;
 
 ChangePasswordDialog::ChangePasswordDialog(UserStore &store, int userId, QWidget *parent)
     : QDialog(parent), m_store(store), m_userId(userId)

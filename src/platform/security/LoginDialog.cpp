@@ -2,7 +2,7 @@
 
 #include "platform/data/DatabaseError.h"
 #include "platform/security/CredentialsForm.h"
-#include "platform/system/Messages.h"
+#include "platform/ui/Messages.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,9 +10,9 @@
 
 namespace kodal::security {
 
-using system::MessageButton;
-using system::Messages;
-using system::MessageType;
+using ui::MessageButton;
+using ui::Messages;
+using ui::MessageType;
 
 LoginDialog::LoginDialog(UserStore &store, std::chrono::milliseconds retryDelay, QWidget *parent)
     : QDialog(parent), m_store(store), m_retryDelay(retryDelay)

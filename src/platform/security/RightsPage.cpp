@@ -2,7 +2,7 @@
 
 #include "platform/data/DatabaseError.h"
 #include "platform/security/UserStore.h"
-#include "platform/system/Messages.h"
+#include "platform/ui/Messages.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -13,9 +13,9 @@
 
 namespace kodal::security {
 
-using system::MessageButton;
-using system::Messages;
-using system::MessageType;
+using ui::MessageButton;
+using ui::Messages;
+using ui::MessageType;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/security/NewUserDialog.h"
 #include "platform/security/RightsPage.h"
-#include "platform/system/Messages.h"
+#include "platform/ui/Messages.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -16,9 +16,9 @@
 
 namespace kodal::security {
 
-using system::MessageButton;
-using system::Messages;
-using system::MessageType;
+using ui::MessageButton;
+using ui::Messages;
+using ui::MessageType;
 
 // Hides the additional-information page, when it shows, for a change of the administered user and shows it
 // again afterwards: a page that saves when hidden and loads when shown then saves for the old user and

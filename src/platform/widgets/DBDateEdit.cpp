@@ -2,7 +2,7 @@
 
 #include "platform/data/Field.h"
 #include "platform/system/Clock.h"
-#include "platform/system/Messages.h"
+#include "platform/ui/Messages.h"
 #include "platform/widgets/FieldLink.h"
 
 #include <QAction>
@@ -19,7 +19,7 @@
 
 namespace kodal::widgets {
 
-using system::Messages;
+using ui::Messages;
 
 namespace {
 const QString kDateFormat = QStringLiteral("M/d/yyyy");
@@ -103,8 +103,8 @@ void DBDateEdit::reportBadDate()
         onBadDate(*this, typed, handled);
     if (handled)
         return;
-    Messages::show(typed + QStringLiteral(" is not a valid date."), system::MessageType::Error,
-                   system::MessageButton::Ok, this, true);
+    Messages::show(typed + QStringLiteral(" is not a valid date."), ui::MessageType::Error,
+                   ui::MessageButton::Ok, this, true);
     setFocus(Qt::OtherFocusReason);
 }
 

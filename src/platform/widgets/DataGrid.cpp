@@ -2,7 +2,7 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
-#include "platform/system/Messages.h"
+#include "platform/ui/Messages.h"
 #include "platform/widgets/DataGridModel.h"
 #include "platform/widgets/FixedColumnView.h"
 #include "platform/widgets/GridItemDelegate.h"
@@ -326,7 +326,7 @@ void DataGrid::moveDatasetTo(int row)
         } catch (const data::Abort &) {
             // vetoed by an event handler, which has said why if it wanted to
         } catch (const data::DatabaseError &error) {
-            system::Messages::show(error.message(), system::MessageType::Error, system::MessageButton::Ok,
+            ui::Messages::show(error.message(), ui::MessageType::Error, ui::MessageButton::Ok,
                                    this);
         }
     }
@@ -414,7 +414,7 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
             try {
                 ds->last();
             } catch (const data::DatabaseError &e) {
-                system::Messages::show(e.message(), system::MessageType::Error, system::MessageButton::Ok,
+                ui::Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok,
                                        this);
             } catch (const data::Abort &) {
             }

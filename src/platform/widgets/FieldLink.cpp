@@ -4,7 +4,7 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
-#include "platform/system/Messages.h"
+#include "platform/ui/Messages.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -17,7 +17,7 @@ namespace kodal::widgets {
 using data::Dataset;
 using data::DataSource;
 using data::Field;
-using system::Messages;
+using ui::Messages;
 
 namespace {
 // QLineEdit's own default: no limit of ours.
@@ -152,7 +152,7 @@ bool FieldLink::run(const std::function<void()> &action)
     } catch (const data::Abort &) {
         return false;
     } catch (const data::DatabaseError &error) {
-        Messages::show(error.message(), system::MessageType::Error, system::MessageButton::Ok, m_control,
+        Messages::show(error.message(), ui::MessageType::Error, ui::MessageButton::Ok, m_control,
                        true);
         return false;
     }

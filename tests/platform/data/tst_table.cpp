@@ -6,7 +6,7 @@
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
-#include "platform/system/Messages.h"
+#include "platform/ui/Messages.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,8 +7,8 @@
 #include "platform/data/SqlCommand.h"
 #include "platform/security/PasswordHasher.h"
 #include "platform/security/UserStore.h"
-#include "platform/security/UsersCS.h"
-#include "platform/system/Messages.h"
+#include "platform/security/UserSecurity.h"
+#include "platform/ui/Messages.h"
 
 #include <QCoreApplication>
 #include <QListWidget>
@@ -26,12 +26,12 @@ struct SecurityFixture
 {
     SecurityFixture()
     {
-        system::Messages::setTestMode(true);
+        ui::Messages::setTestMode(true);
         users = newComponent();
         db = env.openDatabase();
         store = std::make_unique<security::UserStore>(*db, hasher);
     }
-    ~SecurityFixture() { system::Messages::setTestMode(false); }
+    ~SecurityFixture() { ui::Messages::setTestMode(false); }
 
     // Two users besides the built-in administrator: "clerk" (password "clerk-pw") and the administrator
     // "boss" ("boss-pw"); and three commands registered with the component (Events, Import, Export).
@@ -45,9 +45,9 @@ struct SecurityFixture
     }
 
     // Another copy of the component, as another copy of the program would have.
-    static std::unique_ptr<security::UsersCS> newComponent()
+    static std::unique_ptr<security::UserSecurity> newComponent()
     {
-        auto component = std::make_unique<security::UsersCS>();
+        auto component = std::make_unique<security::UserSecurity>();
         component->setObjectName(QStringLiteral("UsersCS1"));
         component->setPasswordCost(security::PasswordHasher::Cost::Minimum);
         component->setLoginRetryDelay(std::chrono::milliseconds(0));
@@ -56,7 +56,7 @@ struct SecurityFixture
 
     // Logs in through the login event, as the program's re-login does; false when refused or when the
     // component showed its dialog instead.
-    static bool loginSilently(security::UsersCS &component, const QString &name, const QString &password)
+    static bool loginSilently(security::UserSecurity &component, const QString &name, const QString &password)
     {
         component.onLogin = [name, password](QString &user, QString &pass, bool &ok) {
             user = name;
@@ -74,7 +74,7 @@ struct SecurityFixture
     static QStringList messages()
     {
         QStringList texts;
-        for (const system::Messages::Shown &shown : system::Messages::shown())
+        for (const ui::Messages::Shown &shown : ui::Messages::shown())
             texts.append(shown.text);
         return texts;
     }
@@ -111,7 +111,7 @@ struct SecurityFixture
     }
 
     TestEnvironment env;
-    std::unique_ptr<security::UsersCS> users;
+    std::unique_ptr<security::UserSecurity> users;
     std::unique_ptr<data::Database> db;
     security::PasswordHasher hasher{security::PasswordHasher::Cost::Minimum};
     std::unique_ptr<security::UserStore> store;

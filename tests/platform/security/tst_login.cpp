@@ -10,7 +10,7 @@
 #include <QTest>
 
 using namespace kodal::security;
-using kodal::system::Messages;
+using kodal::ui::Messages;
 using kodal::test::ModalDriver;
 using kodal::test::SecurityFixture;
 
@@ -179,7 +179,7 @@ void TestLogin::loginEvent()
 // sets the event to answer with the remembered login and drops the before-login hook.
 void TestLogin::hooksArmTheSilentReLogin()
 {
-    UsersCS &users = *m_fx->users;
+    UserSecurity &users = *m_fx->users;
     QStringList events;
     QString rememberedUser;
     QString rememberedPassword;

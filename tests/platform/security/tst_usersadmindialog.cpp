@@ -11,8 +11,8 @@
 
 using namespace kodal::data;
 using namespace kodal::security;
-using kodal::system::MessageButton;
-using kodal::system::Messages;
+using kodal::ui::MessageButton;
+using kodal::ui::Messages;
 using kodal::test::ModalDriver;
 using kodal::test::SecurityFixture;
 

@@ -5,7 +5,7 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
-#include "platform/system/Messages.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QTest>
@@ -21,8 +21,8 @@ struct ControlFixture
 {
     ControlFixture() : db(env.openDatabase())
     {
-        system::Messages::setTestMode(true);
-        system::Messages::clearShown();
+        ui::Messages::setTestMode(true);
+        ui::Messages::clearShown();
         Fixture::addStaff(*db);
         employees.setObjectName(QStringLiteral("tEmployee"));
         employees.setDatabase(db.get());

@@ -8,7 +8,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqlCommand.h"
-#include "platform/system/Messages.h"
+#include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DataGridModel.h"
 
@@ -19,7 +19,7 @@
 #include <QTest>
 
 using namespace kodal::data;
-using kodal::system::Messages;
+using kodal::ui::Messages;
 using kodal::test::Fixture;
 using kodal::test::GridTestData;
 using kodal::test::TestEnvironment;

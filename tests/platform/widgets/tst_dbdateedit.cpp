@@ -4,7 +4,7 @@
 #include "ControlFixture.h"
 
 #include "platform/data/Field.h"
-#include "platform/system/Messages.h"
+#include "platform/ui/Messages.h"
 #include "platform/widgets/DBDateEdit.h"
 #include "platform/widgets/DBEdit.h"
 
@@ -12,7 +12,7 @@
 #include <QTest>
 
 using namespace kodal::data;
-using kodal::system::Messages;
+using kodal::ui::Messages;
 using kodal::test::ControlFixture;
 using kodal::widgets::DBDateEdit;
 using kodal::widgets::DBEdit;

@@ -234,7 +234,7 @@ void TestFormBehaviour::skipButtonSeenByLeavingControl()
     QCoreApplication::processEvents();
     QTest::mouseRelease(cancel, Qt::LeftButton);
     QCOMPARE(skipFocused, QList<bool>{true});
-    QVERIFY(kodal::system::Messages::shown().isEmpty());
+    QVERIFY(kodal::ui::Messages::shown().isEmpty());
     QCOMPARE(f.employees.state(), Dataset::State::Browse);
     QCOMPARE(date->text(), QStringLiteral("2/14/2001"));
 }

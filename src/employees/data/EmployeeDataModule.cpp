@@ -1,0 +1,269 @@
+#include "employees/data/EmployeeDataModule.h"
+
+#include "employees/data/KeyMemory.h"
+#include "platform/data/SchemaCatalog.h"
+#include "platform/ui/Messages.h"
+
+namespace kodal::employees {
+
+using namespace kodal::data;
+using ui::Messages;
+
+namespace {
+
+// Display formats of a dataset's number columns: "0.00" for floating-point columns, "$0.00" for currency.
+void setFloatFormats(data::Dataset &dataset)
+{
+    for (const auto &field : dataset.fields()) {
+        if (field->dataType() == data::FieldType::Float)
+            field->setDisplayFormat(QStringLiteral("0.00"));
+        else if (field->dataType() == data::FieldType::Currency)
+            field->setDisplayFormat(QStringLiteral("$0.00"));
+    }
+}
+
+const QString kUpdateBlocked = QStringLiteral(
+    "Kodal Update cannot be performed while another\r\nuser is accessing the Kodal system.\r\n\r\n"
+    "Please close all Kodal users and try again.");
+
+// The Employee columns the update statements write, in the table's order.
+QStringList employeeColumns()
+{
+    QStringList names;
+    for (const ColumnDef &c : SchemaCatalog::instance().table(u"Employee")->columns) {
+        if (c.name != QLatin1String("PayIncentive"))
+            names.append(c.name);
+    }
+    return names;
+}
+
+// The field's text when the edit begins; empty for an empty field, so that a value remembered from
+// another row never stands in for this one.
+QString textOf(Dataset &dataset, const char *field)
+{
+    const Field *f = dataset.findField(QString::fromLatin1(field));
+    return f ? f->asString() : QString();
+}
+
+} // namespace
+
+EmployeeDataModule::EmployeeDataModule(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dmMaster"));
+    Database1 = new Database(this);
+    Database1->setObjectName(QStringLiteral("Database1"));
+    Database1->setDatabaseName(QStringLiteral("dbUsers"));
+    Database1->setAliasName(QStringLiteral("Kodal"));
+
+    // The detail tables name qsEmployee as their parent, so the query and its source exist first; the
+    // module's own order is the list below.
+    createEmployeeQuery();
+    auto displayFormat = [this](Dataset &ds) { SetDisplayFormat(ds); };
+    auto beforeEdit = [this](Dataset &ds) { ProcessBeforeEdit(ds); };
+
+    tLeaveDetails = detail("tLeaveDetails", QStringLiteral("LeaveDetails"), QStringLiteral("ByLeaveDate"));
+    tLeaveDetails->afterOpen = displayFormat;
+    tsLeaveDetails = source("tsLeaveDetails", tLeaveDetails);
+    tReviews = detail("tReviews", QStringLiteral("Reviews"), QStringLiteral("ByReviewDate"));
+    tsReviews = source("tsReviews", tReviews);
+    tReporting = detail("tReporting", QStringLiteral("Reporting"), QStringLiteral("ByReportDate"));
+    tsReporting = source("tsReporting", tReporting);
+    tOrganization = detail("tOrganization", QStringLiteral("Organization"), QStringLiteral("ByChangeDate"));
+    tsOrganization = source("tsOrganization", tOrganization);
+    tBenefits = table("tBenefits", QStringLiteral("Benefits"), QStringLiteral("ByPlanID"));
+    tBenefits->beforeEdit = beforeEdit;
+    tsBenefits = source("tsBenefits", tBenefits);
+    tWages = detail("tWages", QStringLiteral("Wages"), QStringLiteral("ByWageChangeDate"));
+    tWages->afterOpen = displayFormat;
+    tsWages = source("tsWages", tWages);
+    tPropertyDetails = detail("tPropertyDetails", QStringLiteral("PropertyDetails"));
+    tsPropertyDetails = source("tsPropertyDetails", tPropertyDetails);
+    tProperty = table("tProperty", QStringLiteral("Property"), QStringLiteral("ByFullName"));
+    tProperty->beforeEdit = beforeEdit;
+    tsProperty = source("tsProperty", tProperty);
+    tTallies = detail("tTallies", QStringLiteral("Tallies"));
+    tTallies->afterOpen = displayFormat;
+    tsTallies = source("tsTallies", tTallies);
+    tLookups = table("tLookups", QStringLiteral("Lookups"));
+    tLookups->setFilterCaseInsensitive(true);
+    tsLookups = source("tsLookups", tLookups);
+    tEducation = detail("tEducation", QStringLiteral("Education"), QStringLiteral("ByGraduationDate"));
+    tsEducation = source("tsEducation", tEducation);
+    tLicenses = detail("tLicenses", QStringLiteral("Licenses"));
+    tLicenses->setIndexFieldNames(QStringLiteral("SSN"));
+    tsLicenses = source("tsLicenses", tLicenses);
+    tLocations = table("tLocations", QStringLiteral("Locations"), QStringLiteral("ByLocationName"));
+    tLocations->beforeEdit = beforeEdit;
+    tsLocations = source("tsLocations", tLocations);
+    tContacts = detail("tContacts", QStringLiteral("Contacts"), QStringLiteral("ByContactName"));
+    tsContacts = source("tsContacts", tContacts);
+    tTrainingDetails = detail("tTrainingDetails", QStringLiteral("TrainingDetails"), QStringLiteral("ByCompletionDate"));
+    tTrainingDetails->afterOpen = displayFormat;
+    tsTrainingDetails = source("tsTrainingDetails", tTrainingDetails);
+    tTraining = table("tTraining", QStringLiteral("Training"));
+    tsTraining = source("tsTraining", tTraining);
+    tLeaveRules = table("tLeaveRules", QStringLiteral("LeaveRules"));
+    tsLeaveRules = source("tsLeaveRules", tLeaveRules);
+    m_datasets.append(qEmployee);
+    Table1 = table("Table1", QStringLiteral("Employee"));
+    DataSource1 = source("DataSource1", Table1);
+    tBenefitDetails = detail("tBenefitDetails", QStringLiteral("BenefitDetails"));
+    tBenefitDetails->setIndexFieldNames(QStringLiteral("SSN"));
+    tsBenefitDetails = source("tsBenefitDetails", tBenefitDetails);
+    tIncentives = detail("tIncentives", QStringLiteral("Incentives"), QStringLiteral("ByReceiveDate"));
+    dsIncentives = source("dsIncentives", tIncentives);
+
+    Database1->open();
+}
+
+EmployeeDataModule::~EmployeeDataModule()
+{
+    Database1->close();
+}
+
+void EmployeeDataModule::createEmployeeQuery()
+{
+    qEmployee = new Query(this);
+    qEmployee->setObjectName(QStringLiteral("qEmployee"));
+    qEmployee->setDatabase(Database1);
+    qEmployee->setSql({QStringLiteral("SELECT *"), QStringLiteral("FROM Employee"), QStringLiteral("WHERE 1=1"),
+                       QStringLiteral("ORDER BY LastFirstName ASC")});
+    qEmployee->setRequestLive(true);
+    qEmployee->setCachedUpdates(true);
+    qEmployee->setFilterCaseInsensitive(true);
+    UpdateSQL1 = new UpdateSql(this);
+    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
+    UpdateSQL1->modifySql = modifyStatement();
+    UpdateSQL1->insertSql = insertStatement();
+    UpdateSQL1->deleteSql = deleteStatement();
+    qEmployee->setUpdateObject(UpdateSQL1);
+    qEmployee->beforeEdit = [this](Dataset &ds) { ProcessBeforeEdit(ds); };
+    qEmployee->afterEdit = [this](Dataset &ds) { ProcessAfterStateChange(ds); };
+    qEmployee->afterScroll = [this](Dataset &ds) { ProcessAfterStateChange(ds); };
+    qEmployee->onUpdateError = [this](Dataset &ds, const DatabaseError &e, UpdateKind kind, UpdateAction &action) {
+        qEmployeeUpdateError(ds, e, kind, action);
+    };
+    qsEmployee = new DataSource(qEmployee, this);
+    qsEmployee->setObjectName(QStringLiteral("qsEmployee"));
+}
+
+Table *EmployeeDataModule::table(const char *name, const QString &tableName, const QString &index)
+{
+    auto *t = new Table(this);
+    t->setObjectName(QLatin1String(name));
+    t->setDatabase(Database1);
+    t->setTableName(tableName);
+    if (!index.isEmpty())
+        t->setIndexName(index);
+    m_datasets.append(t);
+    return t;
+}
+
+Table *EmployeeDataModule::detail(const char *name, const QString &tableName, const QString &index)
+{
+    Table *t = table(name, tableName, index);
+    t->setMasterSource(qsEmployee);
+    t->setMasterFields(QStringLiteral("SSN"));
+    return t;
+}
+
+DataSource *EmployeeDataModule::source(const char *name, Dataset *dataset)
+{
+    auto *s = new DataSource(dataset, this);
+    s->setObjectName(QLatin1String(name));
+    return s;
+}
+
+QStringList EmployeeDataModule::modifyStatement()
+{
+    const QStringList columns = employeeColumns();
+    QStringList lines{QStringLiteral("update Employee"), QStringLiteral("set")};
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        lines.append(QStringLiteral("  %1 = :%1%2").arg(columns[i], i + 1 < columns.size() ? QStringLiteral(",") : QString()));
+    lines << QStringLiteral("where") << QStringLiteral("  SSN = :OLD_SSN");
+    return lines;
+}
+
+QStringList EmployeeDataModule::insertStatement()
+{
+    const QStringList columns = employeeColumns();
+    QStringList params;
+    for (const QString &c : columns)
+        params.append(QLatin1Char(':') + c);
+    return {QStringLiteral("insert into Employee"), QStringLiteral("  (%1)").arg(columns.join(QLatin1String(", "))),
+            QStringLiteral("values"), QStringLiteral("  (%1)").arg(params.join(QLatin1String(", ")))};
+}
+
+QStringList EmployeeDataModule::deleteStatement()
+{
+    return {QStringLiteral("delete from Employee"), QStringLiteral("where"), QStringLiteral("  SSN = :OLD_SSN")};
+}
+
+bool EmployeeDataModule::DMfrmCreate()
+{
+    // The alias itself, not dbUsers: the security tables always live in the user's own database.
+    Database kodal;
+    kodal.setDatabaseName(QStringLiteral("Kodal"));
+    kodal.setAliasName(QStringLiteral("Kodal"));
+    Table userInfo;
+    userInfo.setObjectName(QStringLiteral("UCS_USERINFO"));
+    userInfo.setDatabase(&kodal);
+    userInfo.setTableName(QStringLiteral("UCS_USERINFO"));
+    userInfo.setExclusive(true);
+    try {
+        kodal.open();
+        userInfo.open();
+    } catch (const DatabaseError &e) {
+        // Only a real lock conflict is another user's doing; anything else is told as the database says it.
+        if (e.kind() == DatabaseError::Kind::Locked)
+            Messages::show(kUpdateBlocked, ui::MessageType::Error, ui::MessageButton::Ok);
+        else
+            Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok);
+        return false;
+    }
+    // ADDITIONAL_INFO holds the record restriction; the catalog declares it a memo without a length limit,
+    // so a restriction naming many departments always fits and there is nothing to restructure.
+    userInfo.close();
+    return true;
+}
+
+void EmployeeDataModule::OpenAllDatasets()
+{
+    for (Dataset *ds : std::as_const(m_datasets))
+        ds->open();
+}
+
+void EmployeeDataModule::ProcessBeforeEdit(Dataset &dataset)
+{
+    if (&dataset == qEmployee) {
+        OldEmployeeID = textOf(dataset, "EmployeeID");
+        OldSSN = textOf(dataset, "SSN");
+    } else if (&dataset == tBenefits) {
+        OldPlanType = textOf(dataset, "PlanType");
+        OldPlanName = textOf(dataset, "PlanName");
+    } else if (&dataset == tLocations) {
+        OldLocationName = textOf(dataset, "LocationName");
+    } else if (&dataset == tProperty) {
+        OldPropertyID = textOf(dataset, "PropertyID");
+        OldPropertyDescription = textOf(dataset, "PropertyDescription");
+    }
+}
+
+void EmployeeDataModule::ProcessAfterStateChange(Dataset &)
+{
+    Q_EMIT employeeStateChanged();
+}
+
+void EmployeeDataModule::qEmployeeUpdateError(Dataset &, const DatabaseError &error, UpdateKind, UpdateAction &action)
+{
+    Messages::beep();
+    Messages::note(error.message());
+    action = UpdateAction::Abort;
+}
+
+void EmployeeDataModule::SetDisplayFormat(Dataset &dataset)
+{
+    setFloatFormats(dataset);
+}
+
+} // namespace kodal::employees

@@ -1,0 +1,97 @@
+#include "employees/rules/EmployeeRules.h"
+
+#include "employees/data/EmployeeDataModule.h"
+#include "platform/data/Database.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/data/Table.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace kodal::employees {
+
+namespace {
+
+const char *const kLeaveTypes[] = {"Vacation", "Sick", "Personal", "Other"};
+
+// The hours of each leave type of one employee.
+QHash<QString, double> leaveHours(data::Database &db, const QString &ssn)
+{
+    QHash<QString, double> hours;
+    QSqlQuery q = data::SqlCommand::select(
+        db,
+        QStringLiteral("SELECT LeaveType, SUM(Amount) FROM LeaveDetails WHERE SSN = ? GROUP BY LeaveType"),
+        {ssn});
+    while (q.next())
+        hours.insert(q.value(0).toString(), q.value(1).toDouble());
+    return hours;
+}
+
+// Shows a dataset as stored again after its writes were rolled back.
+void reread(data::Dataset *dataset)
+{
+    if (!dataset || !dataset->isActive())
+        return;
+    try {
+        dataset->cancel();
+        dataset->refresh();
+    } catch (const data::DatabaseError &) {
+        // The rows stay as they were shown; the error that caused the rollback has been told.
+    }
+}
+
+} // namespace
+
+bool isEmployeeValueTaken(data::Database &db, const QString &column, const QString &value)
+{
+    // The value is bound, never pasted: a quote in it, or a value spelled like a column name, is just text.
+    return !data::SqlCommand::scalar(db, QStringLiteral("SELECT %1 FROM Employee WHERE %1 = ?").arg(column), {value})
+                .isNull();
+}
+
+void recalcLeaveTallies(EmployeeDataModule &module)
+{
+    data::Table &tallies = *module.tTallies;
+    data::Database &db = *module.Database1;
+    const QString ssn = module.qEmployee->fieldByName(u"SSN")->asString();
+    if (ssn.isEmpty())
+        return;
+    if (!tallies.isActive())
+        tallies.open();
+    data::ControlsDisabler hold(&tallies);
+    try {
+        data::Transaction transaction(db);
+        const QHash<QString, double> hours = leaveHours(db, ssn);
+        tallies.edit(); // appends the employee's row when there is none
+        for (const auto &field : tallies.fields()) {
+            if (field->dataType() == data::FieldType::Float && field->isNull())
+                field->setValue(0.0);
+        }
+        for (const char *type : kLeaveTypes) {
+            const QString t = QLatin1String(type);
+            const double used = hours.value(t);
+            tallies.fieldByName(QStringLiteral("Use") + t)->setValue(used);
+            const double current = tallies.fieldByName(QStringLiteral("Begin") + t)->asFloat() +
+                                   tallies.fieldByName(t + QStringLiteral("CarryOver"))->asFloat() +
+                                   tallies.fieldByName(QStringLiteral("Earn") + t)->asFloat() - used;
+            tallies.fieldByName(QStringLiteral("Cur") + t)->setValue(current);
+        }
+        tallies.post();
+        transaction.commit();
+    } catch (...) {
+        reread(&tallies);
+        throw;
+    }
+}
+
+int birthMonthOf(const EmployeeDataModule &module)
+{
+    return module.qEmployee->fieldByName(u"DOB")->asDate().month();
+}
+
+int hireMonthOf(const EmployeeDataModule &module)
+{
+    return module.qEmployee->fieldByName(u"HireDate")->asDate().month();
+}
+
+} // namespace kodal::employees

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractButton;
+class QLabel;
+class QWidget;
+
+namespace kodal::data {
+class Dataset;
+}
+namespace kodal::widgets {
+class DataGrid;
+}
+
+namespace kodal::forms {
+
+// The result of the last duplicate test (CheckDuplicateSSN, CheckDuplicateEmployeeID), read by its caller.
+inline bool DuplicateFound = false;
+
+// The data directory of the alias "Kodal" (also while the samples database is open).
+QString GetAliasPath();
+
+// Finds the first enabled required entry (tag 19) inside the container, at any depth, that is empty; tells
+// the user which one with a note, focuses it and returns true. False when every required entry is filled.
+bool MissingRequiredField(QWidget *container);
+
+// The date error of a date edit: beeps, says that the typed text is not a valid date, sets handled and puts
+// the focus back into the edit. Any other sender is left alone.
+void ReportBadDate(QWidget *sender, bool &handled);
+
+// Whether another employee already has the SSN or Employee ID: sets DuplicateFound and, when taken, tells
+// the user. The value is compared as given; a database error propagates to the caller.
+void CheckDuplicateSSN(const QString &ssn);
+void CheckDuplicateEmployeeID(const QString &employeeId);
+
+// Recalculates the leave balances of the employee query's current employee from the employee's leave rows:
+// the Use column of each leave type is the sum of its hours, the Cur column Begin + CarryOver + Earn - Use.
+// Adds the employee's Tallies row when there is none. Runs in one transaction (joining the caller's); on a
+// database error nothing is written, the row is shown as stored and the error propagates.
+void RecalcLeaveTallies();
+
+// True when any open dataset of the data module's database is being edited or inserted.
+bool IsAnyDatasetEditing();
+
+// After confirmation, deletes the grid's selected rows in one transaction; a failure rolls every one of them
+// back and shows the database's message. Leave balances follow when the grid shows the leave rows.
+void DeleteSelectedRows(widgets::DataGrid *grid);
+
+// The selection colours of a data grid: strong while it has the focus, muted otherwise. Other controls are
+// left alone.
+void SetGridColors(QWidget *control);
+
+// A mail link: a label attached to a text entry offers to write to the entry's address; a label without an
+// entry opens its own caption as a link.
+void OpenLinkLabel(QLabel *label);
+
+// True when the button is a skip button (tag 10) and has the focus: the user is leaving through it, so
+// date errors and new pick-list values are not acted on.
+bool IsSkipButtonFocused(QAbstractButton *button);
+
+} // namespace kodal::forms

@@ -1,0 +1,102 @@
+#include "forms/PickLists.h"
+
+#include "employees/data/EmployeeDataModule.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/data/Table.h"
+#include "platform/ui/Messages.h"
+#include "platform/widgets/DBLookupCombo.h"
+
+#include <QLocale>
+
+namespace kodal::forms {
+
+using employees::dmMaster;
+
+using ui::MessageButton;
+using ui::Messages;
+using ui::MessageType;
+
+namespace {
+
+// The list's spelling of a value, found without regard to case; empty when the list lacks it.
+QString listedValue(data::Dataset &lookups, const QString &list, const QString &value)
+{
+    // Asked of the table, not of the rows the lookup dataset shows now: its filter may name another list.
+    const QVariant found = data::SqlCommand::scalar(
+        *lookups.database(),
+        QStringLiteral(
+            "SELECT ItemName FROM Lookups WHERE LOWER(ItemLink) = LOWER(?) AND LOWER(ItemName) = LOWER(?)"),
+        {list, value});
+    return found.toString();
+}
+
+} // namespace
+
+QString LookupListName(const QString &dataField, const QString &boxName)
+{
+    if (dataField == QLatin1String("Citizenship"))
+        return QStringLiteral("Country");
+    if (dataField == QLatin1String("Supervisor"))
+        return QStringLiteral("Supervisor");
+    return boxName;
+}
+
+QString CapitalizeWords(const QString &text)
+{
+    const QLocale locale;
+    QString result;
+    result.reserve(text.size());
+    bool raise = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // One character, which may be a surrogate pair.
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, length);
+        result += raise ? locale.toUpper(c) : c;
+        raise = c == QLatin1String(" ") || c == QLatin1String(",");
+        i += length - 1;
+    }
+    return result;
+}
+
+void FilterLookups(widgets::DBLookupCombo *box)
+{
+    if (!box || !dmMaster)
+        return;
+    QString list = LookupListName(box->dataField(), box->objectName());
+    list.replace(QLatin1Char('\''), QLatin1String("''"));
+    data::Table &lookups = *dmMaster->tLookups;
+    lookups.setFilter(QStringLiteral("ItemLink = '%1'").arg(list));
+    lookups.setFiltered(true);
+}
+
+bool AddLookupItem(widgets::DBLookupCombo *box, data::Dataset *lookups, const QString &text)
+{
+    if (!box || !lookups || !lookups->database() || text.trimmed().isEmpty())
+        return false;
+    const QString value = CapitalizeWords(text);
+    const QString list = LookupListName(box->dataField(), box->objectName());
+    try {
+        const QString listed = listedValue(*lookups, list, value);
+        if (!listed.isEmpty()) {
+            box->setValue(listed);
+            return true;
+        }
+        box->setValue(value);
+        lookups->append();
+        lookups->fieldByName(u"ItemLink")->setValue(list);
+        lookups->fieldByName(u"ItemName")->setValue(value);
+        lookups->post();
+    } catch (const data::DatabaseError &e) {
+        // The shared lookup table must not stay half-way in an insert that every box would then see.
+        lookups->cancel();
+        Messages::show(e.message(), MessageType::Error, MessageButton::Ok, box);
+        return false;
+    } catch (const data::Abort &) {
+        lookups->cancel();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kodal::forms

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/security/CommandInfo.h"
+#include "platform/security/PasswordHasher.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace kodal::data {
+class Database;
+}
+
+namespace kodal::security {
+
+class UserStore;
+class UsersAdminDialog;
+struct UserRecord;
+
+// The user-security component: logs the user in, changes passwords, administers users and their rights per
+// registered command, and answers what the logged-in user may do with a command.
+//
+// It keeps its tables in the user's own database (alias "Kodal", through its own database component
+// "KodalUsersCS"), whichever database the program shows, and takes them only while a call runs. A new
+// database gets the built-in administrator "gadwil" with the password "gadwil"; that user can be neither
+// renamed nor deleted and is always an administrator. Passwords are stored only as argon2id hashes; the
+// logged-in user's clear password stays in memory for the program's silent re-login.
+//
+// The calls tell database failures themselves, through the message routine (commandState and additionalInfo
+// answer silently, see there); no database error leaves them.
+class UserSecurity : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UserSecurity)
+
+public:
+    using LoginEvent = std::function<void(QString &user, QString &password, bool &ok)>;
+    using ShowAdditionalInfoEvent = std::function<QWidget *(std::function<int()> getActualUserId)>;
+
+    // Throws std::runtime_error when the crypto library cannot start.
+    explicit UserSecurity(QObject *parent = nullptr);
+    ~UserSecurity() override;
+
+    // The application whose rights and additional information this component reads and writes.
+    QString appKey() const { return m_appKey; }
+    void setAppKey(const QString &key) { m_appKey = key; }
+
+    // The hashing cost of new passwords (the program keeps Interactive).
+    void setPasswordCost(PasswordHasher::Cost cost);
+    // How much longer each failed attempt in the login dialog waits than the one before (0: no wait).
+    void setLoginRetryDelay(std::chrono::milliseconds step) { m_retryDelay = step; }
+
+    // Hooks around every login; they may change the events, also onLogin.
+    std::function<void()> beforeLogin;
+    std::function<void()> afterLogin;
+    // When set, called instead of the login dialog; ok false (or a name and password that do not match) is a
+    // refused login.
+    LoginEvent onLogin;
+    // When set, called as the user-administration dialog opens; the widget it returns is shown on the
+    // dialog's "Additional information" page (taken from any parent it had) and deleted with the dialog;
+    // without one the page is left out. It is hidden while the administered user changes and shown again
+    // afterwards, so a page that loads when shown and saves when hidden always works on the user
+    // getActualUserId names.
+    ShowAdditionalInfoEvent onShowAdditionalInfo;
+
+    // Runs beforeLogin, then onLogin or the login dialog, then afterLogin; returns whether a user is logged
+    // in. A refused login leaves nobody logged in.
+    bool login(QWidget *parent = nullptr);
+    bool isLoggedIn() const { return m_userId != 0; }
+    QString currentUserName() const { return m_userName; }
+    int currentUserId() const { return m_userId; }
+    // The password of the last successful login or password change (kept for the silent re-login).
+    QString currentPassword() const { return m_password; }
+    static QString builtInAdministratorName();
+    // Whether the logged-in user is the built-in administrator or has the administrator flag.
+    bool isAdministrator() const;
+    // The logged-in user's additional information for appKey(); empty for the built-in administrator and
+    // for a user without one. Nothing when it cannot be read (a table held by another user, a database
+    // error): the caller decides what to show, since an unread record restriction must hide rather than
+    // reveal; *error, when given, then says why.
+    std::optional<QString> additionalInfo(QString *error = nullptr) const;
+
+    // The change-password dialog for the logged-in user; true when the password was changed.
+    bool changePassword(QWidget *parent = nullptr);
+    // The user-administration dialog; for administrators only (others get the rights message).
+    void showUsersAdministration(QWidget *parent = nullptr);
+    // The user selected in the open administration dialog; 0 while none is open.
+    int actualUserId() const;
+
+    // The commands whose rights are administered, in the order the rights list shows them; a second
+    // registration of a component name replaces the first.
+    void registerCommands(const QList<CommandInfo> &commands);
+    QList<CommandInfo> registeredCommands() const { return m_commands; }
+    // The logged-in user's right to a registered command: from the rights tables, EnabledVisible without an
+    // explicit right and for administrators; Disabled while nobody is logged in and, without a message,
+    // while the tables cannot be read; NotRegistered for a component that was never registered.
+    CommandState commandState(const QString &componentName) const;
+
+private:
+    bool loginSilently(QWidget *parent);
+    bool loginWithDialog(QWidget *parent);
+    void loggedIn(const UserRecord &user, const QString &password);
+    void loggedOut();
+
+    QString m_appKey = QStringLiteral("Kodal Users");
+    std::chrono::milliseconds m_retryDelay{1000};
+    QList<CommandInfo> m_commands;
+    data::Database *m_database = nullptr;
+    std::unique_ptr<PasswordHasher> m_hasher;
+    std::unique_ptr<UserStore> m_store;
+    int m_userId = 0;
+    QString m_userName;
+    bool m_isBuiltIn = false;
+    QString m_password;
+    QPointer<UsersAdminDialog> m_adminDialog;
+};
+
+} // namespace kodal::security

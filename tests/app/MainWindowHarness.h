@@ -1,0 +1,94 @@
+#pragma once
+
+// Starts the main window as the program does, over a test's own program directory with a few known rows:
+// shared by the main window's tests.
+#include "Fixture.h"
+#include "TestEnvironment.h"
+
+#include "app/MainWindow.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/security/PasswordHasher.h"
+#include "platform/security/UserSecurity.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/SettingsStore.h"
+
+#include <QPair>
+#include <QTest>
+
+#include <memory>
+
+namespace kodal::test {
+
+using Rights = QList<QPair<QString, int>>; // component, RIGHT_STATE (0 enabled, 1 disabled, 2 invisible)
+
+// The welcome prompt already ticked away; five employees, a benefit plan, a property item and a training
+// type, so that every command has what it needs.
+inline void fillMainWindowData(const TestEnvironment &env)
+{
+    system::IniFile ini(env.path(QStringLiteral("MyKodal.Ini")));
+    ini.writeBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), true);
+    ini.save();
+    auto db = env.openDatabase();
+    Fixture::addStaff(*db);
+    data::SqlCommand::exec(
+        *db, QStringLiteral("INSERT INTO Benefits (PlanName, PlanType) VALUES ('Basic', 'Medical')"));
+    data::SqlCommand::exec(
+        *db, QStringLiteral("INSERT INTO Property (PropertyID, PropertyDescription) VALUES ('1', 'Laptop')"));
+    data::SqlCommand::exec(
+        *db, QStringLiteral("INSERT INTO Training (GroupName, TrainingName) VALUES ('Safety', 'Forklift')"));
+}
+
+// A user who is not an administrator, password "secret", with these rights.
+inline void addMainWindowUser(const TestEnvironment &env, const QString &name, const Rights &rights)
+{
+    auto db = env.openDatabase();
+    security::PasswordHasher hasher(security::PasswordHasher::Cost::Minimum);
+    data::SqlCommand::exec(
+        *db,
+        QStringLiteral("INSERT INTO Ucs_users (USERCS_NAME, PASSWORD_HASH, IS_ADMIN, IS_BUILTIN) "
+                       "VALUES (?, ?, 0, 0)"),
+        {name, hasher.hash(QStringLiteral("secret"))});
+    const QVariant id = data::SqlCommand::scalar(
+        *db, QStringLiteral("SELECT USER_ID FROM Ucs_users WHERE USERCS_NAME = ?"), {name});
+    for (const auto &[component, state] : rights)
+        data::SqlCommand::exec(
+            *db,
+            QStringLiteral("INSERT INTO Ucs_rights (USER_ID, APP_KEY, COMPONENT, RIGHT_STATE) "
+                           "VALUES (?, 'Kodal Users', ?, ?)"),
+            {id, component, state});
+}
+
+// Logs `user` in, creates, restores and shows the window on the user's database or the samples; null when
+// the login or the creation failed. The caller deletes dmMaster after the window.
+inline std::unique_ptr<app::MainWindow> startMainWindow(const QString &user = QStringLiteral("gadwil"),
+                                                       bool samples = false)
+{
+    {
+        auto settings = system::SettingsStore::open();
+        settings->setValue(QStringLiteral("MainWindow/mnuMyDatabase.Checked"), !samples);
+        settings->setValue(QStringLiteral("MainWindow/mnuSamples.Checked"), samples);
+    }
+    auto w = std::make_unique<app::MainWindow>();
+    w->userSecurity()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
+    w->userSecurity()->onLogin = [user](QString &name, QString &password, bool &ok) {
+        name = user;
+        password = user == QLatin1String("gadwil") ? QStringLiteral("gadwil") : QStringLiteral("secret");
+        ok = true;
+    };
+    if (!w->userSecurity()->login(w.get()) || !w->FormCreate())
+        return nullptr;
+    w->RestoreState();
+    w->show();
+    QTest::qWait(0);
+    w->SetMenuItemStates();
+    return w;
+}
+
+// Makes the window the active one, as the one a user works in, so that a click gives the focus.
+inline bool activateWindow(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+} // namespace kodal::test
