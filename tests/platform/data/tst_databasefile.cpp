@@ -119,7 +119,8 @@ void TestDatabaseFile::badInputIsLeftUnchanged()
     } else if (setup == QLatin1String("garbage")) {
         QFile ini(AliasRegistry::aliasesFile());
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QByteArray("\x01\x02garbage\xff\xfe not an ini file at all\n", 39));
+        static const char garbage[] = "\x01\x02garbage\xff\xfe not an ini file at all\n";
+        ini.write(garbage, sizeof garbage - 1);
     } else {
         QVERIFY(QDir().mkpath(data));
         const QString file = QDir(data).filePath(QStringLiteral("Kodal.sqlite"));
