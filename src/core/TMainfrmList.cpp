@@ -192,7 +192,7 @@ void TMainfrm::SetFormFunctions(QObject *sender)
     const bool open = q && q->isActive();
     if (open) {
         const bool notFirst = q->recNo() > 1;
-        q->ensureRowsFetched(q->recNo() + 1); // is there a row after this one?
+        q->ensureRowAt(q->recNo()); // is there a row after this one?
         const bool notLast = employees && !q->isEmpty() && q->fetchedRowCount() > q->recNo();
         action(QStringLiteral("tbFirstBtn"))->setEnabled(notFirst);
         action(QStringLiteral("tbPriorBtn"))->setEnabled(notFirst);

@@ -212,6 +212,37 @@ QStringList Query::orderFieldNames() const
     return order < 0 ? QStringList() : orderColumns(text.mid(order));
 }
 
+QList<PageColumn> Query::pagingOrder() const
+{
+    // Paged by key only where the rows are a single table's, ordered by plain columns and told apart by the
+    // table's key: otherwise the rows are read in one go.
+    static const QRegularExpression grouped(QStringLiteral("\\b(GROUP\\s+BY|DISTINCT|UNION|INTERSECT|EXCEPT|LIMIT|OFFSET)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression item(QStringLiteral("^\"?(?:\\w+\"?\\.\"?)?(\\w+)\"?(?:\\s+(ASC|DESC))?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression head(QStringLiteral("^\\s*ORDER\\s+BY\\s+"), QRegularExpression::CaseInsensitiveOption);
+    const TableDef *table = singleTable();
+    const QString text = sqlText();
+    const qsizetype at = orderByPosition(text);
+    if (!table || table->primaryKey.isEmpty() || at < 0 || text.contains(grouped))
+        return {};
+    QList<PageColumn> order;
+    for (const QString &part : text.mid(at).remove(head).split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = item.match(part.trimmed());
+        if (!m.hasMatch())
+            return {};
+        order.append({m.captured(1), m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+    }
+    for (const QString &key : table->primaryKey) {
+        const bool ordered = std::any_of(order.cbegin(), order.cend(), [&key](const PageColumn &c) {
+            return c.name.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (!ordered)
+            order.append({key, false});
+    }
+    return order;
+}
+
 void Query::writeRow(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId)
 {
     if (m_updateObject) {

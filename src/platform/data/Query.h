@@ -57,6 +57,7 @@ protected:
     void writeRow(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId) override;
     QStringList keyFieldNames() const override;
     QStringList orderFieldNames() const override;
+    QList<PageColumn> pagingOrder() const override;
     bool cachesUpdates() const override { return m_cachedUpdates; }
     void cacheUpdate(UpdateKind kind, quint64 rowId, const QVariantList &oldValues,
                      const QVariantList &newValues) override;

@@ -9,8 +9,6 @@ namespace kodal::data {
 
 namespace {
 
-const QString kRowIdColumn = QStringLiteral("kodal_rowid");
-
 QStringList splitNames(const QString &names)
 {
     QStringList list;
@@ -160,6 +158,15 @@ QList<IndexField> Table::orderFields() const
     return fields;
 }
 
+QList<PageColumn> Table::pagingOrder() const
+{
+    QList<PageColumn> order;
+    for (const IndexField &f : orderFields())
+        order.append({f.name, f.descending});
+    order.append({QLatin1String(kRowIdColumn), false});
+    return order;
+}
+
 QStringList Table::orderFieldNames() const
 {
     QStringList names;
@@ -193,8 +200,9 @@ void Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
     QStringList columns;
     for (const ColumnDef &c : def.columns)
         columns.append(SqlCommand::quoted(c.name));
-    if (def.hasRowIdKey())
-        columns.append(QStringLiteral("rowid AS ") + kRowIdColumn);
+    // Every row carries its row id last: the key of a table without one, and what tells rows apart when
+    // they are read a page at a time.
+    columns.append(QStringLiteral("rowid AS ") + QLatin1String(kRowIdColumn));
     QStringList where;
     const QStringList link = linkFields();
     for (qsizetype i = 0; i < link.size(); ++i) {
@@ -210,8 +218,7 @@ void Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
     for (const IndexField &f : orderFields())
         order.append(SqlCommand::quoted(f.name) + (f.descending ? QStringLiteral(" DESC") : QString()));
     // Ties keep the order rows were written in.
-    if (def.hasRowIdKey())
-        order.append(QStringLiteral("rowid"));
+    order.append(QStringLiteral("rowid"));
     m_selectSql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1String(", ")), SqlCommand::quoted(def.name));
     if (!where.isEmpty())
         m_selectSql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));

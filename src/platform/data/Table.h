@@ -58,6 +58,7 @@ protected:
     int rowIdColumn() const override;
     QStringList keyFieldNames() const override;
     QStringList orderFieldNames() const override;
+    QList<PageColumn> pagingOrder() const override;
     void prepareOpen() override;
     void releaseOpen() override;
     void initNewRow(QVariantList &values) const override;

@@ -142,7 +142,7 @@ bool DataGridModel::canFetchMore(const QModelIndex &parent) const
     // Not while those told of the reset are still looking at the new set.
     if (parent.isValid() || m_resetting || !ds || !ds->isActive() || ds->controlsDisabled())
         return false;
-    return m_rowCount < ds->fetchedRowCount() || !ds->allRowsFetched();
+    return m_rowCount < ds->fetchedRowCount() || !ds->rowCountKnown();
 }
 
 void DataGridModel::fetchMore(const QModelIndex &parent)
@@ -195,6 +195,24 @@ void DataGridModel::emitRowChanged(int row, int firstColumn, int lastColumn)
     Q_EMIT dataChanged(index(row, firstColumn), index(row, lastColumn));
 }
 
+void DataGridModel::readRow(int row) const
+{
+    // After a jump to the end the rows between are read as they come into view, from the nearer end.
+    data::Dataset *ds = dataset();
+    if (!ds || ds->isRowFetched(row) || m_resetting)
+        return;
+    const int before = ds->fetchedRowCount();
+    try {
+        ds->ensureRowAt(row);
+    } catch (const data::DatabaseError &) {
+        return; // shown empty; the next move of the dataset reports the error
+    }
+    // Rows others added or removed meanwhile: the model takes the new count in once this paint is done.
+    if (ds->fetchedRowCount() != before)
+        QMetaObject::invokeMethod(const_cast<DataGridModel *>(this), &DataGridModel::takeFetchedRows,
+                                  Qt::QueuedConnection);
+}
+
 // ---- contents --------------------------------------------------------------------------------------------
 
 int DataGridModel::rowCount(const QModelIndex &parent) const
@@ -227,6 +245,7 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
         const data::Field *field = fieldAt(index.column());
         if (!field)
             return {};
+        readRow(index.row());
         return field->displayTextOf(field->dataset()->valueAt(index.row(), field->index()));
     }
     case Qt::TextAlignmentRole: {

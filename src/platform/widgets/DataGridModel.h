@@ -70,6 +70,7 @@ private:
     void resetFromDataset();
     void readDataset();
     void takeFetchedRows();
+    void readRow(int row) const;
     void onCurrentChanged();
     void onFieldChanged(data::Field *field);
     void emitRowChanged(int row, int firstColumn, int lastColumn);
