@@ -12,6 +12,7 @@
 #include "platform/system/Messages.h"
 #include "platform/system/ProgramDirs.h"
 #include "platform/system/SettingsStore.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QLocale>
 #include <QSplitter>
 #include <QToolBar>
+
+#include <functional>
 
 namespace kodal::core {
 
@@ -48,6 +51,34 @@ std::optional<bool> storedBool(const QSettings &s, const QString &key)
         return false;
     return std::nullopt; // missing or bogus: the design value stays
 }
+
+// Runs `then` once, after the watched widget has painted for the first time.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *watched, std::function<void()> then) : QObject(watched), m_then(std::move(then))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_then();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
 
 } // namespace
 
@@ -310,7 +341,19 @@ void TMainfrm::FormShow()
     } catch (const data::DatabaseError &e) {
         Messages::show(e.message(), system::MessageType::Error, system::MessageButton::Ok, this);
     }
-    RecountEmployees();
+    // Counting every employee waits until the list is on the screen, which needs only its first rows; until
+    // then the list counts as not empty (EmployeeCount -1).
+    const data::Query *q = dmMaster ? dmMaster->qEmployee : nullptr;
+    if (q && q->isActive() && !q->isEmpty()) {
+        EmployeeCount = FilteredCount = -1;
+        new AfterFirstPaint(m_grid->viewport(), [this] {
+            RecountEmployees();
+            SetFormFunctions();
+            SetMenuItemStates();
+        });
+    } else {
+        RecountEmployees();
+    }
     showGrid();
     FillGotoCombo();
     SetFormFunctions();

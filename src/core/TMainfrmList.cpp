@@ -212,8 +212,11 @@ void TMainfrm::SetFormFunctions(QObject *sender)
         }
     }
     m_panels[0]->setText(filtered ? QStringLiteral(" Filter is ON") : QStringLiteral(" Filter is OFF"));
-    m_panels[1]->setText(filtered ? QStringLiteral("%1 filtered record(s) of %2 total record count.").arg(FilteredCount).arg(EmployeeCount)
-                                  : QStringLiteral("%1 Total Employee records").arg(EmployeeCount));
+    if (EmployeeCount < 0)
+        m_panels[1]->clear(); // not counted yet
+    else
+        m_panels[1]->setText(filtered ? QStringLiteral("%1 filtered record(s) of %2 total record count.").arg(FilteredCount).arg(EmployeeCount)
+                                      : QStringLiteral("%1 Total Employee records").arg(EmployeeCount));
 }
 
 void TMainfrm::SetGridFunctions(QObject *sender)

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void statusBar_data();
     void statusBar();
     void sortByHeading();
+    void employeesAreCountedAfterTheListIsPainted();
     void navigationStates_data();
     void navigationStates();
     void bandOrderAndLayoutKeptBetweenRuns();
@@ -54,7 +55,9 @@ private Q_SLOTS:
     void columnChooserChoiceReachesGrid();
 
 private:
-    std::unique_ptr<TMainfrm> start(const QString &user = QStringLiteral("gadwil"), bool samples = false);
+    // A logged-in main window, shown; `counted`: once its employees are counted (after the list's first paint).
+    std::unique_ptr<TMainfrm> start(const QString &user = QStringLiteral("gadwil"), bool samples = false,
+                                    bool counted = true);
     void addUser(const QString &name, const Rights &rights);
     QString panel(int i) const;
     bool enabled(const char *name) const { return m_window->action(QLatin1String(name))->isEnabled(); }
@@ -109,7 +112,7 @@ void TestMainfrm::addUser(const QString &name, const Rights &rights)
                                {id, component, state});
 }
 
-std::unique_ptr<TMainfrm> TestMainfrm::start(const QString &user, bool samples)
+std::unique_ptr<TMainfrm> TestMainfrm::start(const QString &user, bool samples, bool counted)
 {
     {
         auto settings = system::SettingsStore::open();
@@ -127,7 +130,8 @@ std::unique_ptr<TMainfrm> TestMainfrm::start(const QString &user, bool samples)
         return nullptr;
     w->RestoreState();
     w->show();
-    QTest::qWait(0);
+    if (counted && !QTest::qWaitFor([] { return EmployeeCount >= 0; }))
+        return nullptr;
     w->SetMenuItemStates();
     return w;
 }
@@ -165,6 +169,18 @@ void TestMainfrm::statusBar()
     m_window->tbClearFilterClick();
     QCOMPARE(panel(0), QStringLiteral(" Filter is OFF"));
     QCOMPARE(panel(1), QStringLiteral("5 Total Employee records"));
+}
+
+void TestMainfrm::employeesAreCountedAfterTheListIsPainted()
+{
+    m_window = start(QStringLiteral("gadwil"), false, false);
+    QVERIFY(m_window);
+    // Shown with its first rows, not yet counted: the grid is usable and the count panel waits.
+    QCOMPARE(EmployeeCount, -1);
+    QVERIFY(m_window->employeeGrid()->isEnabled());
+    QVERIFY(panel(1).isEmpty());
+    QTRY_COMPARE(panel(1), QStringLiteral("5 Total Employee records"));
+    QCOMPARE(EmployeeCount, 5);
 }
 
 void TestMainfrm::sortByHeading()
