@@ -79,6 +79,23 @@ QStringList orderColumns(const QString &orderBy)
     return names;
 }
 
+// Statements that can be paged by key only with care: rows of several, grouped or limited ones.
+const QRegularExpression &notPlainRows()
+{
+    static const QRegularExpression re(QStringLiteral("\\b(GROUP\\s+BY|DISTINCT|UNION|INTERSECT|EXCEPT|LIMIT|OFFSET)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// "SELECT * FROM <one table> ...": such rows can carry their row id, the cheapest tiebreaker of an order
+// (every index of the table ends with it).
+bool selectsWholeRows(const QString &text)
+{
+    static const QRegularExpression star(QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return star.match(text).hasMatch() && !text.contains(notPlainRows());
+}
+
 } // namespace
 
 Query::Query(QObject *parent) : Dataset(parent)
@@ -130,7 +147,11 @@ Dataset::SelectStatement Query::selectStatement() const
     stmt.bindings = parameterBindings(text);
     // The order stays apart: counting leaves it out, and a filter narrows the query's own rows inside it.
     const qsizetype order = orderByPosition(text);
-    const QString inner = order < 0 ? text : text.left(order);
+    QString inner = order < 0 ? text : text.left(order);
+    if (carriesRowId()) {
+        static const QRegularExpression star(QStringLiteral("^\\s*SELECT\\s+\\*"), QRegularExpression::CaseInsensitiveOption);
+        inner.replace(star, QStringLiteral("SELECT *, rowid AS ") + QLatin1String(kRowIdColumn));
+    }
     stmt.orderBy = order < 0 ? QString() : text.mid(order).trimmed();
     if (const FilterSql *filter = activeFilter()) {
         stmt.sql = QStringLiteral("SELECT * FROM (%1) AS kodal_q WHERE %2").arg(inner, filter->condition);
@@ -139,6 +160,11 @@ Dataset::SelectStatement Query::selectStatement() const
         stmt.sql = inner;
     }
     return stmt;
+}
+
+bool Query::carriesRowId() const
+{
+    return singleTable() && selectsWholeRows(sqlText());
 }
 
 QList<ColumnDef> Query::knownColumns() const
@@ -215,16 +241,15 @@ QStringList Query::orderFieldNames() const
 QList<PageColumn> Query::pagingOrder() const
 {
     // Paged by key only where the rows are a single table's, ordered by plain columns and told apart by the
-    // table's key: otherwise the rows are read in one go.
-    static const QRegularExpression grouped(QStringLiteral("\\b(GROUP\\s+BY|DISTINCT|UNION|INTERSECT|EXCEPT|LIMIT|OFFSET)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    // row id they carry or the table's key: otherwise the rows are read in one go.
     static const QRegularExpression item(QStringLiteral("^\"?(?:\\w+\"?\\.\"?)?(\\w+)\"?(?:\\s+(ASC|DESC))?$"),
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression head(QStringLiteral("^\\s*ORDER\\s+BY\\s+"), QRegularExpression::CaseInsensitiveOption);
     const TableDef *table = singleTable();
     const QString text = sqlText();
     const qsizetype at = orderByPosition(text);
-    if (!table || table->primaryKey.isEmpty() || at < 0 || text.contains(grouped))
+    const bool rowId = carriesRowId();
+    if (!table || (table->primaryKey.isEmpty() && !rowId) || at < 0 || text.contains(notPlainRows()))
         return {};
     QList<PageColumn> order;
     for (const QString &part : text.mid(at).remove(head).split(QLatin1Char(','))) {
@@ -232,6 +257,10 @@ QList<PageColumn> Query::pagingOrder() const
         if (!m.hasMatch())
             return {};
         order.append({m.captured(1), m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+    }
+    if (rowId) {
+        order.append({QLatin1String(kRowIdColumn), false});
+        return order;
     }
     for (const QString &key : table->primaryKey) {
         const bool ordered = std::any_of(order.cbegin(), order.cend(), [&key](const PageColumn &c) {

@@ -73,6 +73,7 @@ private:
     };
 
     const TableDef *singleTable() const;
+    bool carriesRowId() const;
     void runUpdateStatement(UpdateKind kind, const QVariantList &oldValues, const QVariantList &newValues);
     QList<QPair<QString, QVariant>> parameterBindings(const QString &sql) const;
 
