@@ -64,11 +64,13 @@ TaskResult MainWindowRunner::run(ListTask task)
         return sortByHeading();
     case ListTask::ScrollToEnd:
         return scrollToEnd();
+    case ListTask::Login:
+        return login();
     }
     return {};
 }
 
-void MainWindowRunner::openWindow()
+void MainWindowRunner::logIn()
 {
     m_window = std::make_unique<core::TMainfrm>();
     m_window->usersCS()->onLogin = [](QString &user, QString &password, bool &ok) {
@@ -78,6 +80,10 @@ void MainWindowRunner::openWindow()
     };
     if (!m_window->usersCS()->login(m_window.get()))
         throw std::runtime_error("The built-in administrator cannot log in.");
+}
+
+void MainWindowRunner::openWindow()
+{
     if (!m_window->FormCreate())
         throw std::runtime_error("The main window's creation failed.");
     m_window->RestoreState();
@@ -117,8 +123,17 @@ void MainWindowRunner::checkNoMessage() const
         throw std::runtime_error(qPrintable(QStringLiteral("The window said: ") + shown.constFirst().text));
 }
 
+TaskResult MainWindowRunner::login()
+{
+    QElapsedTimer timer;
+    timer.start();
+    logIn();
+    return {elapsedMs(timer), 1};
+}
+
 TaskResult MainWindowRunner::firstPaint()
 {
+    logIn();
     QElapsedTimer timer;
     timer.start();
     openWindow();
@@ -129,6 +144,7 @@ TaskResult MainWindowRunner::firstPaint()
 
 TaskResult MainWindowRunner::sortByHeading()
 {
+    logIn();
     openWindow();
     showWindow();
     PaintWatcher watcher(grid()->viewport());
@@ -155,11 +171,12 @@ void MainWindowRunner::pressCtrlEnd(PaintWatcher &watcher)
 
 TaskResult MainWindowRunner::scrollToEnd()
 {
+    logIn();
     openWindow();
     showWindow();
     PaintWatcher watcher(grid()->viewport());
 
-    // Ctrl+End goes to the last row the grid holds; the user presses it until the list ends.
+    // Ctrl+End goes to the last employee of the whole list (pressed again should it stop short).
     QElapsedTimer timer;
     timer.start();
     do {
@@ -167,7 +184,7 @@ TaskResult MainWindowRunner::scrollToEnd()
     } while (!atLastRow());
     const double ms = elapsedMs(timer);
     checkNoMessage();
-    return {ms, grid()->gridModel()->rowCount()};
+    return {ms, visibleRows()};
 }
 
 } // namespace kodal::bench

@@ -34,7 +34,9 @@ public:
     TaskResult run(ListTask task);
 
 private:
-    // Creates the window, logs in, runs the creation handler and restores the stored state.
+    // Creates the window and logs in.
+    void logIn();
+    // Runs the creation handler and restores the stored state.
     void openWindow();
     // Shows the window and waits until the grid has painted.
     void showWindow();
@@ -50,6 +52,7 @@ private:
     TaskResult firstPaint();
     TaskResult sortByHeading();
     TaskResult scrollToEnd();
+    TaskResult login();
 
     std::unique_ptr<core::TMainfrm> m_window;
 };

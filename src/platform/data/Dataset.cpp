@@ -94,8 +94,10 @@ void Dataset::close()
     closeCursor();
     // A prepared statement must not outlive the connection, which an alias switch removes.
     m_cursors.clear();
+    m_firstPage = nullptr;
     m_paging.reset();
     m_readSql.clear();
+    m_readOrder.clear();
     m_rows.clear();
     m_current = -1;
     m_buffer.clear();

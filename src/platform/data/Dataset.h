@@ -258,6 +258,8 @@ private:
     int readPage(bool backward, int rows);
     int readRows(const QString &sql, const QList<QPair<QString, QVariant>> &bindings, int limit,
                  std::vector<QByteArray> &into);
+    int readRows(RowCursor &cursor, const QList<QPair<QString, QVariant>> &bindings, int limit,
+                 std::vector<QByteArray> &into);
     void placeRead(bool backward, std::vector<QByteArray> &rows, bool more);
     void shiftTail(int oldTailStart, int shift);
     QVariantList keyOf(const QByteArray &row) const;
@@ -289,7 +291,9 @@ private:
     // Reading: prepared statements by text, kept while the dataset stays open.
     std::map<QString, std::unique_ptr<RowCursor>> m_cursors;
     SelectStatement m_select;           // what the rows are read from
-    QString m_readSql;                  // its text when the reading was planned
+    QString m_readSql;                  // its text and order when the reading was planned
+    QString m_readOrder;
+    RowCursor *m_firstPage = nullptr;   // the first page's statement (in m_cursors)
     std::unique_ptr<PageSql> m_paging;  // null: read in one go
     QList<int> m_keyColumns;            // result columns of the paging order
     QVariantList m_headKey;             // key of the last row read from the first on

@@ -27,8 +27,10 @@ RowCursor &Dataset::cursorFor(const QString &sql)
     if (it != m_cursors.end())
         return *it->second;
     // Each null pattern of a key gives its own text; a handful covers a dataset's life.
-    if (m_cursors.size() >= 16)
+    if (m_cursors.size() >= 16) {
         m_cursors.clear();
+        m_firstPage = nullptr;
+    }
     std::unique_ptr<RowCursor> cursor;
     try {
         cursor = RowCursor::prepare(m_database->connection(), sql);
@@ -41,6 +43,7 @@ RowCursor &Dataset::cursorFor(const QString &sql)
 void Dataset::planPaging(const SelectStatement &stmt)
 {
     m_cursors.clear();
+    m_firstPage = nullptr;
     m_paging.reset();
     m_keyColumns.clear();
     QStringList columns;
@@ -67,14 +70,15 @@ void Dataset::planPaging(const SelectStatement &stmt)
     }
     m_resultColumns = int(columns.size());
     buildFields(columns);
-    m_readSql = stmt.text();
+    m_readSql = stmt.sql;
+    m_readOrder = stmt.orderBy;
 }
 
 void Dataset::openCursor()
 {
     m_select = selectStatement();
     // A re-run of the same statement (a detail following its master) keeps its statements and fields.
-    if (m_readSql != m_select.text() || m_fields.empty())
+    if (m_readSql != m_select.sql || m_readOrder != m_select.orderBy || m_fields.empty())
         planPaging(m_select);
     m_rows.clear();
     m_databaseCount.reset();
@@ -107,7 +111,12 @@ void Dataset::readAll()
 int Dataset::readRows(const QString &sql, const QList<QPair<QString, QVariant>> &bindings, int limit,
                       std::vector<QByteArray> &into)
 {
-    RowCursor &cursor = cursorFor(sql);
+    return readRows(cursorFor(sql), bindings, limit, into);
+}
+
+int Dataset::readRows(RowCursor &cursor, const QList<QPair<QString, QVariant>> &bindings, int limit,
+                      std::vector<QByteArray> &into)
+{
     int read = 0;
     try {
         cursor.exec(bindings);
@@ -145,15 +154,24 @@ int Dataset::readPage(bool backward, int rows)
     rows = std::clamp(rows, 1, kLargestPage);
     const QVariantList &start = backward ? m_tailKey : m_headKey;
     const QVariantList &bound = backward ? m_headKey : m_tailKey;
-    const QString orderBy = m_paging->orderBy(backward);
     std::vector<QByteArray> read;
-    // One row more than asked tells whether rows remain.
-    for (const PageSql::Condition &part : m_paging->after(start, bound, backward)) {
-        QList<QPair<QString, QVariant>> bindings = m_select.bindings + part.bindings;
-        bindings.append({QStringLiteral(":kodal_limit"), rows + 1 - int(read.size())});
-        readRows(pageSql(m_select.sql, part.where, orderBy), bindings, rows + 1 - int(read.size()), read);
-        if (int(read.size()) > rows)
-            break;
+    if (!backward && start.isEmpty() && bound.isEmpty()) {
+        // The first page, which a detail reads at every move of its master: its statement is kept at hand.
+        if (!m_firstPage)
+            m_firstPage = &cursorFor(pageSql(m_select.sql, {}, m_paging->orderBy(false)));
+        QList<QPair<QString, QVariant>> bindings = m_select.bindings;
+        bindings.append({QStringLiteral(":kodal_limit"), rows + 1});
+        readRows(*m_firstPage, bindings, rows + 1, read);
+    } else {
+        // One row more than asked tells whether rows remain.
+        const QString orderBy = m_paging->orderBy(backward);
+        for (const PageSql::Condition &part : m_paging->after(start, bound, backward)) {
+            QList<QPair<QString, QVariant>> bindings = m_select.bindings + part.bindings;
+            bindings.append({QStringLiteral(":kodal_limit"), rows + 1 - int(read.size())});
+            readRows(pageSql(m_select.sql, part.where, orderBy), bindings, rows + 1 - int(read.size()), read);
+            if (int(read.size()) > rows)
+                break;
+        }
     }
     const bool more = int(read.size()) > rows;
     if (more)

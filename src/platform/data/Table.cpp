@@ -205,12 +205,17 @@ void Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
     columns.append(QStringLiteral("rowid AS ") + QLatin1String(kRowIdColumn));
     QStringList where;
     const QStringList link = linkFields();
+    m_linkBindings.clear();
+    m_linkTypes.clear();
     for (qsizetype i = 0; i < link.size(); ++i) {
         const ColumnDef *col = def.column(link[i]);
         if (!col)
             throw DatabaseError(DatabaseError::Kind::NotFound,
                                 QStringLiteral("Field '%1' of table %2 does not exist.").arg(link[i], def.name));
-        where.append(SqlCommand::quoted(col->name) + QStringLiteral(" = :kodal_m%1").arg(i));
+        m_linkBindings.append(QStringLiteral(":kodal_m%1").arg(i));
+        m_linkTypes.append(col->type);
+        where.append(SqlCommand::quoted(col->name) + QLatin1Char(' ') + QLatin1Char('=') + QLatin1Char(' ') +
+                     m_linkBindings.constLast());
     }
     if (filter)
         where.append(QLatin1Char('(') + filter->condition + QLatin1Char(')'));
@@ -240,12 +245,10 @@ Dataset::SelectStatement Table::selectStatement() const
     SelectStatement stmt;
     stmt.sql = m_selectSql;
     stmt.orderBy = m_selectOrder;
-    const QStringList link = linkFields();
     const QVariantList values = masterValues();
-    for (qsizetype i = 0; i < link.size(); ++i) {
+    for (qsizetype i = 0; i < m_linkBindings.size(); ++i) {
         // No master row: the bound NULL matches nothing.
-        const ColumnDef *col = def.column(link[i]);
-        stmt.bindings.append({QStringLiteral(":kodal_m%1").arg(i), Field::toStorage(col->type, values.value(i))});
+        stmt.bindings.append({m_linkBindings.at(i), Field::toStorage(m_linkTypes.at(i), values.value(i))});
     }
     if (filter)
         stmt.bindings.append(filter->bindings);

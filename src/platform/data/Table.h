@@ -87,6 +87,8 @@ private:
     mutable QString m_selectKey;
     mutable QString m_selectSql;
     mutable QString m_selectOrder;
+    mutable QStringList m_linkBindings; // placeholders of the link fields, and their types
+    mutable QList<FieldType> m_linkTypes;
 };
 
 } // namespace kodal::data
