@@ -3,6 +3,7 @@
 #include "platform/data/Dataset.h"
 
 #include "platform/data/Database.h"
+#include "platform/data/SqliteTuning.h"
 
 namespace kodal::data {
 
@@ -42,6 +43,8 @@ RowCursor &Dataset::cursorFor(const QString &sql)
 
 void Dataset::planPaging(const SelectStatement &stmt)
 {
+    // Until the database component does it when it connects.
+    enableMemoryMapping(m_database->connection());
     m_cursors.clear();
     m_firstPage = nullptr;
     m_paging.reset();

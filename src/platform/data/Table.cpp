@@ -235,10 +235,9 @@ Dataset::SelectStatement Table::selectStatement() const
     const TableDef &def = requireDef();
     const FilterSql *filter = activeFilter();
     // A detail re-reads its rows at every move of its master: the text is built once per set of settings.
-    const QString key = m_tableName + QLatin1Char('|') + m_indexName + QLatin1Char('|') + m_indexFieldNames +
-                        QLatin1Char('|') + linkFields().join(QLatin1Char(';')) + QLatin1Char('|') +
-                        (filter ? filter->condition : QString());
-    if (key != m_selectKey) {
+    const SelectKey key{m_tableName, m_indexName, m_indexFieldNames, linkFields(),
+                        filter ? filter->condition : QString()};
+    if (!m_selectKey || !(*m_selectKey == key)) {
         buildSelectSql(def, filter);
         m_selectKey = key;
     }
