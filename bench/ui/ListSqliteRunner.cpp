@@ -36,7 +36,10 @@ qint64 TextRowsModel::load(SqliteStatement &statement, qint64 rows, bool reverse
     return qint64(m_rows.size());
 }
 
-ListSqliteRunner::ListSqliteRunner(const QString &databaseFile, qint64 rows) : m_db(databaseFile), m_rows(rows) {}
+ListSqliteRunner::ListSqliteRunner(const QString &databaseFile, qint64 rows)
+    : m_db(databaseFile), m_rows(rows)
+{
+}
 
 ListSqliteRunner::~ListSqliteRunner() = default;
 

@@ -20,8 +20,14 @@ class SqliteStatement;
 class TextRowsModel : public QAbstractTableModel
 {
 public:
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
     QVariant data(const QModelIndex &index, int role) const override;
     // Replaces the rows with those the statement steps to, at most `rows` of them (every one when negative).
     qint64 load(SqliteStatement &statement, qint64 rows, bool reversed);

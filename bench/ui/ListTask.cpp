@@ -34,7 +34,8 @@ QString taskLabel(ListTask task)
 
 std::optional<ListTask> taskFromName(const QString &name)
 {
-    for (const ListTask task : {ListTask::FirstPaint, ListTask::SortByHeading, ListTask::ScrollToEnd, ListTask::Login}) {
+    for (const ListTask task :
+         {ListTask::FirstPaint, ListTask::SortByHeading, ListTask::ScrollToEnd, ListTask::Login}) {
         if (taskName(task) == name)
             return task;
     }
