@@ -2,6 +2,7 @@
 
 #include "PaintWatcher.h"
 
+#include "core/MainState.h"
 #include "core/TMainfrm.h"
 #include "core/TdmMaster.h"
 #include "platform/security/UsersCS.h"
@@ -98,6 +99,14 @@ void MainWindowRunner::showWindow()
     checkNoMessage();
 }
 
+void MainWindowRunner::settle()
+{
+    // The employees are counted after the first paint; a user's next click comes after that.
+    if (!QTest::qWaitFor([] { return core::EmployeeCount >= 0; }, 60000))
+        throw std::runtime_error("The employees were never counted.");
+    QCoreApplication::processEvents();
+}
+
 widgets::DataGrid *MainWindowRunner::grid() const
 {
     return m_window->employeeGrid();
@@ -147,6 +156,7 @@ TaskResult MainWindowRunner::sortByHeading()
     logIn();
     openWindow();
     showWindow();
+    settle();
     PaintWatcher watcher(grid()->viewport());
 
     QElapsedTimer timer;
@@ -174,6 +184,7 @@ TaskResult MainWindowRunner::scrollToEnd()
     logIn();
     openWindow();
     showWindow();
+    settle();
     PaintWatcher watcher(grid()->viewport());
 
     // Ctrl+End goes to the last employee of the whole list (pressed again should it stop short).

@@ -40,6 +40,8 @@ private:
     void openWindow();
     // Shows the window and waits until the grid has painted.
     void showWindow();
+    // Lets the window finish what it does after showing (the employee count).
+    void settle();
     widgets::DataGrid *grid() const;
     // The rows the grid shows: as many as its viewport has room for, or all of them when fewer.
     int visibleRows() const;
