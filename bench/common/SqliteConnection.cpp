@@ -14,7 +14,8 @@ SqliteConnection::SqliteConnection(const QString &path)
         throw SqliteError(QStringLiteral("%1: %2").arg(path, message).toStdString());
     }
     sqlite3_busy_timeout(m_db, 5000);
-    exec("PRAGMA journal_mode=WAL; SELECT count(*) FROM sqlite_master");
+    // Memory-mapped as the engine maps a database on a local disk: the floor is the cheapest way to read.
+    exec("PRAGMA journal_mode=WAL; PRAGMA mmap_size=2147483648; SELECT count(*) FROM sqlite_master");
 }
 
 SqliteConnection::~SqliteConnection()

@@ -15,6 +15,8 @@ QString taskName(BenchTask task)
         return QStringLiteral("resort");
     case BenchTask::EditEmployee:
         return QStringLiteral("edit");
+    case BenchTask::LastEmployees:
+        return QStringLiteral("last");
     }
     return {};
 }
@@ -32,6 +34,8 @@ QString taskLabel(BenchTask task)
         return QStringLiteral("(d) re-sort by EmployeeID");
     case BenchTask::EditEmployee:
         return QStringLiteral("(e) edit one employee, apply");
+    case BenchTask::LastEmployees:
+        return QStringLiteral("(f) Last, the last screen of rows");
     }
     return {};
 }

@@ -10,10 +10,14 @@
 namespace kodal::bench {
 
 // The measured tasks, each the work an employee window does.
-enum class BenchTask { OpenEmployees, WalkDetails, FilterDepartment, Resort, EditEmployee };
+enum class BenchTask { OpenEmployees, WalkDetails, FilterDepartment, Resort, EditEmployee, LastEmployees };
 
-inline constexpr std::array kAllTasks{BenchTask::OpenEmployees, BenchTask::WalkDetails, BenchTask::FilterDepartment,
-                                      BenchTask::Resort, BenchTask::EditEmployee};
+inline constexpr std::array kAllTasks{BenchTask::OpenEmployees,    BenchTask::WalkDetails,
+                                      BenchTask::FilterDepartment, BenchTask::Resort,
+                                      BenchTask::EditEmployee,     BenchTask::LastEmployees};
+
+// The rows a screen of the list shows: what Last brings into view.
+inline constexpr int kScreenRows = 25;
 
 // The name a child process is given the task by ("walk").
 QString taskName(BenchTask task);

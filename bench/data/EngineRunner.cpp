@@ -73,6 +73,8 @@ TaskResult EngineRunner::run(BenchTask task)
         return resort();
     case BenchTask::EditEmployee:
         return editEmployee();
+    case BenchTask::LastEmployees:
+        return lastEmployees();
     }
     return {};
 }
@@ -180,6 +182,26 @@ TaskResult EngineRunner::editEmployee()
     // Leave the database as it was for the next run.
     changeFirstName(*employees, original);
     return {ms, 1};
+}
+
+TaskResult EngineRunner::lastEmployees()
+{
+    const std::unique_ptr<Query> employees = employeeQuery();
+    employees->open();
+    employees->recordCount(); // the list is counted when its window shows
+
+    // Last, then every value of the screen of rows it brings into view, as the grid reads them.
+    QElapsedTimer timer;
+    timer.start();
+    employees->last();
+    const int end = employees->recNo();
+    qint64 rows = 0;
+    for (int row = std::max(0, end - kScreenRows); row < end; ++row, ++rows) {
+        employees->ensureRowAt(row);
+        for (int f = 0; f < employees->fieldCount(); ++f)
+            static_cast<void>(employees->valueAt(row, f));
+    }
+    return {elapsedMs(timer), rows};
 }
 
 } // namespace kodal::bench

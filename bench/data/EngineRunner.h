@@ -36,6 +36,7 @@ private:
     TaskResult filterDepartment();
     TaskResult resort();
     TaskResult editEmployee();
+    TaskResult lastEmployees();
 
     data::Database m_db;
 };

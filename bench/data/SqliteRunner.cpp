@@ -93,6 +93,8 @@ TaskResult SqliteRunner::run(BenchTask task)
         return resort();
     case BenchTask::EditEmployee:
         return editEmployee();
+    case BenchTask::LastEmployees:
+        return lastEmployees();
     }
     return {};
 }
@@ -205,6 +207,22 @@ TaskResult SqliteRunner::editEmployee()
     // Leave the database as it was for the next run.
     updateEmployee(m_db, employees, row, std::nullopt);
     return {ms, 1};
+}
+
+TaskResult SqliteRunner::lastEmployees()
+{
+    // The last screen read backward through the index of the order.
+    QStringList lines = employeeSql();
+    lines[kOrderLine].replace(QStringLiteral(" ASC"), QStringLiteral(" DESC"));
+    lines.append(QStringLiteral("LIMIT %1").arg(kScreenRows));
+
+    QElapsedTimer timer;
+    timer.start();
+    SqliteStatement employees(m_db, employeeText(lines));
+    qint64 rows = 0;
+    for (; employees.step(); ++rows)
+        employees.readRow();
+    return {elapsedMs(timer), rows};
 }
 
 } // namespace kodal::bench

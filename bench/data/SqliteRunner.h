@@ -25,6 +25,7 @@ private:
     TaskResult filterDepartment();
     TaskResult resort();
     TaskResult editEmployee();
+    TaskResult lastEmployees();
 
     SqliteConnection m_db;
 };

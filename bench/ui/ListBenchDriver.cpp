@@ -63,8 +63,9 @@ void ListBenchDriver::printDatabase() const
     std::printf("Window    main window on the \"%s\" platform\n",
                 qPrintable(QGuiApplication::platformName()));
     std::printf(
-        "C API side, every column of each row read:\n  %s\n"
-        "  (a) the rows the grid shows, (b) ordered by %s, the first page of %d rows, (c) every row\n\n",
+        "Floor: the SQLite C API reads the rows into a plain QTableView, every column as text:\n  %s\n"
+        "  (a) the screen of rows the grid shows, (b) ordered by %s, the first page of %d rows,\n"
+        "  (c) the last screen, read with ORDER BY ... DESC LIMIT n through the index\n\n",
         qPrintable(employeeListSql(kNameOrderField)), qPrintable(kSortField),
         widgets::DataGridModel::PageSize);
 }
@@ -93,6 +94,10 @@ int ListBenchDriver::run() const
         }
         std::fflush(stdout);
     }
+    // The login's password check is slow by design; it stays out of the list's figures.
+    const Figures login = runSide(kEngineSide, ListTask::Login, 0);
+    std::printf("\n%s: %s ms (before (a), not part of it)\n", qPrintable(taskLabel(ListTask::Login)),
+                qPrintable(BenchTable::number(login.result.ms, 2)));
     return sameWork ? 0 : 1;
 }
 

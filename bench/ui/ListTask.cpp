@@ -11,6 +11,8 @@ QString taskName(ListTask task)
         return QStringLiteral("sort");
     case ListTask::ScrollToEnd:
         return QStringLiteral("end");
+    case ListTask::Login:
+        return QStringLiteral("login");
     }
     return {};
 }
@@ -19,18 +21,21 @@ QString taskLabel(ListTask task)
 {
     switch (task) {
     case ListTask::FirstPaint:
-        return QStringLiteral("(a) first paint of the list");
+        return QStringLiteral("(a) first paint of the list, after the login");
     case ListTask::SortByHeading:
         return QStringLiteral("(b) sort by the Emp ID heading");
     case ListTask::ScrollToEnd:
         return QStringLiteral("(c) Ctrl+End to the last employee");
+    case ListTask::Login:
+        return QStringLiteral("login (argon2id), apart from the list");
     }
     return {};
 }
 
 std::optional<ListTask> taskFromName(const QString &name)
 {
-    for (const ListTask task : kAllListTasks) {
+    for (const ListTask task :
+         {ListTask::FirstPaint, ListTask::SortByHeading, ListTask::ScrollToEnd, ListTask::Login}) {
         if (taskName(task) == name)
             return task;
     }

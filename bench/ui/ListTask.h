@@ -7,8 +7,9 @@
 
 namespace kodal::bench {
 
-// The measured tasks, each what a user meets in the main window's employee list.
-enum class ListTask { FirstPaint, SortByHeading, ScrollToEnd };
+// The measured tasks, each what a user meets in the main window's employee list. The login (its argon2id
+// password check costs about 70 ms by design) is measured apart from the list's own figures.
+enum class ListTask { FirstPaint, SortByHeading, ScrollToEnd, Login };
 
 inline constexpr std::array kAllListTasks{ListTask::FirstPaint, ListTask::SortByHeading,
                                           ListTask::ScrollToEnd};

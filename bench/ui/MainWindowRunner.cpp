@@ -2,6 +2,7 @@
 
 #include "PaintWatcher.h"
 
+#include "app/MainState.h"
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/security/UserSecurity.h"
@@ -32,8 +33,8 @@ void prepareStoredState()
                        system::programPath(QStringLiteral("settings")));
     auto settings = system::SettingsStore::open();
     settings->remove(QString());
-    settings->setValue(QStringLiteral("MainWindow/mnuMyDatabase.Checked"), true);
-    settings->setValue(QStringLiteral("MainWindow/mnuSamples.Checked"), false);
+    settings->setValue(QStringLiteral("TMainfrm/mnuMyDatabase.Checked"), true);
+    settings->setValue(QStringLiteral("TMainfrm/mnuSamples.Checked"), false);
     system::IniFile ini(system::programPath(QStringLiteral("MyKodal.Ini")));
     ini.writeBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), true);
     ini.save();
@@ -64,11 +65,13 @@ TaskResult MainWindowRunner::run(ListTask task)
         return sortByHeading();
     case ListTask::ScrollToEnd:
         return scrollToEnd();
+    case ListTask::Login:
+        return login();
     }
     return {};
 }
 
-void MainWindowRunner::openWindow()
+void MainWindowRunner::logIn()
 {
     m_window = std::make_unique<app::MainWindow>();
     m_window->userSecurity()->onLogin = [](QString &user, QString &password, bool &ok) {
@@ -78,6 +81,10 @@ void MainWindowRunner::openWindow()
     };
     if (!m_window->userSecurity()->login(m_window.get()))
         throw std::runtime_error("The built-in administrator cannot log in.");
+}
+
+void MainWindowRunner::openWindow()
+{
     if (!m_window->FormCreate())
         throw std::runtime_error("The main window's creation failed.");
     m_window->RestoreState();
@@ -90,6 +97,14 @@ void MainWindowRunner::showWindow()
     m_window->show();
     watcher.waitForPaint();
     checkNoMessage();
+}
+
+void MainWindowRunner::settle()
+{
+    // The employees are counted after the first paint; a user's next click comes after that.
+    if (!QTest::qWaitFor([] { return app::EmployeeCount >= 0; }, 60000))
+        throw std::runtime_error("The employees were never counted.");
+    QCoreApplication::processEvents();
 }
 
 widgets::DataGrid *MainWindowRunner::grid() const
@@ -117,8 +132,17 @@ void MainWindowRunner::checkNoMessage() const
         throw std::runtime_error(qPrintable(QStringLiteral("The window said: ") + shown.constFirst().text));
 }
 
+TaskResult MainWindowRunner::login()
+{
+    QElapsedTimer timer;
+    timer.start();
+    logIn();
+    return {elapsedMs(timer), 1};
+}
+
 TaskResult MainWindowRunner::firstPaint()
 {
+    logIn();
     QElapsedTimer timer;
     timer.start();
     openWindow();
@@ -129,8 +153,10 @@ TaskResult MainWindowRunner::firstPaint()
 
 TaskResult MainWindowRunner::sortByHeading()
 {
+    logIn();
     openWindow();
     showWindow();
+    settle();
     PaintWatcher watcher(grid()->viewport());
 
     QElapsedTimer timer;
@@ -155,11 +181,13 @@ void MainWindowRunner::pressCtrlEnd(PaintWatcher &watcher)
 
 TaskResult MainWindowRunner::scrollToEnd()
 {
+    logIn();
     openWindow();
     showWindow();
+    settle();
     PaintWatcher watcher(grid()->viewport());
 
-    // Ctrl+End goes to the last row the grid holds; the user presses it until the list ends.
+    // Ctrl+End goes to the last employee of the whole list (pressed again should it stop short).
     QElapsedTimer timer;
     timer.start();
     do {
@@ -167,7 +195,7 @@ TaskResult MainWindowRunner::scrollToEnd()
     } while (!atLastRow());
     const double ms = elapsedMs(timer);
     checkNoMessage();
-    return {ms, grid()->gridModel()->rowCount()};
+    return {ms, visibleRows()};
 }
 
 } // namespace kodal::bench

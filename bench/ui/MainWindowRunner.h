@@ -34,10 +34,14 @@ public:
     TaskResult run(ListTask task);
 
 private:
-    // Creates the window, logs in, runs the creation handler and restores the stored state.
+    // Creates the window and logs in.
+    void logIn();
+    // Runs the creation handler and restores the stored state.
     void openWindow();
     // Shows the window and waits until the grid has painted.
     void showWindow();
+    // Lets the window finish what it does after showing (the employee count).
+    void settle();
     widgets::DataGrid *grid() const;
     // The rows the grid shows: as many as its viewport has room for, or all of them when fewer.
     int visibleRows() const;
@@ -50,6 +54,7 @@ private:
     TaskResult firstPaint();
     TaskResult sortByHeading();
     TaskResult scrollToEnd();
+    TaskResult login();
 
     std::unique_ptr<app::MainWindow> m_window;
 };

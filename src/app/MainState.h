@@ -7,7 +7,7 @@ class QWidget;
 namespace kodal::app {
 
 // Shared state of the main window's module, read and written by the windows as they say.
-inline int EmployeeCount = 0;      // employees the user may see in the list
+inline int EmployeeCount = 0;      // employees the user may see in the list (-1: not counted yet)
 inline int FilteredCount = 0;      // employees the current filter lets through
 inline bool HireInProgress = false; // an applicant is being hired through the new-employee wizard
 inline bool FormLoading = false;    // from the main window's creation until its first activation

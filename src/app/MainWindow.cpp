@@ -12,6 +12,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/system/ProgramDirs.h"
 #include "platform/system/SettingsStore.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QSplitter>
 #include <QToolBar>
 
+#include <functional>
+
 namespace kodal::app {
 
 using employees::dmMaster;
@@ -31,6 +34,9 @@ using system::IniFile;
 using ui::Messages;
 
 namespace {
+
+// The settings group the window's state has always been kept under.
+const QString kSettingsGroup = QStringLiteral("TMainfrm");
 
 IniFile myKodalIni()
 {
@@ -51,6 +57,34 @@ std::optional<bool> storedBool(const QSettings &s, const QString &key)
         return false;
     return std::nullopt; // missing or bogus: the design value stays
 }
+
+// Runs `then` once, after the watched widget has painted for the first time.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *watched, std::function<void()> then) : QObject(watched), m_then(std::move(then))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_then();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
 
 } // namespace
 
@@ -178,7 +212,7 @@ void MainWindow::ApplyRestriction()
 void MainWindow::RestoreState()
 {
     auto settings = system::SettingsStore::open();
-    settings->beginGroup(QStringLiteral("MainWindow"));
+    settings->beginGroup(kSettingsGroup);
     const QByteArray geometry = settings->value(QStringLiteral("Geometry")).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
         resize(800, 600);
@@ -209,7 +243,7 @@ void MainWindow::RestoreState()
 void MainWindow::SaveState()
 {
     auto settings = system::SettingsStore::open();
-    settings->beginGroup(QStringLiteral("MainWindow"));
+    settings->beginGroup(kSettingsGroup);
     settings->setValue(QStringLiteral("Geometry"), saveGeometry());
     settings->setValue(QStringLiteral("Maximized"), isMaximized());
     for (const char *name : kStoredChecks)
@@ -323,7 +357,19 @@ void MainWindow::FormShow()
     } catch (const data::DatabaseError &e) {
         Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
     }
-    RecountEmployees();
+    // Counting every employee waits until the list is on the screen, which needs only its first rows; until
+    // then the list counts as not empty (EmployeeCount -1).
+    const data::Query *q = dmMaster ? dmMaster->qEmployee : nullptr;
+    if (q && q->isActive() && !q->isEmpty()) {
+        EmployeeCount = FilteredCount = -1;
+        new AfterFirstPaint(m_grid->viewport(), [this] {
+            RecountEmployees();
+            SetFormFunctions();
+            SetMenuItemStates();
+        });
+    } else {
+        RecountEmployees();
+    }
     showGrid();
     FillGotoCombo();
     SetFormFunctions();

@@ -218,7 +218,7 @@ void MainWindow::SetFormFunctions(QObject *sender)
     const bool open = q && q->isActive();
     if (open) {
         const bool notFirst = q->recNo() > 1;
-        q->ensureRowsFetched(q->recNo() + 1); // is there a row after this one?
+        q->ensureRowAt(q->recNo()); // is there a row after this one?
         const bool notLast = employees && !q->isEmpty() && q->fetchedRowCount() > q->recNo();
         action(QStringLiteral("tbFirstBtn"))->setEnabled(notFirst);
         action(QStringLiteral("tbPriorBtn"))->setEnabled(notFirst);
@@ -237,8 +237,11 @@ void MainWindow::SetFormFunctions(QObject *sender)
         }
     }
     m_panels[0]->setText(filtered ? QStringLiteral(" Filter is ON") : QStringLiteral(" Filter is OFF"));
-    m_panels[1]->setText(filtered ? QStringLiteral("%1 filtered record(s) of %2 total record count.").arg(FilteredCount).arg(EmployeeCount)
-                                  : QStringLiteral("%1 Total Employee records").arg(EmployeeCount));
+    if (EmployeeCount < 0)
+        m_panels[1]->clear(); // not counted yet
+    else
+        m_panels[1]->setText(filtered ? QStringLiteral("%1 filtered record(s) of %2 total record count.").arg(FilteredCount).arg(EmployeeCount)
+                                      : QStringLiteral("%1 Total Employee records").arg(EmployeeCount));
 }
 
 void MainWindow::SetGridFunctions(QObject *sender)

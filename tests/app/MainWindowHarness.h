@@ -5,6 +5,7 @@
 #include "Fixture.h"
 #include "TestEnvironment.h"
 
+#include "app/MainState.h"
 #include "app/MainWindow.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/security/PasswordHasher.h"
@@ -60,13 +61,14 @@ inline void addMainWindowUser(const TestEnvironment &env, const QString &name, c
 
 // Logs `user` in, creates, restores and shows the window on the user's database or the samples; null when
 // the login or the creation failed. The caller deletes dmMaster after the window.
+// A logged-in main window, shown; `counted`: once its employees are counted (after the list's first paint).
 inline std::unique_ptr<app::MainWindow> startMainWindow(const QString &user = QStringLiteral("gadwil"),
-                                                       bool samples = false)
+                                                       bool samples = false, bool counted = true)
 {
     {
         auto settings = system::SettingsStore::open();
-        settings->setValue(QStringLiteral("MainWindow/mnuMyDatabase.Checked"), !samples);
-        settings->setValue(QStringLiteral("MainWindow/mnuSamples.Checked"), samples);
+        settings->setValue(QStringLiteral("TMainfrm/mnuMyDatabase.Checked"), !samples);
+        settings->setValue(QStringLiteral("TMainfrm/mnuSamples.Checked"), samples);
     }
     auto w = std::make_unique<app::MainWindow>();
     w->userSecurity()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
@@ -79,7 +81,8 @@ inline std::unique_ptr<app::MainWindow> startMainWindow(const QString &user = QS
         return nullptr;
     w->RestoreState();
     w->show();
-    QTest::qWait(0);
+    if (counted && !QTest::qWaitFor([] { return app::EmployeeCount >= 0; }))
+        return nullptr;
     w->SetMenuItemStates();
     return w;
 }

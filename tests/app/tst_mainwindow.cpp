@@ -42,6 +42,7 @@ private Q_SLOTS:
     void statusBar_data();
     void statusBar();
     void sortByHeading();
+    void employeesAreCountedAfterTheListIsPainted();
     void navigationStates_data();
     void navigationStates();
     void bandOrderAndLayoutKeptBetweenRuns();
@@ -54,9 +55,10 @@ private Q_SLOTS:
     void columnChooserCancelChangesNothing();
 
 private:
-    static std::unique_ptr<MainWindow> start(const QString &user = QStringLiteral("gadwil"), bool samples = false)
+    static std::unique_ptr<MainWindow> start(const QString &user = QStringLiteral("gadwil"), bool samples = false,
+                                             bool counted = true)
     {
-        return kodal::test::startMainWindow(user, samples);
+        return kodal::test::startMainWindow(user, samples, counted);
     }
     void addUser(const QString &name, const Rights &rights) { kodal::test::addMainWindowUser(*m_env, name, rights); }
     QString panel(int i) const;
@@ -125,6 +127,18 @@ void TestMainfrm::statusBar()
     m_window->tbClearFilterClick();
     QCOMPARE(panel(0), QStringLiteral(" Filter is OFF"));
     QCOMPARE(panel(1), QStringLiteral("5 Total Employee records"));
+}
+
+void TestMainfrm::employeesAreCountedAfterTheListIsPainted()
+{
+    m_window = start(QStringLiteral("gadwil"), false, false);
+    QVERIFY(m_window);
+    // Shown with its first rows, not yet counted: the grid is usable and the count panel waits.
+    QCOMPARE(EmployeeCount, -1);
+    QVERIFY(m_window->employeeGrid()->isEnabled());
+    QVERIFY(panel(1).isEmpty());
+    QTRY_COMPARE(panel(1), QStringLiteral("5 Total Employee records"));
+    QCOMPARE(EmployeeCount, 5);
 }
 
 void TestMainfrm::sortByHeading()
@@ -206,9 +220,9 @@ void TestMainfrm::bogusSavedValuesIgnored()
 {
     {
         auto settings = system::SettingsStore::open();
-        settings->setValue(QStringLiteral("MainWindow/pnlMainMenuTree.Width"), -40);
-        settings->setValue(QStringLiteral("MainWindow/mnuToolbar.Checked"), QStringLiteral("maybe"));
-        settings->setValue(QStringLiteral("MainWindow/Geometry"), QByteArray("garbage"));
+        settings->setValue(QStringLiteral("TMainfrm/pnlMainMenuTree.Width"), -40);
+        settings->setValue(QStringLiteral("TMainfrm/mnuToolbar.Checked"), QStringLiteral("maybe"));
+        settings->setValue(QStringLiteral("TMainfrm/Geometry"), QByteArray("garbage"));
         QFile layout(m_env->path(QStringLiteral("EmployeeList.set")));
         QVERIFY(layout.open(QIODevice::WriteOnly));
         layout.write("\x01\x02 not a layout\n[Columns]\nNoSuchField=1,-5\n");

@@ -4,6 +4,7 @@
 #include "platform/data/DatabaseFile.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/SchemaCatalog.h"
+#include "platform/data/SqliteTuning.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -160,6 +161,7 @@ void Database::open()
             throw DatabaseError::fromSql(pragma.lastError(),
                                          QStringLiteral("The database \"%1\" cannot be opened.").arg(path));
         pragma.finish();
+        enableMemoryMapping(db);
     } catch (...) {
         db.close();
         db = QSqlDatabase();

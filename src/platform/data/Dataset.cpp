@@ -93,10 +93,12 @@ void Dataset::close()
     m_modified = false;
     closeCursor();
     // A prepared statement must not outlive the connection, which an alias switch removes.
-    m_cursor.reset();
-    m_preparedSql.clear();
+    m_cursors.clear();
+    m_firstPage = nullptr;
+    m_paging.reset();
+    m_readSql.clear();
+    m_readOrder.clear();
     m_rows.clear();
-    m_rowIds.clear();
     m_current = -1;
     m_buffer.clear();
     m_decoded.clear();
@@ -109,71 +111,16 @@ void Dataset::close()
     notify(true, true, true);
 }
 
-void Dataset::openCursor()
-{
-    const SelectStatement stmt = selectStatement();
-    const QString text = stmt.text();
-    bool fresh = false;
-    if (!m_cursor || m_preparedSql != text) {
-        m_cursor.reset();
-        m_preparedSql.clear();
-        try {
-            m_cursor = RowCursor::prepare(m_database->connection(), text);
-        } catch (const DatabaseError &e) {
-            throw DatabaseError(e.kind(), name() + QLatin1Char('\n') + e.message());
-        }
-        m_preparedSql = text;
-        fresh = true;
-    }
-    m_rows.clear();
-    m_rowIds.clear();
-    m_databaseCount.reset();
-    m_localDelta = 0;
-    m_cursor->exec(stmt.bindings);
-    m_cursorOpen = true;
-    // A re-run of the same statement (a detail following its master) keeps its fields as they are.
-    if (fresh || m_fields.empty()) {
-        const QStringList columns = m_cursor->columnNames();
-        m_resultColumns = int(columns.size());
-        buildFields(columns);
-    }
-    fetchOne();
-}
-
-void Dataset::closeCursor()
-{
-    if (m_cursor)
-        m_cursor->finish();
-    m_cursorOpen = false;
-}
-
-bool Dataset::fetchOne()
-{
-    if (!m_cursorOpen)
-        return false;
-    RowStore::Encoder row(m_resultColumns);
-    if (!m_cursor->fetch(row)) {
-        // Finishing the statement releases its read snapshot at once.
-        closeCursor();
-        return false;
-    }
-    m_rows.append(row.finish());
-    m_rowIds.push_back(m_nextRowId++);
-    return true;
-}
-
-bool Dataset::ensureRowsFetched(int count)
-{
-    while (m_rows.size() < count && fetchOne()) {
-    }
-    return m_rows.size() >= count;
-}
-
 void Dataset::buildFields(const QStringList &columns)
 {
     const int hidden = rowIdColumn();
+    // A table's rows carry their row id last for reading by key; it is no field.
+    auto isHidden = [&](int i) { return i == hidden || columns.at(i) == QLatin1String(kRowIdColumn); };
+    int shown = 0;
+    for (int i = 0; i < columns.size(); ++i)
+        shown += isHidden(i) ? 0 : 1;
     // The same columns as before (a new order or filter of the same query): the fields stay as they are.
-    if (int(m_fields.size()) == int(columns.size()) - (hidden >= 0 ? 1 : 0)) {
+    if (int(m_fields.size()) == shown) {
         bool same = true;
         for (size_t i = 0; i < m_fields.size() && same; ++i)
             same = m_fields[i]->fieldName().compare(columns.at(qsizetype(i)), Qt::CaseInsensitive) == 0;
@@ -186,7 +133,7 @@ void Dataset::buildFields(const QStringList &columns)
         byName.insert(def.name.toLower(), &def);
     std::vector<std::unique_ptr<Field>> fields;
     for (int i = 0; i < columns.size(); ++i) {
-        if (i == hidden)
+        if (isHidden(i))
             continue;
         const QString &column = columns.at(i);
         const int index = int(fields.size());
@@ -300,7 +247,7 @@ QVariant Dataset::valueAt(int row, int fieldIndex) const
 {
     if (row == m_current)
         return currentValue(fieldIndex);
-    if (row < 0 || row >= m_rows.size() || fieldIndex < 0 || fieldIndex >= int(m_fields.size()))
+    if (!m_rows.has(row) || fieldIndex < 0 || fieldIndex >= int(m_fields.size()))
         return {};
     return Field::fromStorage(m_fields[size_t(fieldIndex)]->dataType(), m_rows.value(row, fieldIndex));
 }
@@ -312,18 +259,14 @@ void Dataset::replaceRowValues(int index, const QVariantList &values)
         if (i < int(m_fields.size()))
             row.addVariant(Field::toStorage(m_fields[size_t(i)]->dataType(), values.value(i)));
         else
-            row.addVariant(m_rows.isEmpty() || index >= m_rows.size() ? QVariant() : m_rows.value(index, i));
+            row.addVariant(m_rows.has(index) ? m_rows.value(index, i) : QVariant());
     }
     m_rows.replace(index, row.finish());
 }
 
 int Dataset::rowIndexOfId(quint64 id) const
 {
-    for (size_t i = 0; i < m_rowIds.size(); ++i) {
-        if (m_rowIds[i] == id)
-            return int(i);
-    }
-    return -1;
+    return m_rows.indexOfId(id);
 }
 
 // ---- notifications --------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Field.h"
+#include "platform/data/PageSql.h"
 #include "platform/data/RowCursor.h"
 #include "platform/data/RowStore.h"
 
@@ -138,10 +139,24 @@ public:
     bool filterCaseInsensitive() const { return m_filterCaseInsensitive; }
     void setFilterCaseInsensitive(bool on);
 
-    // Row access for grids, without moving the current row. Reads rows up to the index when needed.
+    // Row access for grids, without moving the current row. Rows are read a page at a time, and no statement
+    // stays open between two calls. ensureRowsFetched reads rows from the first on until `count` rows are
+    // read (or every row is); it returns whether there are that many.
     bool ensureRowsFetched(int count);
+    // Reads the row at a position, from whichever end of the unread rows is nearer; false when there is no
+    // such row. After last() the rows between the first rows read and the last ones are read this way.
+    bool ensureRowAt(int row);
+    // The rows the dataset has positions for: those read, and after last() also those between.
     int fetchedRowCount() const { return m_rows.size(); }
-    bool allRowsFetched() const { return !m_cursorOpen; }
+    // Every row is read.
+    bool allRowsFetched() const { return !m_unread; }
+    // The number of rows is known: every row is read, or the last rows are (after last()).
+    bool rowCountKnown() const { return !m_unread || m_rows.hasTail(); }
+    // Whether the row at a position is read (it may lie between the rows read so far).
+    bool isRowFetched(int row) const { return m_rows.has(row); }
+    // Rows read by one page at most while moving or opening (at least 1).
+    void setPageRows(int rows) { m_pageRows = std::max(1, rows); }
+    int pageRows() const { return m_pageRows; }
     QVariant valueAt(int row, int fieldIndex) const;
     // The row index of the current row (0-based); -1 when empty.
     int currentIndex() const { return m_current; }
@@ -174,6 +189,8 @@ Q_SIGNALS:
     void aboutToLeaveRow();
 
 protected:
+    // The name of the row id a table's rows carry last (also where the table has a key of its own).
+    static constexpr const char *kRowIdColumn = "kodal_rowid";
     // The statement that reads the rows: SQL text with named placeholders and their values.
     struct SelectStatement
     {
@@ -205,6 +222,9 @@ protected:
     // Values a new row starts with (a detail's link fields).
     virtual void initNewRow(QVariantList &values) const;
     virtual QStringList orderFieldNames() const { return {}; }
+    // The order to read pages by: result columns ending with ones that tell every row apart and are never
+    // NULL. Empty: the rows cannot be paged by key and are read in one go when opened.
+    virtual QList<PageColumn> pagingOrder() const { return {}; }
     // The filter's condition, applied by selectStatement().
     const FilterSql *activeFilter() const;
     // Parses a filter text against this dataset's columns (throws FilterError).
@@ -225,7 +245,7 @@ protected:
     void requery(const std::optional<Bookmark> &keep = std::nullopt);
     void notifyDataSetChanged();
     void dataEvent();
-    quint64 rowIdAt(int index) const { return m_rowIds[size_t(index)]; }
+    quint64 rowIdAt(int index) const { return m_rows.id(index); }
     QVariantList rowValues(int index) const;
     int rowIndexOfId(quint64 id) const;
     void replaceRowValues(int index, const QVariantList &values);
@@ -238,7 +258,21 @@ protected:
 private:
     void openCursor();
     void closeCursor();
-    bool fetchOne();
+    RowCursor &cursorFor(const QString &sql);
+    void planPaging(const SelectStatement &stmt);
+    void readAll();
+    int readPage(bool backward, int rows);
+    int readRows(const QString &sql, const QList<QPair<QString, QVariant>> &bindings, int limit,
+                 std::vector<QByteArray> &into);
+    int readRows(RowCursor &cursor, const QList<QPair<QString, QVariant>> &bindings, int limit,
+                 std::vector<QByteArray> &into);
+    void placeRead(bool backward, std::vector<QByteArray> &rows, bool more);
+    void shiftTail(int oldTailStart, int shift);
+    QVariantList keyOf(const QByteArray &row) const;
+    void readTail();
+    // Reads the row at a position; returns its position after reading (rows read from the end count from
+    // the end), or -1 when there is no such row.
+    int reachRow(int row);
     void buildFields(const QStringList &columns);
     void setCurrent(int index);
     void decodeCurrent() const;
@@ -260,12 +294,21 @@ private:
 
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
-    std::unique_ptr<RowCursor> m_cursor;
-    bool m_cursorOpen = false;
+    // Reading: prepared statements by text, kept while the dataset stays open.
+    std::map<QString, std::unique_ptr<RowCursor>> m_cursors;
+    SelectStatement m_select;           // what the rows are read from
+    QString m_readSql;                  // its text and order when the reading was planned
+    QString m_readOrder;
+    RowCursor *m_firstPage = nullptr;   // the first page's statement (in m_cursors)
+    std::unique_ptr<PageSql> m_paging;  // null: read in one go
+    QList<int> m_keyColumns;            // result columns of the paging order
+    QVariantList m_headKey;             // key of the last row read from the first on
+    QVariantList m_tailKey;             // key of the first of the last rows read (after last())
+    int m_headRead = 0;                 // rows read from the first on
+    int m_pageRows = 64;
+    bool m_unread = false;              // rows remain to be read
     int m_resultColumns = 0;
-    QString m_preparedSql;
     RowStore m_rows;
-    std::vector<quint64> m_rowIds; // stable ids of the rows, parallel to m_rows
     quint64 m_nextRowId = 1;
     int m_current = -1;
     bool m_bof = true;

@@ -62,7 +62,7 @@ void Dataset::beginInsert(bool atEnd)
     runEvent(beforeScroll);
     pinRecordCount();
     m_insertAppended = atEnd;
-    if (atEnd && allRowsFetched())
+    if (atEnd && rowCountKnown())
         m_insertedAt = m_rows.size();
     else if (atEnd)
         m_insertedAt = m_current + 1;
@@ -71,8 +71,7 @@ void Dataset::beginInsert(bool atEnd)
     QVariantList values(qsizetype(m_fields.size()));
     initNewRow(values);
     RowStore::Encoder empty(m_resultColumns);
-    m_rows.insert(m_insertedAt, empty.finish());
-    m_rowIds.insert(m_rowIds.begin() + m_insertedAt, m_nextRowId++);
+    m_rows.insert(m_insertedAt, empty.finish(), m_nextRowId++);
     ++m_localDelta;
     setCurrent(m_insertedAt);
     m_buffer = values;
@@ -118,7 +117,7 @@ void Dataset::runWithErrorEvent(const ErrorEvent &handler, const std::function<v
 void Dataset::writeOrCache(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId)
 {
     if (cachesUpdates())
-        cacheUpdate(kind, m_rowIds[size_t(m_current)], oldValues, newValues);
+        cacheUpdate(kind, m_rows.id(m_current), oldValues, newValues);
     else
         writeRow(kind, oldValues, newValues, rowId);
 }
@@ -199,7 +198,6 @@ void Dataset::cancel()
 void Dataset::dropInsertedRow()
 {
     m_rows.remove(m_insertedAt);
-    m_rowIds.erase(m_rowIds.begin() + m_insertedAt);
     --m_localDelta;
     // Back to the row that was current: the one an appended row followed, or the one an inserted row pushed
     // down (an append after every row was read followed the last row).
@@ -233,16 +231,17 @@ void Dataset::deleteRecord()
     QVariantList none;
     runWithErrorEvent(onDeleteError, [&] {
         if (cachesUpdates())
-            cacheUpdate(UpdateKind::Delete, m_rowIds[size_t(m_current)], old, none);
+            cacheUpdate(UpdateKind::Delete, m_rows.id(m_current), old, none);
         else
             writeRow(UpdateKind::Delete, old, none, rowId);
     });
     m_rows.remove(m_current);
-    m_rowIds.erase(m_rowIds.begin() + m_current);
     --m_localDelta;
-    if (m_current >= m_rows.size())
-        ensureRowsFetched(m_current + 1);
-    setCurrent(m_rows.isEmpty() ? -1 : std::min(m_current, m_rows.size() - 1));
+    // The row that followed takes its place; after the last row, the one before.
+    int row = reachRow(m_current);
+    if (row < 0)
+        row = reachRow(m_rows.size() - 1);
+    setCurrent(row);
     m_eof = m_rows.isEmpty();
     notify(true, true, false);
     runEvent(afterDelete);

@@ -59,7 +59,8 @@ void Dataset::first()
 void Dataset::last()
 {
     doScroll([this] {
-        ensureRowsFetched(INT_MAX);
+        // The last rows are read from the end through the order's index, not by reading every row.
+        readTail();
         if (m_current != m_rows.size() - 1)
             setCurrent(m_rows.size() - 1);
         m_eof = true;
@@ -84,13 +85,17 @@ int Dataset::moveBy(int distance)
         int target = m_current;
         if (distance > 0) {
             m_bof = false;
-            ensureRowsFetched(m_current + 1 + distance);
-            target = std::min(m_current + distance, m_rows.size() - 1);
-            m_eof = m_current + distance >= m_rows.size();
+            const bool reached = ensureRowAt(m_current + distance);
+            // Reading toward the end may have moved the current row's position (see shiftTail).
+            target = reached ? m_current + distance : m_rows.size() - 1;
+            m_eof = !reached;
         } else if (distance < 0) {
             m_eof = false;
-            target = std::max(m_current + distance, m_rows.isEmpty() ? -1 : 0);
             m_bof = m_current + distance < 0;
+            target = m_rows.isEmpty() ? -1 : std::max(m_current + distance, 0);
+            const int offset = target - m_current;
+            ensureRowAt(target);
+            target = m_rows.isEmpty() ? -1 : std::max(m_current + offset, 0);
         }
         moved = target - m_current;
         if (moved != 0)
@@ -105,7 +110,7 @@ void Dataset::setRecNo(int recNo)
 {
     // Posting first: the posted row may take another place, and the number counts in the new order.
     checkBrowseMode();
-    ensureRowsFetched(recNo);
+    ensureRowAt(recNo - 1);
     const int target = std::clamp(recNo, 1, std::max(1, m_rows.size())) - 1;
     if (!m_rows.isEmpty())
         moveBy(target - m_current);
@@ -114,7 +119,7 @@ void Dataset::setRecNo(int recNo)
 int Dataset::recordCount()
 {
     checkActive();
-    if (!m_cursorOpen)
+    if (rowCountKnown())
         return m_rows.size();
     if (!m_databaseCount)
         m_databaseCount = countRows(selectStatement());
@@ -138,7 +143,7 @@ void Dataset::pinRecordCount()
 {
     // Rows added or removed here are counted against the database's count from before any of them was
     // written; once a write (or an applied cache) has changed the database, counting anew would count it twice.
-    if (m_cursorOpen && !m_databaseCount)
+    if (m_unread && !m_rows.hasTail() && !m_databaseCount)
         m_databaseCount = countRows(selectStatement());
 }
 
@@ -162,7 +167,7 @@ int Dataset::unfilteredCount()
 int Dataset::findRow(const std::function<bool(int)> &match)
 {
     for (int i = 0;; ++i) {
-        if (i >= m_rows.size() && !ensureRowsFetched(i + 1))
+        if (!m_rows.has(i) && !ensureRowsFetched(i + 1))
             return -1;
         if (match(i))
             return i;
@@ -256,7 +261,7 @@ bool Dataset::gotoBookmark(const Bookmark &mark)
             }
             return true;
         });
-    } else if (ensureRowsFetched(mark.position + 1)) {
+    } else if (ensureRowAt(mark.position)) {
         row = mark.position;
     }
     if (row < 0)

@@ -243,11 +243,16 @@ QVariant Field::fromStorage(FieldType type, const QVariant &raw)
     switch (type) {
     case FieldType::Text:
     case FieldType::Memo: {
+        // Text read from the row store is a QString already: handed on as it is, without a copy.
+        if (raw.metaType().id() == QMetaType::QString)
+            return static_cast<const QString *>(raw.constData())->isEmpty() ? QVariant() : raw;
         const QString s = raw.toString();
         return s.isEmpty() ? QVariant() : QVariant(s);
     }
     case FieldType::Date:
-        return parseStoredDate(raw.toString());
+        return parseStoredDate(raw.metaType().id() == QMetaType::QString
+                                   ? *static_cast<const QString *>(raw.constData())
+                                   : raw.toString());
     case FieldType::Time:
         return QTime::fromString(raw.toString(), Qt::ISODate);
     case FieldType::DateTime:

@@ -2,6 +2,7 @@
 
 #include "platform/data/Database.h"
 #include "platform/data/FilterParser.h"
+#include "platform/data/QueryText.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/data/UpdateSql.h"
 
@@ -11,75 +12,8 @@
 
 namespace kodal::data {
 
-namespace {
+using namespace detail;
 
-// The names of the ":NAME" placeholders of a statement, outside quoted text, each once, in order.
-QStringList placeholderNames(const QString &sql)
-{
-    QStringList names;
-    QChar quote;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            continue;
-        }
-        if (c != QLatin1Char(':') || i + 1 >= sql.size())
-            continue;
-        const QChar n = sql.at(i + 1);
-        if (!(n.isLetter() || n == QLatin1Char('_')) || (i > 0 && sql.at(i - 1) == QLatin1Char(':')))
-            continue;
-        qsizetype j = i + 1;
-        while (j < sql.size() && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
-            ++j;
-        const QString name = sql.mid(i + 1, j - i - 1);
-        if (!names.contains(name, Qt::CaseInsensitive))
-            names.append(name);
-        i = j - 1;
-    }
-    return names;
-}
-
-// Where the last top-level ORDER BY of a statement starts (-1 when it has none).
-qsizetype orderByPosition(const QString &sql)
-{
-    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    qsizetype found = -1;
-    auto it = orderBy.globalMatch(sql);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const QString before = sql.left(m.capturedStart());
-        if (before.count(QLatin1Char('(')) == before.count(QLatin1Char(')')) && before.count(QLatin1Char('\'')) % 2 == 0)
-            found = m.capturedStart();
-    }
-    return found;
-}
-
-// The plain columns of an ORDER BY clause ("ORDER BY LastFirstName ASC, e.SSN"); expressions are left out.
-QStringList orderColumns(const QString &orderBy)
-{
-    static const QRegularExpression head(QStringLiteral("^\\s*ORDER\\s+BY\\s+|\\s+(LIMIT|OFFSET)\\b.*$"),
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression column(
-        QStringLiteral("^\"?(?:\\w+\"?\\.\"?)?(\\w+)\"?(?:\\s+(?:ASC|DESC|COLLATE\\s+\\w+|NULLS\\s+(?:FIRST|LAST)))*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    QStringList names;
-    for (const QString &item : QString(orderBy).remove(head).split(QLatin1Char(','))) {
-        const QRegularExpressionMatch m = column.match(item.trimmed());
-        if (m.hasMatch())
-            names.append(m.captured(1));
-    }
-    return names;
-}
-
-} // namespace
 
 Query::Query(QObject *parent) : Dataset(parent)
 {
@@ -130,7 +64,11 @@ Dataset::SelectStatement Query::selectStatement() const
     stmt.bindings = parameterBindings(text);
     // The order stays apart: counting leaves it out, and a filter narrows the query's own rows inside it.
     const qsizetype order = orderByPosition(text);
-    const QString inner = order < 0 ? text : text.left(order);
+    QString inner = order < 0 ? text : text.left(order);
+    if (carriesRowId()) {
+        static const QRegularExpression star(QStringLiteral("^\\s*SELECT\\s+\\*"), QRegularExpression::CaseInsensitiveOption);
+        inner.replace(star, QStringLiteral("SELECT *, rowid AS ") + QLatin1String(kRowIdColumn));
+    }
     stmt.orderBy = order < 0 ? QString() : text.mid(order).trimmed();
     if (const FilterSql *filter = activeFilter()) {
         stmt.sql = QStringLiteral("SELECT * FROM (%1) AS kodal_q WHERE %2").arg(inner, filter->condition);
@@ -139,6 +77,11 @@ Dataset::SelectStatement Query::selectStatement() const
         stmt.sql = inner;
     }
     return stmt;
+}
+
+bool Query::carriesRowId() const
+{
+    return singleTable() && selectsWholeRows(sqlText());
 }
 
 QList<ColumnDef> Query::knownColumns() const
@@ -210,6 +153,40 @@ QStringList Query::orderFieldNames() const
     const QString text = sqlText();
     const qsizetype order = orderByPosition(text);
     return order < 0 ? QStringList() : orderColumns(text.mid(order));
+}
+
+QList<PageColumn> Query::pagingOrder() const
+{
+    // Paged by key only where the rows are a single table's, ordered by plain columns and told apart by the
+    // row id they carry or the table's key: otherwise the rows are read in one go.
+    static const QRegularExpression item(QStringLiteral("^\"?(?:\\w+\"?\\.\"?)?(\\w+)\"?(?:\\s+(ASC|DESC))?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression head(QStringLiteral("^\\s*ORDER\\s+BY\\s+"), QRegularExpression::CaseInsensitiveOption);
+    const TableDef *table = singleTable();
+    const QString text = sqlText();
+    const qsizetype at = orderByPosition(text);
+    const bool rowId = carriesRowId();
+    if (!table || (table->primaryKey.isEmpty() && !rowId) || at < 0 || text.contains(notPlainRows()))
+        return {};
+    QList<PageColumn> order;
+    for (const QString &part : text.mid(at).remove(head).split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = item.match(part.trimmed());
+        if (!m.hasMatch())
+            return {};
+        order.append({m.captured(1), m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+    }
+    if (rowId) {
+        order.append({QLatin1String(kRowIdColumn), false});
+        return order;
+    }
+    for (const QString &key : table->primaryKey) {
+        const bool ordered = std::any_of(order.cbegin(), order.cend(), [&key](const PageColumn &c) {
+            return c.name.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (!ordered)
+            order.append({key, false});
+    }
+    return order;
 }
 
 void Query::writeRow(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId)

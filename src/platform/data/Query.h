@@ -59,6 +59,7 @@ protected:
     void writeRow(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId) override;
     QStringList keyFieldNames() const override;
     QStringList orderFieldNames() const override;
+    QList<PageColumn> pagingOrder() const override;
     bool cachesUpdates() const override { return m_cachedUpdates; }
     void cacheUpdate(UpdateKind kind, quint64 rowId, const QVariantList &oldValues,
                      const QVariantList &newValues) override;
@@ -74,6 +75,7 @@ private:
     };
 
     const TableDef *singleTable() const;
+    bool carriesRowId() const;
     void runUpdateStatement(UpdateKind kind, const QVariantList &oldValues, const QVariantList &newValues);
     QList<QPair<QString, QVariant>> parameterBindings(const QString &sql) const;
 

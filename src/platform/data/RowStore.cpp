@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kodal::data {
 
@@ -185,6 +187,73 @@ QVariant RowStore::decode(const QByteArray &row, int column)
     default:
         return QVariant(QByteArray(p, size));
     }
+}
+
+} // namespace kodal::data
+
+namespace kodal::data {
+
+const RowStore::Entry &RowStore::entry(int index) const
+{
+    const int head = int(m_head.size());
+    if (index < head)
+        return m_head[size_t(index)];
+    return m_tail[size_t(index - head - m_gap)];
+}
+
+RowStore::Entry &RowStore::entry(int index)
+{
+    return const_cast<Entry &>(std::as_const(*this).entry(index));
+}
+
+int RowStore::indexOfId(quint64 id) const
+{
+    for (size_t i = 0; i < m_head.size(); ++i) {
+        if (m_head[i].id == id)
+            return int(i);
+    }
+    for (size_t i = 0; i < m_tail.size(); ++i) {
+        if (m_tail[i].id == id)
+            return int(m_head.size() + i) + m_gap;
+    }
+    return -1;
+}
+
+void RowStore::setGap(int rows)
+{
+    m_gap = std::max(0, rows);
+    if (m_gap > 0)
+        return;
+    for (Entry &e : m_tail)
+        m_head.push_back(std::move(e));
+    m_tail.clear();
+}
+
+void RowStore::insert(int index, QByteArray row, quint64 id)
+{
+    const int head = int(m_head.size());
+    if (index <= head)
+        m_head.insert(m_head.begin() + index, Entry{std::move(row), id});
+    else
+        m_tail.insert(m_tail.begin() + std::max(0, index - head - m_gap), Entry{std::move(row), id});
+}
+
+void RowStore::remove(int index)
+{
+    const int head = int(m_head.size());
+    if (index < head)
+        m_head.erase(m_head.begin() + index);
+    else
+        m_tail.erase(m_tail.begin() + (index - head - m_gap));
+}
+
+void RowStore::clear()
+{
+    m_head.clear();
+    m_head.shrink_to_fit();
+    m_tail.clear();
+    m_tail.shrink_to_fit();
+    m_gap = 0;
 }
 
 } // namespace kodal::data

@@ -9,8 +9,6 @@ namespace kodal::data {
 
 namespace {
 
-const QString kRowIdColumn = QStringLiteral("kodal_rowid");
-
 QStringList splitNames(const QString &names)
 {
     QStringList list;
@@ -160,6 +158,15 @@ QList<IndexField> Table::orderFields() const
     return fields;
 }
 
+QList<PageColumn> Table::pagingOrder() const
+{
+    QList<PageColumn> order;
+    for (const IndexField &f : orderFields())
+        order.append({f.name, f.descending});
+    order.append({QLatin1String(kRowIdColumn), false});
+    return order;
+}
+
 QStringList Table::orderFieldNames() const
 {
     QStringList names;
@@ -193,16 +200,22 @@ void Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
     QStringList columns;
     for (const ColumnDef &c : def.columns)
         columns.append(SqlCommand::quoted(c.name));
-    if (def.hasRowIdKey())
-        columns.append(QStringLiteral("rowid AS ") + kRowIdColumn);
+    // Every row carries its row id last: the key of a table without one, and what tells rows apart when
+    // they are read a page at a time.
+    columns.append(QStringLiteral("rowid AS ") + QLatin1String(kRowIdColumn));
     QStringList where;
     const QStringList link = linkFields();
+    m_linkBindings.clear();
+    m_linkTypes.clear();
     for (qsizetype i = 0; i < link.size(); ++i) {
         const ColumnDef *col = def.column(link[i]);
         if (!col)
             throw DatabaseError(DatabaseError::Kind::NotFound,
                                 QStringLiteral("Field '%1' of table %2 does not exist.").arg(link[i], def.name));
-        where.append(SqlCommand::quoted(col->name) + QStringLiteral(" = :kodal_m%1").arg(i));
+        m_linkBindings.append(QStringLiteral(":kodal_m%1").arg(i));
+        m_linkTypes.append(col->type);
+        where.append(SqlCommand::quoted(col->name) + QLatin1Char(' ') + QLatin1Char('=') + QLatin1Char(' ') +
+                     m_linkBindings.constLast());
     }
     if (filter)
         where.append(QLatin1Char('(') + filter->condition + QLatin1Char(')'));
@@ -210,8 +223,7 @@ void Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
     for (const IndexField &f : orderFields())
         order.append(SqlCommand::quoted(f.name) + (f.descending ? QStringLiteral(" DESC") : QString()));
     // Ties keep the order rows were written in.
-    if (def.hasRowIdKey())
-        order.append(QStringLiteral("rowid"));
+    order.append(QStringLiteral("rowid"));
     m_selectSql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1String(", ")), SqlCommand::quoted(def.name));
     if (!where.isEmpty())
         m_selectSql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
@@ -223,22 +235,19 @@ Dataset::SelectStatement Table::selectStatement() const
     const TableDef &def = requireDef();
     const FilterSql *filter = activeFilter();
     // A detail re-reads its rows at every move of its master: the text is built once per set of settings.
-    const QString key = m_tableName + QLatin1Char('|') + m_indexName + QLatin1Char('|') + m_indexFieldNames +
-                        QLatin1Char('|') + linkFields().join(QLatin1Char(';')) + QLatin1Char('|') +
-                        (filter ? filter->condition : QString());
-    if (key != m_selectKey) {
+    const SelectKey key{m_tableName, m_indexName, m_indexFieldNames, linkFields(),
+                        filter ? filter->condition : QString()};
+    if (!m_selectKey || !(*m_selectKey == key)) {
         buildSelectSql(def, filter);
         m_selectKey = key;
     }
     SelectStatement stmt;
     stmt.sql = m_selectSql;
     stmt.orderBy = m_selectOrder;
-    const QStringList link = linkFields();
     const QVariantList values = masterValues();
-    for (qsizetype i = 0; i < link.size(); ++i) {
+    for (qsizetype i = 0; i < m_linkBindings.size(); ++i) {
         // No master row: the bound NULL matches nothing.
-        const ColumnDef *col = def.column(link[i]);
-        stmt.bindings.append({QStringLiteral(":kodal_m%1").arg(i), Field::toStorage(col->type, values.value(i))});
+        stmt.bindings.append({m_linkBindings.at(i), Field::toStorage(m_linkTypes.at(i), values.value(i))});
     }
     if (filter)
         stmt.bindings.append(filter->bindings);

@@ -58,6 +58,7 @@ protected:
     int rowIdColumn() const override;
     QStringList keyFieldNames() const override;
     QStringList orderFieldNames() const override;
+    QList<PageColumn> pagingOrder() const override;
     void prepareOpen() override;
     void releaseOpen() override;
     void initNewRow(QVariantList &values) const override;
@@ -83,9 +84,19 @@ private:
     bool m_readOnly = false;
     TableLock m_lock;
     TableWriter m_writer;
-    mutable QString m_selectKey;
+    // The settings the select text was built for.
+    struct SelectKey
+    {
+        QString table, index, indexFields;
+        QStringList link;
+        QString filter;
+        bool operator==(const SelectKey &) const = default;
+    };
+    mutable std::optional<SelectKey> m_selectKey;
     mutable QString m_selectSql;
     mutable QString m_selectOrder;
+    mutable QStringList m_linkBindings; // placeholders of the link fields, and their types
+    mutable QList<FieldType> m_linkTypes;
 };
 
 } // namespace kodal::data

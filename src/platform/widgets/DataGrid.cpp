@@ -386,6 +386,8 @@ void DataGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     m_fixed->place();
+    // A new set of rows starts with what fits on the screen, not more.
+    m_model->setFirstPageRows(viewport()->height() / std::max(1, m_rowHeight) + 1);
 }
 
 void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)

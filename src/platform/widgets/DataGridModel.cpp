@@ -94,6 +94,11 @@ bool DataGridModel::setHeading(const QString &fieldName, const QString &heading)
     return true;
 }
 
+void DataGridModel::setFirstPageRows(int rows)
+{
+    m_firstPageRows = std::max(1, (rows + PageSize - 1) / PageSize) * PageSize;
+}
+
 // ---- rows ------------------------------------------------------------------------------------------------
 
 void DataGridModel::resetFromDataset()
@@ -110,7 +115,7 @@ void DataGridModel::readDataset()
     const bool active = ds && ds->isActive();
     // The first page at once: what a grid shows when it opens. The rest comes as the view asks for it.
     if (active)
-        ds->ensureRowsFetched(PageSize);
+        ds->ensureRowsFetched(m_firstPageRows);
     m_fieldIndexes.clear();
     for (const GridColumn &column : std::as_const(m_columns)) {
         const data::Field *field = active ? ds->findField(column.fieldName) : nullptr;
@@ -130,6 +135,8 @@ void DataGridModel::takeFetchedRows()
         // Rows went away without a notice of the set: start again from what the dataset holds.
         resetFromDataset();
     } else if (fetched > m_rowCount) {
+        // Those told of the new rows may ask for more: not before these are in.
+        const QScopedValueRollback inserting(m_inserting, true);
         beginInsertRows({}, m_rowCount, fetched - 1);
         m_rowCount = fetched;
         endInsertRows();
@@ -140,9 +147,9 @@ bool DataGridModel::canFetchMore(const QModelIndex &parent) const
 {
     const data::Dataset *ds = dataset();
     // Not while those told of the reset are still looking at the new set.
-    if (parent.isValid() || m_resetting || !ds || !ds->isActive() || ds->controlsDisabled())
+    if (parent.isValid() || m_resetting || m_inserting || !ds || !ds->isActive() || ds->controlsDisabled())
         return false;
-    return m_rowCount < ds->fetchedRowCount() || !ds->allRowsFetched();
+    return m_rowCount < ds->fetchedRowCount() || !ds->rowCountKnown();
 }
 
 void DataGridModel::fetchMore(const QModelIndex &parent)
@@ -195,6 +202,24 @@ void DataGridModel::emitRowChanged(int row, int firstColumn, int lastColumn)
     Q_EMIT dataChanged(index(row, firstColumn), index(row, lastColumn));
 }
 
+void DataGridModel::readRow(int row) const
+{
+    // After a jump to the end the rows between are read as they come into view, from the nearer end.
+    data::Dataset *ds = dataset();
+    if (!ds || ds->isRowFetched(row) || m_resetting)
+        return;
+    const int before = ds->fetchedRowCount();
+    try {
+        ds->ensureRowAt(row);
+    } catch (const data::DatabaseError &) {
+        return; // shown empty; the next move of the dataset reports the error
+    }
+    // Rows others added or removed meanwhile: the model takes the new count in once this paint is done.
+    if (ds->fetchedRowCount() != before)
+        QMetaObject::invokeMethod(const_cast<DataGridModel *>(this), &DataGridModel::takeFetchedRows,
+                                  Qt::QueuedConnection);
+}
+
 // ---- contents --------------------------------------------------------------------------------------------
 
 int DataGridModel::rowCount(const QModelIndex &parent) const
@@ -219,7 +244,8 @@ const data::Field *DataGridModel::fieldAt(int column) const
 
 QVariant DataGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const GridColumn &column = m_columns.at(index.column());
     switch (role) {
@@ -227,6 +253,7 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
         const data::Field *field = fieldAt(index.column());
         if (!field)
             return {};
+        readRow(index.row());
         return field->displayTextOf(field->dataset()->valueAt(index.row(), field->index()));
     }
     case Qt::TextAlignmentRole: {

@@ -27,8 +27,8 @@ class DataGridModel : public QAbstractTableModel
     Q_DISABLE_COPY_MOVE(DataGridModel)
 
 public:
-    // Rows read by one fetchMore.
-    static constexpr int PageSize = 256;
+    // Rows read by one fetchMore, and the unit a first page is rounded up to.
+    static constexpr int PageSize = 64;
 
     explicit DataGridModel(QObject *parent = nullptr);
     ~DataGridModel() override;
@@ -46,6 +46,10 @@ public:
     int columnOf(const QString &fieldName) const;
     // The field name of a model column, or an empty text.
     QString fieldNameAt(int column) const;
+    // Rows a new set of rows starts with: what the view shows, rounded up to whole pages.
+    void setFirstPageRows(int rows);
+    int firstPageRows() const { return m_firstPageRows; }
+
     // Changes a column's heading; false when the grid has no such column.
     bool setHeading(const QString &fieldName, const QString &heading);
 
@@ -70,6 +74,7 @@ private:
     void resetFromDataset();
     void readDataset();
     void takeFetchedRows();
+    void readRow(int row) const;
     void onCurrentChanged();
     void onFieldChanged(data::Field *field);
     void emitRowChanged(int row, int firstColumn, int lastColumn);
@@ -80,8 +85,10 @@ private:
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndexes; // the dataset's field index for each column, -1 when it has no such field
     int m_rowCount = 0;
+    int m_firstPageRows = PageSize;
     int m_currentRow = -1;
     bool m_resetting = false;
+    bool m_inserting = false;
 };
 
 } // namespace kodal::widgets

@@ -104,12 +104,19 @@ int DatasetListModel::rowCount(const QModelIndex &parent) const
 
 QVariant DatasetListModel::data(const QModelIndex &index, int role) const
 {
-    const Dataset *ds = dataset();
+    Dataset *ds = dataset();
     const int column = fieldIndex();
     if (!ds || column < 0 || !index.isValid() || index.row() >= m_rows)
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
+    if (!ds->isRowFetched(index.row())) {
+        try {
+            ds->ensureRowAt(index.row()); // a row between those read from either end
+        } catch (const data::DatabaseError &) {
+            return {};
+        }
+    }
     return ds->field(column)->displayTextOf(ds->valueAt(index.row(), column));
 }
 
@@ -118,7 +125,7 @@ bool DatasetListModel::canFetchMore(const QModelIndex &parent) const
     const Dataset *ds = dataset();
     if (parent.isValid() || !ds || fieldIndex() < 0)
         return false;
-    return m_rows < ds->fetchedRowCount() || !ds->allRowsFetched();
+    return m_rows < ds->fetchedRowCount() || !ds->rowCountKnown();
 }
 
 void DatasetListModel::fetchMore(const QModelIndex &parent)

@@ -62,6 +62,8 @@ void TestDataset::init()
     m_table->setDatabase(m_db.get());
     m_table->setTableName(QStringLiteral("Employee.DB"));
     m_table->setIndexFieldNames(QStringLiteral("LastFirstName"));
+    // One row a page, so that the five rows are still being read while the tests move and write.
+    m_table->setPageRows(1);
 }
 
 void TestDataset::cleanup()

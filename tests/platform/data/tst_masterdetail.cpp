@@ -48,6 +48,8 @@ void TestMasterDetail::init()
     m_db = m_env->openDatabase();
     Fixture::addStaff(*m_db);
     m_master = Fixture::employeeQuery(*m_db);
+    // One row a page, so that the five rows are still being read while the tests move and write.
+    m_master->setPageRows(1);
     m_source = std::make_unique<DataSource>(m_master.get(), nullptr);
     m_detail = std::make_unique<Table>();
     m_detail->setObjectName(QStringLiteral("tOrganization"));

@@ -53,6 +53,8 @@ void TestQuery::init()
     Fixture::addStaff(*m_db);
     m_query = Fixture::employeeQuery(*m_db);
     m_query->setCachedUpdates(true);
+    // One row a page, so that the five rows are still being read while the tests move and write.
+    m_query->setPageRows(1);
     m_update = std::make_unique<UpdateSql>();
     m_update->modifySql = {QStringLiteral("update Employee"), QStringLiteral("set"), QStringLiteral("SSN = :SSN,"),
                            QStringLiteral("FirstName = :FirstName,"), QStringLiteral("LastName = :LastName,"),

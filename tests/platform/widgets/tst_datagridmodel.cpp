@@ -140,7 +140,7 @@ void TestDataGridModel::readsRowsPageByPage()
     QVERIFY(!m_query->allRowsFetched());
     QVERIFY(m_model->canFetchMore({}));
     QCOMPARE(text(DataGridModel::PageSize - 1, QStringLiteral("LastFirstName")),
-             QStringLiteral("Emp 00256, Ann"));
+             QStringLiteral("Emp %1, Ann").arg(DataGridModel::PageSize, 5, 10, QLatin1Char('0')));
 
     int pages = 1;
     while (m_model->canFetchMore({}) && pages < 100) {
@@ -162,6 +162,12 @@ void TestDataGridModel::readsRowsPageByPage()
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(current.last().at(0).toInt(), employees - 1);
     QCOMPARE(text(employees - 1, QStringLiteral("LastFirstName")), QStringLiteral("Emp 03000, Ann"));
+    // The last rows were read from the end; a row between is read when shown, from the nearer end.
+    QVERIFY(!m_query->allRowsFetched());
+    QCOMPARE(text(employees - 200, QStringLiteral("LastFirstName")), QStringLiteral("Emp 02801, Ann"));
+    QCOMPARE(text(1000, QStringLiteral("LastFirstName")), QStringLiteral("Emp 01001, Ann"));
+    QVERIFY(!m_query->allRowsFetched());
+    QCOMPARE(m_model->rowCount(), employees);
 }
 
 void TestDataGridModel::showsFieldText_data()

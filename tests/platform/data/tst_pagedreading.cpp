@@ -1,0 +1,238 @@
+// Reading rows a page at a time: two connections on one data directory take turns writing while a list is
+// half read, and last() reads the last rows from the end, with every position and value as a full read
+// gives them.
+#include "Fixture.h"
+#include "TestEnvironment.h"
+
+#include "platform/data/FilterParser.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/data/Table.h"
+#include "platform/data/UpdateSql.h"
+
+#include <QTest>
+
+using namespace kodal::data;
+using kodal::test::Fixture;
+using kodal::test::TestEnvironment;
+
+namespace {
+
+constexpr int kPage = 4;
+
+} // namespace
+
+class TestPagedReading : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void halfReadListLetsBothConnectionsWrite_data();
+    void halfReadListLetsBothConnectionsWrite();
+    void lastReadsFromTheEnd_data();
+    void lastReadsFromTheEnd();
+    void rowsBetweenTheEndsAreReadFromEitherSide();
+
+private:
+    void addEmployees(int count);
+    std::unique_ptr<Dataset> makeDataset(bool query, const QString &order, const QString &filter);
+    QStringList expectedSsns(const QString &order, const QString &where);
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<Database> m_db;
+};
+
+void TestPagedReading::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_db = m_env->openDatabase();
+}
+
+void TestPagedReading::cleanup()
+{
+    m_db.reset();
+    m_env.reset();
+}
+
+// Employees 1..count; every third one has no department, and departments repeat, so the order has NULLs
+// and ties; names are unique.
+void TestPagedReading::addEmployees(int count)
+{
+    Transaction tx(*m_db);
+    for (int i = 1; i <= count; ++i) {
+        const QString department = i % 3 == 0 ? QString() : QStringLiteral("D%1").arg(i % 4);
+        Fixture::addEmployee(*m_db, QStringLiteral("100-00-%1").arg(i, 4, 10, QLatin1Char('0')),
+                             QStringLiteral("Name%1").arg(100 - i, 3, 10, QLatin1Char('0')),
+                             QStringLiteral("F"), department);
+    }
+    tx.commit();
+}
+
+std::unique_ptr<Dataset> TestPagedReading::makeDataset(bool query, const QString &order,
+                                                       const QString &filter)
+{
+    std::unique_ptr<Dataset> ds;
+    if (query) {
+        auto q = Fixture::employeeQuery(*m_db);
+        q->setSqlLine(3, QStringLiteral("ORDER BY ") + order);
+        ds = std::move(q);
+    } else {
+        auto t = std::make_unique<Table>();
+        t->setObjectName(QStringLiteral("tEmployee"));
+        t->setDatabase(m_db.get());
+        t->setTableName(QStringLiteral("Employee"));
+        t->setIndexFieldNames(order);
+        ds = std::move(t);
+    }
+    ds->setPageRows(kPage);
+    if (!filter.isEmpty()) {
+        ds->setFilter(filter);
+        ds->setFiltered(true);
+    }
+    return ds;
+}
+
+QStringList TestPagedReading::expectedSsns(const QString &order, const QString &where)
+{
+    QSqlQuery q = SqlCommand::select(
+        *m_db, QStringLiteral("SELECT SSN FROM Employee %1 ORDER BY %2, SSN").arg(where, order));
+    QStringList ssns;
+    while (q.next())
+        ssns << q.value(0).toString();
+    return ssns;
+}
+
+void TestPagedReading::halfReadListLetsBothConnectionsWrite_data()
+{
+    QTest::addColumn<bool>("query");
+    QTest::newRow("table, posted at once") << false;
+    QTest::newRow("query, cached updates applied") << true;
+}
+
+void TestPagedReading::halfReadListLetsBothConnectionsWrite()
+{
+    QFETCH(bool, query);
+    addEmployees(3 * kPage);
+    auto other = m_env->openDatabase(); // a second copy of the program on the same data directory
+    auto ds = makeDataset(query, QStringLiteral("LastFirstName"), {});
+    UpdateSql update;
+    if (auto *q = qobject_cast<Query *>(ds.get())) {
+        update.modifySql = {
+            QStringLiteral("UPDATE Employee SET FirstName = :FirstName WHERE SSN = :OLD_SSN")};
+        q->setCachedUpdates(true);
+        q->setUpdateObject(&update);
+    }
+    ds->open();
+    QVERIFY(!ds->allRowsFetched());
+
+    Fixture::addEmployee(*other, QStringLiteral("200-00-0001"), QStringLiteral("Aaron"),
+                         QStringLiteral("Zoe"));
+    ds->edit();
+    ds->fieldByName(u"FirstName")->setValue(QStringLiteral("Written"));
+    try {
+        ds->post();
+        if (query)
+            m_db->applyUpdates({ds.get()});
+    } catch (const DatabaseError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(SqlCommand::scalar(*other,
+                                QStringLiteral("SELECT COUNT(*) FROM Employee WHERE FirstName = 'Written'"))
+                 .toInt(),
+             1);
+
+    // Each sees the other's committed rows once it reads again.
+    ds->refresh();
+    QCOMPARE(ds->recordCount(), 3 * kPage + 1);
+    QVERIFY(ds->locate(QStringLiteral("SSN"), {QStringLiteral("200-00-0001")}));
+    QCOMPARE(ds->recNo(), 1);
+}
+
+void TestPagedReading::lastReadsFromTheEnd_data()
+{
+    QTest::addColumn<bool>("query");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("where");
+    const QString name = QStringLiteral("LastFirstName");
+    QTest::newRow("empty") << false << 0 << name << QString() << QString();
+    QTest::newRow("fewer rows than a page") << false << kPage - 1 << name << QString() << QString();
+    QTest::newRow("exactly one page") << false << kPage << name << QString() << QString();
+    QTest::newRow("one more than a page") << false << kPage + 1 << name << QString() << QString();
+    QTest::newRow("many pages") << false << 7 * kPage + 3 << name << QString() << QString();
+    QTest::newRow("filtered") << false << 7 * kPage << name << "Department = 'D1'"
+                              << "WHERE Department = 'D1'";
+    QTest::newRow("NULLs and ties in the order")
+        << false << 7 * kPage << "Department" << QString() << QString();
+    QTest::newRow("query by name") << true << 7 * kPage << name << QString() << QString();
+    QTest::newRow("query, NULLs and ties, descending")
+        << true << 7 * kPage + 1 << "Department DESC" << QString() << QString();
+    QTest::newRow("query, filtered, descending") << true << 7 * kPage << "Department DESC"
+                                                 << "Department <> 'D2'"
+                                                 << "WHERE Department IS NULL OR Department <> 'D2'";
+}
+
+void TestPagedReading::lastReadsFromTheEnd()
+{
+    QFETCH(bool, query);
+    QFETCH(int, rows);
+    QFETCH(QString, order);
+    QFETCH(QString, filter);
+    QFETCH(QString, where);
+    addEmployees(rows);
+    const QStringList expected = expectedSsns(order, where);
+    auto ds = makeDataset(query, order, filter);
+    ds->open();
+    ds->last();
+    QVERIFY(ds->eof());
+    QCOMPARE(ds->recordCount(), int(expected.size()));
+    QCOMPARE(ds->recNo(), int(expected.size()));
+    // Only the first and the last rows are read: those between wait until they are reached.
+    QCOMPARE(ds->allRowsFetched(), expected.size() <= 2 * kPage);
+    // Backward from the end, through the unread rows, to the first row.
+    QStringList seen;
+    for (; !ds->bof(); ds->prior()) {
+        QCOMPARE(ds->recNo(), int(expected.size() - seen.size()));
+        seen.prepend(ds->fieldByName(u"SSN")->asString());
+    }
+    QCOMPARE(seen, expected);
+    QCOMPARE(ds->recordCount(), int(expected.size()));
+    QVERIFY(ds->allRowsFetched());
+}
+
+void TestPagedReading::rowsBetweenTheEndsAreReadFromEitherSide()
+{
+    addEmployees(10 * kPage);
+    const QStringList expected = expectedSsns(QStringLiteral("LastFirstName"), {});
+    auto ds = makeDataset(false, QStringLiteral("LastFirstName"), {});
+    ds->open();
+    ds->last();
+    const Bookmark atEnd = ds->bookmark();
+    // Forward from the first row into the unread rows, up to the end.
+    ds->first();
+    QStringList seen;
+    for (; !ds->eof(); ds->next()) {
+        QCOMPARE(ds->recNo(), int(seen.size() + 1));
+        seen << ds->fieldByName(u"SSN")->asString();
+    }
+    QCOMPARE(seen, expected);
+
+    // A row in the middle, read from the nearer end, and the values a grid reads by position.
+    ds->close();
+    ds->open();
+    ds->last();
+    ds->setRecNo(7 * kPage);
+    QCOMPARE(ds->fieldByName(u"SSN")->asString(), expected.at(7 * kPage - 1));
+    QVERIFY(!ds->isRowFetched(5 * kPage));
+    QVERIFY(ds->ensureRowAt(5 * kPage));
+    QCOMPARE(ds->valueAt(5 * kPage, ds->fieldByName(u"SSN")->index()).toString(), expected.at(5 * kPage));
+    QVERIFY(ds->gotoBookmark(atEnd));
+    QCOMPARE(ds->recNo(), int(expected.size()));
+    ds->moveBy(-3 * kPage);
+    QCOMPARE(ds->fieldByName(u"SSN")->asString(), expected.at(expected.size() - 1 - 3 * kPage));
+}
+
+QTEST_GUILESS_MAIN(TestPagedReading)
+#include "tst_pagedreading.moc"
