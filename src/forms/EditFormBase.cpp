@@ -99,6 +99,14 @@ void EditFormBase::findButtons(QStringList &faults)
         if (!button(role) && !isOptional(role))
             fault(QStringLiteral("no button has the role \"%1\"").arg(roleName(role)));
     }
+    // Leaving through Cancel or Help passes over date errors and new pick-list values only when they are
+    // skip buttons.
+    for (Role role : {Role::Cancel, Role::Help}) {
+        if (QAbstractButton *b = button(role); b && !widgets::FormNavigator::isSkipButton(b))
+            fault(QStringLiteral("%1 has the role \"%2\" but is no skip button (tag %3)")
+                      .arg(describe(*b), roleName(role))
+                      .arg(widgets::FormNavigator::SkipButtonTag));
+    }
 }
 
 void EditFormBase::connectButtons()

@@ -12,6 +12,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/FormBinder.h"
+#include "platform/widgets/FormNavigator.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -337,10 +338,13 @@ public:
         setObjectName(QStringLiteral("frmRoles"));
         auto *layout = new QVBoxLayout(this);
         for (const QString &button : buttons) {
-            const QStringList nameAndRole = button.split(u'=');
-            auto *b = new QPushButton(nameAndRole.first(), this);
-            b->setObjectName(nameAndRole.first());
-            b->setProperty(RoleProperty, nameAndRole.last());
+            // name=role, or name=role=tag for a button that is no skip button
+            const QStringList parts = button.split(u'=');
+            auto *b = new QPushButton(parts.at(0), this);
+            b->setObjectName(parts.at(0));
+            b->setProperty(RoleProperty, parts.at(1));
+            b->setProperty("tag",
+                           parts.size() > 2 ? parts.at(2).toInt() : widgets::FormNavigator::SkipButtonTag);
             layout->addWidget(b);
         }
         if (lookupBox)
@@ -371,6 +375,9 @@ void TestEditForm::formFaultsRefused_data()
                                 << QStringList{"frmRoles: Bye and Quit both have the role \"close\"."};
     QTest::newRow("unknown role") << required + QStringList{"Go=Apply"} << false
                                   << QStringList{"frmRoles: Go names the unknown role \"Apply\"."};
+    QTest::newRow("cancel that is no skip button")
+        << QStringList{"Ok=apply", "No=cancel=0", "Bye=close", "Why=help"} << false
+        << QStringList{"frmRoles: No has the role \"cancel\" but is no skip button (tag 10)."};
     QTest::newRow("lookup box without a pick-list table")
         << required << true << QStringList{"frmRoles: has lookup boxes but no pick-list table."};
 }
