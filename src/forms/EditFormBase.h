@@ -20,15 +20,15 @@ class DataGrid;
 
 namespace kodal::forms {
 
-// The edit-form pattern every edit window shares (the component name of the old template is
-// "frmBaseModel"): the buttons Help, Delete, Add, Apply, Cancel and Close, the state routine run after every
-// change, the save question when the user leaves a page or the window while something is edited, Enter
-// moving to the next entry, the Delete key in a grid, and date errors and new pick-list values passed over
-// while the user leaves through Cancel or Help.
+// The edit-form pattern every edit window shares (component name "frmBaseModel"): the buttons Help, Delete,
+// Add, Apply, Cancel and Close, the state routine run after every change, the save question when the user
+// leaves a page or the window while something is edited, Enter moving to the next entry, the Delete key in a
+// grid, and date errors and new pick-list values passed over while the user leaves through Cancel or Help.
 //
 // The base holds behaviour only. A window lays out its own Designer form, buttons included, and marks each
 // button of the pattern with the dynamic property "role" ("apply", "cancel", "close", "help", and the
-// optional "add" and "delete"), so the buttons keep whatever names the window gives them. After setupUi (and
+// optional "add" and "delete"), so the buttons keep whatever names the window gives them; Cancel and Help are
+// skip buttons (tag 10), as the form says. After setupUi (and
 // binding its controls) the window calls setUpForm(). The window supplies its datasets, the database it
 // watches and the pick-list table through editDatasets(), database() and lookupTable(); the base reads no
 // global. It overrides updateStates, apply, addRecord, deleteRecords and keyControl as it needs.
