@@ -28,10 +28,10 @@ namespace kodal::forms {
 // The base holds behaviour only. A window lays out its own Designer form, buttons included, and marks each
 // button of the pattern with the dynamic property "role" ("apply", "cancel", "close", "help", and the
 // optional "add" and "delete"), so the buttons keep whatever names the window gives them; Cancel and Help are
-// skip buttons (tag 10), as the form says. After setupUi (and
-// binding its controls) the window calls setUpForm(). The window supplies its datasets, the database it
-// watches and the pick-list table through editDatasets(), database() and lookupTable(); the base reads no
-// global. It overrides updateStates, apply, addRecord, deleteRecords and keyControl as it needs.
+// skip buttons (tag 10), as the form says. After setupUi (and binding its controls) the window calls
+// setUpForm(). The window supplies its datasets, the database it watches and the pick-list table through
+// editDatasets(), database() and lookupTable(); the base reads no global. It overrides updateStates, apply,
+// addRecord, deleteRecords and keyControl as it needs.
 class EditFormBase : public QDialog
 {
     Q_OBJECT
