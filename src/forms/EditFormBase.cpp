@@ -1,8 +1,7 @@
 #include "forms/EditFormBase.h"
 
-#include "forms/PickLists.h"
 #include "forms/FormRoutines.h"
-#include "employees/data/EmployeeDataModule.h"
+#include "forms/PickLists.h"
 #include "platform/data/Database.h"
 #include "platform/data/Dataset.h"
 #include "platform/ui/Desktop.h"
@@ -10,148 +9,200 @@
 #include "platform/widgets/DBDateEdit.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/FormBinder.h"
 #include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/PageControl.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPushButton>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kodal::forms {
-
-using employees::dmMaster;
 
 using ui::MessageButton;
 using ui::Messages;
 using ui::MessageType;
+using Role = EditFormBase::Role;
 
 namespace {
 
 const QString kDuplicate = QStringLiteral("\r\nThis record already exists and cannot be applied.");
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int tag)
+constexpr std::array kRoles{Role::Apply, Role::Cancel, Role::Close, Role::Help, Role::Add, Role::Delete};
+
+bool isOptional(Role role)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setProperty("tag", tag);
-    b->setFixedSize(75, 25);
-    return b;
+    return role == Role::Add || role == Role::Delete;
+}
+
+QString describe(const QObject &object)
+{
+    const QString name = object.objectName();
+    return name.isEmpty() ? QString::fromLatin1(object.metaObject()->className()) : name;
 }
 
 } // namespace
 
+QString EditFormBase::roleName(Role role)
+{
+    switch (role) {
+    case Role::Apply:
+        return QStringLiteral("apply");
+    case Role::Cancel:
+        return QStringLiteral("cancel");
+    case Role::Close:
+        return QStringLiteral("close");
+    case Role::Help:
+        return QStringLiteral("help");
+    case Role::Add:
+        return QStringLiteral("add");
+    case Role::Delete:
+        return QStringLiteral("delete");
+    }
+    return {};
+}
+
 EditFormBase::EditFormBase(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBaseModel"));
-    setWindowTitle(QStringLiteral("frmBaseModel"));
-    btnHelp = makeButton(this, "btnHelp", QStringLiteral("&Help"), 10);
-    btnDelete = makeButton(this, "btnDelete", QStringLiteral("&Delete"), 10);
-    btnAdd = makeButton(this, "btnAdd", QStringLiteral("&Add"), 10);
-    btnApply = makeButton(this, "btnApply", QStringLiteral("&Apply"), 0);
-    btnCancel = makeButton(this, "btnCancel", QStringLiteral("&Cancel"), 10);
-    btnClose = makeButton(this, "btnClose", QStringLiteral("Cl&ose"), 0);
-    btnApply->setEnabled(false);
-    btnCancel->setEnabled(false);
-
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnHelp, btnDelete, btnAdd})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    for (QPushButton *b : {btnApply, btnCancel, btnClose})
-        buttons->addWidget(b);
-    m_body = new QVBoxLayout;
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(m_body, 1);
-    layout->addLayout(buttons);
-    setTabOrder(btnApply, btnCancel);
-    setTabOrder(btnCancel, btnClose);
-    setTabOrder(btnClose, btnHelp);
-    setTabOrder(btnHelp, btnDelete);
-    setTabOrder(btnDelete, btnAdd);
-
-    connect(btnHelp, &QPushButton::clicked, this, [this] { ui::Desktop::showHelp(helpContext(), this); });
-    connect(btnDelete, &QPushButton::clicked, this, &EditFormBase::btnDeleteClick);
-    connect(btnAdd, &QPushButton::clicked, this, [this] { AddClick(); });
-    connect(btnApply, &QPushButton::clicked, this, [this] { ApplyClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &EditFormBase::btnCancelClick);
-    connect(btnClose, &QPushButton::clicked, this, &EditFormBase::btnCloseClick);
     widgets::FormNavigator::install(this);
 }
 
 EditFormBase::~EditFormBase() = default;
 
-void EditFormBase::bindEntries()
+void EditFormBase::findButtons(QStringList &faults)
 {
+    const auto fault = [&](const QString &what) {
+        faults.append(QStringLiteral("%1: %2.").arg(describe(*this), what));
+    };
+    for (QAbstractButton *b : findChildren<QAbstractButton *>()) {
+        const QVariant value = b->property(RoleProperty);
+        if (!value.isValid())
+            continue;
+        const QString name = value.toString();
+        const auto role =
+            std::find_if(kRoles.cbegin(), kRoles.cend(), [&](Role r) { return roleName(r) == name; });
+        if (role == kRoles.cend()) {
+            fault(QStringLiteral("%1 names the unknown role \"%2\"").arg(describe(*b), name));
+            continue;
+        }
+        QAbstractButton *&slot = m_buttons.at(std::size_t(*role));
+        if (slot)
+            fault(QStringLiteral("%1 and %2 both have the role \"%3\"")
+                      .arg(describe(*slot), describe(*b), name));
+        else
+            slot = b;
+    }
+    for (Role role : kRoles) {
+        if (!button(role) && !isOptional(role))
+            fault(QStringLiteral("no button has the role \"%1\"").arg(roleName(role)));
+    }
+    // Leaving through Cancel or Help passes over date errors and new pick-list values only when they are
+    // skip buttons.
+    for (Role role : {Role::Cancel, Role::Help}) {
+        if (QAbstractButton *b = button(role); b && !widgets::FormNavigator::isSkipButton(b))
+            fault(QStringLiteral("%1 has the role \"%2\" but is no skip button (tag %3)")
+                      .arg(describe(*b), roleName(role))
+                      .arg(widgets::FormNavigator::SkipButtonTag));
+    }
+}
+
+void EditFormBase::connectButtons()
+{
+    connect(button(Role::Apply), &QAbstractButton::clicked, this, [this] { apply(); });
+    connect(button(Role::Cancel), &QAbstractButton::clicked, this, &EditFormBase::cancelEdits);
+    connect(button(Role::Close), &QAbstractButton::clicked, this, &QWidget::close);
+    connect(button(Role::Help), &QAbstractButton::clicked, this,
+            [this] { ui::Desktop::showHelp(helpContext(), this); });
+    if (QAbstractButton *add = button(Role::Add))
+        connect(add, &QAbstractButton::clicked, this, [this] { addRecord(); });
+    if (QAbstractButton *del = button(Role::Delete))
+        connect(del, &QAbstractButton::clicked, this, &EditFormBase::confirmDelete);
+}
+
+void EditFormBase::setUpForm()
+{
+    QStringList faults;
+    findButtons(faults);
+    const QList<widgets::DBLookupCombo *> boxes = findChildren<widgets::DBLookupCombo *>();
+    if (!boxes.isEmpty() && !lookupTable())
+        faults.append(QStringLiteral("%1: has lookup boxes but no pick-list table.").arg(describe(*this)));
+    if (!faults.isEmpty()) {
+        m_buttons.fill(nullptr);
+        throw widgets::FormBindingError(faults.join(u'\n'));
+    }
+    connectButtons();
+
     for (auto *edit : findChildren<widgets::DBDateEdit *>()) {
         edit->onBadDate = [this](widgets::DBDateEdit &e, const QString &text, bool &handled) {
-            FDateBadDate(e, text, handled);
+            handleBadDate(e, text, handled);
         };
     }
-    for (auto *box : findChildren<widgets::DBLookupCombo *>()) {
-        box->onNewValue = [this](widgets::DBLookupCombo &b, const QString &text) { DBIncLookupComboNewRecord(b, text); };
+    for (auto *box : boxes) {
+        box->onNewValue = [this](widgets::DBLookupCombo &b, const QString &text) {
+            addPickListValue(b, text);
+        };
         box->installEventFilter(this);
     }
     for (auto *pages : findChildren<widgets::PageControl *>())
-        pages->onChanging = [this](int from, int to) { return NotebookOnChanging(from, to); };
+        pages->onChanging = [this](int from, int to) { return allowPageChange(from, to); };
     for (auto *grid : findChildren<widgets::DataGrid *>())
         grid->installEventFilter(this);
     for (data::Dataset *ds : editDatasets())
-        connect(ds, &data::Dataset::stateChanged, this, [this] { SetFormFunctions(); });
-}
-
-QList<data::Dataset *> EditFormBase::editDatasets() const
-{
-    return dmMaster ? dmMaster->Database1->openDatasets() : QList<data::Dataset *>();
+        connect(ds, &data::Dataset::stateChanged, this, [this] { updateStates(); });
+    updateStates();
 }
 
 bool EditFormBase::isEditing() const
 {
-    if (IsAnyDatasetEditing())
+    if (IsAnyDatasetEditing(database()))
         return true;
     const QList<data::Dataset *> own = editDatasets();
     return std::any_of(own.cbegin(), own.cend(), [](const data::Dataset *ds) { return ds->isEditing(); });
 }
 
-void EditFormBase::SetFormFunctions(QObject *)
+void EditFormBase::updateStates(QObject *)
 {
     const bool editing = isEditing();
-    btnApply->setEnabled(editing);
-    btnCancel->setEnabled(editing);
-    btnClose->setEnabled(!editing);
-    btnAdd->setEnabled(!editing);
-    btnDelete->setEnabled(!editing);
+    for (Role role : {Role::Apply, Role::Cancel})
+        if (QAbstractButton *b = button(role))
+            b->setEnabled(editing);
+    for (Role role : {Role::Close, Role::Add, Role::Delete})
+        if (QAbstractButton *b = button(role))
+            b->setEnabled(!editing);
 }
 
-bool EditFormBase::ExecuteApply(data::Dataset &dataset)
+bool EditFormBase::applyDataset(data::Dataset &dataset)
 {
     m_applied = false;
     try {
         dataset.post();
     } catch (const data::DatabaseError &e) {
         // The row stays in edit with what the user typed, so it can be corrected.
-        Messages::show(e.isKeyViolation() ? kDuplicate : e.message(), MessageType::Error, MessageButton::Ok, this, true);
+        Messages::show(e.isKeyViolation() ? kDuplicate : e.message(), MessageType::Error, MessageButton::Ok,
+                       this, true);
         showKeyControl(dataset);
         return false;
     } catch (const data::Abort &) {
         return false;
     }
     m_applied = true;
-    SetFormFunctions();
+    updateStates();
     return true;
 }
 
-void EditFormBase::ApplyClick()
+void EditFormBase::apply()
 {
     m_applied = true;
     for (data::Dataset *ds : editDatasets()) {
-        if (ds->isEditing() && !ExecuteApply(*ds)) {
+        if (ds->isEditing() && !applyDataset(*ds)) {
             m_applied = false;
             return;
         }
     }
-    SetFormFunctions();
+    updateStates();
 }
 
 QWidget *EditFormBase::keyControl(data::Dataset &) const
@@ -176,62 +227,64 @@ void EditFormBase::showKeyControl(data::Dataset &dataset)
     key->setFocus();
 }
 
-void EditFormBase::btnCancelClick()
+void EditFormBase::cancelEdits()
 {
     for (data::Dataset *ds : editDatasets()) {
         if (ds->isEditing())
             ds->cancel();
     }
-    SetFormFunctions();
+    updateStates();
 }
 
-void EditFormBase::btnCloseClick()
-{
-    close();
-}
-
-void EditFormBase::btnDeleteClick()
+void EditFormBase::confirmDelete()
 {
     if (Messages::show(QStringLiteral("Record deletions are permanent.\r\nDo you wish to continue?"),
-                       MessageType::Confirmation, MessageButton::Ok | MessageButton::Cancel, this) == MessageButton::Ok)
-        DeleteRecords();
+                       MessageType::Confirmation, MessageButton::Ok | MessageButton::Cancel,
+                       this) == MessageButton::Ok)
+        deleteRecords();
 }
 
-bool EditFormBase::NotebookOnChanging(int, int)
+void EditFormBase::deleteGridRows(widgets::DataGrid &grid)
 {
-    if (m_loading || !IsAnyDatasetEditing())
+    DeleteSelectedRows(&grid, nullptr);
+}
+
+bool EditFormBase::allowPageChange(int, int)
+{
+    if (m_loading || !IsAnyDatasetEditing(database()))
         return true;
     switch (Messages::show(QStringLiteral("Save current changes?"), MessageType::Confirmation,
                            MessageButton::Yes | MessageButton::No | MessageButton::Cancel, this)) {
     case MessageButton::Yes:
-        ApplyClick();
+        apply();
         return m_applied;
     case MessageButton::No:
-        btnCancelClick();
+        cancelEdits();
         return true;
     default:
         return false;
     }
 }
 
-void EditFormBase::FDateBadDate(widgets::DBDateEdit &edit, const QString &, bool &handled)
+void EditFormBase::handleBadDate(widgets::DBDateEdit &edit, const QString &, bool &handled)
 {
-    btnApply->setEnabled(false);
-    if (IsSkipButtonFocused(btnCancel) || IsSkipButtonFocused(btnHelp)) {
+    if (QAbstractButton *applyButton = button(Role::Apply))
+        applyButton->setEnabled(false);
+    if (IsSkipButtonFocused(button(Role::Cancel)) || IsSkipButtonFocused(button(Role::Help))) {
         handled = true;
         return;
     }
     ReportBadDate(&edit, handled);
 }
 
-void EditFormBase::DBIncLookupComboNewRecord(widgets::DBLookupCombo &box, const QString &text)
+void EditFormBase::addPickListValue(widgets::DBLookupCombo &box, const QString &text)
 {
-    if (IsSkipButtonFocused(btnCancel) || !dmMaster)
+    if (IsSkipButtonFocused(button(Role::Cancel)))
         return;
-    AddLookupItem(&box, dmMaster->tLookups, text);
+    AddLookupItem(&box, lookupTable(), text);
 }
 
-bool EditFormBase::FormCloseQuery()
+bool EditFormBase::canClose()
 {
     // A date being typed is checked before the question: a bad one is reported now.
     if (auto *date = qobject_cast<widgets::DBDateEdit *>(focusWidget()))
@@ -241,11 +294,11 @@ bool EditFormBase::FormCloseQuery()
     switch (Messages::show(QStringLiteral("Save current changes?"), MessageType::Confirmation,
                            MessageButton::Yes | MessageButton::No | MessageButton::Cancel, this)) {
     case MessageButton::Yes:
-        ApplyClick();
+        apply();
         // Never closes over an edit that was not stored.
         return m_applied && !isEditing();
     case MessageButton::No:
-        btnCancelClick();
+        cancelEdits();
         return !isEditing();
     default:
         return false;
@@ -254,7 +307,7 @@ bool EditFormBase::FormCloseQuery()
 
 void EditFormBase::closeEvent(QCloseEvent *event)
 {
-    if (!FormCloseQuery()) {
+    if (!canClose()) {
         event->ignore();
         return;
     }
@@ -264,7 +317,7 @@ void EditFormBase::closeEvent(QCloseEvent *event)
 void EditFormBase::reject()
 {
     // Esc is the Close button.
-    if (FormCloseQuery())
+    if (canClose())
         QDialog::reject();
 }
 
@@ -278,13 +331,14 @@ void EditFormBase::changeEvent(QEvent *event)
 bool EditFormBase::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
-        // ControlOnEnter: a lookup box lists its own pick list.
+        // A lookup box lists its own pick list while it has the focus.
         if (auto *box = qobject_cast<widgets::DBLookupCombo *>(watched))
-            FilterLookups(box);
-    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+            FilterLookups(box, lookupTable());
+    } else if (event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         if (auto *grid = qobject_cast<widgets::DataGrid *>(watched)) {
-            DeleteSelectedRows(grid);
-            SetFormFunctions(grid);
+            deleteGridRows(*grid);
+            updateStates(grid);
             return true;
         }
     }

@@ -2,43 +2,53 @@
 
 #include <QDialog>
 #include <QList>
+#include <QString>
 
-class QPushButton;
-class QVBoxLayout;
+#include <array>
+
+class QAbstractButton;
 
 namespace kodal::data {
+class Database;
 class Dataset;
-}
+} // namespace kodal::data
 namespace kodal::widgets {
 class DBDateEdit;
 class DBLookupCombo;
-class PageControl;
+class DataGrid;
 } // namespace kodal::widgets
 
 namespace kodal::forms {
 
-// The edit-form pattern every edit window shares: the buttons Help, Delete, Add, Apply, Cancel and Close,
-// the state routine run after every change, the save question when the user leaves a page or the window
-// while something is edited, Enter moving to the next entry, the Delete key in a grid, and date errors and
-// new pick-list values passed over while the user leaves through Cancel or Help.
+// The edit-form pattern every edit window shares (component name "frmBaseModel"): the buttons Help, Delete,
+// Add, Apply, Cancel and Close, the state routine run after every change, the save question when the user
+// leaves a page or the window while something is edited, Enter moving to the next entry, the Delete key in a
+// grid, and date errors and new pick-list values passed over while the user leaves through Cancel or Help.
 //
-// A window derives from it, puts its entries into body(), lists its own datasets in editDatasets(), and
-// overrides SetFormFunctions, ApplyClick, AddClick, DeleteRecords and keyControl as it needs.
+// The base holds behaviour only. A window lays out its own Designer form, buttons included, and marks each
+// button of the pattern with the dynamic property "role" ("apply", "cancel", "close", "help", and the
+// optional "add" and "delete"), so the buttons keep whatever names the window gives them; Cancel and Help are
+// skip buttons (tag 10), as the form says. After setupUi (and binding its controls) the window calls
+// setUpForm(). The window supplies its datasets, the database it watches and the pick-list table through
+// editDatasets(), database() and lookupTable(); the base reads no global. It overrides updateStates, apply,
+// addRecord, deleteRecords and keyControl as it needs.
 class EditFormBase : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(EditFormBase)
 
 public:
+    enum class Role { Apply, Cancel, Close, Help, Add, Delete };
+
+    // The dynamic property that gives a button its role, and the role's value of that property.
+    static constexpr const char *RoleProperty = "role";
+    static QString roleName(Role role);
+
     explicit EditFormBase(QWidget *parent = nullptr);
     ~EditFormBase() override;
 
-    QPushButton *btnHelp = nullptr;
-    QPushButton *btnDelete = nullptr;
-    QPushButton *btnAdd = nullptr;
-    QPushButton *btnApply = nullptr;
-    QPushButton *btnCancel = nullptr;
-    QPushButton *btnClose = nullptr;
+    // The button of a role; null for an optional role the form lacks, and before setUpForm.
+    QAbstractButton *button(Role role) const { return m_buttons.at(std::size_t(role)); }
 
     // The last Apply succeeded.
     bool isApplied() const { return m_applied; }
@@ -46,35 +56,52 @@ public:
     bool isLoading() const { return m_loading; }
 
     // Recomputes every enabled and visible state of the window; by default Apply and Cancel follow whether
-    // a dataset of the window is being edited, and Close, Add and Delete the other way round.
-    virtual void SetFormFunctions(QObject *sender = nullptr);
+    // a dataset of the window is being edited, and Close, Add and Delete the other way round. `sender` is
+    // the control whose change caused the call, when there is one.
+    virtual void updateStates(QObject *sender = nullptr);
     // Posts `dataset`: true when it was stored. A refused post keeps the row in edit with what the user
     // typed, tells why, and puts the focus on the key entry (keyControl), bringing its page forward.
-    bool ExecuteApply(data::Dataset &dataset);
+    bool applyDataset(data::Dataset &dataset);
 
-    void btnCancelClick();
-    void btnCloseClick();
-    void btnDeleteClick();
-    // The page control asks before a page change; false keeps the page.
-    bool NotebookOnChanging(int from, int to);
-    void FDateBadDate(widgets::DBDateEdit &edit, const QString &typedText, bool &handled);
-    void DBIncLookupComboNewRecord(widgets::DBLookupCombo &box, const QString &text);
-    // Whether a dataset of the window (or any dataset on the database) is being edited.
+    // Cancel: drops the edits of the window's datasets.
+    void cancelEdits();
+    // Delete: asks first, then deleteRecords.
+    void confirmDelete();
+    // Asked by a page control before a page change; false keeps the page.
+    bool allowPageChange(int from, int to);
+    // The date error of a date edit of the window.
+    void handleBadDate(widgets::DBDateEdit &edit, const QString &typedText, bool &handled);
+    // A value typed into a lookup box that its pick list lacks.
+    void addPickListValue(widgets::DBLookupCombo &box, const QString &text);
+    // Whether a dataset of the window, or any open dataset on database(), is being edited.
     bool isEditing() const;
 
 protected:
-    // The area above the buttons where the window puts its entries.
-    QVBoxLayout *body() const { return m_body; }
-    // Binds the window's date edits, lookup boxes and page controls to the pattern's handlers; a window calls
-    // it once its entries exist.
-    void bindEntries();
-    // The window's own datasets: Cancel cancels them, Apply posts the one being edited. Empty: every open
-    // dataset of the database.
-    virtual QList<data::Dataset *> editDatasets() const;
-    // Apply: posts every dataset of the window that is being edited (ExecuteApply).
-    virtual void ApplyClick();
-    virtual void AddClick() {}
-    virtual void DeleteRecords() {}
+    // Finds the buttons by role and connects them, binds the date edits, lookup boxes, page controls and
+    // grids of the form to the pattern, follows the window's datasets and runs updateStates. Called once,
+    // after setupUi. A form that lacks a required button, gives one role to two buttons, names an unknown
+    // role or has lookup boxes without a lookupTable() is refused with widgets::FormBindingError listing
+    // every fault.
+    void setUpForm();
+
+    // The window's own datasets: Cancel cancels them, Apply posts the ones being edited, and a change of
+    // their state runs updateStates.
+    virtual QList<data::Dataset *> editDatasets() const = 0;
+    // The database whose open datasets, of any window, count as edits: a row left in edit anywhere on it
+    // holds the save question.
+    virtual data::Database *database() const = 0;
+    // The pick-list table (ItemLink, ItemName) that the lookup boxes list and new values go to; null for a
+    // window without lookup boxes.
+    virtual data::Dataset *lookupTable() const { return nullptr; }
+
+    // Apply: posts every dataset of the window that is being edited (applyDataset).
+    virtual void apply();
+    // Add and the deletion after Delete's question; windows without those buttons leave them empty.
+    virtual void addRecord() {}
+    virtual void deleteRecords() {}
+    // The Delete key in a grid of the window: deletes its selected rows after asking. A window whose rows
+    // carry balances of the employee data module hands the module to DeleteSelectedRows.
+    virtual void deleteGridRows(widgets::DataGrid &grid);
     virtual int helpContext() const { return 0; }
     // The entry that holds a dataset's key, focused after a refused post.
     virtual QWidget *keyControl(data::Dataset &dataset) const;
@@ -85,13 +112,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool FormCloseQuery();
+    void findButtons(QStringList &faults);
+    void connectButtons();
+    bool canClose();
     void showKeyControl(data::Dataset &dataset);
 
-    QVBoxLayout *m_body = nullptr;
+    std::array<QAbstractButton *, 6> m_buttons{};
     bool m_applied = false;
     bool m_loading = true;
-    bool m_closing = false;
 };
 
 } // namespace kodal::forms

@@ -27,10 +27,10 @@
 
 namespace kodal::forms {
 
+using employees::dmMaster;
 using ui::MessageButton;
 using ui::Messages;
 using ui::MessageType;
-using employees::dmMaster;
 
 namespace {
 
@@ -150,21 +150,21 @@ void CheckDuplicateEmployeeID(const QString &employeeId)
     checkDuplicate(QStringLiteral("EmployeeID"), employeeId, QStringLiteral("Employee ID"));
 }
 
-void RecalcLeaveTallies()
+void RecalcLeaveTallies(employees::EmployeeDataModule &module)
 {
     WaitCursor wait;
-    employees::recalcLeaveTallies(*dmMaster);
+    employees::recalcLeaveTallies(module);
 }
 
-bool IsAnyDatasetEditing()
+bool IsAnyDatasetEditing(const data::Database *database)
 {
-    if (!dmMaster)
+    if (!database)
         return false;
-    const QList<data::Dataset *> open = dmMaster->Database1->openDatasets();
+    const QList<data::Dataset *> open = database->openDatasets();
     return std::any_of(open.cbegin(), open.cend(), [](const data::Dataset *ds) { return ds->isEditing(); });
 }
 
-void DeleteSelectedRows(widgets::DataGrid *grid)
+void DeleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *module)
 {
     data::DataSource *source = grid ? grid->dataSource() : nullptr;
     data::Dataset *dataset = source ? source->dataset() : nullptr;
@@ -177,7 +177,7 @@ void DeleteSelectedRows(widgets::DataGrid *grid)
                        MessageType::Confirmation, MessageButton::Ok | MessageButton::Cancel,
                        grid) != MessageButton::Ok)
         return;
-    const bool leaveRows = dmMaster && source == dmMaster->tsLeaveDetails;
+    const bool leaveRows = module && source == module->tsLeaveDetails;
     try {
         data::Transaction transaction(*dataset->database());
         {
@@ -189,7 +189,7 @@ void DeleteSelectedRows(widgets::DataGrid *grid)
             }
         }
         if (leaveRows)
-            RecalcLeaveTallies();
+            RecalcLeaveTallies(*module);
         transaction.commit();
         return;
     } catch (const data::DatabaseError &e) {
@@ -200,7 +200,7 @@ void DeleteSelectedRows(widgets::DataGrid *grid)
     // Rolled back: every row is still stored, so show them again.
     reread(dataset);
     if (leaveRows)
-        reread(dmMaster->tTallies);
+        reread(module->tTallies);
 }
 
 void SetGridColors(QWidget *control)

@@ -7,7 +7,11 @@ class QLabel;
 class QWidget;
 
 namespace kodal::data {
+class Database;
 class Dataset;
+} // namespace kodal::data
+namespace kodal::employees {
+class EmployeeDataModule;
 }
 namespace kodal::widgets {
 class DataGrid;
@@ -34,18 +38,19 @@ void ReportBadDate(QWidget *sender, bool &handled);
 void CheckDuplicateSSN(const QString &ssn);
 void CheckDuplicateEmployeeID(const QString &employeeId);
 
-// Recalculates the leave balances of the employee query's current employee from the employee's leave rows:
-// the Use column of each leave type is the sum of its hours, the Cur column Begin + CarryOver + Earn - Use.
-// Adds the employee's Tallies row when there is none. Runs in one transaction (joining the caller's); on a
-// database error nothing is written, the row is shown as stored and the error propagates.
-void RecalcLeaveTallies();
+// Recalculates the leave balances of the module's employee query's current employee from the employee's leave
+// rows: the Use column of each leave type is the sum of its hours, the Cur column Begin + CarryOver + Earn -
+// Use. Adds the employee's Tallies row when there is none. Runs in one transaction (joining the caller's); on
+// a database error nothing is written, the row is shown as stored and the error propagates.
+void RecalcLeaveTallies(employees::EmployeeDataModule &module);
 
-// True when any open dataset of the data module's database is being edited or inserted.
-bool IsAnyDatasetEditing();
+// True when any open dataset of the database, of any window, is being edited or inserted; false for none.
+bool IsAnyDatasetEditing(const data::Database *database);
 
 // After confirmation, deletes the grid's selected rows in one transaction; a failure rolls every one of them
-// back and shows the database's message. Leave balances follow when the grid shows the leave rows.
-void DeleteSelectedRows(widgets::DataGrid *grid);
+// back and shows the database's message. When the grid shows the leave rows of `module`, the module's leave
+// balances follow in the same transaction; `module` may be null for a grid of other rows.
+void DeleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *module);
 
 // The selection colours of a data grid: strong while it has the focus, muted otherwise. Other controls are
 // left alone.

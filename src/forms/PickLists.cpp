@@ -1,6 +1,5 @@
 #include "forms/PickLists.h"
 
-#include "employees/data/EmployeeDataModule.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
@@ -10,8 +9,6 @@
 #include <QLocale>
 
 namespace kodal::forms {
-
-using employees::dmMaster;
 
 using ui::MessageButton;
 using ui::Messages;
@@ -59,15 +56,14 @@ QString CapitalizeWords(const QString &text)
     return result;
 }
 
-void FilterLookups(widgets::DBLookupCombo *box)
+void FilterLookups(widgets::DBLookupCombo *box, data::Dataset *lookups)
 {
-    if (!box || !dmMaster)
+    if (!box || !lookups)
         return;
     QString list = LookupListName(box->dataField(), box->objectName());
     list.replace(QLatin1Char('\''), QLatin1String("''"));
-    data::Table &lookups = *dmMaster->tLookups;
-    lookups.setFilter(QStringLiteral("ItemLink = '%1'").arg(list));
-    lookups.setFiltered(true);
+    lookups->setFilter(QStringLiteral("ItemLink = '%1'").arg(list));
+    lookups->setFiltered(true);
 }
 
 bool AddLookupItem(widgets::DBLookupCombo *box, data::Dataset *lookups, const QString &text)

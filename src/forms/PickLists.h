@@ -22,8 +22,9 @@ QString LookupListName(const QString &dataField, const QString &boxName);
 // in upper case, the others as typed ("mcDONALD" becomes "McDONALD").
 QString CapitalizeWords(const QString &text);
 
-// Points the lookup table at the box's list (case-insensitive, as the table's filter options say).
-void FilterLookups(widgets::DBLookupCombo *box);
+// Points the lookup table `lookups` at the box's list (case-insensitive, as the table's filter options say).
+// Nothing without a box or a table.
+void FilterLookups(widgets::DBLookupCombo *box, data::Dataset *lookups);
 
 // Adds a typed value to the box's list, capitalised, and shows it in the box. A value the list already has
 // in other case is chosen instead of added. When the database refuses the row, it is dropped, the

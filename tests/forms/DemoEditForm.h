@@ -2,106 +2,59 @@
 
 // A small edit window built on the edit-form pattern, used only by the tests to drive the pattern end to
 // end: a location page (name and ID required, a city pick list, the list of locations) and a plan page
-// with a date.
+// with a date. Its Designer form is forms/DemoEditForm.ui; it works on the data module it is given.
 
-#include "forms/FormRoutines.h"
+#include "ui_DemoEditForm.h"
+
 #include "employees/data/EmployeeDataModule.h"
 #include "forms/EditFormBase.h"
-#include "platform/widgets/DBDateEdit.h"
-#include "platform/widgets/DBEdit.h"
-#include "platform/widgets/DBLookupCombo.h"
-#include "platform/widgets/DataGrid.h"
-#include "platform/widgets/PageControl.h"
-
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "forms/FormRoutines.h"
+#include "platform/widgets/FormBinder.h"
 
 namespace kodal::test {
 
 class DemoEditForm : public forms::EditFormBase
 {
 public:
-    explicit DemoEditForm(QWidget *parent = nullptr) : forms::EditFormBase(parent)
+    explicit DemoEditForm(employees::EmployeeDataModule &module, QWidget *parent = nullptr)
+        : forms::EditFormBase(parent), m_module(module)
     {
-        setObjectName(QStringLiteral("frmDemo"));
-        using namespace kodal::widgets;
-        employees::EmployeeDataModule &dm = *employees::dmMaster;
-        pages = new PageControl(this);
-        pages->setObjectName(QStringLiteral("nbkMain"));
-        auto *location = new QWidget;
-        location->setObjectName(QStringLiteral("tsLocation"));
-        auto *entries = new QVBoxLayout(location);
-        name = entry(location, "LocationName", dm.tsLocations);
-        id = entry(location, "LocationID", dm.tsLocations);
-        city = new DBLookupCombo(location);
-        city->setObjectName(QStringLiteral("City"));
-        city->setDataSource(dm.tsLocations);
-        city->setDataField(QStringLiteral("City"));
-        city->setListSource(dm.tsLookups);
-        city->setListField(QStringLiteral("ItemName"));
-        grid = new DataGrid(location);
-        grid->setObjectName(QStringLiteral("grdLocations"));
-        GridColumn column;
+        ui.setupUi(this);
+        // The page control takes its pages in code: the form only creates them inside it.
+        for (QWidget *page : {ui.tsLocation, ui.tsPlan})
+            ui.nbkMain->addPage(page, page->windowTitle());
+        widgets::GridColumn column;
         column.fieldName = QStringLiteral("LocationName");
         column.heading = QStringLiteral("Location");
-        grid->setColumns({column});
-        grid->setDataSource(dm.tsLocations);
-        grid->setMultiSelect(true);
-        for (QWidget *w : std::initializer_list<QWidget *>{name, id, city, grid})
-            entries->addWidget(w);
-        auto *plan = new QWidget;
-        plan->setObjectName(QStringLiteral("tsPlan"));
-        auto *planColumn = new QVBoxLayout(plan);
-        expiration = new DBDateEdit(plan);
-        expiration->setObjectName(QStringLiteral("edtExpiration"));
-        expiration->setDataSource(dm.tsBenefits);
-        expiration->setDataField(QStringLiteral("Expiration"));
-        planColumn->addWidget(expiration);
-        pages->addPage(location, QStringLiteral("Location"));
-        pages->addPage(plan, QStringLiteral("Plan"));
-        body()->addWidget(pages);
-        bindEntries();
-        SetFormFunctions();
+        ui.grdLocations->setColumns({column});
+        widgets::FormBinder(module).bind(*this);
+        setUpForm();
     }
 
-    widgets::PageControl *pages = nullptr;
-    widgets::DBEdit *name = nullptr;
-    widgets::DBEdit *id = nullptr;
-    widgets::DBLookupCombo *city = nullptr;
-    widgets::DataGrid *grid = nullptr;
-    widgets::DBDateEdit *expiration = nullptr;
+    Ui::DemoEditForm ui;
 
 protected:
-    QList<data::Dataset *> editDatasets() const override
-    {
-        return {employees::dmMaster->tLocations, employees::dmMaster->tBenefits};
-    }
+    QList<data::Dataset *> editDatasets() const override { return {m_module.tLocations, m_module.tBenefits}; }
+    data::Database *database() const override { return m_module.Database1; }
+    data::Dataset *lookupTable() const override { return m_module.tLookups; }
 
-    void ApplyClick() override
+    void apply() override
     {
-        if (forms::MissingRequiredField(pages->currentPage()))
+        if (forms::MissingRequiredField(ui.nbkMain->currentPage()))
             return;
-        EditFormBase::ApplyClick();
+        EditFormBase::apply();
     }
 
-    void AddClick() override { employees::dmMaster->tLocations->append(); }
-    void DeleteRecords() override { forms::DeleteSelectedRows(grid); }
+    void addRecord() override { m_module.tLocations->append(); }
+    void deleteRecords() override { forms::DeleteSelectedRows(ui.grdLocations, &m_module); }
 
     QWidget *keyControl(data::Dataset &dataset) const override
     {
-        return &dataset == employees::dmMaster->tLocations ? name : nullptr;
+        return &dataset == m_module.tLocations ? ui.edtLocationName : nullptr;
     }
 
 private:
-    static widgets::DBEdit *entry(QWidget *parent, const char *field, data::DataSource *source)
-    {
-        auto *edit = new widgets::DBEdit(parent);
-        edit->setObjectName(QStringLiteral("edt") + QLatin1String(field));
-        edit->setDataSource(source);
-        edit->setDataField(QLatin1String(field));
-        edit->setProperty("tag", 19);
-        return edit;
-    }
+    employees::EmployeeDataModule &m_module;
 };
 
 } // namespace kodal::test

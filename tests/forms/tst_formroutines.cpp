@@ -3,8 +3,8 @@
 #include "Fixture.h"
 #include "TestEnvironment.h"
 
-#include "forms/FormRoutines.h"
 #include "employees/data/EmployeeDataModule.h"
+#include "forms/FormRoutines.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Desktop.h"
@@ -28,10 +28,10 @@ using namespace kodal;
 using namespace kodal::employees;
 using namespace kodal::forms;
 using data::SqlCommand;
-using ui::MessageButton;
-using ui::Messages;
 using test::Fixture;
 using test::TestEnvironment;
+using ui::MessageButton;
+using ui::Messages;
 
 namespace {
 
@@ -170,7 +170,7 @@ void TestFormRoutines::leaveTallies()
     QFETCH(QList<double>, sick);
     QFETCH(QList<double>, vacation);
     QVERIFY(dmMaster->qEmployee->locate(QStringLiteral("SSN"), {ssn}));
-    RecalcLeaveTallies();
+    RecalcLeaveTallies(*dmMaster);
     QCOMPARE(dmMaster->tTallies->state(), data::Dataset::State::Browse);
     const QList<std::pair<const char *, double>> expected = {
         {"UseSick", sick[0]},         {"CurSick", sick[1]}, {"UseVacation", vacation[0]},
@@ -237,7 +237,7 @@ void TestFormRoutines::deleteSelectedRows()
     QCOMPARE(grid->selectedRows(), selected);
 
     Messages::queueAnswers({answer});
-    DeleteSelectedRows(grid.get());
+    DeleteSelectedRows(grid.get(), dmMaster);
     const QList<Messages::Shown> shown = Messages::shown();
     QCOMPARE(shown.size(), refused ? 2 : 1);
     QCOMPARE(shown.first().text, QStringLiteral("Record deletions are permanent.\nDo you wish to continue?"));
@@ -257,18 +257,18 @@ void TestFormRoutines::deleteSelectedRows()
 
 void TestFormRoutines::editingOnAnyDatasetOfTheDatabase()
 {
-    QCOMPARE(IsAnyDatasetEditing(), false);
+    QCOMPARE(IsAnyDatasetEditing(&db()), false);
     // A dataset of another window on the same database counts as much as the module's own.
     data::Table other;
     other.setDatabase(dmMaster->Database1);
     other.setTableName(QStringLiteral("Lookups"));
     other.open();
     other.append();
-    QCOMPARE(IsAnyDatasetEditing(), true);
+    QCOMPARE(IsAnyDatasetEditing(&db()), true);
     other.cancel();
-    QCOMPARE(IsAnyDatasetEditing(), false);
+    QCOMPARE(IsAnyDatasetEditing(&db()), false);
     dmMaster->qEmployee->edit();
-    QCOMPARE(IsAnyDatasetEditing(), true);
+    QCOMPARE(IsAnyDatasetEditing(&db()), true);
     dmMaster->qEmployee->cancel();
 }
 

@@ -3,8 +3,8 @@
 #include "Fixture.h"
 #include "TestEnvironment.h"
 
-#include "forms/PickLists.h"
 #include "employees/data/EmployeeDataModule.h"
+#include "forms/PickLists.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Messages.h"
@@ -16,8 +16,8 @@ using namespace kodal;
 using namespace kodal::employees;
 using namespace kodal::forms;
 using data::SqlCommand;
-using ui::Messages;
 using test::TestEnvironment;
+using ui::Messages;
 
 class TestPickLists : public QObject
 {
@@ -136,7 +136,7 @@ void TestPickLists::listOfTheBox()
     QFETCH(QString, boxName);
     QFETCH(QString, field);
     auto combo = box(boxName, field);
-    FilterLookups(combo.get());
+    FilterLookups(combo.get(), dmMaster->tLookups);
     QStringList items;
     data::Table &lookups = *dmMaster->tLookups;
     for (lookups.first(); !lookups.eof(); lookups.next())
@@ -200,7 +200,7 @@ void TestPickLists::typedValueJoinsTheList()
     QFETCH(int, added);
     auto combo = box(boxName, field);
     // The list the box shows while the user types in it.
-    FilterLookups(combo.get());
+    FilterLookups(combo.get(), dmMaster->tLookups);
     const int before =
         SqlCommand::scalar(*dmMaster->Database1, QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt();
 
@@ -223,7 +223,7 @@ void TestPickLists::refusedValueLeavesTheTableBrowsing()
         QStringLiteral("CREATE TRIGGER NoBadValue BEFORE INSERT ON Lookups WHEN new.ItemName = 'Bad Value' "
                        "BEGIN SELECT RAISE(ABORT, 'this value is not allowed'); END"));
     auto combo = box(QStringLiteral("City"), QStringLiteral("City"));
-    FilterLookups(combo.get());
+    FilterLookups(combo.get(), dmMaster->tLookups);
     const int listed = dmMaster->tLookups->recordCount();
 
     QCOMPARE(AddLookupItem(combo.get(), dmMaster->tLookups, QStringLiteral("bad value")), false);
