@@ -1,11 +1,11 @@
 #include "app/Startup.h"
 
-#include "app/MainState.h"
+#include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/Database.h"
-#include "platform/ui/Messages.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/ui/Messages.h"
 
 #include "samples/SampleGenerator.h"
 
@@ -32,8 +32,7 @@ void registerDatabaseConfirmation()
                                             "Create a new, empty database there?")
                                  .arg(QDir::toNativeSeparators(dir), alias);
         return ui::Messages::show(text, ui::MessageType::Confirmation,
-                                      ui::MessageButton::Yes | ui::MessageButton::No) ==
-               ui::MessageButton::Yes;
+                                  ui::MessageButton::Yes | ui::MessageButton::No) == ui::MessageButton::Yes;
     });
 }
 
@@ -54,25 +53,27 @@ int runKodal(int argc, char *argv[])
     system::SingleInstance guard;
     if (!guard.tryAcquire()) {
         ui::Messages::showCaptioned(QStringLiteral("Kodal Application"),
-                                        QStringLiteral("Kodal is already running."),
-                                        ui::MessageType::Error, ui::MessageButton::Ok);
+                                    QStringLiteral("Kodal is already running."), ui::MessageType::Error,
+                                    ui::MessageButton::Ok);
         return 0;
     }
     registerSampleData();
     registerDatabaseConfirmation();
     int result = 0;
     {
-        MainWindow window;
-        // A refused or cancelled login ends the program before anything is created or written.
-        if (window.LoginUser() && window.FormCreate()) {
-            window.RestoreState();
-            window.show();
-            result = QApplication::exec();
+        ApplicationContext context;
+        {
+            MainWindow window(context);
+            // A refused or cancelled login ends the program before anything is created or written.
+            if (window.logIn() && window.initialize()) {
+                window.restoreSettings();
+                window.show();
+                result = QApplication::exec();
+            }
         }
+        context.closeDataModule();
+        context.forgetLogin();
     }
-    closeDataModule();
-    LoginUserName.clear();
-    LoginPassword.clear();
     return result;
 }
 

@@ -28,7 +28,7 @@ using namespace kodal::employees;
 using namespace kodal::forms;
 using kodal::test::TestEnvironment;
 
-class TestMainfrmView : public QObject
+class TestMainWindowView : public QObject
 {
     Q_OBJECT
 
@@ -49,14 +49,14 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
-void TestMainfrmView::init()
+void TestMainWindowView::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     ui::Messages::setTestMode(true);
     kodal::test::fillMainWindowData(*m_env);
 }
 
-void TestMainfrmView::cleanup()
+void TestMainWindowView::cleanup()
 {
     m_window.reset();
     delete dmMaster.data();
@@ -64,13 +64,13 @@ void TestMainfrmView::cleanup()
     ui::Messages::setTestMode(false);
 }
 
-QString TestMainfrmView::currentField() const
+QString TestMainWindowView::currentField() const
 {
     const widgets::DataGrid *grid = m_window->employeeGrid();
     return grid->gridModel()->fieldNameAt(grid->currentIndex().column());
 }
 
-void TestMainfrmView::goToColumn_data()
+void TestMainWindowView::goToColumn_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QList<int>>("keys"); // pressed after typing
@@ -95,7 +95,7 @@ void TestMainfrmView::goToColumn_data()
                                          << "";
 }
 
-void TestMainfrmView::goToColumn()
+void TestMainWindowView::goToColumn()
 {
     QFETCH(QString, typed);
     QFETCH(QList<int>, keys);
@@ -116,7 +116,7 @@ void TestMainfrmView::goToColumn()
     QCOMPARE(currentField(), field.isEmpty() ? before : field);
 }
 
-void TestMainfrmView::goToColumnPickedFromTheList()
+void TestMainWindowView::goToColumnPickedFromTheList()
 {
     m_window = kodal::test::startMainWindow();
     QVERIFY(kodal::test::activateWindow(m_window.get()));
@@ -134,7 +134,7 @@ void TestMainfrmView::goToColumnPickedFromTheList()
     QCOMPARE(currentField(), QStringLiteral("Location"));
 }
 
-void TestMainfrmView::explorerFitsItsPanel()
+void TestMainWindowView::explorerFitsItsPanel()
 {
     m_window = kodal::test::startMainWindow();
     QVERIFY(kodal::test::activateWindow(m_window.get()));
@@ -169,7 +169,7 @@ void TestMainfrmView::explorerFitsItsPanel()
     }
 }
 
-void TestMainfrmView::designedHeadingsUncut()
+void TestMainWindowView::designedHeadingsUncut()
 {
     m_window = kodal::test::startMainWindow();
     const widgets::DataGrid *grid = m_window->employeeGrid();
@@ -185,7 +185,7 @@ void TestMainfrmView::designedHeadingsUncut()
     }
 }
 
-void TestMainfrmView::rightsListedAsTheMenusNest()
+void TestMainWindowView::rightsListedAsTheMenusNest()
 {
     m_window = kodal::test::startMainWindow();
     QHash<QString, QString> parentOf; // component -> the component it is listed under ("" at the top)
@@ -226,5 +226,5 @@ void TestMainfrmView::rightsListedAsTheMenusNest()
     QCOMPARE(parentOf, expected);
 }
 
-QTEST_MAIN(TestMainfrmView)
+QTEST_MAIN(TestMainWindowView)
 #include "tst_mainwindowview.moc"

@@ -1,11 +1,12 @@
 // Start-up: the welcome prompt, the login through the security layer, a refused login that writes
 // nothing, and the user's record restriction applied to the employee list.
 #include "Fixture.h"
+#include "MainWindowHarness.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 
 #include "app/Startup.h"
-#include "app/MainState.h"
+#include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/SqlCommand.h"
@@ -73,7 +74,7 @@ void TestStartup::cleanup()
 
 std::unique_ptr<MainWindow> TestStartup::makeWindow()
 {
-    auto w = std::make_unique<MainWindow>();
+    auto w = kodal::test::makeMainWindow();
     w->userSecurity()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
     w->userSecurity()->setLoginRetryDelay(std::chrono::milliseconds(0));
     return w;
@@ -105,7 +106,7 @@ void TestStartup::welcomePromptUntilTicked()
                 test::click(login, QStringLiteral("btnOK"));
             });
         });
-        QVERIFY(w->LoginUser());
+        QVERIFY(w->logIn());
     }
     QCOMPARE(test::modalLog(), (QStringList{"PromptDlg", "LoginDialog", "PromptDlg", "LoginDialog"}));
     const system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
@@ -118,9 +119,9 @@ void TestStartup::welcomePromptUntilTicked()
         test::typeInto(login, QStringLiteral("edtPassword"), QStringLiteral("gadwil"));
         test::click(login, QStringLiteral("btnOK"));
     });
-    QVERIFY(w->LoginUser());
+    QVERIFY(w->logIn());
     QCOMPARE(test::modalLog(), QStringList{QStringLiteral("LoginDialog")});
-    QCOMPARE(LoginUserName, QStringLiteral("gadwil"));
+    QCOMPARE(w->context().loginUserName(), QStringLiteral("gadwil"));
 }
 
 void TestStartup::refusedLoginWritesNothing()
@@ -131,7 +132,7 @@ void TestStartup::refusedLoginWritesNothing()
         test::click(prompt, QStringLiteral("btnOK"));
         test::onNextModal([](QWidget *login) { test::click(login, QStringLiteral("btnCancel")); });
     });
-    QVERIFY(!w->LoginUser());
+    QVERIFY(!w->logIn());
     w.reset();
     QCOMPARE(settingsFiles(), QStringList());
 }
@@ -147,7 +148,7 @@ void TestStartup::silentReloginAfterLogin()
         test::typeInto(login, QStringLiteral("edtPassword"), QStringLiteral("gadwil"));
         test::click(login, QStringLiteral("btnOK"));
     });
-    QVERIFY(w->LoginUser());
+    QVERIFY(w->logIn());
     // Any later login happens without a dialog, with the remembered name and password.
     test::clearModalLog();
     QVERIFY(w->userSecurity()->login(w.get()));
@@ -187,8 +188,8 @@ void TestStartup::addClerk(const QString &restriction)
 
 QStringList TestStartup::loginClerkAndListEmployees(MainWindow &w)
 {
-    if (!w.FormCreate())
-        return {QStringLiteral("<FormCreate failed>")};
+    if (!w.initialize())
+        return {QStringLiteral("<initialize failed>")};
     dmMaster->qEmployee->open();
     QStringList names;
     for (dmMaster->qEmployee->first(); !dmMaster->qEmployee->eof(); dmMaster->qEmployee->next())
@@ -322,7 +323,7 @@ void TestStartup::unreadableSettingsFileIsKeptAndTold()
         ok = true;
     };
     QVERIFY(w->userSecurity()->login(w.get()));
-    QVERIFY(w->FormCreate());
+    QVERIFY(w->initialize());
     ui::Messages::clearShown();
     w->close();
     QFile file(path);

@@ -1,6 +1,7 @@
 // User labels: who may rename a label, what the input box answers do, the captions shared through the
 // settings file between windows, and the employee list's headings that follow them.
 #include "Fixture.h"
+#include "MainWindowHarness.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 
@@ -109,7 +110,7 @@ void TestUserLabels::cleanup()
 
 std::unique_ptr<MainWindow> TestUserLabels::loggedInWindow(const QString &user, const QString &password)
 {
-    auto w = std::make_unique<MainWindow>();
+    auto w = kodal::test::makeMainWindow();
     w->userSecurity()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
     w->userSecurity()->onLogin = [user, password](QString &name, QString &pass, bool &ok) {
         name = user;
@@ -256,7 +257,7 @@ void TestUserLabels::listHeadingsFollowTheLabels()
                     QStringLiteral("Permit Ends"));
     QVERIFY(ini.save());
     auto w = loggedInWindow(QStringLiteral("gadwil"), QStringLiteral("gadwil"));
-    QVERIFY(w->FormCreate());
+    QVERIFY(w->initialize());
     w->show(); // opens the datasets and lays the list out
 
     auto heading = [&w](const QString &field) {
