@@ -17,6 +17,7 @@
 #include "platform/system/ProgramDirs.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/FormBinder.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -266,6 +267,8 @@ void MainWindow::openEmployeeList()
         recountEmployees();
     }
     m_ui->pnlEmployeeList->open();
+    // The current-employee box moves the list to the employee typed or picked, and names the current one.
+    widgets::FormBinder(*dm).bind(*m_pnlCurrentEmployee);
     connectList();
     m_ui->pnlEmployeeList->fillGoToColumn();
     updateStates();

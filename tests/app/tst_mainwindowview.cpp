@@ -39,6 +39,7 @@ private Q_SLOTS:
     void goToColumn();
     void goToColumnPickedFromTheList();
     void explorerFitsItsPanel();
+    void currentEmployeeBoxFollowsTheList();
     void designedHeadingsUncut();
     void rightsListedAsTheMenusNest();
 
@@ -132,6 +133,18 @@ void TestMainWindowView::goToColumnPickedFromTheList()
     QTRY_VERIFY(!box->view()->isVisible());
     QCOMPARE(box->currentText(), QStringLiteral("Location"));
     QCOMPARE(currentField(), QStringLiteral("Location"));
+}
+
+void TestMainWindowView::currentEmployeeBoxFollowsTheList()
+{
+    // The box names the list's current employee, and moves along with it.
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    auto *box = m_window->findChild<QComboBox *>(QStringLiteral("EmployeeList"));
+    QVERIFY(box);
+    QCOMPARE(box->currentText(), QStringLiteral("Abbot, Ben"));
+    m_window->action(QStringLiteral("tbLastBtn"))->trigger();
+    QTRY_COMPARE(box->currentText(), QStringLiteral("O'Neil, Eve"));
 }
 
 void TestMainWindowView::explorerFitsItsPanel()
