@@ -19,6 +19,10 @@ public:
     static QSqlQuery select(Database &database, const QString &sql, const QVariantList &values = {});
     // The first column of the first row, or a null value.
     static QVariant scalar(Database &database, const QString &sql, const QVariantList &values = {});
+    // The same on a connection that is no Database component (a file being built or upgraded).
+    static int exec(QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+    // The values of the first row a SELECT returns; empty when it returns none. Throws DatabaseError.
+    static QVariantList firstRow(QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
     // The quoted SQL name of a catalog table given by name or file name; throws NotFound when unknown.
     static QString tableSql(const QString &nameOrFile);
     static QString quoted(const QString &identifier);
