@@ -4,6 +4,7 @@
 #include "platform/data/SchemaCatalog.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 
 namespace kodal::data {
 
@@ -35,6 +36,21 @@ int SqlCommand::exec(Database &database, const QString &sql, const QVariantList 
 QSqlQuery SqlCommand::select(Database &database, const QString &sql, const QVariantList &values)
 {
     return prepared(database, sql, values);
+}
+
+QList<QVariantHash> SqlCommand::rows(Database &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = prepared(database, sql, values);
+    const QSqlRecord columns = q.record();
+    QList<QVariantHash> result;
+    while (q.next()) {
+        QVariantHash row;
+        for (int i = 0; i < columns.count(); ++i)
+            row.insert(columns.fieldName(i), q.value(i));
+        result.append(row);
+    }
+    q.finish();
+    return result;
 }
 
 QVariant SqlCommand::scalar(Database &database, const QString &sql, const QVariantList &values)
