@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "SecurityFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void rightsPageStoresRights();
+    void tabGoesThroughThePage_data();
+    void tabGoesThroughThePage();
     void additionalInfoPageFollowsUser();
 
 private:
@@ -98,6 +101,43 @@ void TestAdminPages::rightsPageStoresRights()
         SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
     QCOMPARE(m_fx->users->commandState(QStringLiteral("mnuEvents")), CommandState::Disabled);
     QCOMPARE(m_fx->users->commandState(QStringLiteral("mnuImport")), CommandState::Invisible);
+}
+
+void TestAdminPages::tabGoesThroughThePage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("order"); // from the list of users on, round to it again
+    const QStringList before{"btnAdd", "btnDelete", "qt_tabwidget_tabbar"};
+    const QStringList after{"btnClose", "lstUsers"};
+    QTest::newRow("user") << 0
+                          << before +
+                                 QStringList{"edtUserName",        "btnRename",      "edtNewPassword",
+                                             "edtConfirmPassword", "btnSetPassword", "chkAdministrator"} +
+                                 after;
+    QTest::newRow("rights") << 1
+                            << before +
+                                   QStringList{"grdRights", "cmbRight_mnuEvents", "cmbRight_mnuImport",
+                                               "cmbRight_mnuExport"} +
+                                   after;
+}
+
+void TestAdminPages::tabGoesThroughThePage()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    QStringList visited;
+    administer([&](QDialog *dialog) {
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        SecurityFixture::selectUser(dialog, QStringLiteral("clerk"));
+        dialog->findChild<QTabWidget *>(QStringLiteral("pgcUser"))->setCurrentIndex(page);
+        dialog->findChild<QWidget *>(QStringLiteral("lstUsers"))->setFocus();
+        for (qsizetype i = 0; i < order.size() && QApplication::focusWidget(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+    });
+    QCOMPARE(visited, order);
 }
 
 void TestAdminPages::additionalInfoPageFollowsUser()
