@@ -103,7 +103,7 @@ void UsersAdminDialog::selectedUserChanged()
 {
     const PanelPause pause(m_panel);
     const UserRecord *user = selectedUser();
-    m_actualUserId = user ? user->id : 0;
+    m_administeredUserId = user ? user->id : 0;
     showUser();
 }
 

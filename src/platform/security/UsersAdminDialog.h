@@ -35,7 +35,7 @@ public:
     ~UsersAdminDialog() override;
 
     // The selected user's id; 0 when none is selected.
-    int actualUserId() const { return m_actualUserId; }
+    int administeredUserId() const { return m_administeredUserId; }
 
     // Shows the program's page on "Additional information" (left out until one is given) and takes
     // ownership of it; a page given before is deleted.
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<Ui::UsersAdminDialog> m_ui;
     UserStore &m_store;
     int m_loggedInUserId;
-    int m_actualUserId = 0;
+    int m_administeredUserId = 0;
     QList<UserRecord> m_users;
     QPointer<QWidget> m_panel;
 };

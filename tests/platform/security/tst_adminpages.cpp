@@ -18,18 +18,18 @@ using kodal::test::SecurityFixture;
 class RecordingPanel : public QWidget
 {
 public:
-    RecordingPanel(std::function<int()> actualUserId, QStringList &log)
-        : m_actualUserId(std::move(actualUserId)), m_log(log)
+    RecordingPanel(std::function<int()> administeredUserId, QStringList &log)
+        : m_administeredUserId(std::move(administeredUserId)), m_log(log)
     {
         setObjectName(QStringLiteral("ThePanel"));
     }
 
 protected:
-    void showEvent(QShowEvent *) override { m_log << QStringLiteral("show %1").arg(m_actualUserId()); }
-    void hideEvent(QHideEvent *) override { m_log << QStringLiteral("hide %1").arg(m_actualUserId()); }
+    void showEvent(QShowEvent *) override { m_log << QStringLiteral("show %1").arg(m_administeredUserId()); }
+    void hideEvent(QHideEvent *) override { m_log << QStringLiteral("hide %1").arg(m_administeredUserId()); }
 
 private:
-    std::function<int()> m_actualUserId;
+    std::function<int()> m_administeredUserId;
     QStringList &m_log;
 };
 
@@ -43,6 +43,8 @@ private Q_SLOTS:
     void rightsPageStoresRights();
     void tabGoesThroughThePage_data();
     void tabGoesThroughThePage();
+    void additionalInfoPageOnlyWithAPanel_data();
+    void additionalInfoPageOnlyWithAPanel();
     void additionalInfoPageFollowsUser();
 
 private:
@@ -140,16 +142,47 @@ void TestAdminPages::tabGoesThroughThePage()
     QCOMPARE(visited, order);
 }
 
+void TestAdminPages::additionalInfoPageOnlyWithAPanel_data()
+{
+    QTest::addColumn<int>("factory"); // 0: none, 1: makes no panel, 2: makes one
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no factory") << 0 << false;
+    QTest::newRow("no panel made") << 1 << false;
+    QTest::newRow("a panel") << 2 << true;
+}
+
+void TestAdminPages::additionalInfoPageOnlyWithAPanel()
+{
+    QFETCH(int, factory);
+    if (factory > 0)
+        m_fx->users->setAdditionalInfoPanelFactory(
+            [factory](std::function<int()>) { return factory == 2 ? new QWidget : nullptr; });
+    QStringList tabs;
+    administer([&](QDialog *dialog) {
+        auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("pgcUser"));
+        for (int i = 0; i < pages->count(); ++i) {
+            if (pages->isTabVisible(i))
+                tabs << pages->widget(i)->objectName();
+        }
+    });
+    QFETCH(bool, shown);
+    const QStringList always{"tsUser", "tsRights"};
+    QCOMPARE(tabs, shown ? always + QStringList{"tsAdditionalInfo"} : always);
+}
+
 void TestAdminPages::additionalInfoPageFollowsUser()
 {
     QStringList log;
     QPointer<QWidget> panel;
     int factoryCalls = 0;
-    m_fx->users->onShowAdditionalInfo = [&](std::function<int()> getActualUserId) -> QWidget * {
-        ++factoryCalls;
-        panel = new RecordingPanel(std::move(getActualUserId), log);
-        return panel;
-    };
+    QVERIFY(
+        m_fx->users->setAdditionalInfoPanelFactory([&](std::function<int()> administeredUserId) -> QWidget * {
+            ++factoryCalls;
+            panel = new RecordingPanel(std::move(administeredUserId), log);
+            return panel;
+        }));
+    // The page is the program's one panel: another factory does not take it over.
+    QVERIFY(!m_fx->users->setAdditionalInfoPanelFactory([](std::function<int()>) { return new QWidget; }));
     const int clerk = m_fx->userId(QStringLiteral("clerk"));
     const int boss = m_fx->userId(QStringLiteral("boss"));
     bool onItsPage = false;
@@ -158,18 +191,19 @@ void TestAdminPages::additionalInfoPageFollowsUser()
         onItsPage = panel &&
                     panel->parentWidget() == dialog->findChild<QWidget *>(QStringLiteral("tsAdditionalInfo"));
         SecurityFixture::selectUser(dialog, QStringLiteral("clerk"));
-        QCOMPARE(m_fx->users->actualUserId(), clerk);
+        QCOMPARE(m_fx->users->administeredUserId(), clerk);
         pages->setCurrentIndex(pages->count() - 1);
         SecurityFixture::selectUser(dialog, QStringLiteral("boss"));
-        QCOMPARE(m_fx->users->actualUserId(), boss);
+        QCOMPARE(m_fx->users->administeredUserId(), boss);
     });
     QCOMPARE(factoryCalls, 1);
     QVERIFY(onItsPage);
-    // Saved for the user it was showing before it loads for the next one, and saved as the dialog closes.
+    // Saved for the user it was showing before it loads for the next one, and saved
+    // as the dialog closes.
     QCOMPARE(log, (QStringList{QStringLiteral("show %1").arg(clerk), QStringLiteral("hide %1").arg(clerk),
                                QStringLiteral("show %1").arg(boss), QStringLiteral("hide %1").arg(boss)}));
     QVERIFY(panel.isNull()); // freed with the dialog
-    QCOMPARE(m_fx->users->actualUserId(), 0);
+    QCOMPARE(m_fx->users->administeredUserId(), 0);
 }
 
 QTEST_MAIN(TestAdminPages)
