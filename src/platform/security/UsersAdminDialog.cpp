@@ -67,7 +67,7 @@ void UsersAdminDialog::setAdditionalInfoPanel(QWidget *panel)
 {
     delete m_panel.data();
     panel->setParent(m_ui->tsAdditionalInfo, Qt::Widget);
-    m_ui->tsAdditionalInfo->layout()->addWidget(panel);
+    m_ui->layAdditionalInfo->addWidget(panel);
     panel->show();
     m_panel = panel;
     m_ui->pgcUser->setTabVisible(m_ui->pgcUser->indexOf(m_ui->tsAdditionalInfo), true);
