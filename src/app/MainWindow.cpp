@@ -112,9 +112,14 @@ MainWindow::~MainWindow()
 
 bool MainWindow::LoginUser()
 {
-    m_usersCS->beforeLogin = [this] { UsersCS1BeforeLogin(); };
-    m_usersCS->afterLogin = [this] { UsersCS1AfterLogin(); };
-    m_usersCS->onLogin = nullptr;
+    // This login shows the welcome prompt (until it is ticked off) and the login dialog; once it succeeds,
+    // the remembered login answers every later one without a dialog.
+    m_usersCS->removeLoginHandler(m_reloginHandler);
+    m_reloginHandler = 0;
+    connect(m_usersCS, &security::UserSecurity::aboutToLogIn, this, &MainWindow::UsersCS1BeforeLogin,
+            Qt::SingleShotConnection);
+    connect(m_usersCS, &security::UserSecurity::loginFinished, this, &MainWindow::UsersCS1AfterLogin,
+            Qt::SingleShotConnection);
     return m_usersCS->login(this);
 }
 
@@ -127,21 +132,17 @@ void MainWindow::UsersCS1BeforeLogin()
         // Written once the user is logged in: a refused login leaves every settings file as it was.
         m_promptChecked = prompt.dontShowAgain();
     }
-    m_usersCS->onLogin = nullptr;
 }
 
-void MainWindow::UsersCS1AfterLogin()
+void MainWindow::UsersCS1AfterLogin(bool loggedIn)
 {
-    m_usersCS->onLogin = [](QString &user, QString &password, bool &ok) {
-        user = LoginUserName;
-        password = LoginPassword;
-        ok = true;
-    };
-    m_usersCS->beforeLogin = nullptr;
-    if (!m_usersCS->isLoggedIn())
+    if (!loggedIn)
         return;
     LoginUserName = m_usersCS->currentUserName();
     LoginPassword = m_usersCS->currentPassword();
+    m_reloginHandler = m_usersCS->addLoginHandler([] {
+        return std::optional(security::LoginAnswer{LoginUserName, LoginPassword});
+    });
     if (m_promptChecked) {
         IniFile ini = myKodalIni();
         ini.writeBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), *m_promptChecked);

@@ -95,7 +95,7 @@ private:
 
     // Start-up and close (MainWindow.cpp).
     void UsersCS1BeforeLogin();
-    void UsersCS1AfterLogin();
+    void UsersCS1AfterLogin(bool loggedIn);
     void FormShow();
     void FormActivate();
     bool FormCloseQuery();
@@ -137,6 +137,7 @@ private:
     void syncMenuButtons();
 
     security::UserSecurity *m_usersCS = nullptr;
+    int m_reloginHandler = 0; // the login handler that answers with the remembered login
     widgets::DataGrid *m_grid = nullptr;
     QToolBar *m_tbMainMenu = nullptr;
     QToolBar *m_tbMainToolBar = nullptr;

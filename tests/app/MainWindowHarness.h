@@ -72,11 +72,10 @@ inline std::unique_ptr<app::MainWindow> startMainWindow(const QString &user = QS
     }
     auto w = std::make_unique<app::MainWindow>();
     w->userSecurity()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
-    w->userSecurity()->onLogin = [user](QString &name, QString &password, bool &ok) {
-        name = user;
-        password = user == QLatin1String("gadwil") ? QStringLiteral("gadwil") : QStringLiteral("secret");
-        ok = true;
-    };
+    w->userSecurity()->addLoginHandler([user] {
+        return std::optional(security::LoginAnswer{
+            user, user == QLatin1String("gadwil") ? QStringLiteral("gadwil") : QStringLiteral("secret")});
+    });
     if (!w->userSecurity()->login(w.get()) || !w->FormCreate())
         return nullptr;
     w->RestoreState();

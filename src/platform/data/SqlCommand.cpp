@@ -38,6 +38,21 @@ QSqlQuery SqlCommand::select(Database &database, const QString &sql, const QVari
     return prepared(database.connection(), sql, values);
 }
 
+QList<QVariantHash> SqlCommand::rows(Database &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = prepared(database.connection(), sql, values);
+    const QSqlRecord columns = q.record();
+    QList<QVariantHash> result;
+    while (q.next()) {
+        QVariantHash row;
+        for (int i = 0; i < columns.count(); ++i)
+            row.insert(columns.fieldName(i), q.value(i));
+        result.append(row);
+    }
+    q.finish();
+    return result;
+}
+
 QVariant SqlCommand::scalar(Database &database, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = prepared(database.connection(), sql, values);

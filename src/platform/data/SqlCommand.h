@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -17,6 +19,10 @@ public:
     static int exec(Database &database, const QString &sql, const QVariantList &values = {});
     // Runs a SELECT and returns the query positioned before its first row. Throws DatabaseError.
     static QSqlQuery select(Database &database, const QString &sql, const QVariantList &values = {});
+    // Every row of a SELECT, each as its values by column name (as the result names them), read at once
+    // and the statement finished: for the short results of look-ups, not for walking a table. Throws
+    // DatabaseError.
+    static QList<QVariantHash> rows(Database &database, const QString &sql, const QVariantList &values = {});
     // The first column of the first row, or a null value.
     static QVariant scalar(Database &database, const QString &sql, const QVariantList &values = {});
     // The same on a connection that is no Database component (a file being built or upgraded).
