@@ -8,6 +8,8 @@
 #include "BenchDriver.h"
 #include "BenchHome.h"
 
+#include "schema/KodalSchema.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -34,6 +36,7 @@ int runParent(int employees, const QString &given)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    kodal::schema::install();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Benchmark of the data engine against the SQLite C API."));
     parser.addHelpOption();

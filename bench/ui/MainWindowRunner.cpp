@@ -78,11 +78,9 @@ void MainWindowRunner::logIn()
 {
     m_context = std::make_unique<app::ApplicationContext>();
     m_window = std::make_unique<app::MainWindow>(*m_context);
-    m_window->userSecurity()->onLogin = [](QString &user, QString &password, bool &ok) {
-        user = kAdministrator;
-        password = kAdministrator;
-        ok = true;
-    };
+    m_window->userSecurity()->addLoginHandler([] {
+        return std::optional(security::LoginAnswer{kAdministrator, kAdministrator});
+    });
     if (!m_window->userSecurity()->login(m_window.get()))
         throw std::runtime_error("The built-in administrator cannot log in.");
 }

@@ -10,6 +10,8 @@
 #include "BenchHome.h"
 #include "ListBenchDriver.h"
 
+#include "schema/KodalSchema.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -47,6 +49,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kodal::schema::install();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Benchmark of the employee list against the SQLite C API."));

@@ -110,11 +110,16 @@ widgets::DataGrid *MainWindow::employeeGrid() const
 
 bool MainWindow::logIn()
 {
-    security::UserSecurity &security = m_context.userSecurity();
-    security.beforeLogin = [this] { showWelcomeOnce(); };
-    security.afterLogin = [this] { rememberLogin(); };
-    security.onLogin = nullptr;
-    return security.login(this);
+    // This login shows the welcome prompt (until it is ticked off) and the login dialog; once it succeeds,
+    // the remembered login answers every later one without a dialog.
+    security::UserSecurity *security = &m_context.userSecurity();
+    security->removeLoginHandler(m_reloginHandler);
+    m_reloginHandler = 0;
+    connect(security, &security::UserSecurity::aboutToLogIn, this, &MainWindow::showWelcomeOnce,
+            Qt::SingleShotConnection);
+    connect(security, &security::UserSecurity::loginFinished, this, &MainWindow::rememberLogin,
+            Qt::SingleShotConnection);
+    return security->login(this);
 }
 
 void MainWindow::showWelcomeOnce()
@@ -126,22 +131,18 @@ void MainWindow::showWelcomeOnce()
         // Written once the user is logged in: a refused login leaves every settings file as it was.
         m_promptChecked = prompt.dontShowAgain();
     }
-    m_context.userSecurity().onLogin = nullptr;
 }
 
-void MainWindow::rememberLogin()
+void MainWindow::rememberLogin(bool loggedIn)
 {
-    security::UserSecurity &security = m_context.userSecurity();
-    // Later logins of the session (the security layer's silent re-login) answer with the remembered user.
-    security.onLogin = [this](QString &user, QString &password, bool &ok) {
-        user = m_context.loginUserName();
-        password = m_context.loginPassword();
-        ok = true;
-    };
-    security.beforeLogin = nullptr;
-    if (!security.isLoggedIn())
+    if (!loggedIn)
         return;
+    security::UserSecurity &security = m_context.userSecurity();
     m_context.rememberLogin(security.currentUserName(), security.currentPassword());
+    // Later logins of the session (the security layer's silent re-login) answer with the remembered user.
+    m_reloginHandler = security.addLoginHandler([this] {
+        return std::optional(security::LoginAnswer{m_context.loginUserName(), m_context.loginPassword()});
+    });
     if (m_promptChecked) {
         IniFile ini = m_context.settingsFile();
         ini.writeBool(kLoginHelpSection, kLoginHelpChecked, *m_promptChecked);

@@ -90,7 +90,7 @@ private:
 
     // Login, start-up and close (MainWindow.cpp).
     void showWelcomeOnce();
-    void rememberLogin();
+    void rememberLogin(bool loggedIn);
     void openEmployeeList();
     void onActivated();
     bool saveFilter();
@@ -129,6 +129,7 @@ private:
     QLabel *m_panels[3] = {nullptr, nullptr, nullptr};
     QList<QToolBar *> m_bandOrder;
     std::optional<bool> m_promptChecked;
+    int m_reloginHandler = 0; // the login handler that answers with the remembered login
     bool m_shown = false;
     bool m_stateSaved = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/data/Database.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/Messages.h"
+#include "schema/KodalSchema.h"
 
 #include "samples/SampleGenerator.h"
 
@@ -48,6 +49,7 @@ int runKodal(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vog"));
     QApplication::setApplicationName(QStringLiteral("Kodal"));
+    schema::install();
 
     // One running copy per user; the lock goes with the process, also when it crashes.
     system::SingleInstance guard;

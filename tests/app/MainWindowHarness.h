@@ -81,11 +81,10 @@ inline std::unique_ptr<app::MainWindow> startMainWindow(const QString &user = QS
     }
     auto w = makeMainWindow();
     w->userSecurity()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
-    w->userSecurity()->onLogin = [user](QString &name, QString &password, bool &ok) {
-        name = user;
-        password = user == QLatin1String("gadwil") ? QStringLiteral("gadwil") : QStringLiteral("secret");
-        ok = true;
-    };
+    w->userSecurity()->addLoginHandler([user] {
+        return std::optional(security::LoginAnswer{
+            user, user == QLatin1String("gadwil") ? QStringLiteral("gadwil") : QStringLiteral("secret")});
+    });
     if (!w->userSecurity()->login(w.get()) || !w->initialize())
         return nullptr;
     w->restoreSettings();

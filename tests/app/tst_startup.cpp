@@ -202,11 +202,8 @@ void TestStartup::restrictionLimitsTheList()
     QFETCH(QString, restriction);
     addClerk(restriction);
     auto w = makeWindow();
-    w->userSecurity()->onLogin = [](QString &user, QString &password, bool &ok) {
-        user = QStringLiteral("clerk");
-        password = QStringLiteral("secret");
-        ok = true;
-    };
+    w->userSecurity()->addLoginHandler(
+        [] { return std::optional(security::LoginAnswer{QStringLiteral("clerk"), QStringLiteral("secret")}); });
     QVERIFY(w->userSecurity()->login(w.get()));
     QTEST(loginClerkAndListEmployees(*w), "visible");
     QVERIFY(!dmMaster->qEmployee->sql().value(2).contains(QLatin1String("Sales")));
@@ -280,11 +277,8 @@ void TestStartup::unreadableRestrictionHidesEveryone()
     QFETCH(QString, failure);
     addClerk(restriction);
     auto w = makeWindow();
-    w->userSecurity()->onLogin = [](QString &user, QString &password, bool &ok) {
-        user = QStringLiteral("clerk");
-        password = QStringLiteral("secret");
-        ok = true;
-    };
+    w->userSecurity()->addLoginHandler(
+        [] { return std::optional(security::LoginAnswer{QStringLiteral("clerk"), QStringLiteral("secret")}); });
     QVERIFY(w->userSecurity()->login(w.get()));
     // The failure comes after the login, as when another copy takes a security table between the two.
     data::TableLock lock;
@@ -317,11 +311,8 @@ void TestStartup::unreadableSettingsFileIsKeptAndTold()
         file.write(damaged);
     }
     auto w = makeWindow();
-    w->userSecurity()->onLogin = [](QString &user, QString &password, bool &ok) {
-        user = QStringLiteral("gadwil");
-        password = QStringLiteral("gadwil");
-        ok = true;
-    };
+    w->userSecurity()->addLoginHandler(
+        [] { return std::optional(security::LoginAnswer{QStringLiteral("gadwil"), QStringLiteral("gadwil")}); });
     QVERIFY(w->userSecurity()->login(w.get()));
     QVERIFY(w->initialize());
     ui::Messages::clearShown();

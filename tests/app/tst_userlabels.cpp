@@ -112,11 +112,8 @@ std::unique_ptr<MainWindow> TestUserLabels::loggedInWindow(const QString &user, 
 {
     auto w = kodal::test::makeMainWindow();
     w->userSecurity()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
-    w->userSecurity()->onLogin = [user, password](QString &name, QString &pass, bool &ok) {
-        name = user;
-        pass = password;
-        ok = true;
-    };
+    w->userSecurity()->addLoginHandler(
+        [user, password] { return std::optional(security::LoginAnswer{user, password}); });
     if (!w->userSecurity()->login(w.get()))
         qFatal("cannot log in as %s", qPrintable(user));
     return w;

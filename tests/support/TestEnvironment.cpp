@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "schema/KodalSchema.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -8,6 +10,7 @@ namespace kodal::test {
 
 TestEnvironment::TestEnvironment() : m_oldHome(qgetenv("KODAL_HOME"))
 {
+    schema::install();
     qputenv("KODAL_HOME", QFile::encodeName(m_dir.path()));
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));

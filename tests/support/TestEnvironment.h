@@ -9,7 +9,7 @@
 namespace kodal::test {
 
 // A program directory of its own for one test: KODAL_HOME and the settings store point into a temporary
-// directory, so no test touches a user's files.
+// directory, so no test touches a user's files. Kodal's schema is installed, as the program does at start.
 class TestEnvironment
 {
 public:

@@ -1,7 +1,7 @@
 #include "samples/SampleGenerator.h"
 
 #include "platform/data/DatabaseError.h"
-#include "platform/data/SchemaCatalog.h"
+#include "schema/KodalSchema.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -19,7 +19,6 @@
 #include <sodium.h>
 
 using kodal::data::DatabaseError;
-using kodal::data::SchemaCatalog;
 using kodal::samples::SampleGenerator;
 
 namespace {
@@ -102,6 +101,7 @@ private:
 void TestSampleGenerator::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    kodal::schema::install();
     SampleGenerator generator;
     QCOMPARE(generateInto(optionsFor(m_dir.path()), &generator), QString());
     QCOMPARE(generator.employeeCount(), qint64(60));
@@ -139,7 +139,7 @@ qint64 TestSampleGenerator::count(const QString &sql, const QVariantList &values
 void TestSampleGenerator::everyTableHasRows_data()
 {
     QTest::addColumn<QString>("table");
-    for (const auto &table : SchemaCatalog::instance().tables()) {
+    for (const auto &table : kodal::schema::catalog().tables()) {
         if (!emptyTables.contains(table.name))
             QTest::newRow(qPrintable(table.name)) << table.name;
     }
@@ -459,8 +459,11 @@ void TestSampleGenerator::killedGeneratorLeavesNoBrokenFile()
     generator.start(QStringLiteral(KODAL_SAMPLES_EXE), arguments);
     QVERIFY(generator.waitForStarted());
     const QString partial = path + QStringLiteral(".new-") + QString::number(generator.processId());
-    // Killed while it writes rows.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial).size() > 1024 * 1024, 60000);
+    // Killed while it writes rows (they reach the log first). A loaded machine or a sanitizer build takes its
+    // time to get there.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial).size() + QFileInfo(partial + QStringLiteral("-wal")).size() >
+                                 256 * 1024,
+                             240000);
     generator.kill();
     QVERIFY(generator.waitForFinished(30000));
 

@@ -1,5 +1,7 @@
 #include "SampleGenerator.h"
 
+#include "schema/KodalSchema.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
@@ -25,6 +27,7 @@ bool readNumber(const QCommandLineParser &parser, const QString &name, qint64 lo
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    kodal::schema::install();
     QCoreApplication::setApplicationName(QStringLiteral("kodal-samples"));
     QTextStream out(stdout);
     QTextStream err(stderr);

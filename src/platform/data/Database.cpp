@@ -135,6 +135,8 @@ void Database::open()
 {
     if (m_connected)
         return;
+    // Without the program's tables nothing is looked at, asked or created.
+    const SchemaCatalog &catalog = SchemaCatalog::instance();
     const QString dir = directory();
     checkDirectory(dir);
     const QString path = filePath();
@@ -153,7 +155,7 @@ void Database::open()
         throw error;
     }
     try {
-        SchemaCatalog::instance().ensureSchema(db);
+        catalog.ensureSchema(db);
         QSqlQuery pragma(db);
         // Readers never block writers in WAL mode, so a long list left open in one copy of the program
         // does not stop another copy from saving.

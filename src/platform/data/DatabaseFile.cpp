@@ -115,7 +115,7 @@ void syncToDisk(const QString &path)
     }
 }
 
-void build(const QString &temporary, const DatabaseFile::Filler &fill)
+void build(const QString &temporary, const SchemaCatalog &catalog, const DatabaseFile::Filler &fill)
 {
     ScopedConnection connection(temporary, false);
     QSqlDatabase &db = connection.db();
@@ -126,7 +126,7 @@ void build(const QString &temporary, const DatabaseFile::Filler &fill)
     // without waiting for the disk, a large database takes seconds instead of minutes.
     execute(db, QStringLiteral("PRAGMA journal_mode=OFF"), context);
     execute(db, QStringLiteral("PRAGMA synchronous=OFF"), context);
-    SchemaCatalog::instance().ensureSchema(db);
+    catalog.ensureSchema(db);
     if (fill)
         fill(db);
     execute(db, QStringLiteral("PRAGMA journal_mode=WAL"), context);
@@ -171,7 +171,8 @@ DatabaseFile::Inspection DatabaseFile::inspect(const QString &path)
         throw DatabaseError(e.kind(),
                             QStringLiteral("The database \"%1\": %2").arg(shown(path), e.message()));
     }
-    if (version > SchemaCatalog::currentVersion) {
+    const int current = SchemaCatalog::instance().currentVersion();
+    if (version > current) {
         return refused(
             State::Newer,
             QStringLiteral("The database \"%1\" was created by a newer version of Kodal (schema %2). "
@@ -179,7 +180,7 @@ DatabaseFile::Inspection DatabaseFile::inspect(const QString &path)
                            "The file was left as it is.")
                 .arg(shown(path))
                 .arg(version)
-                .arg(SchemaCatalog::currentVersion));
+                .arg(current));
     }
     if (id == 0 && version < 1)
         return refused(State::Foreign, notOurs);
@@ -193,6 +194,7 @@ QString DatabaseFile::temporaryPath(const QString &path)
 
 void DatabaseFile::create(const QString &path, const Filler &fill, bool replace)
 {
+    const SchemaCatalog &catalog = SchemaCatalog::instance(); // before anything is written
     const QFileInfo target(path);
     if (!replace && target.exists() && target.size() > 0)
         throw DatabaseError(
@@ -206,7 +208,7 @@ void DatabaseFile::create(const QString &path, const Filler &fill, bool replace)
                             QStringLiteral("The database \"%1\" cannot be created in \"%2\".")
                                 .arg(target.fileName(), shown(target.absolutePath())));
     try {
-        build(temporary, fill);
+        build(temporary, catalog, fill);
         syncToDisk(temporary);
         // A log or journal beside a missing or replaced file belongs to no database any more; left there,
         // SQLite would play it back into the new one.

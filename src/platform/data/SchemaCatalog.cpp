@@ -3,20 +3,57 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/data/DatabaseFile.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <string>
 
 namespace kodal::data {
 
 namespace {
 
-// The table that records which schema a file holds; declared with the others in SchemaTables.cpp.
+// The table that records which schema a file holds (one row, NAME "version"), added to every catalog.
 constexpr QLatin1StringView versionTable{"SchemaInfo"};
 constexpr QLatin1StringView versionKey{"version"};
+
+std::atomic<const SchemaCatalog *> installedCatalog{nullptr};
+
+TableDef versionTableDef()
+{
+    return TableDef{QString(versionTable),
+                    {ColumnDef{QStringLiteral("NAME"), FieldType::Text, 40, true, {}},
+                     ColumnDef{QStringLiteral("VALUE"), FieldType::Text, 40, false, {}}},
+                    {QStringLiteral("NAME")},
+                    {}};
+}
+
+// A catalog is built by the program's own code at start-up, so a fault in it is a programming error.
+void checkDeclaration(const QList<TableDef> &tables, int currentVersion, const QList<UpgradeStep> &steps)
+{
+    if (currentVersion < 1)
+        throw std::invalid_argument("a schema version starts at 1");
+    QSet<QString> names;
+    for (const TableDef &table : tables) {
+        if (table.name.isEmpty() || names.contains(table.name.toLower()))
+            throw std::invalid_argument("a table of the schema has no name or is declared twice: " +
+                                        table.name.toStdString());
+        names.insert(table.name.toLower());
+    }
+    QSet<int> from;
+    for (const UpgradeStep &step : steps) {
+        if (!step.run || step.fromVersion < 1 || step.fromVersion >= currentVersion ||
+            from.contains(step.fromVersion))
+            throw std::invalid_argument("the upgrade step from version " + std::to_string(step.fromVersion) +
+                                        " is duplicated, empty or not below the current version");
+        from.insert(step.fromVersion);
+    }
+}
 
 // Every identifier is quoted: several column names ("Date", "Size", "Name") are words SQL reserves.
 QString quoted(QString identifier)
@@ -72,79 +109,13 @@ void execute(QSqlDatabase &db, const QString &sql, const QVariantList &values = 
         throw DatabaseError::fromSql(query.lastError(), updateFailed());
 }
 
-// Whether a column of a unique index is compared through IFNULL: every column that may be empty.
-bool mayBeEmpty(const TableDef &table, const QString &column)
-{
-    const ColumnDef *def = table.column(column);
-    return def && !def->required && def->type != FieldType::AutoInc;
-}
-
 QString indexPart(const TableDef &table, const IndexDef &index, const IndexField &field)
 {
     QString part = quoted(field.name);
-    if (index.unique && mayBeEmpty(table, field.name))
+    if (index.unique && table.mayBeEmpty(field.name))
         part = QLatin1String("IFNULL(") + part + QLatin1String(", '')");
     return part + (field.descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
 }
-
-// ---- upgrade from version 1 ------------------------------------------------------------------------------
-
-// Version 1 let a unique key hold several rows whose only difference was an empty part, and let a
-// single-row table have no row or several. Refuses (and so leaves the file unchanged) when two rows share a
-// key; dropping the old indexes lets the CREATE statements make them anew.
-void refuseDuplicateKeys(QSqlDatabase &db, const TableDef &table, const IndexDef &index)
-{
-    QStringList keys, names;
-    for (const IndexField &field : index.fields) {
-        keys.append(QStringLiteral("IFNULL(%1, '')").arg(quoted(field.name)));
-        names.append(field.name);
-    }
-    QSqlQuery query(db);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1 LIMIT 1")
-                            .arg(keys.join(QLatin1String(", ")), quoted(table.name));
-    if (!query.exec(sql))
-        throw DatabaseError::fromSql(query.lastError(), updateFailed());
-    if (!query.next())
-        return;
-    QStringList values;
-    for (int i = 0; i < names.size(); ++i) {
-        const QString value = query.value(i).toString();
-        values.append(value.isEmpty() ? QStringLiteral("empty")
-                                      : QLatin1Char('"') + value + QLatin1Char('"'));
-    }
-    throw DatabaseError(
-        DatabaseError::Kind::Validation,
-        QStringLiteral("The table %1 holds more than one row with the %2 %3. Remove all but one of "
-                       "them with the version of Kodal that made this database; this version "
-                       "keeps such a key unique.")
-            .arg(table.name, names.join(QLatin1String(" and ")), values.join(QLatin1String(", "))));
-}
-
-void upgradeFromVersion1(QSqlDatabase &db, const QList<TableDef> &tables)
-{
-    const QStringList existing = db.tables();
-    for (const TableDef &table : tables) {
-        if (!existing.contains(table.name, Qt::CaseInsensitive))
-            continue;
-        for (const IndexDef &index : table.indexes) {
-            const bool changed = index.unique && std::any_of(index.fields.cbegin(), index.fields.cend(),
-                                                             [&](const IndexField &field) {
-                                                                 return mayBeEmpty(table, field.name);
-                                                             });
-            if (!changed)
-                continue;
-            refuseDuplicateKeys(db, table, index);
-            execute(db, QLatin1String("DROP INDEX IF EXISTS ") +
-                            quoted(table.name + QLatin1Char('_') + index.name));
-        }
-        // The windows only ever showed and edited the first row; any other was appended by mistake.
-        if (table.singleRow)
-            execute(db, QStringLiteral("DELETE FROM %1 WHERE rowid <> (SELECT MIN(rowid) FROM %1)")
-                            .arg(quoted(table.name)));
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------------
 
 void writeVersion(QSqlDatabase &db, int version)
 {
@@ -164,37 +135,6 @@ int applicationIdOf(QSqlDatabase &db)
 }
 
 } // namespace
-
-QString fieldTypeName(FieldType type)
-{
-    switch (type) {
-    case FieldType::Text:
-        return QStringLiteral("Text");
-    case FieldType::Memo:
-        return QStringLiteral("Memo");
-    case FieldType::Date:
-        return QStringLiteral("Date");
-    case FieldType::Time:
-        return QStringLiteral("Time");
-    case FieldType::DateTime:
-        return QStringLiteral("DateTime");
-    case FieldType::Integer:
-        return QStringLiteral("Integer");
-    case FieldType::SmallInt:
-        return QStringLiteral("SmallInt");
-    case FieldType::AutoInc:
-        return QStringLiteral("AutoInc");
-    case FieldType::Float:
-        return QStringLiteral("Float");
-    case FieldType::Currency:
-        return QStringLiteral("Currency");
-    case FieldType::Boolean:
-        return QStringLiteral("Boolean");
-    case FieldType::Blob:
-        return QStringLiteral("Blob");
-    }
-    return {};
-}
 
 const ColumnDef *TableDef::column(QStringView name) const
 {
@@ -220,12 +160,45 @@ const IndexDef *TableDef::index(QStringView name) const
     return nullptr;
 }
 
-SchemaCatalog::SchemaCatalog() : m_tables(declareSchemaTables()) {}
+bool TableDef::mayBeEmpty(QStringView name) const
+{
+    const ColumnDef *def = column(name);
+    return def && !def->required && def->type != FieldType::AutoInc;
+}
+
+SchemaCatalog::SchemaCatalog(QList<TableDef> tables, int currentVersion, QList<UpgradeStep> upgradeSteps)
+    : m_tables(std::move(tables)), m_currentVersion(currentVersion), m_steps(std::move(upgradeSteps))
+{
+    m_tables.append(versionTableDef());
+    checkDeclaration(m_tables, m_currentVersion, m_steps);
+    std::sort(m_steps.begin(), m_steps.end(),
+              [](const UpgradeStep &a, const UpgradeStep &b) { return a.fromVersion < b.fromVersion; });
+}
 
 const SchemaCatalog &SchemaCatalog::instance()
 {
-    static const SchemaCatalog catalog;
-    return catalog;
+    const SchemaCatalog *catalog = installedCatalog.load();
+    if (!catalog)
+        throw DatabaseError(DatabaseError::Kind::General,
+                            QStringLiteral("No database schema is installed: the program must install its "
+                                           "tables before it opens a database."));
+    return *catalog;
+}
+
+const SchemaCatalog *SchemaCatalog::install(const SchemaCatalog *catalog)
+{
+    return installedCatalog.exchange(catalog);
+}
+
+const SchemaCatalog *SchemaCatalog::installed()
+{
+    return installedCatalog.load();
+}
+
+const QString &SchemaCatalog::versionTableName()
+{
+    static const QString name(versionTable);
+    return name;
 }
 
 const TableDef *SchemaCatalog::table(QStringView nameOrFile) const
@@ -326,14 +299,14 @@ void SchemaCatalog::ensureSchema(QSqlDatabase &db) const
 {
     SchemaTransaction transaction(db);
     const int stored = storedVersion(db);
-    if (stored > currentVersion) {
+    if (stored > m_currentVersion) {
         throw DatabaseError(
             DatabaseError::Kind::BadFile,
             QStringLiteral("The database \"%1\" was created by a newer version of Kodal (schema %2). "
                            "This version reads schema %3 and older; please use the newer version.")
                 .arg(db.databaseName())
                 .arg(stored)
-                .arg(currentVersion));
+                .arg(m_currentVersion));
     }
     // Another program's tables never get ours added: only a file with our mark, with our schema version
     // (written before the mark existed) or with no tables at all is built on.
@@ -345,10 +318,40 @@ void SchemaCatalog::ensureSchema(QSqlDatabase &db) const
     }
     if (id != DatabaseFile::applicationId)
         execute(db, QStringLiteral("PRAGMA application_id = %1").arg(DatabaseFile::applicationId));
-    // Steps from one version to the next run here, before the CREATE statements, which always give the
-    // current shape of a table that is missing.
-    if (stored == 1)
-        upgradeFromVersion1(db, m_tables);
+    // A new file (no version yet) is made in the current shape at once.
+    if (stored > 0)
+        runUpgradeSteps(db, stored);
+    createTables(db);
+    if (stored != m_currentVersion)
+        writeVersion(db, m_currentVersion);
+    transaction.commit();
+}
+
+void SchemaCatalog::runUpgradeSteps(QSqlDatabase &db, int storedVersion) const
+{
+    for (const UpgradeStep &step : m_steps) {
+        if (step.fromVersion < storedVersion)
+            continue;
+        try {
+            step.run(db, *this);
+        } catch (const DatabaseError &error) {
+            throw DatabaseError(
+                error.kind(),
+                QStringLiteral("The database \"%1\" could not be updated from schema %2 to %3 "
+                               "(%4); it was left as it is. %5")
+                    .arg(db.databaseName())
+                    .arg(step.fromVersion)
+                    .arg(step.fromVersion + 1)
+                    .arg(step.description, error.message()),
+                error.fieldName());
+        }
+    }
+}
+
+// The CREATE statements give the current shape of every table that is missing; a single-row table gets its
+// row.
+void SchemaCatalog::createTables(QSqlDatabase &db) const
+{
     for (const TableDef &def : m_tables) {
         for (const QString &statement : createStatements(def))
             execute(db, statement);
@@ -356,9 +359,6 @@ void SchemaCatalog::ensureSchema(QSqlDatabase &db) const
             execute(db, QStringLiteral("INSERT INTO %1 (%2) SELECT NULL WHERE NOT EXISTS (SELECT 1 FROM %1)")
                             .arg(quoted(def.name), quoted(def.columns.first().name)));
     }
-    if (stored != currentVersion)
-        writeVersion(db, currentVersion);
-    transaction.commit();
 }
 
 int SchemaCatalog::storedVersion(QSqlDatabase &db)

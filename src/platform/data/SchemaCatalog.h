@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QSqlDatabase;
 
 namespace kodal::data {
@@ -45,19 +47,49 @@ struct TableDef
     int columnIndex(QStringView name) const;
     const IndexDef *index(QStringView name) const;
     bool hasRowIdKey() const { return primaryKey.isEmpty(); }
+    // Whether a column may hold no value (stored as NULL): it is neither required nor numbered by the
+    // database. A unique index compares such a column through IFNULL.
+    bool mayBeEmpty(QStringView column) const;
 };
 
-// Every table of a Kodal database, declared once. Field metadata (types, limits, labels) comes from here,
-// not from the driver, which reports most columns as text.
+class SchemaCatalog;
+
+// One step of a schema upgrade: brings a file of schema fromVersion to fromVersion + 1. It runs inside the
+// transaction of SchemaCatalog::ensureSchema, after every earlier step and before the missing tables are
+// created in their current shape, so it changes the tables the file has. A step throws DatabaseError to
+// refuse the file, which is then left as it was. A version that only adds tables needs no step.
+struct UpgradeStep
+{
+    int fromVersion = 0;
+    std::function<void(QSqlDatabase &db, const SchemaCatalog &catalog)> run;
+    QString description; // what the step changes, named in the message when it fails
+};
+
+// The tables of a program's database, declared once, with the schema version and the steps from older
+// versions. The engine is only the mechanism: the program builds its catalog and installs it before it
+// opens a database. Field metadata (types, limits, labels) comes from here, not from the driver, which
+// reports most columns as text.
 class SchemaCatalog
 {
 public:
-    // Raised when a data directory holds a schema newer than this program knows.
-    static constexpr int currentVersion = 2;
+    // tables in creation order; the engine adds the table that records the version. Throws
+    // std::invalid_argument for a version below 1, a table declared twice, or a step that is duplicated,
+    // lacks its routine or does not lead from a version below currentVersion.
+    SchemaCatalog(QList<TableDef> tables, int currentVersion, QList<UpgradeStep> upgradeSteps = {});
 
+    // The installed catalog. Throws DatabaseError when none is installed, so a database is never opened
+    // without its tables.
     static const SchemaCatalog &instance();
+    // Makes catalog the one the engine works with (nullptr: none). It must outlive every database, table and
+    // query that uses it; a program installs its own once at start-up. Returns the one installed before.
+    static const SchemaCatalog *install(const SchemaCatalog *catalog);
+    static const SchemaCatalog *installed();
 
     const QList<TableDef> &tables() const { return m_tables; }
+    // The version ensureSchema brings a file to; a file of a newer one is refused.
+    int currentVersion() const { return m_currentVersion; }
+    // In the order they run.
+    const QList<UpgradeStep> &upgradeSteps() const { return m_steps; }
 
     // "Employee", "employee.db" and "Employee.DB" all name the table Employee; null when unknown.
     const TableDef *table(QStringView nameOrFile) const;
@@ -74,20 +106,25 @@ public:
     // be a key.
     QStringList createStatements(const TableDef &table) const;
 
-    // Creates every missing table and index and brings an older schema up to currentVersion, in one
-    // transaction. Throws DatabaseError on failure (nothing is changed then).
+    // Creates every missing table and index and brings an older schema up to currentVersion through the
+    // upgrade steps, in one transaction. Refuses a file of a newer schema or of another program. Throws
+    // DatabaseError on failure (nothing is changed then).
     void ensureSchema(QSqlDatabase &db) const;
 
     // The schema version stored in a database (0 for one that has none yet). Throws DatabaseError when the
     // version cannot be read.
     static int storedVersion(QSqlDatabase &db);
 
-private:
-    SchemaCatalog();
-    QList<TableDef> m_tables;
-};
+    // The table that records the version, which every catalog holds.
+    static const QString &versionTableName();
 
-// Declared in SchemaTables.cpp: the tables of every subsystem.
-QList<TableDef> declareSchemaTables();
+private:
+    void runUpgradeSteps(QSqlDatabase &db, int storedVersion) const;
+    void createTables(QSqlDatabase &db) const;
+
+    QList<TableDef> m_tables;
+    int m_currentVersion;
+    QList<UpgradeStep> m_steps;
+};
 
 } // namespace kodal::data

@@ -4,14 +4,15 @@
 #include "platform/data/SchemaCatalog.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 
 namespace kodal::data {
 
 namespace {
 
-QSqlQuery prepared(Database &database, const QString &sql, const QVariantList &values)
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(database.connection());
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw DatabaseError::fromSql(q.lastError());
@@ -26,7 +27,7 @@ QSqlQuery prepared(Database &database, const QString &sql, const QVariantList &v
 
 int SqlCommand::exec(Database &database, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q = prepared(database, sql, values);
+    QSqlQuery q = prepared(database.connection(), sql, values);
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;
@@ -34,15 +35,50 @@ int SqlCommand::exec(Database &database, const QString &sql, const QVariantList 
 
 QSqlQuery SqlCommand::select(Database &database, const QString &sql, const QVariantList &values)
 {
-    return prepared(database, sql, values);
+    return prepared(database.connection(), sql, values);
+}
+
+QList<QVariantHash> SqlCommand::rows(Database &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = prepared(database.connection(), sql, values);
+    const QSqlRecord columns = q.record();
+    QList<QVariantHash> result;
+    while (q.next()) {
+        QVariantHash row;
+        for (int i = 0; i < columns.count(); ++i)
+            row.insert(columns.fieldName(i), q.value(i));
+        result.append(row);
+    }
+    q.finish();
+    return result;
 }
 
 QVariant SqlCommand::scalar(Database &database, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q = prepared(database, sql, values);
+    QSqlQuery q = prepared(database.connection(), sql, values);
     const QVariant v = q.next() ? q.value(0) : QVariant();
     q.finish();
     return v;
+}
+
+int SqlCommand::exec(QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = prepared(db, sql, values);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+QVariantList SqlCommand::firstRow(QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = prepared(db, sql, values);
+    QVariantList row;
+    if (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i)
+            row.append(q.value(i));
+    }
+    q.finish();
+    return row;
 }
 
 QString SqlCommand::tableSql(const QString &nameOrFile)

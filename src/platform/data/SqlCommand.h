@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -17,8 +19,16 @@ public:
     static int exec(Database &database, const QString &sql, const QVariantList &values = {});
     // Runs a SELECT and returns the query positioned before its first row. Throws DatabaseError.
     static QSqlQuery select(Database &database, const QString &sql, const QVariantList &values = {});
+    // Every row of a SELECT, each as its values by column name (as the result names them), read at once
+    // and the statement finished: for the short results of look-ups, not for walking a table. Throws
+    // DatabaseError.
+    static QList<QVariantHash> rows(Database &database, const QString &sql, const QVariantList &values = {});
     // The first column of the first row, or a null value.
     static QVariant scalar(Database &database, const QString &sql, const QVariantList &values = {});
+    // The same on a connection that is no Database component (a file being built or upgraded).
+    static int exec(QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+    // The values of the first row a SELECT returns; empty when it returns none. Throws DatabaseError.
+    static QVariantList firstRow(QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
     // The quoted SQL name of a catalog table given by name or file name; throws NotFound when unknown.
     static QString tableSql(const QString &nameOrFile);
     static QString quoted(const QString &identifier);

@@ -1,12 +1,10 @@
 #include "platform/security/ChangePasswordDialog.h"
 
+#include "ui_ChangePasswordDialog.h"
+
 #include "platform/data/DatabaseError.h"
-#include "platform/security/CredentialsForm.h"
 #include "platform/security/UserStore.h"
 #include "platform/ui/Messages.h"
-
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace kodal::security {
 
@@ -15,44 +13,32 @@ using ui::Messages;
 using ui::MessageType;
 
 ChangePasswordDialog::ChangePasswordDialog(UserStore &store, int userId, QWidget *parent)
-    : QDialog(parent), m_store(store), m_userId(userId)
+    : QDialog(parent), m_ui(std::make_unique<Ui::ChangePasswordDialog>()), m_store(store), m_userId(userId)
 {
-    setupUi();
-    connect(m_btnOK, &QPushButton::clicked, this, &ChangePasswordDialog::btnOKClick);
+    m_ui->setupUi(this);
+    connect(m_ui->btnOK, &QPushButton::clicked, this, &ChangePasswordDialog::changePassword);
 }
 
 ChangePasswordDialog::~ChangePasswordDialog() = default;
 
-void ChangePasswordDialog::setupUi()
-{
-    setObjectName(QStringLiteral("ChangePasswordDialog"));
-    setWindowTitle(tr("Change Password"));
-    CredentialsForm form(this);
-    m_edtOldPassword = form.addPassword(tr("&Old password:"), QStringLiteral("edtOldPassword"));
-    m_edtNewPassword = form.addPassword(tr("&New password:"), QStringLiteral("edtNewPassword"));
-    m_edtConfirmPassword =
-        form.addPassword(tr("&Confirm new password:"), QStringLiteral("edtConfirmPassword"));
-    m_btnOK = form.addButtons();
-}
-
 QString ChangePasswordDialog::newPassword() const
 {
-    return m_edtNewPassword->text();
+    return m_ui->edtNewPassword->text();
 }
 
 // Why the entries cannot be taken, or empty when they can.
 QString ChangePasswordDialog::refusal()
 {
-    if (!m_store.checkPassword(m_userId, m_edtOldPassword->text()))
+    if (!m_store.checkPassword(m_userId, m_ui->edtOldPassword->text()))
         return tr("The old password is not correct.");
-    if (m_edtNewPassword->text().isEmpty())
+    if (m_ui->edtNewPassword->text().isEmpty())
         return tr("The new password must not be empty.");
-    if (m_edtNewPassword->text() != m_edtConfirmPassword->text())
+    if (m_ui->edtNewPassword->text() != m_ui->edtConfirmPassword->text())
         return tr("The new password and its confirmation do not match.");
     return {};
 }
 
-void ChangePasswordDialog::btnOKClick()
+void ChangePasswordDialog::changePassword()
 {
     try {
         const QString why = refusal();
@@ -60,7 +46,7 @@ void ChangePasswordDialog::btnOKClick()
             Messages::show(why, MessageType::Warning, MessageButton::Ok, this);
             return;
         }
-        m_store.setPassword(m_userId, m_edtNewPassword->text());
+        m_store.setPassword(m_userId, m_ui->edtNewPassword->text());
     } catch (const data::DatabaseError &e) {
         Messages::show(e.message(), MessageType::Error, MessageButton::Ok, this);
         return;

@@ -2,15 +2,19 @@
 
 #include <QDialog>
 
-class QLineEdit;
-class QPushButton;
+#include <memory>
 
 namespace kodal::security {
 
 class UserStore;
 
+namespace Ui {
+class ChangePasswordDialog;
+}
+
 // Changes one user's password: the old password must match, the new one is typed twice and must not be
-// empty. OK stores the new password and closes; any refusal is told and the dialog stays open.
+// empty. OK stores the new password and closes; any refusal is told and the dialog stays open. Return in
+// an entry presses OK (the form's default button).
 class ChangePasswordDialog : public QDialog
 {
     Q_OBJECT
@@ -24,16 +28,12 @@ public:
     QString newPassword() const;
 
 private:
-    void setupUi();
-    void btnOKClick();
+    void changePassword();
     QString refusal();
 
+    std::unique_ptr<Ui::ChangePasswordDialog> m_ui;
     UserStore &m_store;
     int m_userId;
-    QLineEdit *m_edtOldPassword = nullptr;
-    QLineEdit *m_edtNewPassword = nullptr;
-    QLineEdit *m_edtConfirmPassword = nullptr;
-    QPushButton *m_btnOK = nullptr;
 };
 
 } // namespace kodal::security

@@ -1,11 +1,10 @@
 #include "platform/security/LoginDialog.h"
 
+#include "ui_LoginDialog.h"
+
 #include "platform/data/DatabaseError.h"
-#include "platform/security/CredentialsForm.h"
 #include "platform/ui/Messages.h"
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
 
 namespace kodal::security {
@@ -15,36 +14,26 @@ using ui::Messages;
 using ui::MessageType;
 
 LoginDialog::LoginDialog(UserStore &store, std::chrono::milliseconds retryDelay, QWidget *parent)
-    : QDialog(parent), m_store(store), m_retryDelay(retryDelay)
+    : QDialog(parent), m_ui(std::make_unique<Ui::LoginDialog>()), m_store(store), m_retryDelay(retryDelay)
 {
-    setupUi();
-    connect(m_btnOK, &QPushButton::clicked, this, &LoginDialog::btnOKClick);
+    m_ui->setupUi(this);
+    connect(m_ui->btnOK, &QPushButton::clicked, this, &LoginDialog::tryLogin);
 }
 
 LoginDialog::~LoginDialog() = default;
 
-void LoginDialog::setupUi()
-{
-    setObjectName(QStringLiteral("LoginDialog"));
-    setWindowTitle(tr("Login"));
-    CredentialsForm form(this);
-    m_edtUserName = form.addUserName(tr("&User name:"));
-    m_edtPassword = form.addPassword(tr("&Password:"), QStringLiteral("edtPassword"));
-    m_btnOK = form.addButtons();
-}
-
 QString LoginDialog::password() const
 {
-    return m_edtPassword->text();
+    return m_ui->edtPassword->text();
 }
 
-void LoginDialog::btnOKClick()
+void LoginDialog::tryLogin()
 {
-    if (!m_btnOK->isEnabled())
+    if (!m_ui->btnOK->isEnabled())
         return; // still waiting after a failed attempt
     std::optional<UserRecord> found;
     try {
-        found = m_store.authenticate(m_edtUserName->text(), m_edtPassword->text());
+        found = m_store.authenticate(m_ui->edtUserName->text(), m_ui->edtPassword->text());
     } catch (const data::DatabaseError &e) {
         // Not the user's mistake: no attempt is used up.
         Messages::show(e.message(), MessageType::Error, MessageButton::Ok, this);
@@ -66,13 +55,14 @@ void LoginDialog::attemptFailed()
         reject();
         return;
     }
-    m_edtPassword->clear();
-    m_edtPassword->setFocus();
+    m_ui->edtPassword->clear();
+    m_ui->edtPassword->setFocus();
     const auto wait = m_retryDelay * m_failures;
     if (wait.count() <= 0)
         return;
-    m_btnOK->setEnabled(false);
-    QTimer::singleShot(wait, Qt::PreciseTimer, m_btnOK, [button = m_btnOK] { button->setEnabled(true); });
+    QPushButton *ok = m_ui->btnOK;
+    ok->setEnabled(false);
+    QTimer::singleShot(wait, Qt::PreciseTimer, ok, [ok] { ok->setEnabled(true); });
 }
 
 } // namespace kodal::security

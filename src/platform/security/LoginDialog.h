@@ -5,15 +5,17 @@
 #include <QDialog>
 
 #include <chrono>
-
-class QLineEdit;
-class QPushButton;
+#include <memory>
 
 namespace kodal::security {
 
+namespace Ui {
+class LoginDialog;
+}
+
 // Asks for a user name and password. A wrong pair is told as such, without saying which half was wrong;
 // after each failure OK waits a little longer than after the one before, and the third failure ends the
-// dialog as refused. Cancel refuses too.
+// dialog as refused. Cancel refuses too. Return in an entry presses OK (the form's default button).
 class LoginDialog : public QDialog
 {
     Q_OBJECT
@@ -31,17 +33,14 @@ public:
     QString password() const;
 
 private:
-    void setupUi();
-    void btnOKClick();
+    void tryLogin();
     void attemptFailed();
 
+    std::unique_ptr<Ui::LoginDialog> m_ui;
     UserStore &m_store;
     std::chrono::milliseconds m_retryDelay;
     int m_failures = 0;
     UserRecord m_user;
-    QLineEdit *m_edtUserName = nullptr;
-    QLineEdit *m_edtPassword = nullptr;
-    QPushButton *m_btnOK = nullptr;
 };
 
 } // namespace kodal::security

@@ -1,12 +1,10 @@
 #include "platform/security/NewUserDialog.h"
 
+#include "ui_NewUserDialog.h"
+
 #include "platform/data/DatabaseError.h"
-#include "platform/security/CredentialsForm.h"
 #include "platform/security/UserStore.h"
 #include "platform/ui/Messages.h"
-
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace kodal::security {
 
@@ -14,34 +12,24 @@ using ui::MessageButton;
 using ui::Messages;
 using ui::MessageType;
 
-NewUserDialog::NewUserDialog(UserStore &store, QWidget *parent) : QDialog(parent), m_store(store)
+NewUserDialog::NewUserDialog(UserStore &store, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::NewUserDialog>()), m_store(store)
 {
-    setupUi();
-    connect(m_btnOK, &QPushButton::clicked, this, &NewUserDialog::btnOKClick);
+    m_ui->setupUi(this);
+    connect(m_ui->btnOK, &QPushButton::clicked, this, &NewUserDialog::addUser);
 }
 
 NewUserDialog::~NewUserDialog() = default;
 
-void NewUserDialog::setupUi()
+void NewUserDialog::addUser()
 {
-    setObjectName(QStringLiteral("NewUserDialog"));
-    setWindowTitle(tr("New User"));
-    CredentialsForm form(this);
-    m_edtUserName = form.addUserName(tr("&User name:"));
-    m_edtPassword = form.addPassword(tr("&Password:"), QStringLiteral("edtPassword"));
-    m_edtConfirmPassword = form.addPassword(tr("&Confirm password:"), QStringLiteral("edtConfirmPassword"));
-    m_btnOK = form.addButtons();
-}
-
-void NewUserDialog::btnOKClick()
-{
-    if (m_edtPassword->text() != m_edtConfirmPassword->text()) {
+    if (m_ui->edtPassword->text() != m_ui->edtConfirmPassword->text()) {
         Messages::show(tr("The password and its confirmation do not match."), MessageType::Warning,
                        MessageButton::Ok, this);
         return;
     }
     try {
-        m_userId = m_store.addUser(m_edtUserName->text(), m_edtPassword->text());
+        m_userId = m_store.addUser(m_ui->edtUserName->text(), m_ui->edtPassword->text());
     } catch (const data::DatabaseError &e) {
         Messages::show(e.message(),
                        e.kind() == data::DatabaseError::Kind::Validation ? MessageType::Warning

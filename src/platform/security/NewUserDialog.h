@@ -2,15 +2,18 @@
 
 #include <QDialog>
 
-class QLineEdit;
-class QPushButton;
+#include <memory>
 
 namespace kodal::security {
 
 class UserStore;
 
+namespace Ui {
+class NewUserDialog;
+}
+
 // Adds a user: a name that is not taken and a password typed twice. OK stores the user and closes; any
-// refusal is told and the dialog stays open.
+// refusal is told and the dialog stays open. Return in an entry presses OK (the form's default button).
 class NewUserDialog : public QDialog
 {
     Q_OBJECT
@@ -24,15 +27,11 @@ public:
     int userId() const { return m_userId; }
 
 private:
-    void setupUi();
-    void btnOKClick();
+    void addUser();
 
+    std::unique_ptr<Ui::NewUserDialog> m_ui;
     UserStore &m_store;
     int m_userId = 0;
-    QLineEdit *m_edtUserName = nullptr;
-    QLineEdit *m_edtPassword = nullptr;
-    QLineEdit *m_edtConfirmPassword = nullptr;
-    QPushButton *m_btnOK = nullptr;
 };
 
 } // namespace kodal::security

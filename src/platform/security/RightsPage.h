@@ -5,18 +5,22 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
-class QLabel;
-class QTreeWidget;
 
 namespace kodal::security {
 
 class UserStore;
 struct UserRecord;
 
-// The rights of one user to the registered commands: a tree with a row per command (caption, component
-// name) under the command that holds it, with the right as a choice of "Enabled and visible", "Disabled"
-// and "Invisible". A change is stored at once.
+namespace Ui {
+class RightsPage;
+}
+
+// The rights of one user to the registered commands (the "tsRights" page of the user administration): a
+// tree with a row per command (caption, component name) under the command that holds it, with the right as
+// a choice of "Enabled and visible", "Disabled" and "Invisible". A change is stored at once.
 // Administrators may use every command, so their rights are shown but cannot be changed.
 class RightsPage : public QWidget
 {
@@ -24,24 +28,26 @@ class RightsPage : public QWidget
     Q_DISABLE_COPY_MOVE(RightsPage)
 
 public:
-    RightsPage(UserStore &store, QString appKey, QList<CommandInfo> commands, QWidget *parent = nullptr);
+    explicit RightsPage(QWidget *parent = nullptr);
     ~RightsPage() override;
 
+    // The store the rights are kept in, the application they are for and the commands listed, a row each.
+    // Called once, before the first setUser; the page shows nobody until then.
+    void setCommands(UserStore &store, const QString &appKey, const QList<CommandInfo> &commands);
     // Shows the rights of a user (null: nobody, the list is cleared and disabled).
     void setUser(const UserRecord *user);
 
 private:
-    void setupUi();
+    void addRows();
     void showStates(const QList<CommandState> &states);
-    void rightChanged(int row);
+    void storeRight(int row);
     void reload();
 
-    UserStore &m_store;
+    std::unique_ptr<Ui::RightsPage> m_ui;
+    UserStore *m_store = nullptr;
     QString m_appKey;
     QList<CommandInfo> m_commands;
     int m_userId = 0;
-    QTreeWidget *m_grdRights = nullptr;
-    QLabel *m_lblAdministrator = nullptr;
     QList<QComboBox *> m_choices;
 };
 

@@ -54,31 +54,54 @@ QString UserSecurity::builtInAdministratorName()
     return UserStore::builtInAdministratorName();
 }
 
+int UserSecurity::addLoginHandler(LoginHandler handler)
+{
+    m_loginHandlers.append({++m_lastHandlerId, std::move(handler)});
+    return m_lastHandlerId;
+}
+
+void UserSecurity::removeLoginHandler(int id)
+{
+    m_loginHandlers.removeIf([id](const auto &entry) { return entry.first == id; });
+}
+
+bool UserSecurity::setAdditionalInfoPanelFactory(AdditionalInfoPanelFactory factory)
+{
+    if (factory && m_panelFactory)
+        return false;
+    m_panelFactory = std::move(factory);
+    return true;
+}
+
 bool UserSecurity::login(QWidget *parent)
 {
-    // Copies: a hook may replace the events, itself included, while it runs.
-    if (const std::function<void()> hook = beforeLogin)
-        hook();
-    const bool ok = onLogin ? loginSilently(parent) : loginWithDialog(parent);
+    Q_EMIT aboutToLogIn();
+    const std::optional<LoginAnswer> answer = askLoginHandlers();
+    const bool ok = answer ? loginWithAnswer(*answer, parent) : loginWithDialog(parent);
     if (!ok)
         loggedOut();
-    if (const std::function<void()> hook = afterLogin)
-        hook();
+    Q_EMIT loginFinished(isLoggedIn());
     return isLoggedIn();
 }
 
-bool UserSecurity::loginSilently(QWidget *parent)
+std::optional<LoginAnswer> UserSecurity::askLoginHandlers()
 {
-    QString name;
-    QString password;
-    bool ok = false;
-    const LoginEvent handler = onLogin;
-    handler(name, password, ok);
-    if (!ok)
+    // A copy: a handler may add or remove handlers while it runs.
+    const QList<std::pair<int, LoginHandler>> handlers = m_loginHandlers;
+    for (const auto &[id, handler] : handlers) {
+        if (std::optional<LoginAnswer> answer = handler())
+            return answer;
+    }
+    return std::nullopt;
+}
+
+bool UserSecurity::loginWithAnswer(const LoginAnswer &answer, QWidget *parent)
+{
+    if (!answer.ok)
         return false;
     std::optional<UserRecord> user;
     try {
-        user = m_store->authenticate(name, password);
+        user = m_store->authenticate(answer.userName, answer.password);
     } catch (const DatabaseError &e) {
         showDatabaseError(e, parent);
         return false;
@@ -87,7 +110,7 @@ bool UserSecurity::loginSilently(QWidget *parent)
         Messages::show(tr("Invalid user name or password."), MessageType::Error, MessageButton::Ok, parent);
         return false;
     }
-    loggedIn(*user, password);
+    loggedIn(*user, answer.password);
     return true;
 }
 
@@ -170,17 +193,17 @@ void UserSecurity::showUsersAdministration(QWidget *parent)
         return;
     }
     m_adminDialog = dialog.get();
-    if (const ShowAdditionalInfoEvent handler = onShowAdditionalInfo) {
-        if (QWidget *panel = handler([this] { return actualUserId(); }))
+    if (const AdditionalInfoPanelFactory factory = m_panelFactory) {
+        if (QWidget *panel = factory([this] { return administeredUserId(); }))
             dialog->setAdditionalInfoPanel(panel);
     }
     dialog->exec();
     m_adminDialog.clear();
 }
 
-int UserSecurity::actualUserId() const
+int UserSecurity::administeredUserId() const
 {
-    return m_adminDialog ? m_adminDialog->actualUserId() : 0;
+    return m_adminDialog ? m_adminDialog->administeredUserId() : 0;
 }
 
 void UserSecurity::registerCommands(const QList<CommandInfo> &commands)

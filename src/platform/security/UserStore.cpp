@@ -4,7 +4,6 @@
 #include "platform/data/SqlCommand.h"
 
 #include <QRandomGenerator>
-#include <QSqlQuery>
 
 namespace kodal::security {
 
@@ -20,10 +19,12 @@ const char *const kSecurityTables[] = {"Ucs_users", "Ucs_userinfo", "Ucs_rights"
 const QString kSelectUser = QStringLiteral("SELECT USER_ID, USERCS_NAME, IS_ADMIN, IS_BUILTIN, PASSWORD_HASH "
                                            "FROM Ucs_users ");
 
-UserRecord recordOf(const QSqlQuery &q)
+UserRecord recordOf(const QVariantHash &row)
 {
-    return UserRecord{q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() != 0,
-                      q.value(3).toInt() != 0};
+    return UserRecord{row.value(QStringLiteral("USER_ID")).toInt(),
+                      row.value(QStringLiteral("USERCS_NAME")).toString(),
+                      row.value(QStringLiteral("IS_ADMIN")).toInt() != 0,
+                      row.value(QStringLiteral("IS_BUILTIN")).toInt() != 0};
 }
 
 DatabaseError refused(const QString &message)
@@ -142,13 +143,14 @@ std::optional<UserRecord> UserStore::authenticate(const QString &name, const QSt
     const Use use(*this);
     // Taken before the look-up, so the one-time cost of making it does not single out an unknown name either.
     const QString &standIn = standInHash();
-    QSqlQuery q = SqlCommand::select(
+    const QList<QVariantHash> found = SqlCommand::rows(
         m_database, kSelectUser + QStringLiteral("WHERE UPPER(USERCS_NAME) = UPPER(?)"), {name.trimmed()});
-    const bool known = q.next();
-    const bool matches = m_hasher.verify(password, known ? q.value(4).toString() : standIn);
+    const bool known = !found.isEmpty();
+    const bool matches = m_hasher.verify(
+        password, known ? found.first().value(QStringLiteral("PASSWORD_HASH")).toString() : standIn);
     if (!known || !matches)
         return std::nullopt;
-    return recordOf(q);
+    return recordOf(found.first());
 }
 
 bool UserStore::checkPassword(int userId, const QString &password)
@@ -162,20 +164,21 @@ bool UserStore::checkPassword(int userId, const QString &password)
 QList<UserRecord> UserStore::users()
 {
     const Use use(*this);
-    QSqlQuery q = SqlCommand::select(m_database, kSelectUser + QStringLiteral("ORDER BY UPPER(USERCS_NAME)"));
     QList<UserRecord> list;
-    while (q.next())
-        list.append(recordOf(q));
+    for (const QVariantHash &row :
+         SqlCommand::rows(m_database, kSelectUser + QStringLiteral("ORDER BY UPPER(USERCS_NAME)")))
+        list.append(recordOf(row));
     return list;
 }
 
 std::optional<UserRecord> UserStore::user(int userId)
 {
     const Use use(*this);
-    QSqlQuery q = SqlCommand::select(m_database, kSelectUser + QStringLiteral("WHERE USER_ID = ?"), {userId});
-    if (!q.next())
+    const QList<QVariantHash> found =
+        SqlCommand::rows(m_database, kSelectUser + QStringLiteral("WHERE USER_ID = ?"), {userId});
+    if (found.isEmpty())
         return std::nullopt;
-    return recordOf(q);
+    return recordOf(found.first());
 }
 
 UserRecord UserStore::requireUser(int userId)
@@ -271,26 +274,28 @@ void UserStore::setAdministrator(int userId, bool on)
 QHash<QString, CommandState> UserStore::rights(int userId, const QString &appKey)
 {
     const Use use(*this);
-    QSqlQuery q = SqlCommand::select(
+    const QList<QVariantHash> stored = SqlCommand::rows(
         m_database,
         QStringLiteral("SELECT COMPONENT, RIGHT_STATE FROM Ucs_rights WHERE USER_ID = ? AND APP_KEY = ?"),
         {userId, appKey});
     QHash<QString, CommandState> map;
-    while (q.next())
-        map.insert(q.value(0).toString(), stateOf(q.value(1)));
+    for (const QVariantHash &row : stored)
+        map.insert(row.value(QStringLiteral("COMPONENT")).toString(),
+                   stateOf(row.value(QStringLiteral("RIGHT_STATE"))));
     return map;
 }
 
 std::optional<CommandState> UserStore::right(int userId, const QString &appKey, const QString &component)
 {
     const Use use(*this);
-    QSqlQuery q = SqlCommand::select(m_database,
-                                     QStringLiteral("SELECT RIGHT_STATE FROM Ucs_rights "
-                                                    "WHERE USER_ID = ? AND APP_KEY = ? AND COMPONENT = ?"),
-                                     {userId, appKey, component});
-    if (!q.next())
+    const QList<QVariantHash> stored =
+        SqlCommand::rows(m_database,
+                         QStringLiteral("SELECT RIGHT_STATE FROM Ucs_rights "
+                                        "WHERE USER_ID = ? AND APP_KEY = ? AND COMPONENT = ?"),
+                         {userId, appKey, component});
+    if (stored.isEmpty())
         return std::nullopt;
-    return stateOf(q.value(0));
+    return stateOf(stored.first().value(QStringLiteral("RIGHT_STATE")));
 }
 
 void UserStore::setRight(int userId, const QString &appKey, const QString &component, CommandState state)

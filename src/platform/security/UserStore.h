@@ -41,6 +41,7 @@ struct UserRecord
 class UserStore
 {
 public:
+    // The user-name entries of the login, new-user and administration forms take as many characters.
     static constexpr int maxNameLength = 31;
 
     UserStore(data::Database &database, PasswordHasher &hasher);

@@ -1,18 +1,10 @@
 #include "platform/security/UsersAdminDialog.h"
 
+#include "ui_UsersAdminDialog.h"
+
 #include "platform/security/NewUserDialog.h"
 #include "platform/security/RightsPage.h"
 #include "platform/ui/Messages.h"
-
-#include <QCheckBox>
-#include <QFormLayout>
-#include <QLabel>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace kodal::security {
 
@@ -44,9 +36,12 @@ private:
 
 UsersAdminDialog::UsersAdminDialog(UserStore &store, const QString &appKey,
                                    const QList<CommandInfo> &commands, int loggedInUserId, QWidget *parent)
-    : QDialog(parent), m_store(store), m_loggedInUserId(loggedInUserId)
+    : QDialog(parent), m_ui(std::make_unique<Ui::UsersAdminDialog>()), m_store(store),
+      m_loggedInUserId(loggedInUserId)
 {
-    setupUi(appKey, commands);
+    m_ui->setupUi(this);
+    m_ui->tsRights->setCommands(m_store, appKey, commands);
+    m_ui->pgcUser->setTabVisible(m_ui->pgcUser->indexOf(m_ui->tsAdditionalInfo), false);
     connectControls();
     loadUsers(loggedInUserId);
 }
@@ -58,102 +53,24 @@ UsersAdminDialog::~UsersAdminDialog()
     delete m_panel.data();
 }
 
-void UsersAdminDialog::setupUi(const QString &appKey, const QList<CommandInfo> &commands)
-{
-    setObjectName(QStringLiteral("UsersAdminDialog"));
-    setWindowTitle(tr("Users Administration"));
-    m_lstUsers = new QListWidget(this);
-    m_lstUsers->setObjectName(QStringLiteral("lstUsers"));
-    m_btnAdd = new QPushButton(tr("&Add..."), this);
-    m_btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    m_btnDelete = new QPushButton(tr("&Delete"), this);
-    m_btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    m_pgcUser = new QTabWidget(this);
-    m_pgcUser->setObjectName(QStringLiteral("pgcUser"));
-    m_pgcUser->addTab(createUserPage(), tr("User"));
-    m_rightsPage = new RightsPage(m_store, appKey, commands, m_pgcUser);
-    m_pgcUser->addTab(m_rightsPage, tr("Rights"));
-    m_btnClose = new QPushButton(tr("&Close"), this);
-    m_btnClose->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton *button : findChildren<QPushButton *>())
-        button->setAutoDefault(false);
-
-    auto *listButtons = new QHBoxLayout;
-    listButtons->addWidget(m_btnAdd);
-    listButtons->addWidget(m_btnDelete);
-    auto *listSide = new QVBoxLayout;
-    listSide->addWidget(m_lstUsers);
-    listSide->addLayout(listButtons);
-    auto *body = new QHBoxLayout;
-    body->addLayout(listSide, 1);
-    body->addWidget(m_pgcUser, 3);
-    auto *closeRow = new QHBoxLayout;
-    closeRow->addStretch();
-    closeRow->addWidget(m_btnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(body);
-    layout->addLayout(closeRow);
-    resize(720, 440);
-}
-
-QWidget *UsersAdminDialog::createUserPage()
-{
-    auto *page = new QWidget(m_pgcUser);
-    page->setObjectName(QStringLiteral("tsUser"));
-    m_edtUserName = new QLineEdit(page);
-    m_edtUserName->setObjectName(QStringLiteral("edtUserName"));
-    m_edtUserName->setMaxLength(UserStore::maxNameLength);
-    m_btnRename = new QPushButton(tr("&Rename"), page);
-    m_btnRename->setObjectName(QStringLiteral("btnRename"));
-    m_edtNewPassword = new QLineEdit(page);
-    m_edtNewPassword->setObjectName(QStringLiteral("edtNewPassword"));
-    m_edtNewPassword->setEchoMode(QLineEdit::Password);
-    m_edtConfirmPassword = new QLineEdit(page);
-    m_edtConfirmPassword->setObjectName(QStringLiteral("edtConfirmPassword"));
-    m_edtConfirmPassword->setEchoMode(QLineEdit::Password);
-    m_btnSetPassword = new QPushButton(tr("&Set Password"), page);
-    m_btnSetPassword->setObjectName(QStringLiteral("btnSetPassword"));
-    m_chkAdministrator = new QCheckBox(tr("A&dministrator"), page);
-    m_chkAdministrator->setObjectName(QStringLiteral("chkAdministrator"));
-
-    auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(m_edtUserName);
-    nameRow->addWidget(m_btnRename);
-    auto *form = new QFormLayout(page);
-    // A row of several widgets has no buddy of its own: the label names the entry.
-    auto *nameLabel = new QLabel(tr("User &name:"), page);
-    nameLabel->setBuddy(m_edtUserName);
-    form->addRow(nameLabel, nameRow);
-    form->addRow(tr("New &password:"), m_edtNewPassword);
-    form->addRow(tr("C&onfirm password:"), m_edtConfirmPassword);
-    form->addRow(QString(), m_btnSetPassword);
-    form->addRow(QString(), m_chkAdministrator);
-    return page;
-}
-
 void UsersAdminDialog::connectControls()
 {
-    connect(m_lstUsers, &QListWidget::currentRowChanged, this, &UsersAdminDialog::lstUsersCurrentRowChanged);
-    connect(m_btnAdd, &QPushButton::clicked, this, &UsersAdminDialog::btnAddClick);
-    connect(m_btnDelete, &QPushButton::clicked, this, &UsersAdminDialog::btnDeleteClick);
-    connect(m_btnRename, &QPushButton::clicked, this, &UsersAdminDialog::btnRenameClick);
-    connect(m_btnSetPassword, &QPushButton::clicked, this, &UsersAdminDialog::btnSetPasswordClick);
-    connect(m_chkAdministrator, &QCheckBox::clicked, this, &UsersAdminDialog::chkAdministratorClick);
-    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->lstUsers, &QListWidget::currentRowChanged, this, &UsersAdminDialog::selectedUserChanged);
+    connect(m_ui->btnAdd, &QPushButton::clicked, this, &UsersAdminDialog::addUser);
+    connect(m_ui->btnDelete, &QPushButton::clicked, this, &UsersAdminDialog::deleteUser);
+    connect(m_ui->btnRename, &QPushButton::clicked, this, &UsersAdminDialog::renameUser);
+    connect(m_ui->btnSetPassword, &QPushButton::clicked, this, &UsersAdminDialog::setPassword);
+    connect(m_ui->chkAdministrator, &QCheckBox::clicked, this, &UsersAdminDialog::setAdministrator);
 }
 
 void UsersAdminDialog::setAdditionalInfoPanel(QWidget *panel)
 {
-    delete m_tsAdditionalInfo; // with a panel given before
-    m_tsAdditionalInfo = new QWidget(m_pgcUser);
-    m_tsAdditionalInfo->setObjectName(QStringLiteral("tsAdditionalInfo"));
-    auto *layout = new QVBoxLayout(m_tsAdditionalInfo);
-    layout->setContentsMargins(0, 0, 0, 0);
-    panel->setParent(m_tsAdditionalInfo, Qt::Widget);
-    layout->addWidget(panel);
+    delete m_panel.data();
+    panel->setParent(m_ui->tsAdditionalInfo, Qt::Widget);
+    m_ui->layAdditionalInfo->addWidget(panel);
     panel->show();
     m_panel = panel;
-    m_pgcUser->addTab(m_tsAdditionalInfo, tr("Additional information"));
+    m_ui->pgcUser->setTabVisible(m_ui->pgcUser->indexOf(m_ui->tsAdditionalInfo), true);
 }
 
 // Fills the list and selects the user with the id (or the first user when that one is gone).
@@ -163,30 +80,30 @@ void UsersAdminDialog::loadUsers(int selectId)
     const QList<UserRecord> users = m_store.users();
     int row = users.isEmpty() ? -1 : 0;
     {
-        const QSignalBlocker blocker(m_lstUsers);
+        const QSignalBlocker blocker(m_ui->lstUsers);
         m_users = users;
-        m_lstUsers->clear();
+        m_ui->lstUsers->clear();
         for (int i = 0; i < m_users.size(); ++i) {
-            m_lstUsers->addItem(m_users.at(i).name);
+            m_ui->lstUsers->addItem(m_users.at(i).name);
             if (m_users.at(i).id == selectId)
                 row = i;
         }
-        m_lstUsers->setCurrentRow(row);
+        m_ui->lstUsers->setCurrentRow(row);
     }
-    lstUsersCurrentRowChanged();
+    selectedUserChanged();
 }
 
 const UserRecord *UsersAdminDialog::selectedUser() const
 {
-    const int row = m_lstUsers->currentRow();
+    const int row = m_ui->lstUsers->currentRow();
     return row >= 0 && row < m_users.size() ? &m_users.at(row) : nullptr;
 }
 
-void UsersAdminDialog::lstUsersCurrentRowChanged()
+void UsersAdminDialog::selectedUserChanged()
 {
     const PanelPause pause(m_panel);
     const UserRecord *user = selectedUser();
-    m_actualUserId = user ? user->id : 0;
+    m_administeredUserId = user ? user->id : 0;
     showUser();
 }
 
@@ -194,19 +111,19 @@ void UsersAdminDialog::showUser()
 {
     const UserRecord *user = selectedUser();
     const bool mayChange = user && !user->isBuiltIn && user->id != m_loggedInUserId;
-    m_edtUserName->setText(user ? user->name : QString());
-    m_edtUserName->setReadOnly(!mayChange);
-    m_btnRename->setEnabled(mayChange);
-    m_btnDelete->setEnabled(mayChange);
-    m_edtNewPassword->clear();
-    m_edtConfirmPassword->clear();
+    m_ui->edtUserName->setText(user ? user->name : QString());
+    m_ui->edtUserName->setReadOnly(!mayChange);
+    m_ui->btnRename->setEnabled(mayChange);
+    m_ui->btnDelete->setEnabled(mayChange);
+    m_ui->edtNewPassword->clear();
+    m_ui->edtConfirmPassword->clear();
     const bool mayChangePassword = user && user->id != m_loggedInUserId;
-    m_edtNewPassword->setEnabled(mayChangePassword);
-    m_edtConfirmPassword->setEnabled(mayChangePassword);
-    m_btnSetPassword->setEnabled(mayChangePassword);
-    m_chkAdministrator->setChecked(user && user->isAdministrator());
-    m_chkAdministrator->setEnabled(mayChange);
-    m_rightsPage->setUser(user);
+    m_ui->edtNewPassword->setEnabled(mayChangePassword);
+    m_ui->edtConfirmPassword->setEnabled(mayChangePassword);
+    m_ui->btnSetPassword->setEnabled(mayChangePassword);
+    m_ui->chkAdministrator->setChecked(user && user->isAdministrator());
+    m_ui->chkAdministrator->setEnabled(mayChange);
+    m_ui->tsRights->setUser(user);
 }
 
 void UsersAdminDialog::showError(const data::DatabaseError &error)
@@ -216,7 +133,7 @@ void UsersAdminDialog::showError(const data::DatabaseError &error)
                    this);
 }
 
-void UsersAdminDialog::btnAddClick()
+void UsersAdminDialog::addUser()
 {
     NewUserDialog dialog(m_store, this);
     if (dialog.exec() != QDialog::Accepted)
@@ -228,7 +145,7 @@ void UsersAdminDialog::btnAddClick()
     }
 }
 
-void UsersAdminDialog::btnDeleteClick()
+void UsersAdminDialog::deleteUser()
 {
     const UserRecord *user = selectedUser();
     if (!user)
@@ -247,44 +164,44 @@ void UsersAdminDialog::btnDeleteClick()
     }
 }
 
-void UsersAdminDialog::btnRenameClick()
+void UsersAdminDialog::renameUser()
 {
     const UserRecord *user = selectedUser();
     if (!user)
         return;
     const int id = user->id;
     try {
-        m_store.renameUser(id, m_edtUserName->text());
+        m_store.renameUser(id, m_ui->edtUserName->text());
         loadUsers(id);
     } catch (const data::DatabaseError &e) {
         showError(e);
     }
 }
 
-void UsersAdminDialog::btnSetPasswordClick()
+void UsersAdminDialog::setPassword()
 {
     const UserRecord *user = selectedUser();
     if (!user)
         return;
     const UserRecord selected = *user;
-    if (m_edtNewPassword->text() != m_edtConfirmPassword->text()) {
+    if (m_ui->edtNewPassword->text() != m_ui->edtConfirmPassword->text()) {
         Messages::show(tr("The password and its confirmation do not match."), MessageType::Warning,
                        MessageButton::Ok, this);
         return;
     }
     try {
-        m_store.setPassword(selected.id, m_edtNewPassword->text());
+        m_store.setPassword(selected.id, m_ui->edtNewPassword->text());
     } catch (const data::DatabaseError &e) {
         showError(e);
         return;
     }
-    m_edtNewPassword->clear();
-    m_edtConfirmPassword->clear();
+    m_ui->edtNewPassword->clear();
+    m_ui->edtConfirmPassword->clear();
     Messages::show(tr("The password of \"%1\" was changed.").arg(selected.name), MessageType::Information,
                    MessageButton::Ok, this);
 }
 
-void UsersAdminDialog::chkAdministratorClick(bool on)
+void UsersAdminDialog::setAdministrator(bool on)
 {
     const UserRecord *user = selectedUser();
     if (!user)
@@ -295,8 +212,8 @@ void UsersAdminDialog::chkAdministratorClick(bool on)
         loadUsers(selected.id);
     } catch (const data::DatabaseError &e) {
         showError(e);
-        const QSignalBlocker blocker(m_chkAdministrator);
-        m_chkAdministrator->setChecked(selected.isAdministrator());
+        const QSignalBlocker blocker(m_ui->chkAdministrator);
+        m_ui->chkAdministrator->setChecked(selected.isAdministrator());
     }
 }
 

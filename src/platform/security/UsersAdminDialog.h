@@ -8,15 +8,13 @@
 #include <QList>
 #include <QPointer>
 
-class QCheckBox;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTabWidget;
+#include <memory>
 
 namespace kodal::security {
 
-class RightsPage;
+namespace Ui {
+class UsersAdminDialog;
+}
 
 // The user administration: the list of users with Add and Delete, and for the selected user a page to
 // rename them, set their password and their administrator flag, their rights per registered command and,
@@ -37,47 +35,34 @@ public:
     ~UsersAdminDialog() override;
 
     // The selected user's id; 0 when none is selected.
-    int actualUserId() const { return m_actualUserId; }
+    int administeredUserId() const { return m_administeredUserId; }
 
-    // Shows the program's page as "Additional information" and takes ownership of it.
+    // Shows the program's page on "Additional information" (left out until one is given) and takes
+    // ownership of it; a page given before is deleted.
     void setAdditionalInfoPanel(QWidget *panel);
 
 private:
     class PanelPause;
 
-    void setupUi(const QString &appKey, const QList<CommandInfo> &commands);
-    QWidget *createUserPage();
     void connectControls();
     void loadUsers(int selectId);
-    void lstUsersCurrentRowChanged();
+    void selectedUserChanged();
     void showUser();
     const UserRecord *selectedUser() const;
 
-    void btnAddClick();
-    void btnDeleteClick();
-    void btnRenameClick();
-    void btnSetPasswordClick();
-    void chkAdministratorClick(bool on);
+    void addUser();
+    void deleteUser();
+    void renameUser();
+    void setPassword();
+    void setAdministrator(bool on);
     void showError(const data::DatabaseError &error);
 
+    std::unique_ptr<Ui::UsersAdminDialog> m_ui;
     UserStore &m_store;
     int m_loggedInUserId;
-    int m_actualUserId = 0;
+    int m_administeredUserId = 0;
     QList<UserRecord> m_users;
-    QListWidget *m_lstUsers = nullptr;
-    QPushButton *m_btnAdd = nullptr;
-    QPushButton *m_btnDelete = nullptr;
-    QTabWidget *m_pgcUser = nullptr;
-    QLineEdit *m_edtUserName = nullptr;
-    QPushButton *m_btnRename = nullptr;
-    QLineEdit *m_edtNewPassword = nullptr;
-    QLineEdit *m_edtConfirmPassword = nullptr;
-    QPushButton *m_btnSetPassword = nullptr;
-    QCheckBox *m_chkAdministrator = nullptr;
-    RightsPage *m_rightsPage = nullptr;
-    QWidget *m_tsAdditionalInfo = nullptr;
     QPointer<QWidget> m_panel;
-    QPushButton *m_btnClose = nullptr;
 };
 
 } // namespace kodal::security

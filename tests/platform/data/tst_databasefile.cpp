@@ -7,6 +7,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/DatabaseFile.h"
+#include "platform/data/SchemaCatalog.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/SettingsStore.h"
@@ -25,6 +26,19 @@ using namespace kodal::data;
 using kodal::test::TestEnvironment;
 
 namespace {
+
+// The file handling knows no table of the program's: a catalog of one table does.
+const SchemaCatalog &testCatalog()
+{
+    static const SchemaCatalog catalog(
+        {TableDef{QStringLiteral("Person"),
+                  {ColumnDef{QStringLiteral("Code"), FieldType::Text, 10, true, {}},
+                   ColumnDef{QStringLiteral("Name"), FieldType::Text, 32, false, {}}},
+                  {QStringLiteral("Code")},
+                  {}}},
+        1);
+    return catalog;
+}
 
 // Runs statements on a file through a connection of the test's own, closed again before returning.
 void runSql(const QString &path, const QStringList &statements)
@@ -78,12 +92,14 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    const SchemaCatalog *m_installedBefore = nullptr;
     QStringList m_asked;
 };
 
 void TestDatabaseFile::init()
 {
     m_env = std::make_unique<TestEnvironment>();
+    m_installedBefore = SchemaCatalog::install(&testCatalog());
     // Asked whether to create a database at a path nobody chose, the user says no.
     m_asked.clear();
     Database::setCreationConfirmer([this](const QString &directory, const QString &) {
@@ -95,6 +111,7 @@ void TestDatabaseFile::init()
 void TestDatabaseFile::cleanup()
 {
     Database::setCreationConfirmer({});
+    SchemaCatalog::install(m_installedBefore);
     m_env.reset();
 }
 
@@ -175,10 +192,10 @@ void TestDatabaseFile::fileWithoutTheMarkIsAdopted()
     DatabaseFile::create(file);
     // As the program wrote its databases before they carried the mark.
     runSql(file, {QStringLiteral("PRAGMA application_id = 0"),
-                  QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES ('123', 'Kept')")});
+                  QStringLiteral("INSERT INTO Person (Code, Name) VALUES ('123', 'Kept')")});
     QCOMPARE(DatabaseFile::inspect(file).state, DatabaseFile::State::Unmarked);
     const auto db = m_env->openDatabase();
-    QCOMPARE(SqlCommand::scalar(*db, QStringLiteral("SELECT LastName FROM Employee")).toString(),
+    QCOMPARE(SqlCommand::scalar(*db, QStringLiteral("SELECT Name FROM Person")).toString(),
              QStringLiteral("Kept"));
     QCOMPARE(SqlCommand::scalar(*db, QStringLiteral("PRAGMA application_id")).toInt(),
              DatabaseFile::applicationId);
@@ -189,7 +206,7 @@ void TestDatabaseFile::killedBuildLeavesNoFile()
     const QString file = m_env->path(QStringLiteral("Kodal.sqlite"));
     try {
         DatabaseFile::create(file, [](QSqlDatabase &db) {
-            QSqlQuery(db).exec(QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES ('1', 'Half')"));
+            QSqlQuery(db).exec(QStringLiteral("INSERT INTO Person (Code, Name) VALUES ('1', 'Half')"));
             throw DatabaseError(DatabaseError::Kind::General, QStringLiteral("stopped half-way"));
         });
         QFAIL("the build went on");
@@ -219,7 +236,7 @@ void TestDatabaseFile::newFilesArePrivate()
     QCOMPARE(::chmod(QFile::encodeName(dir).constData(), dirMode), 0);
     {
         const auto db = m_env->openDatabase();
-        SqlCommand::exec(*db, QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES ('1', 'Mode')"));
+        SqlCommand::exec(*db, QStringLiteral("INSERT INTO Person (Code, Name) VALUES ('1', 'Mode')"));
         QCOMPARE(modeOf(db->filePath()), fileMode);
         QCOMPARE(modeOf(db->filePath() + QStringLiteral("-wal")), fileMode);
     }

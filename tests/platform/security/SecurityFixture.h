@@ -6,8 +6,8 @@
 #include "platform/data/Database.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/security/PasswordHasher.h"
-#include "platform/security/UserStore.h"
 #include "platform/security/UserSecurity.h"
+#include "platform/security/UserStore.h"
 #include "platform/ui/Messages.h"
 
 #include <QCoreApplication>
@@ -58,16 +58,14 @@ struct SecurityFixture
     // component showed its dialog instead.
     static bool loginSilently(security::UserSecurity &component, const QString &name, const QString &password)
     {
-        component.onLogin = [name, password](QString &user, QString &pass, bool &ok) {
-            user = name;
-            pass = password;
-            ok = true;
-        };
+        const int handler = component.addLoginHandler([name, password] {
+            return std::optional(security::LoginAnswer{name, password});
+        });
         bool dialogShown = false;
         ModalDriver::refuseAny(dialogShown);
         const bool loggedIn = component.login();
         QCoreApplication::processEvents();
-        component.onLogin = nullptr;
+        component.removeLoginHandler(handler);
         return loggedIn && !dialogShown;
     }
 

@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "SecurityFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
@@ -17,18 +18,18 @@ using kodal::test::SecurityFixture;
 class RecordingPanel : public QWidget
 {
 public:
-    RecordingPanel(std::function<int()> actualUserId, QStringList &log)
-        : m_actualUserId(std::move(actualUserId)), m_log(log)
+    RecordingPanel(std::function<int()> administeredUserId, QStringList &log)
+        : m_administeredUserId(std::move(administeredUserId)), m_log(log)
     {
         setObjectName(QStringLiteral("ThePanel"));
     }
 
 protected:
-    void showEvent(QShowEvent *) override { m_log << QStringLiteral("show %1").arg(m_actualUserId()); }
-    void hideEvent(QHideEvent *) override { m_log << QStringLiteral("hide %1").arg(m_actualUserId()); }
+    void showEvent(QShowEvent *) override { m_log << QStringLiteral("show %1").arg(m_administeredUserId()); }
+    void hideEvent(QHideEvent *) override { m_log << QStringLiteral("hide %1").arg(m_administeredUserId()); }
 
 private:
-    std::function<int()> m_actualUserId;
+    std::function<int()> m_administeredUserId;
     QStringList &m_log;
 };
 
@@ -40,6 +41,10 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void rightsPageStoresRights();
+    void tabGoesThroughThePage_data();
+    void tabGoesThroughThePage();
+    void additionalInfoPageOnlyWithAPanel_data();
+    void additionalInfoPageOnlyWithAPanel();
     void additionalInfoPageFollowsUser();
 
 private:
@@ -100,16 +105,84 @@ void TestAdminPages::rightsPageStoresRights()
     QCOMPARE(m_fx->users->commandState(QStringLiteral("mnuImport")), CommandState::Invisible);
 }
 
+void TestAdminPages::tabGoesThroughThePage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("order"); // from the list of users on, round to it again
+    const QStringList before{"btnAdd", "btnDelete", "qt_tabwidget_tabbar"};
+    const QStringList after{"btnClose", "lstUsers"};
+    QTest::newRow("user") << 0
+                          << before +
+                                 QStringList{"edtUserName",        "btnRename",      "edtNewPassword",
+                                             "edtConfirmPassword", "btnSetPassword", "chkAdministrator"} +
+                                 after;
+    QTest::newRow("rights") << 1
+                            << before +
+                                   QStringList{"grdRights", "cmbRight_mnuEvents", "cmbRight_mnuImport",
+                                               "cmbRight_mnuExport"} +
+                                   after;
+}
+
+void TestAdminPages::tabGoesThroughThePage()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    QStringList visited;
+    administer([&](QDialog *dialog) {
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        SecurityFixture::selectUser(dialog, QStringLiteral("clerk"));
+        dialog->findChild<QTabWidget *>(QStringLiteral("pgcUser"))->setCurrentIndex(page);
+        dialog->findChild<QWidget *>(QStringLiteral("lstUsers"))->setFocus();
+        for (qsizetype i = 0; i < order.size() && QApplication::focusWidget(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+    });
+    QCOMPARE(visited, order);
+}
+
+void TestAdminPages::additionalInfoPageOnlyWithAPanel_data()
+{
+    QTest::addColumn<int>("factory"); // 0: none, 1: makes no panel, 2: makes one
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no factory") << 0 << false;
+    QTest::newRow("no panel made") << 1 << false;
+    QTest::newRow("a panel") << 2 << true;
+}
+
+void TestAdminPages::additionalInfoPageOnlyWithAPanel()
+{
+    QFETCH(int, factory);
+    if (factory > 0)
+        m_fx->users->setAdditionalInfoPanelFactory(
+            [factory](std::function<int()>) { return factory == 2 ? new QWidget : nullptr; });
+    QStringList tabs;
+    administer([&](QDialog *dialog) {
+        auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("pgcUser"));
+        for (int i = 0; i < pages->count(); ++i) {
+            if (pages->isTabVisible(i))
+                tabs << pages->widget(i)->objectName();
+        }
+    });
+    QFETCH(bool, shown);
+    const QStringList always{"tsUser", "tsRights"};
+    QCOMPARE(tabs, shown ? always + QStringList{"tsAdditionalInfo"} : always);
+}
+
 void TestAdminPages::additionalInfoPageFollowsUser()
 {
     QStringList log;
     QPointer<QWidget> panel;
     int factoryCalls = 0;
-    m_fx->users->onShowAdditionalInfo = [&](std::function<int()> getActualUserId) -> QWidget * {
-        ++factoryCalls;
-        panel = new RecordingPanel(std::move(getActualUserId), log);
-        return panel;
-    };
+    QVERIFY(
+        m_fx->users->setAdditionalInfoPanelFactory([&](std::function<int()> administeredUserId) -> QWidget * {
+            ++factoryCalls;
+            panel = new RecordingPanel(std::move(administeredUserId), log);
+            return panel;
+        }));
+    // The page is the program's one panel: another factory does not take it over.
+    QVERIFY(!m_fx->users->setAdditionalInfoPanelFactory([](std::function<int()>) { return new QWidget; }));
     const int clerk = m_fx->userId(QStringLiteral("clerk"));
     const int boss = m_fx->userId(QStringLiteral("boss"));
     bool onItsPage = false;
@@ -118,18 +191,19 @@ void TestAdminPages::additionalInfoPageFollowsUser()
         onItsPage = panel &&
                     panel->parentWidget() == dialog->findChild<QWidget *>(QStringLiteral("tsAdditionalInfo"));
         SecurityFixture::selectUser(dialog, QStringLiteral("clerk"));
-        QCOMPARE(m_fx->users->actualUserId(), clerk);
+        QCOMPARE(m_fx->users->administeredUserId(), clerk);
         pages->setCurrentIndex(pages->count() - 1);
         SecurityFixture::selectUser(dialog, QStringLiteral("boss"));
-        QCOMPARE(m_fx->users->actualUserId(), boss);
+        QCOMPARE(m_fx->users->administeredUserId(), boss);
     });
     QCOMPARE(factoryCalls, 1);
     QVERIFY(onItsPage);
-    // Saved for the user it was showing before it loads for the next one, and saved as the dialog closes.
+    // Saved for the user it was showing before it loads for the next one, and saved
+    // as the dialog closes.
     QCOMPARE(log, (QStringList{QStringLiteral("show %1").arg(clerk), QStringLiteral("hide %1").arg(clerk),
                                QStringLiteral("show %1").arg(boss), QStringLiteral("hide %1").arg(boss)}));
     QVERIFY(panel.isNull()); // freed with the dialog
-    QCOMPARE(m_fx->users->actualUserId(), 0);
+    QCOMPARE(m_fx->users->administeredUserId(), 0);
 }
 
 QTEST_MAIN(TestAdminPages)

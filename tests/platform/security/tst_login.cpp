@@ -1,6 +1,6 @@
-// Logging in: the login dialog with its three attempts, growing waits and Cancel; the login event that
-// replaces the dialog for the program's silent re-login; the hooks around every login; and changing the
-// password so that the silent re-login goes on with the new one.
+// Logging in: the login dialog with its three attempts, growing waits and Cancel; the login handlers that
+// answer in place of the dialog for the program's silent re-login, asked in turn; the signals around every
+// login; and changing the password so that the silent re-login goes on with the new one.
 #include "ModalDriver.h"
 #include "SecurityFixture.h"
 
@@ -26,9 +26,11 @@ private Q_SLOTS:
     void loginDialog_data();
     void loginDialog();
     void everyFailureWaitsLonger();
-    void loginEvent_data();
-    void loginEvent();
-    void hooksArmTheSilentReLogin();
+    void loginHandler_data();
+    void loginHandler();
+    void handlersAskedInTurn_data();
+    void handlersAskedInTurn();
+    void signalsArmTheSilentReLogin();
     void changePassword_data();
     void changePassword();
     void returnAnswersTheDialog_data();
@@ -132,7 +134,7 @@ void TestLogin::everyFailureWaitsLonger()
     QVERIFY2(waits.at(1) >= 2 * step.count(), qPrintable(QString::number(waits.at(1))));
 }
 
-void TestLogin::loginEvent_data()
+void TestLogin::loginHandler_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
@@ -150,7 +152,7 @@ void TestLogin::loginEvent_data()
                                   << "clerk-pw" << true << false << 1;
 }
 
-void TestLogin::loginEvent()
+void TestLogin::loginHandler()
 {
     QFETCH(QString, name);
     QFETCH(QString, password);
@@ -159,11 +161,7 @@ void TestLogin::loginEvent()
     QFETCH(int, messages);
 
     QVERIFY(SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("gadwil"), QStringLiteral("gadwil")));
-    m_fx->users->onLogin = [&](QString &user, QString &pass, bool &result) {
-        user = name;
-        pass = password;
-        result = ok;
-    };
+    m_fx->users->addLoginHandler([&] { return std::optional(LoginAnswer{name, password, ok}); });
     bool dialogShown = false;
     ModalDriver::refuseAny(dialogShown);
     QCOMPARE(m_fx->users->login(), loggedIn);
@@ -175,45 +173,92 @@ void TestLogin::loginEvent()
     QCOMPARE(m_fx->messages().size(), messages);
 }
 
-// The program's pattern: the first login clears the login event and shows the dialog; after it, the hook
-// sets the event to answer with the remembered login and drops the before-login hook.
-void TestLogin::hooksArmTheSilentReLogin()
+void TestLogin::handlersAskedInTurn_data()
+{
+    QTest::addColumn<QStringList>("answers"); // per handler: a user name, "-" to refuse, "" for no answer
+    QTest::addColumn<bool>("removeFirst");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("user"); // empty: nobody logged in
+    QTest::addColumn<bool>("dialog");
+
+    QTest::newRow("first answer decides")
+        << QStringList{"clerk", "gadwil"} << false << QStringList{"clerk"} << "clerk" << false;
+    QTest::newRow("no answer passes on")
+        << QStringList{"", "clerk"} << false << QStringList{"", "clerk"} << "clerk" << false;
+    QTest::newRow("a refusal decides too")
+        << QStringList{"-", "clerk"} << false << QStringList{"-"} << "" << false;
+    QTest::newRow("none answers: the dialog")
+        << QStringList{"", ""} << false << QStringList{"", ""} << "" << true;
+    QTest::newRow("a removed handler is not asked")
+        << QStringList{"gadwil", "clerk"} << true << QStringList{"clerk"} << "clerk" << false;
+}
+
+void TestLogin::handlersAskedInTurn()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(bool, removeFirst);
+    QFETCH(QString, user);
+    QFETCH(bool, dialog);
+
+    QStringList asked;
+    QList<int> ids;
+    for (const QString &answer : answers) {
+        ids << m_fx->users->addLoginHandler([&asked, answer]() -> std::optional<LoginAnswer> {
+            asked << answer;
+            if (answer.isEmpty())
+                return std::nullopt;
+            if (answer == QLatin1String("-"))
+                return LoginAnswer::refusal();
+            return LoginAnswer{answer, answer == QLatin1String("gadwil") ? answer : answer + "-pw"};
+        });
+    }
+    if (removeFirst)
+        m_fx->users->removeLoginHandler(ids.first());
+    bool dialogShown = false;
+    ModalDriver::refuseAny(dialogShown);
+    QCOMPARE(m_fx->users->login(), !user.isEmpty());
+    QCoreApplication::processEvents();
+    QTEST(asked, "asked");
+    QCOMPARE(dialogShown, dialog);
+    QCOMPARE(m_fx->users->currentUserName(), user);
+}
+
+// The program's pattern: the first login shows the dialog; once it succeeds, a handler answers every later
+// login with the remembered name and password. Several parts of the program follow the same signals.
+void TestLogin::signalsArmTheSilentReLogin()
 {
     UserSecurity &users = *m_fx->users;
     QStringList events;
-    QString rememberedUser;
-    QString rememberedPassword;
-    users.beforeLogin = [&] {
-        events << QStringLiteral("before");
-        users.onLogin = nullptr;
-    };
-    users.afterLogin = [&] {
-        events << QStringLiteral("after");
-        rememberedUser = users.currentUserName();
-        rememberedPassword = users.currentPassword();
-        users.beforeLogin = nullptr;
-        users.onLogin = [&](QString &user, QString &password, bool &ok) {
-            events << QStringLiteral("silent");
-            user = rememberedUser;
-            password = rememberedPassword;
-            ok = true;
-        };
-    };
+    int relogin = 0;
+    connect(&users, &UserSecurity::aboutToLogIn, this, [&] { events << QStringLiteral("before"); });
+    connect(&users, &UserSecurity::loginFinished, this, [&](bool loggedIn) {
+        events << QStringLiteral("after %1").arg(loggedIn);
+        if (!loggedIn || relogin)
+            return;
+        relogin =
+            users.addLoginHandler([&, name = users.currentUserName(), password = users.currentPassword()] {
+                events << QStringLiteral("silent");
+                return std::optional(LoginAnswer{name, password});
+            });
+    });
+    QStringList seenByAnother;
+    connect(&users, &UserSecurity::loginFinished, this, [&] { seenByAnother << users.currentUserName(); });
+
     ModalDriver::next([](QDialog *dialog) {
         ModalDriver::type(dialog, "edtUserName", QStringLiteral("clerk"));
         ModalDriver::type(dialog, "edtPassword", QStringLiteral("clerk-pw"));
         ModalDriver::click(dialog, "btnOK");
     });
     QVERIFY(users.login());
-    QCOMPARE(events, (QStringList{"before", "after"}));
+    QCOMPARE(events, (QStringList{"before", "after 1"}));
 
     bool dialogShown = false;
     ModalDriver::refuseAny(dialogShown);
     QVERIFY(users.login());
     QCoreApplication::processEvents();
     QVERIFY(!dialogShown);
-    QCOMPARE(events, (QStringList{"before", "after", "silent", "after"}));
-    QCOMPARE(users.currentUserName(), QStringLiteral("clerk"));
+    QCOMPARE(events, (QStringList{"before", "after 1", "before", "silent", "after 1"}));
+    QCOMPARE(seenByAnother, (QStringList{"clerk", "clerk"}));
 }
 
 void TestLogin::changePassword_data()

@@ -159,12 +159,11 @@ void TestUsersCS::builtInAdministratorOfNewDatabase()
     const auto otherCopy = SecurityFixture::newComponent();
     QVERIFY(SecurityFixture::loginSilently(*otherCopy, QStringLiteral("gadwil"), QStringLiteral("gadwil")));
     QVERIFY(SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("gadwil"), QStringLiteral("gadwil")));
-    QSqlQuery q = SqlCommand::select(
+    const QList<QVariantHash> builtIn = SqlCommand::rows(
         *m_fx->db, QStringLiteral("SELECT USERCS_NAME, IS_ADMIN FROM Ucs_users WHERE IS_BUILTIN = 1"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("gadwil"));
-    QCOMPARE(q.value(1).toInt(), 1);
-    QVERIFY(!q.next());
+    QCOMPARE(builtIn.size(), 1);
+    QCOMPARE(builtIn.first().value(QStringLiteral("USERCS_NAME")).toString(), QStringLiteral("gadwil"));
+    QCOMPARE(builtIn.first().value(QStringLiteral("IS_ADMIN")).toInt(), 1);
     QVERIFY(m_fx->users->isAdministrator());
 }
 
@@ -211,20 +210,17 @@ void TestUsersCS::passwordsStoredOnlyAsHashes()
     m_fx->store->addUser(QStringLiteral("temp"), secrets.at(1));
     QVERIFY(SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("temp"), secrets.at(1)));
 
-    QSqlQuery q =
-        SqlCommand::select(*m_fx->db, QStringLiteral("SELECT USERCS_NAME, PASSWORD_HASH FROM Ucs_users"));
-    int rows = 0;
-    while (q.next()) {
-        ++rows;
-        QVERIFY2(q.value(1).toString().startsWith(QLatin1String("$argon2id$")),
-                 qPrintable(q.value(0).toString()));
-    }
-    QCOMPARE(rows, 4);
+    const QList<QVariantHash> stored =
+        SqlCommand::rows(*m_fx->db, QStringLiteral("SELECT USERCS_NAME, PASSWORD_HASH FROM Ucs_users"));
+    for (const QVariantHash &row : stored)
+        QVERIFY2(
+            row.value(QStringLiteral("PASSWORD_HASH")).toString().startsWith(QLatin1String("$argon2id$")),
+            qPrintable(row.value(QStringLiteral("USERCS_NAME")).toString()));
+    QCOMPARE(stored.size(), 4);
 
     // The files are read only once every connection of this process is closed: a descriptor of our own on
     // a database file that SQLite holds open would drop SQLite's locks on it when closed.
     const QString dataFile = m_fx->db->filePath();
-    q = QSqlQuery();
     m_fx->store.reset();
     m_fx->db->close();
     m_fx->users.reset();

@@ -9,6 +9,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/SqlCommand.h"
+#include "schema/KodalSchema.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -41,6 +42,7 @@ void say(const char *word)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    kodal::schema::install();
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;

@@ -2,11 +2,17 @@
 // the entry limits (or, for derived text, the longest value the program writes). Primary-key columns are made
 // required here, except an AutoInc key, which the database fills in.
 
-#include "platform/data/SchemaCatalog.h"
+#include "schema/KodalSchema.h"
 
 #include <initializer_list>
 
-namespace kodal::data {
+namespace kodal::schema {
+
+using data::ColumnDef;
+using data::FieldType;
+using data::IndexDef;
+using data::IndexField;
+using data::TableDef;
 
 namespace {
 
@@ -397,7 +403,7 @@ void addReports(QList<TableDef> &tables)
                         {"TableName1", "TableName2"}));
 }
 
-// Users, their per-application information and rights, and the schema version of the file.
+// Users and their per-application information and rights.
 void addSecurity(QList<TableDef> &tables)
 {
     tables.append(table("Ucs_users",
@@ -411,26 +417,25 @@ void addSecurity(QList<TableDef> &tables)
         table("Ucs_rights",
               {integer("USER_ID"), text("APP_KEY", 40), text("COMPONENT", 64), smallInt("RIGHT_STATE")},
               {"USER_ID", "APP_KEY", "COMPONENT"}));
-    tables.append(table("SchemaInfo", {text("NAME", 40), text("VALUE", 40)}, {"NAME"}));
 }
 
 } // namespace
 
-QList<TableDef> declareSchemaTables()
+QList<TableDef> tables()
 {
-    QList<TableDef> tables;
-    addEmployee(tables);
-    addHistoryDetails(tables);
-    addPersonalDetails(tables);
-    addLeaveAndPropertyDetails(tables);
-    addBenefitDetails(tables);
-    addBenefitsAndLocations(tables);
-    addCompanyLists(tables);
-    addApplicant(tables);
-    addApplicantDetails(tables);
-    addReports(tables);
-    addSecurity(tables);
-    return tables;
+    QList<TableDef> result;
+    addEmployee(result);
+    addHistoryDetails(result);
+    addPersonalDetails(result);
+    addLeaveAndPropertyDetails(result);
+    addBenefitDetails(result);
+    addBenefitsAndLocations(result);
+    addCompanyLists(result);
+    addApplicant(result);
+    addApplicantDetails(result);
+    addReports(result);
+    addSecurity(result);
+    return result;
 }
 
-} // namespace kodal::data
+} // namespace kodal::schema
