@@ -26,8 +26,6 @@ const QString kMenuSuffix = QStringLiteral("Menu");
 
 void MainWindow::setupForm()
 {
-    // Made before the form, so that the tab order runs from the current employee to the explorer and the
-    // list.
     m_pnlCurrentEmployee = new QWidget(this);
     m_employeeUi->setupUi(m_pnlCurrentEmployee);
     // The list holds one line per employee: measuring each would cost as much as reading them all.
@@ -41,6 +39,9 @@ void MainWindow::setupForm()
     createMenuBand();
     m_ui->bandCurrentEmployee->addWidget(m_pnlCurrentEmployee);
     setToolIcons();
+    // Tab runs from the menu band through the current employee to the explorer and the list: the central
+    // part, made first by the form, goes behind the bands in the focus chain.
+    setCentralWidget(takeCentralWidget());
 
     // A node is never shortened to "..."; its column is as wide as its longest node. The tree nests six
     // deep, so each step is kept to about two characters, which lets every node show at the panel's width.

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void goToColumnPickedFromTheList();
     void explorerFitsItsPanel();
     void currentEmployeeBoxFollowsTheList();
+    void tabOrder();
     void designedHeadingsUncut();
     void rightsListedAsTheMenusNest();
 
@@ -145,6 +146,20 @@ void TestMainWindowView::currentEmployeeBoxFollowsTheList()
     QCOMPARE(box->currentText(), QStringLiteral("Abbot, Ben"));
     m_window->action(QStringLiteral("tbLastBtn"))->trigger();
     QTRY_COMPARE(box->currentText(), QStringLiteral("O'Neil, Eve"));
+}
+
+void TestMainWindowView::tabOrder()
+{
+    // Tab goes from the menu band through the current employee to the explorer and the list.
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    QStringList order;
+    for (QWidget *w = m_window->nextInFocusChain(); w != m_window.get(); w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty())
+            order.append(w->objectName());
+    }
+    QCOMPARE(order, (QStringList{"tbFile", "tbEdit", "tbView", "tbTools", "tbHelp", "EmployeeList", "tvExplorer",
+                                 "GotoCombo", "grdEmployeeList"}));
 }
 
 void TestMainWindowView::explorerFitsItsPanel()
