@@ -37,6 +37,10 @@ const QString kLoginHelpSection = QStringLiteral("TLoginHelp");
 const QString kLoginHelpChecked = QStringLiteral("LoginMsgChecked");
 // The section of the filter kept between runs.
 const QString kFilterSection = QStringLiteral("TFilterSettings");
+const QString kFilterKey = QStringLiteral("Filter");
+const QString kFilteredCountKey = QStringLiteral("FilteredCount");
+// The program directory's folder for private files, made at start-up.
+const QString kPrivateFolder = QStringLiteral("PRIV");
 
 // Runs `then` once, after the watched widget has painted for the first time.
 class AfterFirstPaint : public QObject
@@ -155,7 +159,7 @@ void MainWindow::rememberLogin(bool loggedIn)
 bool MainWindow::initialize()
 {
     m_context.setLoading(true);
-    QDir().mkpath(system::programPath(QStringLiteral("PRIV")));
+    QDir().mkpath(system::programPath(kPrivateFolder));
     employees::EmployeeDataModule *module = nullptr;
     try {
         module = m_context.createDataModule();
@@ -278,7 +282,7 @@ void MainWindow::openEmployeeList()
 
 void MainWindow::restoreFilter(const IniFile &ini)
 {
-    const QString text = ini.readString(kFilterSection, QStringLiteral("Filter"));
+    const QString text = ini.readString(kFilterSection, kFilterKey);
     if (text.trimmed().isEmpty())
         return;
     data::Query *q = m_context.dataModule()->qEmployee;
@@ -307,8 +311,8 @@ bool MainWindow::saveFilter()
     IniFile ini = m_context.settingsFile();
     const data::Query *q = m_context.dataModule() ? m_context.dataModule()->qEmployee : nullptr;
     const bool filtered = q && q->isFiltered();
-    ini.writeString(kFilterSection, QStringLiteral("Filter"), filtered ? q->filter() : QString());
-    ini.writeInteger(kFilterSection, QStringLiteral("FilteredCount"), m_context.filteredCount());
+    ini.writeString(kFilterSection, kFilterKey, filtered ? q->filter() : QString());
+    ini.writeInteger(kFilterSection, kFilteredCountKey, m_context.filteredCount());
     // Told once per exit: a settings file that cannot be written, or could not be read and so is kept as it
     // is, must not pass unnoticed.
     if (!ini.save())

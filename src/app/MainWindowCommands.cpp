@@ -25,6 +25,15 @@ namespace kodal::app {
 
 using ui::Messages;
 
+namespace {
+
+// The settings file's company section: the company's name and the name the user gave the own database.
+const QString kSettingsSection = QStringLiteral("Settings");
+const QString kCompanyKey = QStringLiteral("Company");
+const QString kDatabaseKey = QStringLiteral("Database");
+
+} // namespace
+
 QAction *MainWindow::action(const QString &name) const
 {
     const QList<QAction *> all = findChildren<QAction *>(name);
@@ -193,8 +202,8 @@ void MainWindow::changePassword()
 void MainWindow::updateCaption()
 {
     const system::IniFile ini = m_context.settingsFile();
-    QString company = ini.readString(QStringLiteral("Settings"), QStringLiteral("Company")).trimmed();
-    QString database = ini.readString(QStringLiteral("Settings"), QStringLiteral("Database")).trimmed();
+    QString company = ini.readString(kSettingsSection, kCompanyKey).trimmed();
+    QString database = ini.readString(kSettingsSection, kDatabaseKey).trimmed();
     setWindowTitle(
         QStringLiteral("Kodal - %1").arg(company.isEmpty() ? QStringLiteral("My Company") : company));
     QAction *myDb = action(QStringLiteral("mnuMyDatabase"));

@@ -20,6 +20,12 @@ namespace {
 // The settings file's section that keeps the bands' order, one "ControlName<n>" key a band.
 const QString kBandSection = QStringLiteral("TCoolBar");
 const QString kBandKey = QStringLiteral("ControlName%1");
+// The keys of the window's group in the settings store.
+const QString kGeometryKey = QStringLiteral("Geometry");
+const QString kMaximizedKey = QStringLiteral("Maximized");
+const QString kCheckedSuffix = QStringLiteral(".Checked");
+const QString kVisibleSuffix = QStringLiteral(".Visible");
+const QString kExplorerWidthKey = QStringLiteral("pnlMainMenuTree.Width");
 
 // The view marks kept between runs, each under "<name>.Checked".
 const char *const kStoredChecks[] = {"mnuMyDatabase", "mnuSamples",    "mnuCurrentEmployee",
@@ -42,16 +48,16 @@ void MainWindow::restoreSettings()
 {
     auto settings = system::SettingsStore::open();
     settings->beginGroup(SettingsGroup);
-    const QByteArray geometry = settings->value(QStringLiteral("Geometry")).toByteArray();
+    const QByteArray geometry = settings->value(kGeometryKey).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
         resize(800, 600);
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     }
-    if (storedBool(*settings, QStringLiteral("Maximized")).value_or(false))
+    if (storedBool(*settings, kMaximizedKey).value_or(false))
         setWindowState(windowState() | Qt::WindowMaximized);
     for (const char *name : kStoredChecks) {
-        if (const auto v = storedBool(*settings, QLatin1String(name) + QStringLiteral(".Checked")))
+        if (const auto v = storedBool(*settings, QLatin1String(name) + kCheckedSuffix))
             action(QLatin1String(name))->setChecked(*v);
     }
     // Exactly one database is checked; anything else stored falls back to the samples.
@@ -61,11 +67,11 @@ void MainWindow::restoreSettings()
     }
     for (QWidget *panel : {static_cast<QWidget *>(m_ui->pnlMainMenuTree), m_pnlCurrentEmployee,
                            m_ui->pnlEmployeeList->columnView()}) {
-        if (const auto v = storedBool(*settings, panel->objectName() + QStringLiteral(".Visible")))
+        if (const auto v = storedBool(*settings, panel->objectName() + kVisibleSuffix))
             panel->setVisible(*v);
     }
     bool ok = false;
-    const int width = settings->value(QStringLiteral("pnlMainMenuTree.Width")).toInt(&ok);
+    const int width = settings->value(kExplorerWidthKey).toInt(&ok);
     if (ok && width >= 240 && width <= 350)
         m_ui->Splitter1->setSizes({width, std::max(400, this->width() - width)});
 }
@@ -74,15 +80,14 @@ void MainWindow::saveSettings()
 {
     auto settings = system::SettingsStore::open();
     settings->beginGroup(SettingsGroup);
-    settings->setValue(QStringLiteral("Geometry"), saveGeometry());
-    settings->setValue(QStringLiteral("Maximized"), isMaximized());
+    settings->setValue(kGeometryKey, saveGeometry());
+    settings->setValue(kMaximizedKey, isMaximized());
     for (const char *name : kStoredChecks)
-        settings->setValue(QLatin1String(name) + QStringLiteral(".Checked"),
-                           action(QLatin1String(name))->isChecked());
+        settings->setValue(QLatin1String(name) + kCheckedSuffix, action(QLatin1String(name))->isChecked());
     for (QWidget *panel : {static_cast<QWidget *>(m_ui->pnlMainMenuTree), m_pnlCurrentEmployee,
                            m_ui->pnlEmployeeList->columnView()})
-        settings->setValue(panel->objectName() + QStringLiteral(".Visible"), !panel->isHidden());
-    settings->setValue(QStringLiteral("pnlMainMenuTree.Width"), m_ui->pnlMainMenuTree->width());
+        settings->setValue(panel->objectName() + kVisibleSuffix, !panel->isHidden());
+    settings->setValue(kExplorerWidthKey, m_ui->pnlMainMenuTree->width());
     m_stateSaved = true;
 }
 
