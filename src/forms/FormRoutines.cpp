@@ -10,6 +10,7 @@
 #include "platform/data/Table.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/widgets/DBComboBox.h"
 #include "platform/widgets/DBDateEdit.h"
 #include "platform/widgets/DBEdit.h"
@@ -41,15 +42,6 @@ int tagOf(const QObject *object)
 {
     return object->property("tag").toInt();
 }
-
-// The hourglass for a scope, restored however the scope ends.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    Q_DISABLE_COPY_MOVE(WaitCursor)
-};
 
 void checkDuplicate(const QString &column, const QString &value, const QString &what)
 {
@@ -152,7 +144,7 @@ void CheckDuplicateEmployeeID(const QString &employeeId)
 
 void RecalcLeaveTallies(employees::EmployeeDataModule &module)
 {
-    WaitCursor wait;
+    const ui::WaitCursor wait;
     employees::recalcLeaveTallies(module);
 }
 
