@@ -16,6 +16,7 @@
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBNumericEdit.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -170,7 +171,8 @@ void DeleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *
                        grid) != MessageButton::Ok)
         return;
     const bool leaveRows = module && source == module->tsLeaveDetails;
-    try {
+    // A before-delete handler that refuses says why itself.
+    const bool deleted = widgets::reportErrors(grid, [&] {
         data::Transaction transaction(*dataset->database());
         {
             data::ControlsDisabler hold(dataset);
@@ -183,12 +185,9 @@ void DeleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *
         if (leaveRows)
             RecalcLeaveTallies(*module);
         transaction.commit();
+    });
+    if (deleted)
         return;
-    } catch (const data::DatabaseError &e) {
-        Messages::show(e.message(), MessageType::Error, MessageButton::Ok, grid);
-    } catch (const data::Abort &) {
-        // A before-delete handler refused; it has said why.
-    }
     // Rolled back: every row is still stored, so show them again.
     reread(dataset);
     if (leaveRows)

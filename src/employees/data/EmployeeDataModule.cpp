@@ -3,6 +3,7 @@
 #include "employees/data/KeyMemory.h"
 #include "platform/data/SchemaCatalog.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 namespace kodal::employees {
 
@@ -210,17 +211,20 @@ bool EmployeeDataModule::DMfrmCreate()
     userInfo.setDatabase(&kodal);
     userInfo.setTableName(QStringLiteral("UCS_USERINFO"));
     userInfo.setExclusive(true);
-    try {
-        kodal.open();
-        userInfo.open();
-    } catch (const DatabaseError &e) {
-        // Only a real lock conflict is another user's doing; anything else is told as the database says it.
-        if (e.kind() == DatabaseError::Kind::Locked)
-            Messages::show(kUpdateBlocked, ui::MessageType::Error, ui::MessageButton::Ok);
-        else
-            Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok);
+    widgets::ErrorTelling telling;
+    // Only a real lock conflict is another user's doing; anything else is told as the database says it.
+    telling.text = [](const DatabaseError &e) {
+        return e.kind() == DatabaseError::Kind::Locked ? kUpdateBlocked : QString();
+    };
+    const bool opened = widgets::reportErrors(
+        nullptr,
+        [&] {
+            kodal.open();
+            userInfo.open();
+        },
+        telling);
+    if (!opened)
         return false;
-    }
     // ADDITIONAL_INFO holds the record restriction; the catalog declares it a memo without a length limit,
     // so a restriction naming many departments always fits and there is nothing to restructure.
     userInfo.close();

@@ -1,8 +1,8 @@
 #include "platform/security/LoginDialog.h"
 
-#include "platform/data/DatabaseError.h"
 #include "platform/security/CredentialsForm.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,13 +43,10 @@ void LoginDialog::btnOKClick()
     if (!m_btnOK->isEnabled())
         return; // still waiting after a failed attempt
     std::optional<UserRecord> found;
-    try {
-        found = m_store.authenticate(m_edtUserName->text(), m_edtPassword->text());
-    } catch (const data::DatabaseError &e) {
-        // Not the user's mistake: no attempt is used up.
-        Messages::show(e.message(), MessageType::Error, MessageButton::Ok, this);
+    // A database error is not the user's mistake: no attempt is used up.
+    if (!widgets::reportErrors(
+            this, [&] { found = m_store.authenticate(m_edtUserName->text(), m_edtPassword->text()); }))
         return;
-    }
     if (!found) {
         attemptFailed();
         return;

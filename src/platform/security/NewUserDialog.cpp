@@ -1,9 +1,9 @@
 #include "platform/security/NewUserDialog.h"
 
-#include "platform/data/DatabaseError.h"
 #include "platform/security/CredentialsForm.h"
 #include "platform/security/UserStore.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,16 +40,11 @@ void NewUserDialog::btnOKClick()
                        MessageButton::Ok, this);
         return;
     }
-    try {
-        m_userId = m_store.addUser(m_edtUserName->text(), m_edtPassword->text());
-    } catch (const data::DatabaseError &e) {
-        Messages::show(e.message(),
-                       e.kind() == data::DatabaseError::Kind::Validation ? MessageType::Warning
-                                                                         : MessageType::Error,
-                       MessageButton::Ok, this);
-        return;
-    }
-    accept();
+    // A name the store refuses is the user's to mend.
+    if (widgets::reportErrors(
+            this, [&] { m_userId = m_store.addUser(m_edtUserName->text(), m_edtPassword->text()); },
+            {.refusalAsWarning = true}))
+        accept();
 }
 
 } // namespace kodal::security

@@ -3,6 +3,7 @@
 #include "platform/security/NewUserDialog.h"
 #include "platform/security/RightsPage.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -19,6 +20,16 @@ namespace kodal::security {
 using ui::MessageButton;
 using ui::Messages;
 using ui::MessageType;
+
+namespace {
+
+// A name or password the store refuses is the administrator's to mend: a warning; anything else an error.
+bool run(QWidget *dialog, const std::function<void()> &action)
+{
+    return widgets::reportErrors(dialog, action, {.refusalAsWarning = true});
+}
+
+} // namespace
 
 // Hides the additional-information page, when it shows, for a change of the administered user and shows it
 // again afterwards: a page that saves when hidden and loads when shown then saves for the old user and
@@ -209,23 +220,12 @@ void UsersAdminDialog::showUser()
     m_rightsPage->setUser(user);
 }
 
-void UsersAdminDialog::showError(const data::DatabaseError &error)
-{
-    const bool refusal = error.kind() == data::DatabaseError::Kind::Validation;
-    Messages::show(error.message(), refusal ? MessageType::Warning : MessageType::Error, MessageButton::Ok,
-                   this);
-}
-
 void UsersAdminDialog::btnAddClick()
 {
     NewUserDialog dialog(m_store, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    try {
-        loadUsers(dialog.userId());
-    } catch (const data::DatabaseError &e) {
-        showError(e);
-    }
+    run(this, [&] { loadUsers(dialog.userId()); });
 }
 
 void UsersAdminDialog::btnDeleteClick()
@@ -239,12 +239,10 @@ void UsersAdminDialog::btnDeleteClick()
         return;
     // The page saves for the user before the user and everything kept for them go.
     const PanelPause pause(m_panel);
-    try {
+    run(this, [&] {
         m_store.deleteUser(doomed.id);
         loadUsers(0);
-    } catch (const data::DatabaseError &e) {
-        showError(e);
-    }
+    });
 }
 
 void UsersAdminDialog::btnRenameClick()
@@ -253,12 +251,10 @@ void UsersAdminDialog::btnRenameClick()
     if (!user)
         return;
     const int id = user->id;
-    try {
+    run(this, [&] {
         m_store.renameUser(id, m_edtUserName->text());
         loadUsers(id);
-    } catch (const data::DatabaseError &e) {
-        showError(e);
-    }
+    });
 }
 
 void UsersAdminDialog::btnSetPasswordClick()
@@ -272,12 +268,8 @@ void UsersAdminDialog::btnSetPasswordClick()
                        MessageButton::Ok, this);
         return;
     }
-    try {
-        m_store.setPassword(selected.id, m_edtNewPassword->text());
-    } catch (const data::DatabaseError &e) {
-        showError(e);
+    if (!run(this, [&] { m_store.setPassword(selected.id, m_edtNewPassword->text()); }))
         return;
-    }
     m_edtNewPassword->clear();
     m_edtConfirmPassword->clear();
     Messages::show(tr("The password of \"%1\" was changed.").arg(selected.name), MessageType::Information,
@@ -290,11 +282,10 @@ void UsersAdminDialog::chkAdministratorClick(bool on)
     if (!user)
         return;
     const UserRecord selected = *user;
-    try {
-        m_store.setAdministrator(selected.id, on);
-        loadUsers(selected.id);
-    } catch (const data::DatabaseError &e) {
-        showError(e);
+    if (!run(this, [&] {
+            m_store.setAdministrator(selected.id, on);
+            loadUsers(selected.id);
+        })) {
         const QSignalBlocker blocker(m_chkAdministrator);
         m_chkAdministrator->setChecked(selected.isAdministrator());
     }

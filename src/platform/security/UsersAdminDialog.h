@@ -58,7 +58,6 @@ private:
     void btnRenameClick();
     void btnSetPasswordClick();
     void chkAdministratorClick(bool on);
-    void showError(const data::DatabaseError &error);
 
     UserStore &m_store;
     int m_loggedInUserId;

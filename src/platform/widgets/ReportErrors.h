@@ -18,13 +18,13 @@ struct ErrorTelling
 {
     // The window's own words for an error (a duplicate key, a lock held by another user); an empty answer,
     // or no function, keeps the database's text.
-    std::function<QString(const data::DatabaseError &)> text;
+    std::function<QString(const data::DatabaseError &)> text{};
     // A value the database does not take (a validation error) is the user's to mend: a warning box.
     bool refusalAsWarning = false;
     // The box beeps, as an entry that refuses what was typed does.
     bool beep = false;
     // Run once the box is closed, to put the window where the user can mend the error; not after an abort.
-    std::function<void(const data::DatabaseError &)> afterwards;
+    std::function<void(const data::DatabaseError &)> afterwards{};
 };
 
 // The one error path of a user's action: runs `action` and returns whether it completed. A
