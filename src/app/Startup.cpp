@@ -14,7 +14,6 @@
 
 namespace kodal::app {
 
-using employees::dmMaster;
 using employees::EmployeeDataModule;
 
 void registerSampleData()

@@ -29,7 +29,6 @@
 
 namespace kodal::forms {
 
-using employees::dmMaster;
 using ui::MessageButton;
 using ui::Messages;
 using ui::MessageType;
@@ -44,15 +43,15 @@ int tagOf(const QObject *object)
     return object->property("tag").toInt();
 }
 
-void checkDuplicate(const QString &column, const QString &value, const QString &what)
+bool checkDuplicate(data::Database &database, const QString &column, const QString &value,
+                    const QString &what)
 {
-    DuplicateFound = false;
-    if (!employees::isEmployeeValueTaken(*dmMaster->Database1, column, value))
-        return;
+    if (!employees::isEmployeeValueTaken(database, column, value))
+        return false;
     Messages::show(QStringLiteral("The %1 number \"%2\" is already \r\nassigned to another employee record.")
                        .arg(what, value),
                    MessageType::Error, MessageButton::Ok, nullptr, true);
-    DuplicateFound = true;
+    return true;
 }
 
 // Shows a dataset as stored again after its writes were rolled back.
@@ -133,14 +132,14 @@ void ReportBadDate(QWidget *sender, bool &handled)
     edit->setFocus(Qt::OtherFocusReason);
 }
 
-void CheckDuplicateSSN(const QString &ssn)
+bool checkDuplicateSsn(data::Database &database, const QString &ssn)
 {
-    checkDuplicate(QStringLiteral("SSN"), ssn, QStringLiteral("SSN"));
+    return checkDuplicate(database, QStringLiteral("SSN"), ssn, QStringLiteral("SSN"));
 }
 
-void CheckDuplicateEmployeeID(const QString &employeeId)
+bool checkDuplicateEmployeeId(data::Database &database, const QString &employeeId)
 {
-    checkDuplicate(QStringLiteral("EmployeeID"), employeeId, QStringLiteral("Employee ID"));
+    return checkDuplicate(database, QStringLiteral("EmployeeID"), employeeId, QStringLiteral("Employee ID"));
 }
 
 void RecalcLeaveTallies(employees::EmployeeDataModule &module)

@@ -1,6 +1,5 @@
 #include "employees/data/EmployeeDataModule.h"
 
-#include "employees/data/KeyMemory.h"
 #include "platform/data/SchemaCatalog.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/ReportErrors.h"
@@ -240,16 +239,16 @@ void EmployeeDataModule::OpenAllDatasets()
 void EmployeeDataModule::ProcessBeforeEdit(Dataset &dataset)
 {
     if (&dataset == qEmployee) {
-        OldEmployeeID = textOf(dataset, "EmployeeID");
-        OldSSN = textOf(dataset, "SSN");
+        m_keyMemory.employeeId = textOf(dataset, "EmployeeID");
+        m_keyMemory.ssn = textOf(dataset, "SSN");
     } else if (&dataset == tBenefits) {
-        OldPlanType = textOf(dataset, "PlanType");
-        OldPlanName = textOf(dataset, "PlanName");
+        m_keyMemory.planType = textOf(dataset, "PlanType");
+        m_keyMemory.planName = textOf(dataset, "PlanName");
     } else if (&dataset == tLocations) {
-        OldLocationName = textOf(dataset, "LocationName");
+        m_keyMemory.locationName = textOf(dataset, "LocationName");
     } else if (&dataset == tProperty) {
-        OldPropertyID = textOf(dataset, "PropertyID");
-        OldPropertyDescription = textOf(dataset, "PropertyDescription");
+        m_keyMemory.propertyId = textOf(dataset, "PropertyID");
+        m_keyMemory.propertyDescription = textOf(dataset, "PropertyDescription");
     }
 }
 
