@@ -53,7 +53,7 @@ MainWindowRunner::MainWindowRunner()
 MainWindowRunner::~MainWindowRunner()
 {
     m_window.reset();
-    delete employees::dmMaster.data();
+    delete app::dmMaster.data();
 }
 
 TaskResult MainWindowRunner::run(ListTask task)

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "employees/data/EmployeeDataModule.h"
+
+#include <QPointer>
 #include <QString>
 
 class QWidget;
 
 namespace kodal::app {
+
+// The employee data module the main window creates; null before. The windows and routines below the
+// application are handed it by their creator.
+inline QPointer<employees::EmployeeDataModule> dmMaster;
 
 // Shared state of the main window's module, read and written by the windows as they say.
 inline int EmployeeCount = 0;      // employees the user may see in the list (-1: not counted yet)

@@ -27,7 +27,6 @@
 
 namespace kodal::app {
 
-using employees::dmMaster;
 using employees::EmployeeDataModule;
 
 using system::IniFile;
@@ -97,13 +96,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     registerCommands();
     bindCommands();
     Mainfrm = this;
-    forms::setMainCommands(this);
 }
 
 MainWindow::~MainWindow()
 {
-    if (forms::mainCommands() == this)
-        forms::setMainCommands(nullptr);
     if (m_shown && !m_stateSaved)
         SaveState();
 }

@@ -28,7 +28,6 @@
 
 namespace kodal::app {
 
-using employees::dmMaster;
 using employees::EmployeeDataModule;
 
 using widgets::GridColumn;
@@ -149,13 +148,13 @@ void MainWindow::showGrid()
     }
     if (QFileInfo::exists(layoutFile()))
         m_grid->loadLayout(layoutFile());
-    forms::ApplyUserLabels();
+    forms::applyUserLabels(dmMaster);
     setGridHeadings();
 }
 
 void MainWindow::userLabelsChanged()
 {
-    forms::ApplyUserLabels();
+    forms::applyUserLabels(dmMaster);
     setGridHeadings();
 }
 

@@ -15,7 +15,6 @@
 
 namespace kodal::app {
 
-using employees::dmMaster;
 using employees::EmployeeDataModule;
 
 using security::CommandState;
