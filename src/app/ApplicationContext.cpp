@@ -6,8 +6,6 @@
 #include "platform/system/IniFile.h"
 #include "platform/system/ProgramDirs.h"
 
-#include <QApplication>
-
 namespace kodal::app {
 
 namespace {
@@ -27,25 +25,25 @@ ApplicationContext::ApplicationContext(QObject *parent)
 
 ApplicationContext::~ApplicationContext()
 {
+    closeDataModule();
     forgetLogin();
 }
 
 employees::EmployeeDataModule *ApplicationContext::dataModule() const
 {
-    // The data module is still the employees layer's one instance.
-    return employees::dmMaster;
+    return m_dataModule;
 }
 
 employees::EmployeeDataModule *ApplicationContext::createDataModule()
 {
-    // Hung on the application object, as the employee windows expect; closeDataModule() ends it earlier.
-    employees::dmMaster = new employees::EmployeeDataModule(qApp);
-    return employees::dmMaster;
+    closeDataModule();
+    m_dataModule = new employees::EmployeeDataModule();
+    return m_dataModule;
 }
 
 void ApplicationContext::closeDataModule()
 {
-    delete employees::dmMaster.data();
+    delete m_dataModule.data();
 }
 
 system::IniFile ApplicationContext::settingsFile() const

@@ -38,11 +38,12 @@ public:
     explicit ApplicationContext(QObject *parent = nullptr);
     ~ApplicationContext() override;
 
-    // The data module, once createDataModule() made it; null before and after closeDataModule().
+    // The data module, once createDataModule() made it; null before and after closeDataModule(). The
+    // context owns it.
     employees::EmployeeDataModule *dataModule() const;
     // Creates the data module over the program's database; throws data::DatabaseError when it cannot open.
     employees::EmployeeDataModule *createDataModule();
-    // Closes the data module and with it its database connection.
+    // Closes the data module and with it its database connection (the context's end does so too).
     void closeDataModule();
 
     // The user security the user logs in through (component UsersCS1).
@@ -83,6 +84,7 @@ public:
 
 private:
     std::unique_ptr<security::UserSecurity> m_userSecurity;
+    QPointer<employees::EmployeeDataModule> m_dataModule;
     forms::MainCommands *m_commands = nullptr;
     QPointer<MainWindow> m_mainWindow;
     int m_employeeCount = 0;

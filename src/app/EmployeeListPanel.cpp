@@ -133,7 +133,7 @@ void EmployeeListPanel::open()
     }
     if (QFileInfo::exists(layoutFile()))
         grid->loadLayout(layoutFile());
-    forms::ApplyUserLabels();
+    forms::applyUserLabels(module);
     updateHeadings();
 }
 

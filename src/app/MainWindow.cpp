@@ -82,13 +82,14 @@ MainWindow::MainWindow(ApplicationContext &context, QWidget *parent)
     bindCommands();
     m_context.setMainWindow(this);
     m_context.setCommands(this);
-    forms::setMainCommands(this);
 }
 
 MainWindow::~MainWindow()
 {
-    if (forms::mainCommands() == this)
-        forms::setMainCommands(nullptr);
+    // The data module may close after the window (with a context the window owns): its signals must no
+    // longer reach a window half gone.
+    if (employees::EmployeeDataModule *dm = m_context.dataModule())
+        dm->qsEmployee->disconnect(this);
     if (m_context.commands() == this)
         m_context.setCommands(nullptr);
     if (m_shown && !m_stateSaved)

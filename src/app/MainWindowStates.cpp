@@ -18,7 +18,7 @@ namespace kodal::app {
 
 void MainWindow::userLabelsChanged()
 {
-    forms::ApplyUserLabels();
+    forms::applyUserLabels(m_context.dataModule());
     m_ui->pnlEmployeeList->updateHeadings();
 }
 

@@ -15,7 +15,6 @@
 
 namespace kodal::app {
 
-using employees::dmMaster;
 using employees::EmployeeDataModule;
 
 void registerSampleData()
@@ -35,13 +34,6 @@ void registerDatabaseConfirmation()
         return ui::Messages::show(text, ui::MessageType::Confirmation,
                                   ui::MessageButton::Yes | ui::MessageButton::No) == ui::MessageButton::Yes;
     });
-}
-
-void closeDataModule()
-{
-    // The module hangs on the application object, which would only destroy it in its own teardown: too late
-    // for a clean close of the database.
-    delete dmMaster.data();
 }
 
 int runKodal(int argc, char *argv[])
@@ -73,6 +65,8 @@ int runKodal(int argc, char *argv[])
                 result = QApplication::exec();
             }
         }
+        // The end of the session, before the application object goes: the database connection closes and
+        // its write-ahead log is written into the database file.
         context.closeDataModule();
         context.forgetLogin();
     }

@@ -62,6 +62,7 @@ private:
     }
     void addUser(const QString &name, const Rights &rights) { kodal::test::addMainWindowUser(*m_env, name, rights); }
     QString panel(int i) const;
+    employees::EmployeeDataModule *dm() const { return m_window->context().dataModule(); }
     bool enabled(const char *name) const { return m_window->action(QLatin1String(name))->isEnabled(); }
     bool nodeShown(const char *name) const
     {
@@ -88,8 +89,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    m_window.reset();
-    delete dmMaster.data();
+    m_window.reset(); // its context closes the data module
     m_env.reset();
     ui::Messages::setTestMode(false);
 }
@@ -115,8 +115,8 @@ void TestMainWindow::statusBar()
     m_window = start();
     QVERIFY(m_window);
     if (!filter.isEmpty()) {
-        dmMaster->qEmployee->setFilter(filter);
-        dmMaster->qEmployee->setFiltered(true);
+        dm()->qEmployee->setFilter(filter);
+        dm()->qEmployee->setFiltered(true);
         m_window->recountEmployees();
         m_window->updateStates();
     }
@@ -144,16 +144,16 @@ void TestMainWindow::employeesAreCountedAfterTheListIsPainted()
 void TestMainWindow::sortByHeading()
 {
     m_window = start();
-    auto first = [] { return dmMaster->qEmployee->fieldByName(u"LastName")->asString(); };
+    auto first = [this] { return dm()->qEmployee->fieldByName(u"LastName")->asString(); };
     QCOMPARE(first(), QStringLiteral("Abbot"));
     emit m_window->employeeGrid()->headingClicked(QStringLiteral("SSN"));
-    QCOMPARE(dmMaster->qEmployee->sql().value(3), QStringLiteral("ORDER BY SSN ASC"));
+    QCOMPARE(dm()->qEmployee->sql().value(3), QStringLiteral("ORDER BY SSN ASC"));
     QCOMPARE(first(), QStringLiteral("Cole"));
     emit m_window->employeeGrid()->headingClicked(QStringLiteral("SSN"));
-    QCOMPARE(dmMaster->qEmployee->sql().value(3), QStringLiteral("ORDER BY SSN DESC"));
+    QCOMPARE(dm()->qEmployee->sql().value(3), QStringLiteral("ORDER BY SSN DESC"));
     QCOMPARE(first(), QStringLiteral("O'Neil"));
     emit m_window->employeeGrid()->headingClicked(QStringLiteral("HireDate"));
-    QCOMPARE(dmMaster->qEmployee->sql().value(3), QStringLiteral("ORDER BY HireDate ASC"));
+    QCOMPARE(dm()->qEmployee->sql().value(3), QStringLiteral("ORDER BY HireDate ASC"));
 }
 
 void TestMainWindow::navigationStates_data()
@@ -170,7 +170,7 @@ void TestMainWindow::navigationStates()
 {
     QFETCH(int, row);
     m_window = start();
-    dmMaster->qEmployee->setRecNo(row);
+    dm()->qEmployee->setRecNo(row);
     m_window->updateStates();
     QTEST(enabled("tbFirstBtn"), "backward");
     QTEST(enabled("tbPriorBtn"), "backward");
@@ -178,10 +178,10 @@ void TestMainWindow::navigationStates()
     QTEST(enabled("tbLastBtn"), "forward");
     // The buttons move the list.
     m_window->action(QStringLiteral("tbLastBtn"))->trigger();
-    QCOMPARE(dmMaster->qEmployee->recNo(), 5);
+    QCOMPARE(dm()->qEmployee->recNo(), 5);
     QVERIFY(!enabled("tbNextBtn"));
     m_window->action(QStringLiteral("tbPriorBtn"))->trigger();
-    QCOMPARE(dmMaster->qEmployee->recNo(), 4);
+    QCOMPARE(dm()->qEmployee->recNo(), 4);
 }
 
 void TestMainWindow::bandOrderAndLayoutKeptBetweenRuns()
@@ -200,7 +200,6 @@ void TestMainWindow::bandOrderAndLayoutKeptBetweenRuns()
     m_window->action(QStringLiteral("mnuToolbar"))->trigger(); // hide the navigation band
     m_window->close();
     m_window.reset();
-    delete dmMaster.data();
 
     const system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
     QCOMPARE(ini.readString(QStringLiteral("TCoolBar"), QStringLiteral("ControlName0")), QStringLiteral("pnlCurrentEmployee"));

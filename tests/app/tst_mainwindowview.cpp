@@ -60,8 +60,7 @@ void TestMainWindowView::init()
 
 void TestMainWindowView::cleanup()
 {
-    m_window.reset();
-    delete dmMaster.data();
+    m_window.reset(); // its context closes the data module
     m_env.reset();
     ui::Messages::setTestMode(false);
 }

@@ -67,7 +67,6 @@ void TestStartup::init()
 
 void TestStartup::cleanup()
 {
-    delete dmMaster.data();
     m_env.reset();
     ui::Messages::setTestMode(false);
 }
@@ -190,10 +189,11 @@ QStringList TestStartup::loginClerkAndListEmployees(MainWindow &w)
 {
     if (!w.initialize())
         return {QStringLiteral("<initialize failed>")};
-    dmMaster->qEmployee->open();
+    data::Query *employees = w.context().dataModule()->qEmployee;
+    employees->open();
     QStringList names;
-    for (dmMaster->qEmployee->first(); !dmMaster->qEmployee->eof(); dmMaster->qEmployee->next())
-        names << dmMaster->qEmployee->fieldByName(u"LastName")->asString();
+    for (employees->first(); !employees->eof(); employees->next())
+        names << employees->fieldByName(u"LastName")->asString();
     return names;
 }
 
@@ -206,24 +206,25 @@ void TestStartup::restrictionLimitsTheList()
         [] { return std::optional(security::LoginAnswer{QStringLiteral("clerk"), QStringLiteral("secret")}); });
     QVERIFY(w->userSecurity()->login(w.get()));
     QTEST(loginClerkAndListEmployees(*w), "visible");
-    QVERIFY(!dmMaster->qEmployee->sql().value(2).contains(QLatin1String("Sales")));
+    QVERIFY(!w->context().dataModule()->qEmployee->sql().value(2).contains(QLatin1String("Sales")));
 }
 
 void TestStartup::shutdownLeavesTheDataInTheFile()
 {
-    dmMaster = new EmployeeDataModule(qApp);
-    const QString file = dmMaster->Database1->filePath();
+    ApplicationContext context;
+    EmployeeDataModule *module = context.createDataModule();
+    const QString file = module->Database1->filePath();
     // Another copy of the program has the database open all along, so closing ours is not the last close.
     QProcess other;
     other.start(QStringLiteral(KODAL_PEER), {m_env->programDirectory(), QStringLiteral("idle")});
     QVERIFY(other.waitForStarted());
     QVERIFY2(other.waitForReadyRead(30000), other.readAllStandardError().constData());
     QVERIFY(other.readAllStandardOutput().contains("idle"));
-    Fixture::addEmployee(*dmMaster->Database1, QStringLiteral("123456789"), QStringLiteral("Saved"),
+    Fixture::addEmployee(*module->Database1, QStringLiteral("123456789"), QStringLiteral("Saved"),
                          QStringLiteral("Before Exit"));
 
-    closeDataModule();
-    QVERIFY(dmMaster.isNull());
+    context.closeDataModule();
+    QVERIFY(!context.dataModule());
     // The database file alone, as a backup copies it: no connection of this process is open on it now.
     const QString copy = m_env->path(QStringLiteral("copy.sqlite"));
     QVERIFY(QFile::copy(file, copy));

@@ -1,8 +1,8 @@
 #include "employees/data/EmployeeDataModule.h"
 
-#include "employees/data/KeyMemory.h"
 #include "platform/data/SchemaCatalog.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 namespace kodal::employees {
 
@@ -210,17 +210,20 @@ bool EmployeeDataModule::DMfrmCreate()
     userInfo.setDatabase(&kodal);
     userInfo.setTableName(QStringLiteral("UCS_USERINFO"));
     userInfo.setExclusive(true);
-    try {
-        kodal.open();
-        userInfo.open();
-    } catch (const DatabaseError &e) {
-        // Only a real lock conflict is another user's doing; anything else is told as the database says it.
-        if (e.kind() == DatabaseError::Kind::Locked)
-            Messages::show(kUpdateBlocked, ui::MessageType::Error, ui::MessageButton::Ok);
-        else
-            Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok);
+    widgets::ErrorTelling telling;
+    // Only a real lock conflict is another user's doing; anything else is told as the database says it.
+    telling.text = [](const DatabaseError &e) {
+        return e.kind() == DatabaseError::Kind::Locked ? kUpdateBlocked : QString();
+    };
+    const bool opened = widgets::reportErrors(
+        nullptr,
+        [&] {
+            kodal.open();
+            userInfo.open();
+        },
+        telling);
+    if (!opened)
         return false;
-    }
     // ADDITIONAL_INFO holds the record restriction; the catalog declares it a memo without a length limit,
     // so a restriction naming many departments always fits and there is nothing to restructure.
     userInfo.close();
@@ -236,16 +239,16 @@ void EmployeeDataModule::OpenAllDatasets()
 void EmployeeDataModule::ProcessBeforeEdit(Dataset &dataset)
 {
     if (&dataset == qEmployee) {
-        OldEmployeeID = textOf(dataset, "EmployeeID");
-        OldSSN = textOf(dataset, "SSN");
+        m_keyMemory.employeeId = textOf(dataset, "EmployeeID");
+        m_keyMemory.ssn = textOf(dataset, "SSN");
     } else if (&dataset == tBenefits) {
-        OldPlanType = textOf(dataset, "PlanType");
-        OldPlanName = textOf(dataset, "PlanName");
+        m_keyMemory.planType = textOf(dataset, "PlanType");
+        m_keyMemory.planName = textOf(dataset, "PlanName");
     } else if (&dataset == tLocations) {
-        OldLocationName = textOf(dataset, "LocationName");
+        m_keyMemory.locationName = textOf(dataset, "LocationName");
     } else if (&dataset == tProperty) {
-        OldPropertyID = textOf(dataset, "PropertyID");
-        OldPropertyDescription = textOf(dataset, "PropertyDescription");
+        m_keyMemory.propertyId = textOf(dataset, "PropertyID");
+        m_keyMemory.propertyDescription = textOf(dataset, "PropertyDescription");
     }
 }
 
