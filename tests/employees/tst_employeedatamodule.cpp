@@ -7,6 +7,7 @@
 #include "platform/data/SqlCommand.h"
 #include "platform/ui/Messages.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace kodal::employees;
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void keyMemoryOfEachEditedTable();
     void updateStatementsKeepEveryColumn();
     void updateErrorShowsMessageAndAborts();
+    void windowListenersLeaveTheModulesOwn();
     void creationRefusedWhileUserInfoIsHeld();
     void unusableDatabaseFileIsRefused();
     void aliasSwitchReopensOnSamples();
@@ -210,6 +212,30 @@ void TestTdmMaster::updateErrorShowsMessageAndAborts()
                                 {QStringLiteral("100-00-0002")})
                  .toString(),
              QStringLiteral("Ben"));
+}
+
+void TestTdmMaster::windowListenersLeaveTheModulesOwn()
+{
+    // A window follows the shared employee query with listeners of its own; the module's stay in force.
+    QObject window;
+    QStringList windowHeard;
+    Query &q = *m_dm->qEmployee;
+    connect(&q, &Dataset::scrolled, &window, [&] { windowHeard << QStringLiteral("scrolled"); });
+    const int id = q.beforeEdit().add([&](Dataset &) { windowHeard << QStringLiteral("beforeEdit"); });
+    QSignalSpy moduleHeard(m_dm.get(), &EmployeeDataModule::employeeStateChanged);
+    m_dm->OpenAllDatasets();
+    q.next();
+    q.edit();
+    QCOMPARE(windowHeard, (QStringList{QStringLiteral("scrolled"), QStringLiteral("scrolled"),
+                                       QStringLiteral("beforeEdit")}));
+    QCOMPARE(moduleHeard.count(), 3); // opened on a row, moved, went into edit
+    QCOMPARE(m_dm->tWages->fieldByName(u"PayRate")->displayFormat(), QStringLiteral("$0.00"));
+    q.cancel();
+    q.beforeEdit().remove(id);
+    windowHeard.clear();
+    q.edit();
+    QCOMPARE(windowHeard, QStringList{});
+    QCOMPARE(moduleHeard.count(), 4);
 }
 
 void TestTdmMaster::creationRefusedWhileUserInfoIsHeld()

@@ -4,6 +4,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgets/ReportErrors.h"
 
+#include <functional>
+
 namespace kodal::employees {
 
 using namespace kodal::data;
@@ -58,11 +60,13 @@ EmployeeDataModule::EmployeeDataModule(QObject *parent) : QObject(parent)
     // The detail tables name qsEmployee as their parent, so the query and its source exist first; the
     // module's own order is the list below.
     createEmployeeQuery();
-    auto displayFormat = [this](Dataset &ds) { SetDisplayFormat(ds); };
-    auto beforeEdit = [this](Dataset &ds) { ProcessBeforeEdit(ds); };
+    auto displayFormat = [this](Dataset *ds) {
+        connect(ds, &Dataset::opened, this, [this, ds] { SetDisplayFormat(*ds); });
+    };
+    auto beforeEdit = std::bind_front(&EmployeeDataModule::ProcessBeforeEdit, this);
 
     tLeaveDetails = detail("tLeaveDetails", QStringLiteral("LeaveDetails"), QStringLiteral("ByLeaveDate"));
-    tLeaveDetails->afterOpen = displayFormat;
+    displayFormat(tLeaveDetails);
     tsLeaveDetails = source("tsLeaveDetails", tLeaveDetails);
     tReviews = detail("tReviews", QStringLiteral("Reviews"), QStringLiteral("ByReviewDate"));
     tsReviews = source("tsReviews", tReviews);
@@ -71,18 +75,18 @@ EmployeeDataModule::EmployeeDataModule(QObject *parent) : QObject(parent)
     tOrganization = detail("tOrganization", QStringLiteral("Organization"), QStringLiteral("ByChangeDate"));
     tsOrganization = source("tsOrganization", tOrganization);
     tBenefits = table("tBenefits", QStringLiteral("Benefits"), QStringLiteral("ByPlanID"));
-    tBenefits->beforeEdit = beforeEdit;
+    tBenefits->beforeEdit().add(beforeEdit);
     tsBenefits = source("tsBenefits", tBenefits);
     tWages = detail("tWages", QStringLiteral("Wages"), QStringLiteral("ByWageChangeDate"));
-    tWages->afterOpen = displayFormat;
+    displayFormat(tWages);
     tsWages = source("tsWages", tWages);
     tPropertyDetails = detail("tPropertyDetails", QStringLiteral("PropertyDetails"));
     tsPropertyDetails = source("tsPropertyDetails", tPropertyDetails);
     tProperty = table("tProperty", QStringLiteral("Property"), QStringLiteral("ByFullName"));
-    tProperty->beforeEdit = beforeEdit;
+    tProperty->beforeEdit().add(beforeEdit);
     tsProperty = source("tsProperty", tProperty);
     tTallies = detail("tTallies", QStringLiteral("Tallies"));
-    tTallies->afterOpen = displayFormat;
+    displayFormat(tTallies);
     tsTallies = source("tsTallies", tTallies);
     tLookups = table("tLookups", QStringLiteral("Lookups"));
     tLookups->setFilterCaseInsensitive(true);
@@ -93,12 +97,12 @@ EmployeeDataModule::EmployeeDataModule(QObject *parent) : QObject(parent)
     tLicenses->setIndexFieldNames(QStringLiteral("SSN"));
     tsLicenses = source("tsLicenses", tLicenses);
     tLocations = table("tLocations", QStringLiteral("Locations"), QStringLiteral("ByLocationName"));
-    tLocations->beforeEdit = beforeEdit;
+    tLocations->beforeEdit().add(beforeEdit);
     tsLocations = source("tsLocations", tLocations);
     tContacts = detail("tContacts", QStringLiteral("Contacts"), QStringLiteral("ByContactName"));
     tsContacts = source("tsContacts", tContacts);
     tTrainingDetails = detail("tTrainingDetails", QStringLiteral("TrainingDetails"), QStringLiteral("ByCompletionDate"));
-    tTrainingDetails->afterOpen = displayFormat;
+    displayFormat(tTrainingDetails);
     tsTrainingDetails = source("tsTrainingDetails", tTrainingDetails);
     tTraining = table("tTraining", QStringLiteral("Training"));
     tsTraining = source("tsTraining", tTraining);
@@ -137,12 +141,10 @@ void EmployeeDataModule::createEmployeeQuery()
     UpdateSQL1->insertSql = insertStatement();
     UpdateSQL1->deleteSql = deleteStatement();
     qEmployee->setUpdateObject(UpdateSQL1);
-    qEmployee->beforeEdit = [this](Dataset &ds) { ProcessBeforeEdit(ds); };
-    qEmployee->afterEdit = [this](Dataset &ds) { ProcessAfterStateChange(ds); };
-    qEmployee->afterScroll = [this](Dataset &ds) { ProcessAfterStateChange(ds); };
-    qEmployee->onUpdateError = [this](Dataset &ds, const DatabaseError &e, UpdateKind kind, UpdateAction &action) {
-        qEmployeeUpdateError(ds, e, kind, action);
-    };
+    qEmployee->beforeEdit().add(std::bind_front(&EmployeeDataModule::ProcessBeforeEdit, this));
+    connect(qEmployee, &Dataset::editStarted, this, [this] { ProcessAfterStateChange(*qEmployee); });
+    connect(qEmployee, &Dataset::scrolled, this, [this] { ProcessAfterStateChange(*qEmployee); });
+    qEmployee->updateError().add(std::bind_front(&EmployeeDataModule::qEmployeeUpdateError, this));
     qsEmployee = new DataSource(qEmployee, this);
     qsEmployee->setObjectName(QStringLiteral("qsEmployee"));
 }
