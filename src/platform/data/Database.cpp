@@ -36,6 +36,15 @@ Database::CreationConfirmer &creationConfirmer()
     return confirm;
 }
 
+// Database files whose tables a connection of this program has checked and completed, with how many of
+// its connections are open on each. While one is, another connection to the same file (the main window's,
+// after the login's) finds the tables as that check left them and need not check them again.
+QHash<QString, int> &checkedFiles()
+{
+    static QHash<QString, int> files;
+    return files;
+}
+
 } // namespace
 
 void Database::setCreationConfirmer(CreationConfirmer confirm)
@@ -153,7 +162,9 @@ void Database::open()
         throw error;
     }
     try {
-        SchemaCatalog::instance().ensureSchema(db);
+        const QString file = QFileInfo(path).canonicalFilePath();
+        if (checkedFiles().value(file) == 0)
+            SchemaCatalog::instance().ensureSchema(db);
         QSqlQuery pragma(db);
         // Readers never block writers in WAL mode, so a long list left open in one copy of the program
         // does not stop another copy from saving.
@@ -162,6 +173,8 @@ void Database::open()
                                          QStringLiteral("The database \"%1\" cannot be opened.").arg(path));
         pragma.finish();
         enableMemoryMapping(db);
+        ++checkedFiles()[file];
+        m_checkedFile = file;
     } catch (...) {
         db.close();
         db = QSqlDatabase();
@@ -192,6 +205,9 @@ void Database::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+    if (!m_checkedFile.isEmpty() && --checkedFiles()[m_checkedFile] <= 0)
+        checkedFiles().remove(m_checkedFile);
+    m_checkedFile.clear();
     m_inTransaction = false;
     m_connected = false;
     Q_EMIT connectedChanged(false);
