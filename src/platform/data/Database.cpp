@@ -148,8 +148,10 @@ void Database::open()
     checkDirectory(dir);
     const QString path = filePath();
     // Looked at through SQLite before this database connects: nothing is written to a file that is not
-    // ours or is of a newer version.
-    prepareFile(dir, path);
+    // ours or is of a newer version. A file another open connection of the program has checked was.
+    const QString checked = QFileInfo(path).canonicalFilePath();
+    if (checked.isEmpty() || checkedFiles().value(checked) == 0)
+        prepareFile(dir, path);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(path);
