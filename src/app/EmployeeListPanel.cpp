@@ -7,6 +7,8 @@
 #include "app/ColumnChooserDialog.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "forms/UserLabels.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/widgets/ReportErrors.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/system/ProgramDirs.h"
 #include "platform/ui/Messages.h"
@@ -171,22 +173,17 @@ void EmployeeListPanel::sortByColumn(const QString &fieldName)
     data::Query *q = m_context && m_context->dataModule() ? m_context->dataModule()->qEmployee : nullptr;
     if (!q || fieldName.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     {
+        ui::WaitCursor wait;
         data::ControlsDisabler hold(q);
         const QString ascending = QStringLiteral("ORDER BY %1 ASC").arg(fieldName);
         const QString line =
             q->sql().value(3) == ascending ? QStringLiteral("ORDER BY %1 DESC").arg(fieldName) : ascending;
-        try {
+        widgets::reportErrors(this, [&] {
             q->setSqlLine(3, line);
             q->open();
-        } catch (const data::DatabaseError &e) {
-            QApplication::restoreOverrideCursor();
-            ui::Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
+        });
     }
-    QApplication::restoreOverrideCursor();
     emit listChanged();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/system/IniFile.h"
 #include "platform/system/ProgramDirs.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/FormBinder.h"
 
@@ -162,12 +163,8 @@ bool MainWindow::initialize()
     m_context.setLoading(true);
     QDir().mkpath(system::programPath(kPrivateFolder));
     employees::EmployeeDataModule *module = nullptr;
-    try {
-        module = m_context.createDataModule();
-    } catch (const data::DatabaseError &e) {
-        Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok);
+    if (!widgets::reportErrors(nullptr, [&] { module = m_context.createDataModule(); }))
         return false;
-    }
     if (!module->DMfrmCreate())
         return false;
     applyRestriction();
@@ -247,7 +244,7 @@ void MainWindow::openEmployeeList()
         QLocale(QLocale::English).toString(system::Clock::today(), QStringLiteral("dddd - MMMM d, yyyy")));
     m_pnlCurrentEmployee->setVisible(action(QStringLiteral("mnuCurrentEmployee"))->isChecked());
     m_ui->tbMainToolBar->setVisible(action(QStringLiteral("mnuToolbar"))->isChecked());
-    try {
+    widgets::reportErrors(this, [&] {
         if (action(QStringLiteral("mnuSamples"))->isChecked()) {
             dm->Database1->close();
             dm->Database1->setAliasName(QStringLiteral("KodalSamples"));
@@ -256,9 +253,7 @@ void MainWindow::openEmployeeList()
         dm->OpenAllDatasets();
         updateCaption();
         restoreFilter(ini);
-    } catch (const data::DatabaseError &e) {
-        Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
-    }
+    });
     // Counting every employee waits until the list is on the screen, which needs only its first rows; until
     // then the list counts as not empty (employee count -1).
     const data::Query *q = dm ? dm->qEmployee : nullptr;

@@ -8,6 +8,8 @@
 #include "app/ApplicationContext.h"
 #include "app/EmployeeListPanel.h"
 #include "employees/data/EmployeeDataModule.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/widgets/ReportErrors.h"
 #include "platform/security/UserSecurity.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/ProgramDirs.h"
@@ -130,29 +132,27 @@ void MainWindow::switchDatabase(const QString &alias)
         markDatabaseNodes();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString previous = dm->Database1->aliasName();
-    try {
-        dm->Database1->close();
-        dm->Database1->setAliasName(alias);
-        dm->Database1->open();
-        dm->OpenAllDatasets();
-    } catch (const data::DatabaseError &e) {
-        QApplication::restoreOverrideCursor();
-        Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
-        // Back to the database that was open, so the window never stands on nothing.
-        dm->Database1->close();
-        dm->Database1->setAliasName(previous);
-        try {
+    {
+        ui::WaitCursor wait;
+        const QString previous = dm->Database1->aliasName();
+        const bool switched = widgets::reportErrors(this, [&] {
+            dm->Database1->close();
+            dm->Database1->setAliasName(alias);
             dm->Database1->open();
             dm->OpenAllDatasets();
-        } catch (const data::DatabaseError &) {
+        });
+        if (!switched) {
+            // Back to the database that was open, so the window never stands on nothing.
+            dm->Database1->close();
+            dm->Database1->setAliasName(previous);
+            widgets::reportErrors(this, [&] {
+                dm->Database1->open();
+                dm->OpenAllDatasets();
+            });
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        markDatabaseNodes();
+        recountEmployees();
     }
-    markDatabaseNodes();
-    recountEmployees();
-    QApplication::restoreOverrideCursor();
     updateMenuStates();
     updateStates();
 }
@@ -162,12 +162,10 @@ void MainWindow::refresh()
     employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm)
         return;
-    try {
+    widgets::reportErrors(this, [&] {
         dm->qEmployee->close();
         dm->qEmployee->open();
-    } catch (const data::DatabaseError &e) {
-        Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
-    }
+    });
     recountEmployees();
     updateStates();
 }
@@ -177,12 +175,10 @@ void MainWindow::clearFilter()
     employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm)
         return;
-    try {
+    widgets::reportErrors(this, [&] {
         dm->qEmployee->setFiltered(false);
         dm->qEmployee->setFilter(QString());
-    } catch (const data::DatabaseError &e) {
-        Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
-    }
+    });
     recountEmployees();
     updateStates();
 }

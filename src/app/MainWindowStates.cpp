@@ -10,6 +10,7 @@
 #include "app/MenuStates.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "forms/UserLabels.h"
+#include "platform/widgets/ReportErrors.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
@@ -39,13 +40,11 @@ void MainWindow::recountEmployees()
     const employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm || !dm->qEmployee->isActive())
         return;
-    try {
+    widgets::reportErrors(this, [&] {
         const int employees = dm->qEmployee->unfilteredCount();
         m_context.setCounts(employees,
                             dm->qEmployee->isFiltered() ? dm->qEmployee->recordCount() : employees);
-    } catch (const data::DatabaseError &e) {
-        ui::Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
-    }
+    });
 }
 
 void MainWindow::updateStates()
@@ -59,8 +58,13 @@ void MainWindow::updateStates()
     const bool open = q && q->isActive();
     if (open) {
         const bool notFirst = q->recNo() > 1;
-        q->ensureRowAt(q->recNo()); // is there a row after this one?
-        const bool notLast = employees && !q->isEmpty() && q->fetchedRowCount() > q->recNo();
+        bool notLast = employees && !q->isEmpty();
+        try {
+            q->ensureRowAt(q->recNo()); // is there a row after this one?
+            notLast = notLast && q->fetchedRowCount() > q->recNo();
+        } catch (const data::DatabaseError &) {
+            // Not known now (another copy holds the database): Next stays offered, and moving says why.
+        }
         m_ui->tbFirstBtn->setEnabled(notFirst);
         m_ui->tbPriorBtn->setEnabled(notFirst);
         m_ui->tbNextBtn->setEnabled(notLast);
@@ -99,7 +103,7 @@ void MainWindow::moveCurrent(const QAction *button)
     data::Query *q = m_context.dataModule() ? m_context.dataModule()->qEmployee : nullptr;
     if (!q || !q->isActive())
         return;
-    try {
+    widgets::reportErrors(this, [&] {
         if (button == m_ui->tbFirstBtn)
             q->first();
         else if (button == m_ui->tbPriorBtn)
@@ -108,9 +112,7 @@ void MainWindow::moveCurrent(const QAction *button)
             q->next();
         else if (button == m_ui->tbLastBtn)
             q->last();
-    } catch (const data::DatabaseError &e) {
-        ui::Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
-    }
+    });
     updateStates();
 }
 
