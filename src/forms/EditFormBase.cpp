@@ -137,18 +137,17 @@ void EditFormBase::setUpForm()
     connectButtons();
 
     for (auto *edit : findChildren<widgets::DBDateEdit *>()) {
-        edit->onBadDate = [this](widgets::DBDateEdit &e, const QString &text, bool &handled) {
+        edit->badDate().add([this](widgets::DBDateEdit &e, const QString &text, bool &handled) {
             handleBadDate(e, text, handled);
-        };
+        });
     }
     for (auto *box : boxes) {
-        box->onNewValue = [this](widgets::DBLookupCombo &b, const QString &text) {
-            addPickListValue(b, text);
-        };
+        connect(box, &widgets::DBLookupCombo::newValueTyped, this,
+                [this, box](const QString &text) { addPickListValue(*box, text); });
         box->installEventFilter(this);
     }
     for (auto *pages : findChildren<widgets::PageControl *>())
-        pages->onChanging = [this](int from, int to) { return allowPageChange(from, to); };
+        pages->changing().add([this](int from, int to, bool &allow) { allow = allowPageChange(from, to); });
     for (auto *grid : findChildren<widgets::DataGrid *>())
         grid->installEventFilter(this);
     for (data::Dataset *ds : editDatasets())

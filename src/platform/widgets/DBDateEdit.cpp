@@ -99,8 +99,7 @@ void DBDateEdit::reportBadDate()
 {
     const QString typed = text();
     bool handled = false;
-    if (onBadDate)
-        onBadDate(*this, typed, handled);
+    m_badDate.runUntil([&handled] { return handled; }, *this, typed, handled);
     if (handled)
         return;
     Messages::show(typed + QStringLiteral(" is not a valid date."), ui::MessageType::Error,

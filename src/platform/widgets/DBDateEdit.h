@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/EventHandlers.h"
+
 #include "platform/widgets/BoundControl.h"
 
 #include <QDate>
@@ -24,7 +26,9 @@ class DBDateEdit : public QLineEdit, public BoundControl
 public:
     // The bad-date event: the entry, the text the user typed, and whether the handler dealt with it. When no
     // handler sets `handled`, the entry beeps, shows "<text> is not a valid date." and takes the focus back.
-    using BadDateEvent = std::function<void(DBDateEdit &, const QString &typedText, bool &handled)>;
+    // Told of a typed text that is not a date; a handler that deals with it sets `handled`, and the entry
+    // says nothing itself. Handlers run in the order they were added, until one has handled it.
+    using BadDateHandlers = data::EventHandlers<DBDateEdit &, const QString & /*typedText*/, bool & /*handled*/>;
 
     explicit DBDateEdit(QWidget *parent = nullptr);
 
@@ -43,13 +47,14 @@ public:
     static QDate parseDate(const QString &text);
     static QString formatDate(const QDate &date);
 
-    BadDateEvent onBadDate;
+    BadDateHandlers &badDate() { return m_badDate; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    BadDateHandlers m_badDate;
     void showFieldValue();
     void updateReadOnly();
     void reportBadDate();

@@ -51,8 +51,8 @@ void DBLookupCombo::commitTyped(const QString &text)
     // The handler adds to the list and may show boxes: not in the middle of a focus change. A box that no
     // longer shows the text (the edit was cancelled meanwhile) has nothing to add.
     QTimer::singleShot(0, this, [this, text] {
-        if (onNewValue && currentText() == text)
-            onNewValue(*this, text);
+        if (currentText() == text)
+            Q_EMIT newValueTyped(text);
     });
 }
 

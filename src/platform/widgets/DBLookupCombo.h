@@ -22,7 +22,6 @@ class DBLookupCombo : public DBComboBox
 public:
     // The new-value event: the box and the typed text that names no list value. It is raised once the focus
     // has settled after leaving the box, so the handler can see which button the user is leaving through.
-    using NewValueEvent = std::function<void(DBLookupCombo &, const QString &value)>;
 
     explicit DBLookupCombo(QWidget *parent = nullptr);
 
@@ -36,7 +35,10 @@ public:
     // Puts a text into the box and the field, putting the dataset into edit. False when refused.
     bool setValue(const QString &text);
 
-    NewValueEvent onNewValue;
+
+Q_SIGNALS:
+    // A value the list lacks was typed and stored in the field (after the focus change is over).
+    void newValueTyped(const QString &value);
 
 protected:
     void commitTyped(const QString &text) override;

@@ -129,7 +129,9 @@ void PageControl::tabRequested(int to)
     const int from = currentIndex();
     if (m_quiet || to < 0 || to == from)
         return;
-    if (onChanging && !onChanging(from, to)) {
+    bool allow = true;
+    m_changing.runUntil([&allow] { return !allow; }, from, to, allow);
+    if (!allow) {
         const QScopedValueRollback<bool> quiet(m_quiet, true);
         m_tabBar->setCurrentIndex(from);
         return;

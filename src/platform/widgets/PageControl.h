@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/EventHandlers.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -10,7 +12,7 @@ class QTabBar;
 namespace kodal::widgets {
 
 // Pages with a row of tabs, like QTabWidget, whose page changes can be refused: before the user's change
-// (a click on a tab, the keyboard, a page step, selectPage) the onChanging handler is asked and the page
+// (a click on a tab, the keyboard, a page step, selectPage) the changing handlers are asked and the page
 // stays when it answers false. The page being left stays shown while the handler runs, so it can put the
 // focus into it. Tabs can be hidden one by one (pages the user may not see) or all at once (a wizard, which
 // steps with selectNextPage).
@@ -21,7 +23,9 @@ class PageControl : public QWidget
 
 public:
     // Asked before a change from page `from` to page `to`; false keeps the page.
-    using ChangingEvent = std::function<bool(int from, int to)>;
+    // Asked before the user changes the page: a handler that refuses sets `allow` to false, and the page stays.
+    // Handlers run in the order they were added, until one refuses.
+    using ChangingHandlers = data::EventHandlers<int /*from*/, int /*to*/, bool & /*allow*/>;
 
     explicit PageControl(QWidget *parent = nullptr);
 
@@ -38,10 +42,10 @@ public:
     // The page shown; -1 and null while there is none.
     int currentIndex() const;
     QWidget *currentPage() const;
-    // Shows a page from code without asking onChanging (as a window does while it is set up).
+    // Shows a page from code without asking the changing handlers (as a window does while it is set up).
     void setCurrentIndex(int index);
     void setCurrentPage(QWidget *page);
-    // Changes the page as the user does: onChanging is asked first. Returns whether the page changed.
+    // Changes the page as the user does: the changing handlers are asked first. Returns whether the page changed.
     bool selectPage(int index);
     // Steps to the next (or previous) page whose tab is visible, as the user does. Returns whether it moved.
     bool selectNextPage(bool forward);
@@ -55,13 +59,14 @@ public:
     // The row of tabs, for its look.
     QTabBar *tabBar() const { return m_tabBar; }
 
-    ChangingEvent onChanging;
+    ChangingHandlers &changing() { return m_changing; }
 
 Q_SIGNALS:
     // The page shown changed (by the user or by code).
     void currentChanged(int index);
 
 private:
+    ChangingHandlers m_changing;
     void tabRequested(int to);
     void showPage(int index);
 

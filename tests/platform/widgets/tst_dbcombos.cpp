@@ -154,7 +154,7 @@ void TestDBCombos::lookupNewValueOnLeaving()
     m_f->employees.refresh();
     DBLookupCombo *box = cityBox();
     QStringList raised;
-    box->onNewValue = [&](DBLookupCombo &, const QString &text) { raised.append(text); };
+    connect(box, &DBLookupCombo::newValueTyped, this, [&](const QString &text) { raised.append(text); });
     QVERIFY(m_f->show());
     box->setFocus();
     QCOMPARE(box->currentText(), QStringLiteral("Boston"));
@@ -174,13 +174,13 @@ void TestDBCombos::lookupListFollowsItsSource()
 {
     // The program's handler adds the value, capitalised, and puts it into the box.
     DBLookupCombo *box = cityBox();
-    box->onNewValue = [this](DBLookupCombo &b, const QString &) {
+    connect(box, &DBLookupCombo::newValueTyped, this, [this, box](const QString &) {
         m_lookups->append();
         m_lookups->fieldByName(QStringLiteral("ItemLink"))->setValue(QStringLiteral("City"));
         m_lookups->fieldByName(QStringLiteral("ItemName"))->setValue(QStringLiteral("Austin"));
         m_lookups->post();
-        b.setValue(QStringLiteral("Austin"));
-    };
+        box->setValue(QStringLiteral("Austin"));
+    });
     QVERIFY(m_f->show());
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("austin"));

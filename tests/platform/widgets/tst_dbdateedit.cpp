@@ -108,11 +108,11 @@ void TestDBDateEdit::badDateKeepsTextAndFocus()
     QFETCH(bool, handlerHandles);
 
     QStringList raised;
-    m_date->onBadDate = [&](DBDateEdit &edit, const QString &text, bool &handled) {
+    m_date->badDate().add([&](DBDateEdit &edit, const QString &text, bool &handled) {
         QCOMPARE(&edit, m_date);
         raised.append(text);
         handled = handlerHandles;
-    };
+    });
     retype(typed);
     ControlFixture::leaveFor(m_next);
 

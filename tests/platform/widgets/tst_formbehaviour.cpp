@@ -33,6 +33,7 @@ private Q_SLOTS:
     void pageChangeAskedFirst_data();
     void pageChangeAskedFirst();
     void pageStepsSkipHiddenTabs();
+    void pageChangeAsksEveryListener();
     void enterKey_data();
     void enterKey();
     void skipButtonSeenByLeavingControl();
@@ -80,11 +81,11 @@ void TestFormBehaviour::pageChangeAskedFirst()
     (new QVBoxLayout(&window))->addWidget(pages);
     QList<QPair<int, int>> asked;
     bool leftPageShownWhileAsked = false;
-    pages->onChanging = [&](int from, int to) {
+    pages->changing().add([&](int from, int to, bool &allowed) {
         asked.append({from, to});
         leftPageShownWhileAsked = pages->page(from)->isVisible() && !pages->page(to)->isVisible();
-        return allow;
-    };
+        allowed = allow;
+    });
     QSignalSpy changed(pages, &PageControl::currentChanged);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -119,10 +120,7 @@ void TestFormBehaviour::pageStepsSkipHiddenTabs()
     pages->setTabBarShown(false);
     pages->setTabVisible(1, false);
     QList<int> asked;
-    pages->onChanging = [&](int, int to) {
-        asked.append(to);
-        return true;
-    };
+    pages->changing().add([&](int, int to, bool &) { asked.append(to); });
 
     QVERIFY(pages->selectNextPage(true));
     QCOMPARE(pages->currentIndex(), 2);
@@ -134,6 +132,36 @@ void TestFormBehaviour::pageStepsSkipHiddenTabs()
     QCOMPARE(pages->currentIndex(), 0);
     QCOMPARE(asked, (QList<int>{2, 3, 2, 0}));
     QVERIFY(!pages->isTabBarShown());
+}
+
+// A second listener (a window's own check beside the edit form's) joins the first instead of replacing it;
+// the first refusal keeps the page.
+void TestFormBehaviour::pageChangeAsksEveryListener()
+{
+    QWidget window;
+    auto *pages = makePages(&window);
+    QStringList asked;
+    bool firstAllows = true;
+    pages->changing().add([&](int, int, bool &allow) {
+        asked << QStringLiteral("first");
+        allow = firstAllows;
+    });
+    const int second = pages->changing().add([&](int, int, bool &) { asked << QStringLiteral("second"); });
+
+    QVERIFY(pages->selectPage(1));
+    QCOMPARE(asked, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+
+    asked.clear();
+    firstAllows = false;
+    QVERIFY(!pages->selectPage(2));
+    QCOMPARE(asked, QStringList{QStringLiteral("first")});
+    QCOMPARE(pages->currentIndex(), 1);
+
+    asked.clear();
+    firstAllows = true;
+    pages->changing().remove(second);
+    QVERIFY(pages->selectPage(2));
+    QCOMPARE(asked, QStringList{QStringLiteral("first")});
 }
 
 void TestFormBehaviour::enterKey_data()
@@ -216,10 +244,10 @@ void TestFormBehaviour::skipButtonSeenByLeavingControl()
     connect(cancel, &QPushButton::clicked, &f.employees, &Dataset::cancel);
     FormNavigator::install(&f.window);
     QList<bool> skipFocused;
-    date->onBadDate = [&](DBDateEdit &, const QString &, bool &handled) {
+    date->badDate().add([&](DBDateEdit &, const QString &, bool &handled) {
         skipFocused.append(FormNavigator::isSkipButton(QApplication::focusWidget()));
         handled = skipFocused.last();
-    };
+    });
     QVERIFY(f.show());
 
     date->setFocus();
