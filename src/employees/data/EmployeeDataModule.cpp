@@ -2,6 +2,7 @@
 
 #include "employees/data/KeyMemory.h"
 #include "platform/data/SchemaCatalog.h"
+#include "platform/data/StatementBuilder.h"
 #include "platform/ui/Messages.h"
 
 namespace kodal::employees {
@@ -26,7 +27,8 @@ const QString kUpdateBlocked = QStringLiteral(
     "Kodal Update cannot be performed while another\r\nuser is accessing the Kodal system.\r\n\r\n"
     "Please close all Kodal users and try again.");
 
-// The Employee columns the update statements write, in the table's order.
+// The Employee columns the update statements write, in the table's order: all but PayIncentive, which no
+// window writes (a value stored there is kept when an employee is saved).
 QStringList employeeColumns()
 {
     QStringList names;
@@ -133,9 +135,7 @@ void EmployeeDataModule::createEmployeeQuery()
     qEmployee->setFilterCaseInsensitive(true);
     UpdateSQL1 = new UpdateSql(this);
     UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
-    UpdateSQL1->modifySql = modifyStatement();
-    UpdateSQL1->insertSql = insertStatement();
-    UpdateSQL1->deleteSql = deleteStatement();
+    StatementBuilder(u"Employee").fillUpdateObject(*UpdateSQL1, employeeColumns());
     qEmployee->setUpdateObject(UpdateSQL1);
     qEmployee->beforeEdit = [this](Dataset &ds) { ProcessBeforeEdit(ds); };
     qEmployee->afterEdit = [this](Dataset &ds) { ProcessAfterStateChange(ds); };
@@ -172,31 +172,6 @@ DataSource *EmployeeDataModule::source(const char *name, Dataset *dataset)
     auto *s = new DataSource(dataset, this);
     s->setObjectName(QLatin1String(name));
     return s;
-}
-
-QStringList EmployeeDataModule::modifyStatement()
-{
-    const QStringList columns = employeeColumns();
-    QStringList lines{QStringLiteral("update Employee"), QStringLiteral("set")};
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        lines.append(QStringLiteral("  %1 = :%1%2").arg(columns[i], i + 1 < columns.size() ? QStringLiteral(",") : QString()));
-    lines << QStringLiteral("where") << QStringLiteral("  SSN = :OLD_SSN");
-    return lines;
-}
-
-QStringList EmployeeDataModule::insertStatement()
-{
-    const QStringList columns = employeeColumns();
-    QStringList params;
-    for (const QString &c : columns)
-        params.append(QLatin1Char(':') + c);
-    return {QStringLiteral("insert into Employee"), QStringLiteral("  (%1)").arg(columns.join(QLatin1String(", "))),
-            QStringLiteral("values"), QStringLiteral("  (%1)").arg(params.join(QLatin1String(", ")))};
-}
-
-QStringList EmployeeDataModule::deleteStatement()
-{
-    return {QStringLiteral("delete from Employee"), QStringLiteral("where"), QStringLiteral("  SSN = :OLD_SSN")};
 }
 
 bool EmployeeDataModule::DMfrmCreate()

@@ -2,9 +2,10 @@
 
 #include <QHash>
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+
+class QSqlDatabase;
 
 namespace kodal::data {
 
@@ -17,10 +18,9 @@ class SqlCommand
 public:
     // Runs a statement that returns no rows; returns the number of rows it changed. Throws DatabaseError.
     static int exec(Database &database, const QString &sql, const QVariantList &values = {});
-    // Runs a SELECT and returns the query positioned before its first row. Throws DatabaseError.
-    static QSqlQuery select(Database &database, const QString &sql, const QVariantList &values = {});
-    // Every row of a SELECT, each as its values by column name (as the result names them), read at once
-    // and the statement finished: for the short results of look-ups, not for walking a table. Throws
+    // Every row of a SELECT, each as its values by column name (as the result names them), converted
+    // through the catalog's field types as RowReader does, read at once and the statement finished: for the
+    // short results of look-ups, not for walking a table (RowReader reads a row at a time). Throws
     // DatabaseError.
     static QList<QVariantHash> rows(Database &database, const QString &sql, const QVariantList &values = {});
     // The first column of the first row, or a null value.
