@@ -3,8 +3,8 @@
 #include "Fixture.h"
 #include "TestEnvironment.h"
 
-#include "employees/data/KeyMemory.h"
 #include "employees/data/EmployeeDataModule.h"
+#include "employees/data/KeyMemory.h"
 #include "platform/data/RowReader.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/ui/Messages.h"
@@ -130,8 +130,9 @@ void TestTdmMaster::updateStatementsKeepEveryColumn()
     // Read as stored, around the field types: the text of the dates and the rounded rate.
     const QList<QVariantHash> stored = SqlCommand::rows(
         *m_dm->Database1,
-        QStringLiteral("SELECT DOB || '' AS d, PayRate + 0 AS r, UserFld8 || '' AS u, Department || '' AS dep "
-                       "FROM Employee WHERE SSN = ?"),
+        QStringLiteral(
+            "SELECT DOB || '' AS d, PayRate + 0 AS r, UserFld8 || '' AS u, Department || '' AS dep "
+            "FROM Employee WHERE SSN = ?"),
         {QStringLiteral("100-00-0033")});
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().value(QStringLiteral("d")).toString(), QStringLiteral("1970-02-14"));
@@ -152,9 +153,9 @@ void TestTdmMaster::employeeSaveKeepsTheStoredIncentive()
     SqlCommand::exec(*m_dm->Database1, QStringLiteral("UPDATE Employee SET PayIncentive = ? WHERE SSN = ?"),
                      {125.5, QStringLiteral("100-00-0003")});
     m_dm->Database1->applyUpdates({&q});
-    const QList<QVariantHash> stored =
-        SqlCommand::rows(*m_dm->Database1, QStringLiteral("SELECT FirstName, PayIncentive FROM Employee WHERE SSN = ?"),
-                         {QStringLiteral("100-00-0003")});
+    const QList<QVariantHash> stored = SqlCommand::rows(
+        *m_dm->Database1, QStringLiteral("SELECT FirstName, PayIncentive FROM Employee WHERE SSN = ?"),
+        {QStringLiteral("100-00-0003")});
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().value(QStringLiteral("FirstName")).toString(), QStringLiteral("Cleo"));
     QCOMPARE(stored.first().value(QStringLiteral("PayIncentive")).toDouble(), 125.5);

@@ -245,8 +245,9 @@ void TestFormRoutines::deleteSelectedRows()
     if (refused)
         QVERIFY2(shown.last().text.contains(QLatin1String("row 4 is kept")), qPrintable(shown.last().text));
     QList<double> amounts;
-    data::RowReader q(db(), QStringLiteral("SELECT Amount FROM LeaveDetails WHERE SSN = ? ORDER BY LeaveDate DESC"),
-                {QStringLiteral("100-00-0001")});
+    data::RowReader q(db(),
+                      QStringLiteral("SELECT Amount FROM LeaveDetails WHERE SSN = ? ORDER BY LeaveDate DESC"),
+                      {QStringLiteral("100-00-0001")});
     while (q.next())
         amounts.append(q.value(u"Amount").toDouble());
     QCOMPARE(amounts, remaining);

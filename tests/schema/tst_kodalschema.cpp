@@ -174,14 +174,29 @@ void tst_KodalSchema::ssnCarryingTables()
     for (const TableDef *def : catalog().tablesCarrying(u"ssn"))
         names.append(def->name);
     names.sort();
-    const QStringList expected{"ApplicantsEducation", "ApplicantsExperience", "ApplicantsJobInterest",
-                               "ApplicantsNotes",     "ApplicantsPerInfo",    "ApplicantsReferences",
-                               "ApplicantsTraining",  "BenefitDetails",       "CobraPayments",
-                               "Contacts",            "Education",            "EligibleList",
-                               "Employee",            "Incentives",           "LeaveDetails",
-                               "Licenses",            "Organization",         "PropertyDetails",
-                               "Reporting",           "Reviews",              "Tallies",
-                               "TrainingDetails",     "Wages"};
+    const QStringList expected{"ApplicantsEducation",
+                               "ApplicantsExperience",
+                               "ApplicantsJobInterest",
+                               "ApplicantsNotes",
+                               "ApplicantsPerInfo",
+                               "ApplicantsReferences",
+                               "ApplicantsTraining",
+                               "BenefitDetails",
+                               "CobraPayments",
+                               "Contacts",
+                               "Education",
+                               "EligibleList",
+                               "Employee",
+                               "Incentives",
+                               "LeaveDetails",
+                               "Licenses",
+                               "Organization",
+                               "PropertyDetails",
+                               "Reporting",
+                               "Reviews",
+                               "Tallies",
+                               "TrainingDetails",
+                               "Wages"};
     QCOMPARE(names, expected);
     QVERIFY(catalog().tablesCarrying(u"NoSuchColumn").isEmpty());
 }

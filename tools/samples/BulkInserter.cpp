@@ -33,7 +33,8 @@ QString rowStatement(const kodal::data::TableDef &table)
 
 BulkInserter::BulkInserter(const QSqlDatabase &db, QStringView table)
     : m_table(&tableOf(table)),
-      m_statement(db, rowStatement(*m_table), QStringLiteral("Cannot write a row of table %1.").arg(m_table->name))
+      m_statement(db, rowStatement(*m_table),
+                  QStringLiteral("Cannot write a row of table %1.").arg(m_table->name))
 {
     const auto count = m_table->columns.size();
     m_values.resize(count);

@@ -20,7 +20,9 @@ QHash<QString, double> leaveHours(data::Database &db, const QString &ssn)
 {
     QHash<QString, double> hours;
     data::RowReader rows(
-        db, QStringLiteral("SELECT LeaveType, SUM(Amount) AS Hours FROM LeaveDetails WHERE SSN = ? GROUP BY LeaveType"),
+        db,
+        QStringLiteral(
+            "SELECT LeaveType, SUM(Amount) AS Hours FROM LeaveDetails WHERE SSN = ? GROUP BY LeaveType"),
         {ssn});
     while (rows.next())
         hours.insert(rows.value(u"LeaveType").toString(), rows.value(u"Hours").toDouble());
@@ -47,8 +49,9 @@ bool isEmployeeValueTaken(data::Database &db, const QString &column, const QStri
     // The value is bound, never pasted: a quote in it, or a value spelled like a column name, is just text.
     // The column is one of the catalog's, quoted.
     const data::StatementBuilder employees(u"Employee");
-    const QString sql = employees.select({column}) + QStringLiteral(" WHERE ") +
-                        data::StatementBuilder::equals(employees.table().column(column)->name, QStringLiteral(":value"));
+    const QString sql =
+        employees.select({column}) + QStringLiteral(" WHERE ") +
+        data::StatementBuilder::equals(employees.table().column(column)->name, QStringLiteral(":value"));
     return !data::SqlCommand::scalar(db, sql, {value}).isNull();
 }
 

@@ -296,7 +296,8 @@ Transaction::Transaction(QSqlDatabase &connection) : m_connection(connection)
     if (connectionsInTransaction().contains(connection.connectionName()))
         return;
     if (!m_connection.transaction())
-        throw DatabaseError::fromSql(m_connection.lastError(), QStringLiteral("Could not start a transaction."));
+        throw DatabaseError::fromSql(m_connection.lastError(),
+                                     QStringLiteral("Could not start a transaction."));
     connectionsInTransaction().insert(connection.connectionName());
     m_owned = true;
 }

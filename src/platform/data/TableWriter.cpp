@@ -88,8 +88,9 @@ void TableWriter::insertRow(Database &database, const TableDef &table, const QSt
 }
 
 // The values of the key condition, in the order StatementBuilder::keyCondition names them.
-void TableWriter::appendKeyValues(const TableDef &table, const QStringList &fields, const QVariantList &oldValues,
-                                  const QVariant &rowId, QVariantList &binds) const
+void TableWriter::appendKeyValues(const TableDef &table, const QStringList &fields,
+                                  const QVariantList &oldValues, const QVariant &rowId,
+                                  QVariantList &binds) const
 {
     if (table.hasRowIdKey()) {
         binds.append(rowId);

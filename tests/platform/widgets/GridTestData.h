@@ -36,7 +36,9 @@ struct GridTestData
     {
         data::Transaction transaction(db);
         data::PreparedStatement insert(
-            db, QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName) VALUES (?, ?, 'Ann', ?)"));
+            db,
+            QStringLiteral(
+                "INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName) VALUES (?, ?, 'Ann', ?)"));
         for (int i = 1; i <= count; ++i) {
             const QString last = QStringLiteral("Emp %1").arg(i, 5, 10, QLatin1Char('0'));
             insert.bind(0, QStringLiteral("9%1").arg(i, 8, 10, QLatin1Char('0')));
