@@ -346,9 +346,11 @@ int SchemaCatalog::storedVersion(QSqlDatabase &db)
     const QStringList tables = db.tables();
     if (!tables.contains(versionTable, Qt::CaseInsensitive))
         return 0;
+    static const TableDef versionDef = versionTableDef();
+    const StatementBuilder statements(versionDef);
     QSqlQuery query(db);
-    query.prepare(
-        QStringLiteral("SELECT \"VALUE\" FROM %1 WHERE \"NAME\" = ?").arg(quoted(QString(versionTable))));
+    query.prepare(statements.select({QStringLiteral("VALUE")}) + QLatin1String(" WHERE ") +
+                  statements.keyCondition());
     query.addBindValue(QString(versionKey));
     if (!query.exec())
         throw DatabaseError::fromSql(query.lastError(),

@@ -12,7 +12,9 @@ namespace kodal::data {
 class Database;
 
 // Ad-hoc statements. Every value goes in as a bound parameter (positional "?" or named ":NAME"), never
-// pasted into the text. Table names written as file names ("Wages.DB") are mapped by tableSql().
+// pasted into the text. Table names written as file names ("Wages.DB") are mapped by tableSql(). The
+// statements that write a catalog table's rows come from StatementBuilder; rows are read a row at a time
+// through RowReader, and a statement run many times is a PreparedStatement.
 class SqlCommand
 {
 public:
@@ -31,6 +33,7 @@ public:
     static QVariantList firstRow(QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
     // The quoted SQL name of a catalog table given by name or file name; throws NotFound when unknown.
     static QString tableSql(const QString &nameOrFile);
+    // An identifier quoted as StatementBuilder quotes it.
     static QString quoted(const QString &identifier);
 };
 
