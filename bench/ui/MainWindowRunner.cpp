@@ -2,14 +2,15 @@
 
 #include "PaintWatcher.h"
 
-#include "app/MainState.h"
+#include "app/ApplicationContext.h"
+#include "app/EmployeeListPanel.h"
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/security/UserSecurity.h"
 #include "platform/system/IniFile.h"
-#include "platform/ui/Messages.h"
 #include "platform/system/ProgramDirs.h"
 #include "platform/system/SettingsStore.h"
+#include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DataGridModel.h"
 
@@ -53,7 +54,9 @@ MainWindowRunner::MainWindowRunner()
 MainWindowRunner::~MainWindowRunner()
 {
     m_window.reset();
-    delete employees::dmMaster.data();
+    if (m_context)
+        m_context->closeDataModule();
+    m_context.reset();
 }
 
 TaskResult MainWindowRunner::run(ListTask task)
@@ -73,18 +76,20 @@ TaskResult MainWindowRunner::run(ListTask task)
 
 void MainWindowRunner::logIn()
 {
-    m_window = std::make_unique<app::MainWindow>();
-    m_window->userSecurity()->addLoginHandler(
-        [] { return std::optional(security::LoginAnswer{kAdministrator, kAdministrator}); });
+    m_context = std::make_unique<app::ApplicationContext>();
+    m_window = std::make_unique<app::MainWindow>(*m_context);
+    m_window->userSecurity()->addLoginHandler([] {
+        return std::optional(security::LoginAnswer{kAdministrator, kAdministrator});
+    });
     if (!m_window->userSecurity()->login(m_window.get()))
         throw std::runtime_error("The built-in administrator cannot log in.");
 }
 
 void MainWindowRunner::openWindow()
 {
-    if (!m_window->FormCreate())
+    if (!m_window->initialize())
         throw std::runtime_error("The main window's creation failed.");
-    m_window->RestoreState();
+    m_window->restoreSettings();
     checkNoMessage();
 }
 
@@ -99,7 +104,7 @@ void MainWindowRunner::showWindow()
 void MainWindowRunner::settle()
 {
     // The employees are counted after the first paint; a user's next click comes after that.
-    if (!QTest::qWaitFor([] { return app::EmployeeCount >= 0; }, 60000))
+    if (!QTest::qWaitFor([this] { return m_context->employeeCount() >= 0; }, 60000))
         throw std::runtime_error("The employees were never counted.");
     QCoreApplication::processEvents();
 }
@@ -158,7 +163,7 @@ TaskResult MainWindowRunner::sortByHeading()
 
     QElapsedTimer timer;
     timer.start();
-    m_window->grdEmployeeListHeadingClick(kSortField);
+    m_window->employeeList()->sortByColumn(kSortField);
     watcher.waitForPaint();
     const double ms = elapsedMs(timer);
     checkNoMessage();

@@ -6,8 +6,9 @@
 #include <memory>
 
 namespace kodal::app {
+class ApplicationContext;
 class MainWindow;
-}
+} // namespace kodal::app
 namespace kodal::widgets {
 class DataGrid;
 }
@@ -56,6 +57,7 @@ private:
     TaskResult scrollToEnd();
     TaskResult login();
 
+    std::unique_ptr<app::ApplicationContext> m_context; // outlives the window
     std::unique_ptr<app::MainWindow> m_window;
 };
 

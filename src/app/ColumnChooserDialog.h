@@ -3,14 +3,19 @@
 #include <QDialog>
 #include <QList>
 
-class QListWidget;
+#include <memory>
+
 class QPushButton;
+
+namespace Ui {
+class ColumnChooserDialog;
+}
 
 namespace kodal::app {
 
-// The column chooser of the employee list: which columns are shown and in which order. The fixed first
-// column is never listed. Items are tied to columns by field name, so two columns that carry the same
-// heading stay apart.
+// The column chooser (component frmMainColumns) of the employee list: which columns are shown and in which
+// order. The fixed first column is never listed. Items are tied to columns by field name, so two columns that
+// carry the same heading stay apart.
 class ColumnChooserDialog : public QDialog
 {
     Q_OBJECT
@@ -31,20 +36,15 @@ public:
     // The choice: every listed column in its new order with its visibility (meaningful after OK).
     QList<Column> columns() const;
 
-    void SetButtonState();
+    // Enables the move buttons by the current item's place and Show/Hide All by the ticks.
+    void updateButtons();
 
 private:
-    void FormShow();
-    void MoveButtonsClick(QPushButton *button);
-    void ShowHideBtnClick(bool show);
+    void fillList();
+    void moveCurrent(QPushButton *button);
+    void setAllChecked(bool checked);
 
-    QListWidget *m_list = nullptr;
-    QPushButton *m_moveUp = nullptr;
-    QPushButton *m_moveDown = nullptr;
-    QPushButton *m_moveFirst = nullptr;
-    QPushButton *m_moveLast = nullptr;
-    QPushButton *m_showAll = nullptr;
-    QPushButton *m_hideAll = nullptr;
+    std::unique_ptr<Ui::ColumnChooserDialog> m_ui;
     QList<Column> m_columns;
 };
 

@@ -1,7 +1,12 @@
-// The main window's life: login, creation, show, activation and close, and the settings kept between runs.
+// The main window's life: login, creation, show, activation and close.
 #include "app/MainWindow.h"
 
-#include "app/MainState.h"
+#include "ui_CurrentEmployeePanel.h"
+#include "ui_MainWindow.h"
+
+#include "app/ApplicationContext.h"
+#include "app/EmployeeListPanel.h"
+#include "app/MenuStates.h"
 #include "app/WelcomeDialog.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/FilterParser.h"
@@ -9,54 +14,33 @@
 #include "platform/security/UserSecurity.h"
 #include "platform/system/Clock.h"
 #include "platform/system/IniFile.h"
-#include "platform/ui/Messages.h"
 #include "platform/system/ProgramDirs.h"
-#include "platform/system/SettingsStore.h"
+#include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/FormBinder.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QLabel>
 #include <QLocale>
-#include <QSplitter>
-#include <QToolBar>
 
 #include <functional>
 
 namespace kodal::app {
-
-using employees::dmMaster;
-using employees::EmployeeDataModule;
 
 using system::IniFile;
 using ui::Messages;
 
 namespace {
 
-// The settings group the window's state has always been kept under.
-const QString kSettingsGroup = QStringLiteral("TMainfrm");
-
-IniFile myKodalIni()
-{
-    return IniFile(system::programPath(QStringLiteral("MyKodal.Ini")));
-}
-
-// The ten stored properties: what each key holds.
-const char *const kStoredChecks[] = {"mnuMyDatabase", "mnuSamples", "mnuCurrentEmployee", "mnuExplorer",
-                                     "mnuGotoColumn", "mnuToolbar"};
-
-std::optional<bool> storedBool(const QSettings &s, const QString &key)
-{
-    const QVariant v = s.value(key);
-    const QString text = v.toString().trimmed().toLower();
-    if (text == QLatin1String("true") || text == QLatin1String("1"))
-        return true;
-    if (text == QLatin1String("false") || text == QLatin1String("0"))
-        return false;
-    return std::nullopt; // missing or bogus: the design value stays
-}
+// The settings file's section and key of the welcome prompt's "don't show again".
+const QString kLoginHelpSection = QStringLiteral("TLoginHelp");
+const QString kLoginHelpChecked = QStringLiteral("LoginMsgChecked");
+// The section of the filter kept between runs.
+const QString kFilterSection = QStringLiteral("TFilterSettings");
+const QString kFilterKey = QStringLiteral("Filter");
+const QString kFilteredCountKey = QStringLiteral("FilteredCount");
+// The program directory's folder for private files, made at start-up.
+const QString kPrivateFolder = QStringLiteral("PRIV");
 
 // Runs `then` once, after the watched widget has painted for the first time.
 class AfterFirstPaint : public QObject
@@ -88,45 +72,65 @@ private:
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(ApplicationContext &context, QWidget *parent)
+    : QMainWindow(parent), m_context(context), m_ui(std::make_unique<Ui::MainWindow>()),
+      m_employeeUi(std::make_unique<Ui::CurrentEmployeePanel>()),
+      m_menuStates(std::make_unique<MenuStates>(*this, context))
 {
-    setupUi();
-    m_usersCS = new security::UserSecurity(this);
-    m_usersCS->setObjectName(QStringLiteral("UsersCS1"));
-    m_usersCS->setAppKey(QStringLiteral("Kodal Users"));
-    registerCommands();
+    setupForm();
+    m_menuStates->registerCommands();
     bindCommands();
-    Mainfrm = this;
-    forms::setMainCommands(this);
+    m_context.setMainWindow(this);
+    m_context.setCommands(this);
 }
 
 MainWindow::~MainWindow()
 {
-    if (forms::mainCommands() == this)
-        forms::setMainCommands(nullptr);
+    // The data module may close after the window (with a context the window owns): its signals must no
+    // longer reach a window half gone.
+    if (employees::EmployeeDataModule *dm = m_context.dataModule())
+        dm->qsEmployee->disconnect(this);
+    if (m_context.commands() == this)
+        m_context.setCommands(nullptr);
     if (m_shown && !m_stateSaved)
-        SaveState();
+        saveSettings();
+}
+
+security::UserSecurity *MainWindow::userSecurity() const
+{
+    return &m_context.userSecurity();
+}
+
+EmployeeListPanel *MainWindow::employeeList() const
+{
+    return m_ui->pnlEmployeeList;
+}
+
+widgets::DataGrid *MainWindow::employeeGrid() const
+{
+    return m_ui->pnlEmployeeList->grid();
 }
 
 // ---- login ----------------------------------------------------------------------------------------------
 
-bool MainWindow::LoginUser()
+bool MainWindow::logIn()
 {
     // This login shows the welcome prompt (until it is ticked off) and the login dialog; once it succeeds,
     // the remembered login answers every later one without a dialog.
-    m_usersCS->removeLoginHandler(m_reloginHandler);
+    security::UserSecurity *security = &m_context.userSecurity();
+    security->removeLoginHandler(m_reloginHandler);
     m_reloginHandler = 0;
-    connect(m_usersCS, &security::UserSecurity::aboutToLogIn, this, &MainWindow::UsersCS1BeforeLogin,
+    connect(security, &security::UserSecurity::aboutToLogIn, this, &MainWindow::showWelcomeOnce,
             Qt::SingleShotConnection);
-    connect(m_usersCS, &security::UserSecurity::loginFinished, this, &MainWindow::UsersCS1AfterLogin,
+    connect(security, &security::UserSecurity::loginFinished, this, &MainWindow::rememberLogin,
             Qt::SingleShotConnection);
-    return m_usersCS->login(this);
+    return security->login(this);
 }
 
-void MainWindow::UsersCS1BeforeLogin()
+void MainWindow::showWelcomeOnce()
 {
-    const IniFile ini = myKodalIni();
-    if (!ini.readBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), false)) {
+    const IniFile ini = m_context.settingsFile();
+    if (!ini.readBool(kLoginHelpSection, kLoginHelpChecked, false)) {
         WelcomeDialog prompt(this);
         prompt.exec();
         // Written once the user is logged in: a refused login leaves every settings file as it was.
@@ -134,50 +138,52 @@ void MainWindow::UsersCS1BeforeLogin()
     }
 }
 
-void MainWindow::UsersCS1AfterLogin(bool loggedIn)
+void MainWindow::rememberLogin(bool loggedIn)
 {
     if (!loggedIn)
         return;
-    LoginUserName = m_usersCS->currentUserName();
-    LoginPassword = m_usersCS->currentPassword();
-    m_reloginHandler = m_usersCS->addLoginHandler([] {
-        return std::optional(security::LoginAnswer{LoginUserName, LoginPassword});
+    security::UserSecurity &security = m_context.userSecurity();
+    m_context.rememberLogin(security.currentUserName(), security.currentPassword());
+    // Later logins of the session (the security layer's silent re-login) answer with the remembered user.
+    m_reloginHandler = security.addLoginHandler([this] {
+        return std::optional(security::LoginAnswer{m_context.loginUserName(), m_context.loginPassword()});
     });
     if (m_promptChecked) {
-        IniFile ini = myKodalIni();
-        ini.writeBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), *m_promptChecked);
+        IniFile ini = m_context.settingsFile();
+        ini.writeBool(kLoginHelpSection, kLoginHelpChecked, *m_promptChecked);
         ini.save();
     }
 }
 
 // ---- creation -------------------------------------------------------------------------------------------
 
-bool MainWindow::FormCreate()
+bool MainWindow::initialize()
 {
-    FormLoading = true;
-    QDir().mkpath(system::programPath(QStringLiteral("PRIV")));
+    m_context.setLoading(true);
+    QDir().mkpath(system::programPath(kPrivateFolder));
+    employees::EmployeeDataModule *module = nullptr;
     try {
-        dmMaster = new EmployeeDataModule(qApp);
+        module = m_context.createDataModule();
     } catch (const data::DatabaseError &e) {
         Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok);
         return false;
     }
-    if (!dmMaster->DMfrmCreate())
+    if (!module->DMfrmCreate())
         return false;
-    ApplyRestriction();
-    RestoreBandOrder();
+    applyRestriction();
+    restoreBandOrder();
     return true;
 }
 
-void MainWindow::ApplyRestriction()
+void MainWindow::applyRestriction()
 {
     // The restriction is a filter text in the program's one grammar; it is parsed, never pasted, so a
     // department named with an apostrophe works. A restriction that cannot be read, or does not parse, hides
     // every employee: failing open would show this user the very records it keeps from them.
-    data::Query &q = *dmMaster->qEmployee;
+    data::Query &q = *m_context.dataModule()->qEmployee;
     q.close();
     QString why;
-    const std::optional<QString> stored = m_usersCS->additionalInfo(&why);
+    const std::optional<QString> stored = m_context.userSecurity().additionalInfo(&why);
     if (stored && stored->trimmed().isEmpty()) {
         q.setSqlLine(2, QStringLiteral(" "));
         return;
@@ -208,113 +214,6 @@ void MainWindow::ApplyRestriction()
                    ui::MessageType::Error, ui::MessageButton::Ok);
 }
 
-// ---- stored state ---------------------------------------------------------------------------------------
-
-void MainWindow::RestoreState()
-{
-    auto settings = system::SettingsStore::open();
-    settings->beginGroup(kSettingsGroup);
-    const QByteArray geometry = settings->value(QStringLiteral("Geometry")).toByteArray();
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        resize(800, 600);
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
-    if (storedBool(*settings, QStringLiteral("Maximized")).value_or(false))
-        setWindowState(windowState() | Qt::WindowMaximized);
-    for (const char *name : kStoredChecks) {
-        if (const auto v = storedBool(*settings, QLatin1String(name) + QStringLiteral(".Checked")))
-            action(QLatin1String(name))->setChecked(*v);
-    }
-    // Exactly one database is checked; anything else stored falls back to the samples.
-    if (action(QStringLiteral("mnuMyDatabase"))->isChecked() == action(QStringLiteral("mnuSamples"))->isChecked()) {
-        action(QStringLiteral("mnuMyDatabase"))->setChecked(false);
-        action(QStringLiteral("mnuSamples"))->setChecked(true);
-    }
-    for (QWidget *panel : {m_pnlMainMenuTree, m_pnlCurrentEmployee, m_pnlColumnView}) {
-        if (const auto v = storedBool(*settings, panel->objectName() + QStringLiteral(".Visible")))
-            panel->setVisible(*v);
-    }
-    bool ok = false;
-    const int width = settings->value(QStringLiteral("pnlMainMenuTree.Width")).toInt(&ok);
-    if (ok && width >= 240 && width <= 350)
-        m_splitter->setSizes({width, std::max(400, this->width() - width)});
-}
-
-void MainWindow::SaveState()
-{
-    auto settings = system::SettingsStore::open();
-    settings->beginGroup(kSettingsGroup);
-    settings->setValue(QStringLiteral("Geometry"), saveGeometry());
-    settings->setValue(QStringLiteral("Maximized"), isMaximized());
-    for (const char *name : kStoredChecks)
-        settings->setValue(QLatin1String(name) + QStringLiteral(".Checked"), action(QLatin1String(name))->isChecked());
-    for (QWidget *panel : {m_pnlMainMenuTree, m_pnlCurrentEmployee, m_pnlColumnView})
-        settings->setValue(panel->objectName() + QStringLiteral(".Visible"), !panel->isHidden());
-    settings->setValue(QStringLiteral("pnlMainMenuTree.Width"), m_pnlMainMenuTree->width());
-    m_stateSaved = true;
-}
-
-QStringList MainWindow::bandOrder() const
-{
-    // The bands' current order: top to bottom, then left to right.
-    QList<QToolBar *> bands{m_tbMainMenu, m_tbMainToolBar, m_bandCurrentEmployee};
-    std::stable_sort(bands.begin(), bands.end(), [this](QToolBar *a, QToolBar *b) {
-        const QRect ra = a->geometry(), rb = b->geometry();
-        return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
-    });
-    if (!m_shown) // not laid out yet: the order they were put in
-        bands = m_bandOrder;
-    QStringList names;
-    for (QToolBar *band : bands)
-        names.append(bandControlName(band));
-    return names;
-}
-
-QString MainWindow::bandControlName(const QToolBar *band) const
-{
-    return band == m_bandCurrentEmployee ? m_pnlCurrentEmployee->objectName() : band->objectName();
-}
-
-void MainWindow::RestoreBandOrder()
-{
-    const IniFile ini = myKodalIni();
-    const QStringList design = {QStringLiteral("tbMainMenu"), QStringLiteral("tbMainToolBar"),
-                                QStringLiteral("pnlCurrentEmployee")};
-    QList<QToolBar *> ordered;
-    for (int i = 0; i < 3; ++i) {
-        const QString name = ini.readString(QStringLiteral("TCoolBar"), QStringLiteral("ControlName%1").arg(i), design[i]);
-        for (QToolBar *band : {m_tbMainMenu, m_tbMainToolBar, m_bandCurrentEmployee}) {
-            if (bandControlName(band) == name.trimmed() && !ordered.contains(band))
-                ordered.append(band);
-        }
-    }
-    // A band no key named keeps its relative place after the named ones.
-    for (QToolBar *band : {m_tbMainMenu, m_tbMainToolBar, m_bandCurrentEmployee}) {
-        if (!ordered.contains(band))
-            ordered.append(band);
-    }
-    for (QToolBar *band : ordered)
-        removeToolBar(band);
-    for (QToolBar *band : ordered) {
-        addToolBar(Qt::TopToolBarArea, band);
-        band->show();
-        if (band != ordered.last())
-            addToolBarBreak(Qt::TopToolBarArea);
-    }
-    m_bandOrder = ordered;
-}
-
-void MainWindow::SaveBandOrder()
-{
-    IniFile ini = myKodalIni();
-    ini.eraseSection(QStringLiteral("TCoolBar"));
-    const QStringList names = bandOrder();
-    for (int i = 0; i < names.size(); ++i)
-        ini.writeString(QStringLiteral("TCoolBar"), QStringLiteral("ControlName%1").arg(i), names[i]);
-    ini.save();
-}
-
 // ---- show, activation and close -------------------------------------------------------------------------
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -322,7 +221,7 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        openEmployeeList();
     }
 }
 
@@ -330,85 +229,91 @@ void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+        onActivated();
 }
 
-void MainWindow::FormActivate()
+void MainWindow::onActivated()
 {
-    FormLoading = false;
-    SetMenuItemStates();
+    m_context.setLoading(false);
+    updateMenuStates();
 }
 
-void MainWindow::FormShow()
+void MainWindow::openEmployeeList()
 {
-    IniFile ini = myKodalIni();
-    m_dateLbl->setText(QStringLiteral("Today is ") +
-                       QLocale(QLocale::English).toString(system::Clock::today(), QStringLiteral("dddd - MMMM d, yyyy")));
+    IniFile ini = m_context.settingsFile();
+    employees::EmployeeDataModule *dm = m_context.dataModule();
+    m_employeeUi->DateLbl->setText(
+        QStringLiteral("Today is ") +
+        QLocale(QLocale::English).toString(system::Clock::today(), QStringLiteral("dddd - MMMM d, yyyy")));
     m_pnlCurrentEmployee->setVisible(action(QStringLiteral("mnuCurrentEmployee"))->isChecked());
-    m_tbMainToolBar->setVisible(action(QStringLiteral("mnuToolbar"))->isChecked());
+    m_ui->tbMainToolBar->setVisible(action(QStringLiteral("mnuToolbar"))->isChecked());
     try {
         if (action(QStringLiteral("mnuSamples"))->isChecked()) {
-            dmMaster->Database1->close();
-            dmMaster->Database1->setAliasName(QStringLiteral("KodalSamples"));
-            dmMaster->Database1->open();
+            dm->Database1->close();
+            dm->Database1->setAliasName(QStringLiteral("KodalSamples"));
+            dm->Database1->open();
         }
-        dmMaster->OpenAllDatasets();
-        SetMainCaption();
-        RestoreFilter(ini);
+        dm->OpenAllDatasets();
+        updateCaption();
+        restoreFilter(ini);
     } catch (const data::DatabaseError &e) {
         Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
     }
     // Counting every employee waits until the list is on the screen, which needs only its first rows; until
-    // then the list counts as not empty (EmployeeCount -1).
-    const data::Query *q = dmMaster ? dmMaster->qEmployee : nullptr;
+    // then the list counts as not empty (employee count -1).
+    const data::Query *q = dm ? dm->qEmployee : nullptr;
     if (q && q->isActive() && !q->isEmpty()) {
-        EmployeeCount = FilteredCount = -1;
-        new AfterFirstPaint(m_grid->viewport(), [this] {
-            RecountEmployees();
-            SetFormFunctions();
-            SetMenuItemStates();
+        m_context.setCounts(-1, -1);
+        new AfterFirstPaint(employeeGrid()->viewport(), [this] {
+            recountEmployees();
+            updateStates();
+            updateMenuStates();
         });
     } else {
-        RecountEmployees();
+        recountEmployees();
     }
-    showGrid();
-    FillGotoCombo();
-    SetFormFunctions();
-    SetMenuItemStates();
+    m_ui->pnlEmployeeList->open();
+    // The current-employee box moves the list to the employee typed or picked, and names the current one.
+    widgets::FormBinder(*dm).bind(*m_pnlCurrentEmployee);
+    connectList();
+    m_ui->pnlEmployeeList->fillGoToColumn();
+    updateStates();
+    updateMenuStates();
 }
 
-void MainWindow::RestoreFilter(const IniFile &ini)
+void MainWindow::restoreFilter(const IniFile &ini)
 {
-    const QString text = ini.readString(QStringLiteral("TFilterSettings"), QStringLiteral("Filter"));
+    const QString text = ini.readString(kFilterSection, kFilterKey);
     if (text.trimmed().isEmpty())
         return;
+    data::Query *q = m_context.dataModule()->qEmployee;
     try {
-        dmMaster->qEmployee->setFilter(text);
-        dmMaster->qEmployee->setFiltered(true);
+        q->setFilter(text);
+        q->setFiltered(true);
     } catch (const data::FilterError &) {
         // A stored filter that no longer reads (a damaged settings file) starts the list unfiltered.
-        dmMaster->qEmployee->setFiltered(false);
+        q->setFiltered(false);
     }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!FormCloseQuery()) {
+    if (!saveFilter()) {
         event->ignore();
         return;
     }
-    SaveState();
-    FormClose();
+    saveSettings();
+    saveLayout();
     QMainWindow::closeEvent(event);
 }
 
-bool MainWindow::FormCloseQuery()
+bool MainWindow::saveFilter()
 {
-    IniFile ini = myKodalIni();
-    const bool filtered = dmMaster && dmMaster->qEmployee->isFiltered();
-    ini.writeString(QStringLiteral("TFilterSettings"), QStringLiteral("Filter"),
-                    filtered ? dmMaster->qEmployee->filter() : QString());
-    ini.writeInteger(QStringLiteral("TFilterSettings"), QStringLiteral("FilteredCount"), FilteredCount);
+    IniFile ini = m_context.settingsFile();
+    const data::Query *q = m_context.dataModule() ? m_context.dataModule()->qEmployee : nullptr;
+    const bool filtered = q && q->isFiltered();
+    ini.writeString(kFilterSection, kFilterKey, filtered ? q->filter() : QString());
+    ini.writeInteger(kFilterSection, kFilteredCountKey, m_context.filteredCount());
     // Told once per exit: a settings file that cannot be written, or could not be read and so is kept as it
     // is, must not pass unnoticed.
     if (!ini.save())
@@ -416,10 +321,10 @@ bool MainWindow::FormCloseQuery()
     return true;
 }
 
-void MainWindow::FormClose()
+void MainWindow::saveLayout()
 {
-    saveGridLayout();
-    SaveBandOrder();
+    m_ui->pnlEmployeeList->saveLayout();
+    saveBandOrder();
 }
 
 } // namespace kodal::app

@@ -2,13 +2,17 @@
 // the hand-offs to the security layer. Commands whose windows are not built yet do nothing.
 #include "app/MainWindow.h"
 
-#include "app/MainState.h"
+#include "ui_CurrentEmployeePanel.h"
+#include "ui_MainWindow.h"
+
+#include "app/ApplicationContext.h"
+#include "app/EmployeeListPanel.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/security/UserSecurity.h"
-#include "platform/ui/Desktop.h"
 #include "platform/system/IniFile.h"
-#include "platform/ui/Messages.h"
 #include "platform/system/ProgramDirs.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,15 +23,19 @@
 
 namespace kodal::app {
 
-using employees::dmMaster;
-using employees::EmployeeDataModule;
-
 using ui::Messages;
+
+namespace {
+
+// The settings file's company section: the company's name and the name the user gave the own database.
+const QString kSettingsSection = QStringLiteral("Settings");
+const QString kCompanyKey = QStringLiteral("Company");
+const QString kDatabaseKey = QStringLiteral("Database");
+
+} // namespace
 
 QAction *MainWindow::action(const QString &name) const
 {
-    if (name == QLatin1String("MainMenu1"))
-        return m_mainMenu;
     const QList<QAction *> all = findChildren<QAction *>(name);
     return all.isEmpty() ? nullptr : all.first();
 }
@@ -39,27 +47,29 @@ void MainWindow::bindCommands()
     };
     for (const char *nav : {"tbFirstBtn", "tbPriorBtn", "tbNextBtn", "tbLastBtn"}) {
         QAction *button = action(QLatin1String(nav));
-        connect(button, &QAction::triggered, this, [this, button] { SetGridFunctions(button); });
+        connect(button, &QAction::triggered, this, [this, button] { moveCurrent(button); });
     }
-    on("tbRefreshBtn", &MainWindow::tbRefreshBtnClick);
-    on("mnuRefreshData", &MainWindow::tbRefreshBtnClick);
-    on("tbClearFilter", &MainWindow::tbClearFilterClick);
-    on("mnuClearFilter", &MainWindow::tbClearFilterClick);
+    on("tbRefreshBtn", &MainWindow::refresh);
+    on("mnuRefreshData", &MainWindow::refresh);
+    on("tbClearFilter", &MainWindow::clearFilter);
+    on("mnuClearFilter", &MainWindow::clearFilter);
     on("tbCloseBtn", &MainWindow::close);
     on("mnuExit", &MainWindow::close);
     on("tbHelpBtn", [this] { ui::Desktop::showHelp(2030, this); });
     on("mnuHelpContents", [this] { ui::Desktop::showHelp(0, this); });
     on("mnuHelpIndex", [this] { ui::Desktop::showHelp(0, this); });
-    on("mnuMyDatabase", [this] { SetUsersDatabase(QStringLiteral("Kodal")); });
-    on("mnuSamples", [this] { SetUsersDatabase(QStringLiteral("KodalSamples")); });
-    on("smnuUsersAdministration", &MainWindow::smnuUsersAdministrationClick);
-    on("mnuChangePassword", &MainWindow::mnuChangePasswordClick);
-    on("mnuColumns", &MainWindow::mnuColumnsClick);
-    on("popColumns", &MainWindow::mnuColumnsClick);
-    on("mnuToolbar", [this] { toggleView(action(QStringLiteral("mnuToolbar")), m_tbMainToolBar); });
-    on("mnuCurrentEmployee", [this] { toggleView(action(QStringLiteral("mnuCurrentEmployee")), m_bandCurrentEmployee); });
-    on("mnuGotoColumn", [this] { toggleView(action(QStringLiteral("mnuGotoColumn")), m_pnlColumnView); });
-    on("mnuExplorer", &MainWindow::mnuExplorerClick);
+    on("mnuMyDatabase", [this] { switchDatabase(QStringLiteral("Kodal")); });
+    on("mnuSamples", [this] { switchDatabase(QStringLiteral("KodalSamples")); });
+    on("smnuUsersAdministration", &MainWindow::showUsersAdministration);
+    on("mnuChangePassword", &MainWindow::changePassword);
+    on("mnuColumns", [this] { m_ui->pnlEmployeeList->chooseColumns(); });
+    on("popColumns", [this] { m_ui->pnlEmployeeList->chooseColumns(); });
+    on("mnuToolbar", [this] { toggleView(action(QStringLiteral("mnuToolbar")), m_ui->tbMainToolBar); });
+    on("mnuCurrentEmployee",
+       [this] { toggleView(action(QStringLiteral("mnuCurrentEmployee")), m_ui->bandCurrentEmployee); });
+    on("mnuGotoColumn",
+       [this] { toggleView(action(QStringLiteral("mnuGotoColumn")), m_ui->pnlEmployeeList->columnView()); });
+    on("mnuExplorer", &MainWindow::toggleExplorer);
     // A pop-up item runs its main-menu twin.
     for (QAction *pop : findChildren<QAction *>()) {
         const QString name = pop->objectName();
@@ -73,32 +83,35 @@ void MainWindow::bindCommands()
             connect(pop, &QAction::triggered, main, &QAction::trigger);
     }
     for (const char *menu : {"mnuFile", "mnuEdit", "mnuTools"})
-        connect(action(QLatin1String(menu))->menu(), &QMenu::aboutToShow, this, &MainWindow::SetMenuItemStates);
-    connect(m_popGridMenu, &QMenu::aboutToShow, this, &MainWindow::SetMenuItemStates);
+        connect(action(QLatin1String(menu))->menu(), &QMenu::aboutToShow, this,
+                &MainWindow::updateMenuStates);
+    connect(m_ui->popGridMenu, &QMenu::aboutToShow, this, &MainWindow::updateMenuStates);
 }
 
 void MainWindow::toggleView(QAction *item, QWidget *part)
 {
     // The item is a check item: its mark has flipped already.
     part->setVisible(item->isChecked());
-    if (part == m_bandCurrentEmployee)
+    if (part == m_ui->bandCurrentEmployee)
         m_pnlCurrentEmployee->setVisible(item->isChecked());
 }
 
-void MainWindow::mnuExplorerClick()
+void MainWindow::toggleExplorer()
 {
     const bool show = action(QStringLiteral("mnuExplorer"))->isChecked();
-    m_pnlMainMenuTree->setVisible(show);
+    m_ui->pnlMainMenuTree->setVisible(show);
     if (show)
-        m_splitter->setSizes({224, std::max(400, width() - 224)});
+        m_ui->Splitter1->setSizes({224, std::max(400, width() - 224)});
 }
 
 void MainWindow::markDatabaseNodes()
 {
     // The marks follow the alias; holding the tree's signals keeps this from running a switch.
-    const QString alias = dmMaster ? dmMaster->Database1->aliasName() : QString();
-    const QSignalBlocker hold(m_tvExplorer);
-    for (const auto &[name, wanted] : {std::pair{"mnuMyDatabase", "Kodal"}, std::pair{"mnuSamples", "KodalSamples"}}) {
+    const employees::EmployeeDataModule *dm = m_context.dataModule();
+    const QString alias = dm ? dm->Database1->aliasName() : QString();
+    const QSignalBlocker hold(m_ui->tvExplorer);
+    for (const auto &[name, wanted] :
+         {std::pair{"mnuMyDatabase", "Kodal"}, std::pair{"mnuSamples", "KodalSamples"}}) {
         QAction *item = action(QLatin1String(name));
         const bool on = alias == QLatin1String(wanted);
         {
@@ -110,86 +123,89 @@ void MainWindow::markDatabaseNodes()
     }
 }
 
-void MainWindow::SetUsersDatabase(const QString &alias)
+void MainWindow::switchDatabase(const QString &alias)
 {
-    if (!dmMaster || dmMaster->Database1->aliasName() == alias) {
+    employees::EmployeeDataModule *dm = m_context.dataModule();
+    if (!dm || dm->Database1->aliasName() == alias) {
         markDatabaseNodes();
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString previous = dmMaster->Database1->aliasName();
+    const QString previous = dm->Database1->aliasName();
     try {
-        dmMaster->Database1->close();
-        dmMaster->Database1->setAliasName(alias);
-        dmMaster->Database1->open();
-        dmMaster->OpenAllDatasets();
+        dm->Database1->close();
+        dm->Database1->setAliasName(alias);
+        dm->Database1->open();
+        dm->OpenAllDatasets();
     } catch (const data::DatabaseError &e) {
         QApplication::restoreOverrideCursor();
         Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
         // Back to the database that was open, so the window never stands on nothing.
-        dmMaster->Database1->close();
-        dmMaster->Database1->setAliasName(previous);
+        dm->Database1->close();
+        dm->Database1->setAliasName(previous);
         try {
-            dmMaster->Database1->open();
-            dmMaster->OpenAllDatasets();
+            dm->Database1->open();
+            dm->OpenAllDatasets();
         } catch (const data::DatabaseError &) {
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     markDatabaseNodes();
-    RecountEmployees();
+    recountEmployees();
     QApplication::restoreOverrideCursor();
-    SetMenuItemStates();
-    SetFormFunctions();
+    updateMenuStates();
+    updateStates();
 }
 
-void MainWindow::tbRefreshBtnClick()
+void MainWindow::refresh()
 {
-    if (!dmMaster)
+    employees::EmployeeDataModule *dm = m_context.dataModule();
+    if (!dm)
         return;
     try {
-        dmMaster->qEmployee->close();
-        dmMaster->qEmployee->open();
+        dm->qEmployee->close();
+        dm->qEmployee->open();
     } catch (const data::DatabaseError &e) {
         Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
     }
-    RecountEmployees();
-    SetFormFunctions();
+    recountEmployees();
+    updateStates();
 }
 
-void MainWindow::tbClearFilterClick()
+void MainWindow::clearFilter()
 {
-    if (!dmMaster)
+    employees::EmployeeDataModule *dm = m_context.dataModule();
+    if (!dm)
         return;
     try {
-        dmMaster->qEmployee->setFiltered(false);
-        dmMaster->qEmployee->setFilter(QString());
+        dm->qEmployee->setFiltered(false);
+        dm->qEmployee->setFilter(QString());
     } catch (const data::DatabaseError &e) {
         Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
     }
-    RecountEmployees();
-    SetFormFunctions();
+    recountEmployees();
+    updateStates();
 }
 
-void MainWindow::smnuUsersAdministrationClick()
+void MainWindow::showUsersAdministration()
 {
-    m_usersCS->showUsersAdministration(this);
+    m_context.userSecurity().showUsersAdministration(this);
 }
 
-void MainWindow::mnuChangePasswordClick()
+void MainWindow::changePassword()
 {
-    if (m_usersCS->changePassword(this)) {
-        LoginUserName = m_usersCS->currentUserName();
-        LoginPassword = m_usersCS->currentPassword();
-    }
+    security::UserSecurity &security = m_context.userSecurity();
+    if (security.changePassword(this))
+        m_context.rememberLogin(security.currentUserName(), security.currentPassword());
 }
 
-void MainWindow::SetMainCaption()
+void MainWindow::updateCaption()
 {
-    const system::IniFile ini(system::programPath(QStringLiteral("MyKodal.Ini")));
-    QString company = ini.readString(QStringLiteral("Settings"), QStringLiteral("Company")).trimmed();
-    QString database = ini.readString(QStringLiteral("Settings"), QStringLiteral("Database")).trimmed();
-    setWindowTitle(QStringLiteral("Kodal - %1").arg(company.isEmpty() ? QStringLiteral("My Company") : company));
+    const system::IniFile ini = m_context.settingsFile();
+    QString company = ini.readString(kSettingsSection, kCompanyKey).trimmed();
+    QString database = ini.readString(kSettingsSection, kDatabaseKey).trimmed();
+    setWindowTitle(
+        QStringLiteral("Kodal - %1").arg(company.isEmpty() ? QStringLiteral("My Company") : company));
     QAction *myDb = action(QStringLiteral("mnuMyDatabase"));
     myDb->setText(database.isEmpty() ? QStringLiteral("My Data") : database);
     if (QTreeWidgetItem *node = explorerNode(myDb))

@@ -2,8 +2,14 @@
 // are told apart by identity, never by caption (the user renames the first database node).
 #include "app/MainWindow.h"
 
+#include "ui_MainWindow.h"
+
+#include "app/MenuStates.h"
+
 #include <QAction>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace kodal::app {
 
@@ -24,7 +30,7 @@ struct NodeSpec
 
 QTreeWidgetItem *MainWindow::explorerNode(const QAction *item) const
 {
-    for (QTreeWidgetItemIterator it(m_tvExplorer); *it; ++it) {
+    for (QTreeWidgetItemIterator it(m_ui->tvExplorer); *it; ++it) {
         if ((*it)->data(0, kActionRole).value<QObject *>() == item)
             return *it;
     }
@@ -83,11 +89,12 @@ void MainWindow::createExplorerNodes()
     // clang-format on
 
     const std::function<void(QTreeWidgetItem *, const NodeSpec &)> add = [&](QTreeWidgetItem *parent,
-                                                                              const NodeSpec &entry) {
-        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tvExplorer);
+                                                                             const NodeSpec &entry) {
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_ui->tvExplorer);
         item->setText(0, QLatin1String(entry.caption));
         if (entry.action)
-            item->setData(0, kActionRole, QVariant::fromValue<QObject *>(action(QLatin1String(entry.action))));
+            item->setData(0, kActionRole,
+                          QVariant::fromValue<QObject *>(action(QLatin1String(entry.action))));
         item->setData(0, kGroupRole, entry.group);
         for (const NodeSpec &child : entry.children)
             add(item, child);
@@ -98,29 +105,30 @@ void MainWindow::createExplorerNodes()
         node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
         node->setCheckState(0, Qt::Unchecked);
     }
-    m_tvExplorer->expandAll();
-    connect(m_tvExplorer, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *item) { tvExplorerDblClick(item); });
-    connect(m_tvExplorer, &QTreeWidget::itemChanged, this, &MainWindow::tvExplorerItemChanged);
+    m_ui->tvExplorer->expandAll();
+    connect(m_ui->tvExplorer, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { runExplorerNode(item); });
+    connect(m_ui->tvExplorer, &QTreeWidget::itemChanged, this, &MainWindow::explorerNodeChanged);
 }
 
-void MainWindow::tvExplorerDblClick(QTreeWidgetItem *item)
+void MainWindow::runExplorerNode(QTreeWidgetItem *item)
 {
     if (!item || item->data(0, kGroupRole).toBool())
         return;
     auto *command = qobject_cast<QAction *>(item->data(0, kActionRole).value<QObject *>());
-    if (!command || !isAvailable(command))
+    if (!command || !m_menuStates->isAvailable(command))
         return;
-    if (command == action(QStringLiteral("mnuMyDatabase")) || command == action(QStringLiteral("mnuSamples"))) {
+    if (command == action(QStringLiteral("mnuMyDatabase")) ||
+        command == action(QStringLiteral("mnuSamples"))) {
         if (item->checkState(0) != Qt::Checked)
-            SetUsersDatabase(command == action(QStringLiteral("mnuSamples")) ? QStringLiteral("KodalSamples")
-                                                                                : QStringLiteral("Kodal"));
+            switchDatabase(command == action(QStringLiteral("mnuSamples")) ? QStringLiteral("KodalSamples")
+                                                                           : QStringLiteral("Kodal"));
         return;
     }
     command->trigger();
 }
 
-void MainWindow::tvExplorerItemChanged(QTreeWidgetItem *item, int)
+void MainWindow::explorerNodeChanged(QTreeWidgetItem *item, int)
 {
     // Ticking a database node's radio mark switches to that database; the marks themselves are set back by
     // markDatabaseNodes, with the tree's signals held, so that following the alias never switches.
@@ -128,9 +136,9 @@ void MainWindow::tvExplorerItemChanged(QTreeWidgetItem *item, int)
     if (item->checkState(0) != Qt::Checked || !command)
         return;
     if (command == action(QStringLiteral("mnuSamples")))
-        SetUsersDatabase(QStringLiteral("KodalSamples"));
+        switchDatabase(QStringLiteral("KodalSamples"));
     else if (command == action(QStringLiteral("mnuMyDatabase")))
-        SetUsersDatabase(QStringLiteral("Kodal"));
+        switchDatabase(QStringLiteral("Kodal"));
     markDatabaseNodes();
 }
 
@@ -138,11 +146,11 @@ void MainWindow::hideExplorerNodes()
 {
     // A node is offered only where its menu item can be reached: the item and every menu above it enabled
     // and visible. Taking a right away closes the tree's way to a window as it closes the menu's.
-    for (QTreeWidgetItemIterator it(m_tvExplorer); *it; ++it) {
+    for (QTreeWidgetItemIterator it(m_ui->tvExplorer); *it; ++it) {
         if (const auto *command = qobject_cast<QAction *>((*it)->data(0, kActionRole).value<QObject *>()))
-            (*it)->setHidden(!isAvailable(command));
+            (*it)->setHidden(!m_menuStates->isAvailable(command));
     }
-    hideEmptyGroups(m_tvExplorer->invisibleRootItem());
+    hideEmptyGroups(m_ui->tvExplorer->invisibleRootItem());
     markDatabaseNodes();
 }
 
@@ -152,7 +160,7 @@ bool MainWindow::hideEmptyGroups(QTreeWidgetItem *node)
     bool anyShown = false;
     for (int i = 0; i < node->childCount(); ++i)
         anyShown = hideEmptyGroups(node->child(i)) || anyShown;
-    if (node == m_tvExplorer->invisibleRootItem())
+    if (node == m_ui->tvExplorer->invisibleRootItem())
         return anyShown;
     const bool commandless = !node->data(0, kActionRole).value<QObject *>();
     if (commandless && node->data(0, kGroupRole).toBool())

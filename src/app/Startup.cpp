@@ -1,11 +1,11 @@
 #include "app/Startup.h"
 
-#include "app/MainState.h"
+#include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/Database.h"
-#include "platform/ui/Messages.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/ui/Messages.h"
 #include "schema/KodalSchema.h"
 
 #include "samples/SampleGenerator.h"
@@ -15,7 +15,6 @@
 
 namespace kodal::app {
 
-using employees::dmMaster;
 using employees::EmployeeDataModule;
 
 void registerSampleData()
@@ -33,16 +32,8 @@ void registerDatabaseConfirmation()
                                             "Create a new, empty database there?")
                                  .arg(QDir::toNativeSeparators(dir), alias);
         return ui::Messages::show(text, ui::MessageType::Confirmation,
-                                      ui::MessageButton::Yes | ui::MessageButton::No) ==
-               ui::MessageButton::Yes;
+                                  ui::MessageButton::Yes | ui::MessageButton::No) == ui::MessageButton::Yes;
     });
-}
-
-void closeDataModule()
-{
-    // The module hangs on the application object, which would only destroy it in its own teardown: too late
-    // for a clean close of the database.
-    delete dmMaster.data();
 }
 
 int runKodal(int argc, char *argv[])
@@ -56,25 +47,29 @@ int runKodal(int argc, char *argv[])
     system::SingleInstance guard;
     if (!guard.tryAcquire()) {
         ui::Messages::showCaptioned(QStringLiteral("Kodal Application"),
-                                        QStringLiteral("Kodal is already running."),
-                                        ui::MessageType::Error, ui::MessageButton::Ok);
+                                    QStringLiteral("Kodal is already running."), ui::MessageType::Error,
+                                    ui::MessageButton::Ok);
         return 0;
     }
     registerSampleData();
     registerDatabaseConfirmation();
     int result = 0;
     {
-        MainWindow window;
-        // A refused or cancelled login ends the program before anything is created or written.
-        if (window.LoginUser() && window.FormCreate()) {
-            window.RestoreState();
-            window.show();
-            result = QApplication::exec();
+        ApplicationContext context;
+        {
+            MainWindow window(context);
+            // A refused or cancelled login ends the program before anything is created or written.
+            if (window.logIn() && window.initialize()) {
+                window.restoreSettings();
+                window.show();
+                result = QApplication::exec();
+            }
         }
+        // The end of the session, before the application object goes: the database connection closes and
+        // its write-ahead log is written into the database file.
+        context.closeDataModule();
+        context.forgetLogin();
     }
-    closeDataModule();
-    LoginUserName.clear();
-    LoginPassword.clear();
     return result;
 }
 

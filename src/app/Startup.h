@@ -12,8 +12,4 @@ void registerSampleData();
 // Before a database is created at a path that is not a default one, the user is asked to confirm it.
 void registerDatabaseConfirmation();
 
-// The end of a session, before the application object goes: closes the data module and with it its
-// database connection, the write-ahead log written into the database file.
-void closeDataModule();
-
 } // namespace kodal::app

@@ -2,11 +2,16 @@
 
 #include <QDialog>
 
-class QCheckBox;
+#include <memory>
+
+namespace Ui {
+class WelcomeDialog;
+}
 
 namespace kodal::app {
 
-// The welcome prompt shown before the first login until the user ticks "Don't display this prompt again.".
+// The welcome prompt (component PromptDlg) shown before the first login until the user ticks "Don't
+// display this prompt again.".
 class WelcomeDialog : public QDialog
 {
     Q_OBJECT
@@ -14,11 +19,12 @@ class WelcomeDialog : public QDialog
 
 public:
     explicit WelcomeDialog(QWidget *parent = nullptr);
+    ~WelcomeDialog() override;
 
     bool dontShowAgain() const;
 
 private:
-    QCheckBox *m_check = nullptr;
+    std::unique_ptr<Ui::WelcomeDialog> m_ui;
 };
 
 } // namespace kodal::app

@@ -12,6 +12,7 @@
 #include "platform/widgets/FormBinder.h"
 #include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/PageControl.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -177,17 +178,14 @@ void EditFormBase::updateStates(QObject *)
 bool EditFormBase::applyDataset(data::Dataset &dataset)
 {
     m_applied = false;
-    try {
-        dataset.post();
-    } catch (const data::DatabaseError &e) {
-        // The row stays in edit with what the user typed, so it can be corrected.
-        Messages::show(e.isKeyViolation() ? kDuplicate : e.message(), MessageType::Error, MessageButton::Ok,
-                       this, true);
-        showKeyControl(dataset);
+    widgets::ErrorTelling telling;
+    telling.text = [](const data::DatabaseError &e) { return e.isKeyViolation() ? kDuplicate : QString(); };
+    telling.beep = true;
+    // The row stays in edit with what the user typed, so it can be corrected.
+    telling.afterwards = [&](const data::DatabaseError &) { showKeyControl(dataset); };
+    const auto post = [&dataset] { dataset.post(); };
+    if (!widgets::reportErrors(this, post, telling))
         return false;
-    } catch (const data::Abort &) {
-        return false;
-    }
     m_applied = true;
     updateStates();
     return true;

@@ -10,11 +10,13 @@
 #include "platform/data/Table.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/widgets/DBComboBox.h"
 #include "platform/widgets/DBDateEdit.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBNumericEdit.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,7 +29,6 @@
 
 namespace kodal::forms {
 
-using employees::dmMaster;
 using ui::MessageButton;
 using ui::Messages;
 using ui::MessageType;
@@ -42,24 +43,15 @@ int tagOf(const QObject *object)
     return object->property("tag").toInt();
 }
 
-// The hourglass for a scope, restored however the scope ends.
-class WaitCursor
+bool checkDuplicate(data::Database &database, const QString &column, const QString &value,
+                    const QString &what)
 {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    Q_DISABLE_COPY_MOVE(WaitCursor)
-};
-
-void checkDuplicate(const QString &column, const QString &value, const QString &what)
-{
-    DuplicateFound = false;
-    if (!employees::isEmployeeValueTaken(*dmMaster->Database1, column, value))
-        return;
+    if (!employees::isEmployeeValueTaken(database, column, value))
+        return false;
     Messages::show(QStringLiteral("The %1 number \"%2\" is already \r\nassigned to another employee record.")
                        .arg(what, value),
                    MessageType::Error, MessageButton::Ok, nullptr, true);
-    DuplicateFound = true;
+    return true;
 }
 
 // Shows a dataset as stored again after its writes were rolled back.
@@ -140,19 +132,19 @@ void ReportBadDate(QWidget *sender, bool &handled)
     edit->setFocus(Qt::OtherFocusReason);
 }
 
-void CheckDuplicateSSN(const QString &ssn)
+bool checkDuplicateSsn(data::Database &database, const QString &ssn)
 {
-    checkDuplicate(QStringLiteral("SSN"), ssn, QStringLiteral("SSN"));
+    return checkDuplicate(database, QStringLiteral("SSN"), ssn, QStringLiteral("SSN"));
 }
 
-void CheckDuplicateEmployeeID(const QString &employeeId)
+bool checkDuplicateEmployeeId(data::Database &database, const QString &employeeId)
 {
-    checkDuplicate(QStringLiteral("EmployeeID"), employeeId, QStringLiteral("Employee ID"));
+    return checkDuplicate(database, QStringLiteral("EmployeeID"), employeeId, QStringLiteral("Employee ID"));
 }
 
 void RecalcLeaveTallies(employees::EmployeeDataModule &module)
 {
-    WaitCursor wait;
+    const ui::WaitCursor wait;
     employees::recalcLeaveTallies(module);
 }
 
@@ -178,7 +170,8 @@ void DeleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *
                        grid) != MessageButton::Ok)
         return;
     const bool leaveRows = module && source == module->tsLeaveDetails;
-    try {
+    // A before-delete handler that refuses says why itself.
+    const bool deleted = widgets::reportErrors(grid, [&] {
         data::Transaction transaction(*dataset->database());
         {
             data::ControlsDisabler hold(dataset);
@@ -191,12 +184,9 @@ void DeleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *
         if (leaveRows)
             RecalcLeaveTallies(*module);
         transaction.commit();
+    });
+    if (deleted)
         return;
-    } catch (const data::DatabaseError &e) {
-        Messages::show(e.message(), MessageType::Error, MessageButton::Ok, grid);
-    } catch (const data::Abort &) {
-        // A before-delete handler refused; it has said why.
-    }
     // Rolled back: every row is still stored, so show them again.
     reread(dataset);
     if (leaveRows)

@@ -19,9 +19,6 @@ class DataGrid;
 
 namespace kodal::forms {
 
-// The result of the last duplicate test (CheckDuplicateSSN, CheckDuplicateEmployeeID), read by its caller.
-inline bool DuplicateFound = false;
-
 // The data directory of the alias "Kodal" (also while the samples database is open).
 QString GetAliasPath();
 
@@ -33,10 +30,10 @@ bool MissingRequiredField(QWidget *container);
 // the focus back into the edit. Any other sender is left alone.
 void ReportBadDate(QWidget *sender, bool &handled);
 
-// Whether another employee already has the SSN or Employee ID: sets DuplicateFound and, when taken, tells
-// the user. The value is compared as given; a database error propagates to the caller.
-void CheckDuplicateSSN(const QString &ssn);
-void CheckDuplicateEmployeeID(const QString &employeeId);
+// Whether an employee of the database already has the SSN or Employee ID; when one has, the user is told.
+// The value is compared as given; a database error propagates to the caller.
+bool checkDuplicateSsn(data::Database &database, const QString &ssn);
+bool checkDuplicateEmployeeId(data::Database &database, const QString &employeeId);
 
 // Recalculates the leave balances of the module's employee query's current employee from the employee's leave
 // rows: the Use column of each leave type is the sum of its hours, the Cur column Begin + CarryOver + Earn -

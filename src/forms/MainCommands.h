@@ -6,8 +6,8 @@ class UserSecurity;
 
 namespace kodal::forms {
 
-// What the windows may ask of the main window without knowing it: the main window implements it and
-// registers itself while it exists.
+// What the windows may ask of the main window without knowing it: the main window implements it, and a
+// window or routine that needs it is handed it by its creator.
 class MainCommands
 {
 public:
@@ -18,9 +18,5 @@ public:
     // User labels were renamed and saved: the employee query's display labels and the list's headings follow.
     virtual void userLabelsChanged() = 0;
 };
-
-// The main window's commands while it exists; null before and after.
-MainCommands *mainCommands();
-void setMainCommands(MainCommands *commands);
 
 } // namespace kodal::forms

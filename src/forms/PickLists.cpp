@@ -3,16 +3,12 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
-#include "platform/ui/Messages.h"
 #include "platform/widgets/DBLookupCombo.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QLocale>
 
 namespace kodal::forms {
-
-using ui::MessageButton;
-using ui::Messages;
-using ui::MessageType;
 
 namespace {
 
@@ -72,27 +68,22 @@ bool AddLookupItem(widgets::DBLookupCombo *box, data::Dataset *lookups, const QS
         return false;
     const QString value = CapitalizeWords(text);
     const QString list = LookupListName(box->dataField(), box->objectName());
-    try {
+    const bool added = widgets::reportErrors(box, [&] {
         const QString listed = listedValue(*lookups, list, value);
         if (!listed.isEmpty()) {
             box->setValue(listed);
-            return true;
+            return;
         }
         box->setValue(value);
         lookups->append();
         lookups->fieldByName(u"ItemLink")->setValue(list);
         lookups->fieldByName(u"ItemName")->setValue(value);
         lookups->post();
-    } catch (const data::DatabaseError &e) {
-        // The shared lookup table must not stay half-way in an insert that every box would then see.
+    });
+    // The shared lookup table must not stay half-way in an insert that every box would then see.
+    if (!added)
         lookups->cancel();
-        Messages::show(e.message(), MessageType::Error, MessageButton::Ok, box);
-        return false;
-    } catch (const data::Abort &) {
-        lookups->cancel();
-        return false;
-    }
-    return true;
+    return added;
 }
 
 } // namespace kodal::forms

@@ -15,8 +15,6 @@
 
 namespace kodal::forms {
 
-using employees::dmMaster;
-
 using system::IniFile;
 using ui::Messages;
 
@@ -60,9 +58,8 @@ QList<QLabel *> userLabels(QWidget *window)
     return labels;
 }
 
-bool maySetLabels()
+bool maySetLabels(const security::UserSecurity *users)
 {
-    const security::UserSecurity *users = mainCommands() ? mainCommands()->userSecurity() : nullptr;
     return users && users->isLoggedIn() &&
            users->currentUserName() == security::UserSecurity::builtInAdministratorName() &&
            users->isAdministrator();
@@ -70,24 +67,24 @@ bool maySetLabels()
 
 } // namespace
 
-QString UserLabelsFile()
+QString userLabelsFile()
 {
     return QDir(GetAliasPath()).filePath(QStringLiteral("UserLabels.Set"));
 }
 
-void LoadLabelCaptions(QWidget *window)
+void loadLabelCaptions(QWidget *window)
 {
-    const IniFile ini(UserLabelsFile());
+    const IniFile ini(userLabelsFile());
     for (QLabel *label : userLabels(window)) {
         label->setText(ini.readString(kSection, label->objectName(), label->text()));
         label->setProperty(kLoadedCaption, label->text());
     }
 }
 
-void SaveLabelCaptions(QWidget *window)
+void saveLabelCaptions(QWidget *window, MainCommands *commands)
 {
     // Read the file as it is now: another window may have renamed other labels since this one loaded.
-    IniFile ini(UserLabelsFile());
+    IniFile ini(userLabelsFile());
     bool changed = false;
     for (QLabel *label : userLabels(window)) {
         const QVariant loaded = label->property(kLoadedCaption);
@@ -101,15 +98,15 @@ void SaveLabelCaptions(QWidget *window)
         Messages::show(QStringLiteral("The field labels cannot be written to %1.")
                            .arg(QDir::toNativeSeparators(ini.path())),
                        ui::MessageType::Error, ui::MessageButton::Ok, window);
-    if (MainCommands *commands = mainCommands())
+    if (commands)
         commands->userLabelsChanged();
 }
 
-void EditFieldLabel(QLabel *label, QString &text)
+void editFieldLabel(QLabel *label, QString &text, const security::UserSecurity *users)
 {
     if (!label)
         return;
-    if (!maySetLabels()) {
+    if (!maySetLabels(users)) {
         Messages::show(kNoRights, ui::MessageType::Information, ui::MessageButton::Ok,
                        label->window());
         return;
@@ -128,13 +125,13 @@ void EditFieldLabel(QLabel *label, QString &text)
     text = answer;
 }
 
-void ApplyUserLabels()
+void applyUserLabels(employees::EmployeeDataModule *module)
 {
-    if (!dmMaster || !dmMaster->qEmployee->isActive())
+    if (!module || !module->qEmployee->isActive())
         return;
-    const IniFile ini(UserLabelsFile());
+    const IniFile ini(userLabelsFile());
     for (const auto &c : kLabelledColumns) {
-        if (data::Field *field = dmMaster->qEmployee->findField(QString::fromLatin1(c.column)))
+        if (data::Field *field = module->qEmployee->findField(QString::fromLatin1(c.column)))
             field->setDisplayLabel(ini.readString(kSection, QLatin1String(c.key), field->displayLabel()));
     }
 }

@@ -5,7 +5,7 @@
 #include "Fixture.h"
 #include "TestEnvironment.h"
 
-#include "app/MainState.h"
+#include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/security/PasswordHasher.h"
@@ -59,30 +59,39 @@ inline void addMainWindowUser(const TestEnvironment &env, const QString &name, c
             {id, component, state});
 }
 
+// A main window over its own session context, which goes with the window.
+inline std::unique_ptr<app::MainWindow> makeMainWindow()
+{
+    auto *context = new app::ApplicationContext;
+    auto w = std::make_unique<app::MainWindow>(*context);
+    context->setParent(w.get());
+    return w;
+}
+
 // Logs `user` in, creates, restores and shows the window on the user's database or the samples; null when
-// the login or the creation failed. The caller deletes dmMaster after the window.
+// the login or the creation failed. The window's context closes the data module.
 // A logged-in main window, shown; `counted`: once its employees are counted (after the list's first paint).
 inline std::unique_ptr<app::MainWindow> startMainWindow(const QString &user = QStringLiteral("gadwil"),
-                                                       bool samples = false, bool counted = true)
+                                                        bool samples = false, bool counted = true)
 {
     {
         auto settings = system::SettingsStore::open();
         settings->setValue(QStringLiteral("TMainfrm/mnuMyDatabase.Checked"), !samples);
         settings->setValue(QStringLiteral("TMainfrm/mnuSamples.Checked"), samples);
     }
-    auto w = std::make_unique<app::MainWindow>();
+    auto w = makeMainWindow();
     w->userSecurity()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
     w->userSecurity()->addLoginHandler([user] {
         return std::optional(security::LoginAnswer{
             user, user == QLatin1String("gadwil") ? QStringLiteral("gadwil") : QStringLiteral("secret")});
     });
-    if (!w->userSecurity()->login(w.get()) || !w->FormCreate())
+    if (!w->userSecurity()->login(w.get()) || !w->initialize())
         return nullptr;
-    w->RestoreState();
+    w->restoreSettings();
     w->show();
-    if (counted && !QTest::qWaitFor([] { return app::EmployeeCount >= 0; }))
+    if (counted && !QTest::qWaitFor([&w] { return w->context().employeeCount() >= 0; }))
         return nullptr;
-    w->SetMenuItemStates();
+    w->updateMenuStates();
     return w;
 }
 

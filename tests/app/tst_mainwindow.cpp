@@ -3,7 +3,7 @@
 #include "MainWindowHarness.h"
 #include "ModalDriver.h"
 
-#include "app/MainState.h"
+#include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/SqlCommand.h"
@@ -32,7 +32,7 @@ using kodal::test::TestEnvironment;
 
 using kodal::test::Rights;
 
-class TestMainfrm : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
@@ -62,6 +62,7 @@ private:
     }
     void addUser(const QString &name, const Rights &rights) { kodal::test::addMainWindowUser(*m_env, name, rights); }
     QString panel(int i) const;
+    employees::EmployeeDataModule *dm() const { return m_window->context().dataModule(); }
     bool enabled(const char *name) const { return m_window->action(QLatin1String(name))->isEnabled(); }
     bool nodeShown(const char *name) const
     {
@@ -78,7 +79,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
-void TestMainfrm::init()
+void TestMainWindow::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     ui::Messages::setTestMode(true);
@@ -86,20 +87,19 @@ void TestMainfrm::init()
     kodal::test::fillMainWindowData(*m_env);
 }
 
-void TestMainfrm::cleanup()
+void TestMainWindow::cleanup()
 {
-    m_window.reset();
-    delete dmMaster.data();
+    m_window.reset(); // its context closes the data module
     m_env.reset();
     ui::Messages::setTestMode(false);
 }
 
-QString TestMainfrm::panel(int i) const
+QString TestMainWindow::panel(int i) const
 {
     return m_window->statusBar()->findChild<QLabel *>(QStringLiteral("stbPanel%1").arg(i))->text();
 }
 
-void TestMainfrm::statusBar_data()
+void TestMainWindow::statusBar_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("panel0");
@@ -109,54 +109,54 @@ void TestMainfrm::statusBar_data()
     QTest::newRow("nobody") << "LastName = 'Nobody'" << " Filter is ON" << "0 filtered record(s) of 5 total record count.";
 }
 
-void TestMainfrm::statusBar()
+void TestMainWindow::statusBar()
 {
     QFETCH(QString, filter);
     m_window = start();
     QVERIFY(m_window);
     if (!filter.isEmpty()) {
-        dmMaster->qEmployee->setFilter(filter);
-        dmMaster->qEmployee->setFiltered(true);
-        m_window->RecountEmployees();
-        m_window->SetFormFunctions();
+        dm()->qEmployee->setFilter(filter);
+        dm()->qEmployee->setFiltered(true);
+        m_window->recountEmployees();
+        m_window->updateStates();
     }
     QTEST(panel(0), "panel0");
     QTEST(panel(1), "panel1");
     QCOMPARE(panel(2), QStringLiteral("Browse"));
     QCOMPARE(enabled("tbClearFilter"), !filter.isEmpty());
-    m_window->tbClearFilterClick();
+    m_window->clearFilter();
     QCOMPARE(panel(0), QStringLiteral(" Filter is OFF"));
     QCOMPARE(panel(1), QStringLiteral("5 Total Employee records"));
 }
 
-void TestMainfrm::employeesAreCountedAfterTheListIsPainted()
+void TestMainWindow::employeesAreCountedAfterTheListIsPainted()
 {
     m_window = start(QStringLiteral("gadwil"), false, false);
     QVERIFY(m_window);
     // Shown with its first rows, not yet counted: the grid is usable and the count panel waits.
-    QCOMPARE(EmployeeCount, -1);
+    QCOMPARE(m_window->context().employeeCount(), -1);
     QVERIFY(m_window->employeeGrid()->isEnabled());
     QVERIFY(panel(1).isEmpty());
     QTRY_COMPARE(panel(1), QStringLiteral("5 Total Employee records"));
-    QCOMPARE(EmployeeCount, 5);
+    QCOMPARE(m_window->context().employeeCount(), 5);
 }
 
-void TestMainfrm::sortByHeading()
+void TestMainWindow::sortByHeading()
 {
     m_window = start();
-    auto first = [] { return dmMaster->qEmployee->fieldByName(u"LastName")->asString(); };
+    auto first = [this] { return dm()->qEmployee->fieldByName(u"LastName")->asString(); };
     QCOMPARE(first(), QStringLiteral("Abbot"));
     emit m_window->employeeGrid()->headingClicked(QStringLiteral("SSN"));
-    QCOMPARE(dmMaster->qEmployee->sql().value(3), QStringLiteral("ORDER BY SSN ASC"));
+    QCOMPARE(dm()->qEmployee->sql().value(3), QStringLiteral("ORDER BY SSN ASC"));
     QCOMPARE(first(), QStringLiteral("Cole"));
     emit m_window->employeeGrid()->headingClicked(QStringLiteral("SSN"));
-    QCOMPARE(dmMaster->qEmployee->sql().value(3), QStringLiteral("ORDER BY SSN DESC"));
+    QCOMPARE(dm()->qEmployee->sql().value(3), QStringLiteral("ORDER BY SSN DESC"));
     QCOMPARE(first(), QStringLiteral("O'Neil"));
     emit m_window->employeeGrid()->headingClicked(QStringLiteral("HireDate"));
-    QCOMPARE(dmMaster->qEmployee->sql().value(3), QStringLiteral("ORDER BY HireDate ASC"));
+    QCOMPARE(dm()->qEmployee->sql().value(3), QStringLiteral("ORDER BY HireDate ASC"));
 }
 
-void TestMainfrm::navigationStates_data()
+void TestMainWindow::navigationStates_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("backward");
@@ -166,25 +166,25 @@ void TestMainfrm::navigationStates_data()
     QTest::newRow("last") << 5 << true << false;
 }
 
-void TestMainfrm::navigationStates()
+void TestMainWindow::navigationStates()
 {
     QFETCH(int, row);
     m_window = start();
-    dmMaster->qEmployee->setRecNo(row);
-    m_window->SetFormFunctions();
+    dm()->qEmployee->setRecNo(row);
+    m_window->updateStates();
     QTEST(enabled("tbFirstBtn"), "backward");
     QTEST(enabled("tbPriorBtn"), "backward");
     QTEST(enabled("tbNextBtn"), "forward");
     QTEST(enabled("tbLastBtn"), "forward");
     // The buttons move the list.
     m_window->action(QStringLiteral("tbLastBtn"))->trigger();
-    QCOMPARE(dmMaster->qEmployee->recNo(), 5);
+    QCOMPARE(dm()->qEmployee->recNo(), 5);
     QVERIFY(!enabled("tbNextBtn"));
     m_window->action(QStringLiteral("tbPriorBtn"))->trigger();
-    QCOMPARE(dmMaster->qEmployee->recNo(), 4);
+    QCOMPARE(dm()->qEmployee->recNo(), 4);
 }
 
-void TestMainfrm::bandOrderAndLayoutKeptBetweenRuns()
+void TestMainWindow::bandOrderAndLayoutKeptBetweenRuns()
 {
     {
         system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
@@ -200,7 +200,6 @@ void TestMainfrm::bandOrderAndLayoutKeptBetweenRuns()
     m_window->action(QStringLiteral("mnuToolbar"))->trigger(); // hide the navigation band
     m_window->close();
     m_window.reset();
-    delete dmMaster.data();
 
     const system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
     QCOMPARE(ini.readString(QStringLiteral("TCoolBar"), QStringLiteral("ControlName0")), QStringLiteral("pnlCurrentEmployee"));
@@ -216,7 +215,7 @@ void TestMainfrm::bandOrderAndLayoutKeptBetweenRuns()
     QVERIFY(m_window->findChild<QToolBar *>(QStringLiteral("tbMainToolBar"))->isHidden());
 }
 
-void TestMainfrm::bogusSavedValuesIgnored()
+void TestMainWindow::bogusSavedValuesIgnored()
 {
     {
         auto settings = system::SettingsStore::open();
@@ -234,7 +233,7 @@ void TestMainfrm::bogusSavedValuesIgnored()
     QCOMPARE(m_window->employeeGrid()->columns().at(1).fieldName, QStringLiteral("SSN"));
 }
 
-void TestMainfrm::unknownBandNamesKeepTheOthersInOrder()
+void TestMainWindow::unknownBandNamesKeepTheOthersInOrder()
 {
     {
         system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
@@ -253,7 +252,7 @@ void TestMainfrm::unknownBandNamesKeepTheOthersInOrder()
     QCOMPARE(order, (QStringList{"tbMainToolBar", "pnlCurrentEmployee", "tbMainMenu"}));
 }
 
-void TestMainfrm::menuStates_data()
+void TestMainWindow::menuStates_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<Rights>("rights");
@@ -323,7 +322,7 @@ void TestMainfrm::menuStates_data()
                                   << QStringList{};
 }
 
-void TestMainfrm::menuStates()
+void TestMainWindow::menuStates()
 {
     QFETCH(QString, user);
     QFETCH(Rights, rights);
@@ -353,7 +352,7 @@ void TestMainfrm::menuStates()
         QVERIFY2(nodeShown(name.toLatin1().constData()), qPrintable(name));
 }
 
-void TestMainfrm::deleteNeedsGridFocus()
+void TestMainWindow::deleteNeedsGridFocus()
 {
     m_window = start();
     QVERIFY(kodal::test::activateWindow(m_window.get()));
@@ -383,7 +382,7 @@ void TestMainfrm::deleteNeedsGridFocus()
     file->close();
 }
 
-void TestMainfrm::columnChooserChoiceReachesGrid()
+void TestMainWindow::columnChooserChoiceReachesGrid()
 {
     m_window = start();
     // A heading that another column carries too must not mix the two up.
@@ -408,7 +407,7 @@ void TestMainfrm::columnChooserChoiceReachesGrid()
     }
 }
 
-void TestMainfrm::columnChooserCancelChangesNothing()
+void TestMainWindow::columnChooserCancelChangesNothing()
 {
     m_window = start();
     const QList<widgets::GridColumn> before = m_window->employeeGrid()->columns();
@@ -429,5 +428,5 @@ void TestMainfrm::columnChooserCancelChangesNothing()
     }
 }
 
-QTEST_MAIN(TestMainfrm)
+QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -28,7 +28,7 @@ using namespace kodal::employees;
 using namespace kodal::forms;
 using kodal::test::TestEnvironment;
 
-class TestMainfrmView : public QObject
+class TestMainWindowView : public QObject
 {
     Q_OBJECT
 
@@ -39,6 +39,8 @@ private Q_SLOTS:
     void goToColumn();
     void goToColumnPickedFromTheList();
     void explorerFitsItsPanel();
+    void currentEmployeeBoxFollowsTheList();
+    void tabOrder();
     void designedHeadingsUncut();
     void rightsListedAsTheMenusNest();
 
@@ -49,28 +51,27 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
-void TestMainfrmView::init()
+void TestMainWindowView::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     ui::Messages::setTestMode(true);
     kodal::test::fillMainWindowData(*m_env);
 }
 
-void TestMainfrmView::cleanup()
+void TestMainWindowView::cleanup()
 {
-    m_window.reset();
-    delete dmMaster.data();
+    m_window.reset(); // its context closes the data module
     m_env.reset();
     ui::Messages::setTestMode(false);
 }
 
-QString TestMainfrmView::currentField() const
+QString TestMainWindowView::currentField() const
 {
     const widgets::DataGrid *grid = m_window->employeeGrid();
     return grid->gridModel()->fieldNameAt(grid->currentIndex().column());
 }
 
-void TestMainfrmView::goToColumn_data()
+void TestMainWindowView::goToColumn_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QList<int>>("keys"); // pressed after typing
@@ -95,7 +96,7 @@ void TestMainfrmView::goToColumn_data()
                                          << "";
 }
 
-void TestMainfrmView::goToColumn()
+void TestMainWindowView::goToColumn()
 {
     QFETCH(QString, typed);
     QFETCH(QList<int>, keys);
@@ -116,7 +117,7 @@ void TestMainfrmView::goToColumn()
     QCOMPARE(currentField(), field.isEmpty() ? before : field);
 }
 
-void TestMainfrmView::goToColumnPickedFromTheList()
+void TestMainWindowView::goToColumnPickedFromTheList()
 {
     m_window = kodal::test::startMainWindow();
     QVERIFY(kodal::test::activateWindow(m_window.get()));
@@ -134,7 +135,33 @@ void TestMainfrmView::goToColumnPickedFromTheList()
     QCOMPARE(currentField(), QStringLiteral("Location"));
 }
 
-void TestMainfrmView::explorerFitsItsPanel()
+void TestMainWindowView::currentEmployeeBoxFollowsTheList()
+{
+    // The box names the list's current employee, and moves along with it.
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    auto *box = m_window->findChild<QComboBox *>(QStringLiteral("EmployeeList"));
+    QVERIFY(box);
+    QCOMPARE(box->currentText(), QStringLiteral("Abbot, Ben"));
+    m_window->action(QStringLiteral("tbLastBtn"))->trigger();
+    QTRY_COMPARE(box->currentText(), QStringLiteral("O'Neil, Eve"));
+}
+
+void TestMainWindowView::tabOrder()
+{
+    // Tab goes from the menu band through the current employee to the explorer and the list.
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    QStringList order;
+    for (QWidget *w = m_window->nextInFocusChain(); w != m_window.get(); w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty())
+            order.append(w->objectName());
+    }
+    QCOMPARE(order, (QStringList{"tbFile", "tbEdit", "tbView", "tbTools", "tbHelp", "EmployeeList", "tvExplorer",
+                                 "GotoCombo", "grdEmployeeList"}));
+}
+
+void TestMainWindowView::explorerFitsItsPanel()
 {
     m_window = kodal::test::startMainWindow();
     QVERIFY(kodal::test::activateWindow(m_window.get()));
@@ -169,7 +196,7 @@ void TestMainfrmView::explorerFitsItsPanel()
     }
 }
 
-void TestMainfrmView::designedHeadingsUncut()
+void TestMainWindowView::designedHeadingsUncut()
 {
     m_window = kodal::test::startMainWindow();
     const widgets::DataGrid *grid = m_window->employeeGrid();
@@ -185,7 +212,7 @@ void TestMainfrmView::designedHeadingsUncut()
     }
 }
 
-void TestMainfrmView::rightsListedAsTheMenusNest()
+void TestMainWindowView::rightsListedAsTheMenusNest()
 {
     m_window = kodal::test::startMainWindow();
     QHash<QString, QString> parentOf; // component -> the component it is listed under ("" at the top)
@@ -226,5 +253,5 @@ void TestMainfrmView::rightsListedAsTheMenusNest()
     QCOMPARE(parentOf, expected);
 }
 
-QTEST_MAIN(TestMainfrmView)
+QTEST_MAIN(TestMainWindowView)
 #include "tst_mainwindowview.moc"

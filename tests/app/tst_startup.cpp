@@ -1,11 +1,12 @@
 // Start-up: the welcome prompt, the login through the security layer, a refused login that writes
 // nothing, and the user's record restriction applied to the employee list.
 #include "Fixture.h"
+#include "MainWindowHarness.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 
 #include "app/Startup.h"
-#include "app/MainState.h"
+#include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/SqlCommand.h"
@@ -66,14 +67,13 @@ void TestStartup::init()
 
 void TestStartup::cleanup()
 {
-    delete dmMaster.data();
     m_env.reset();
     ui::Messages::setTestMode(false);
 }
 
 std::unique_ptr<MainWindow> TestStartup::makeWindow()
 {
-    auto w = std::make_unique<MainWindow>();
+    auto w = kodal::test::makeMainWindow();
     w->userSecurity()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
     w->userSecurity()->setLoginRetryDelay(std::chrono::milliseconds(0));
     return w;
@@ -105,7 +105,7 @@ void TestStartup::welcomePromptUntilTicked()
                 test::click(login, QStringLiteral("btnOK"));
             });
         });
-        QVERIFY(w->LoginUser());
+        QVERIFY(w->logIn());
     }
     QCOMPARE(test::modalLog(), (QStringList{"PromptDlg", "LoginDialog", "PromptDlg", "LoginDialog"}));
     const system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
@@ -118,9 +118,9 @@ void TestStartup::welcomePromptUntilTicked()
         test::typeInto(login, QStringLiteral("edtPassword"), QStringLiteral("gadwil"));
         test::click(login, QStringLiteral("btnOK"));
     });
-    QVERIFY(w->LoginUser());
+    QVERIFY(w->logIn());
     QCOMPARE(test::modalLog(), QStringList{QStringLiteral("LoginDialog")});
-    QCOMPARE(LoginUserName, QStringLiteral("gadwil"));
+    QCOMPARE(w->context().loginUserName(), QStringLiteral("gadwil"));
 }
 
 void TestStartup::refusedLoginWritesNothing()
@@ -131,7 +131,7 @@ void TestStartup::refusedLoginWritesNothing()
         test::click(prompt, QStringLiteral("btnOK"));
         test::onNextModal([](QWidget *login) { test::click(login, QStringLiteral("btnCancel")); });
     });
-    QVERIFY(!w->LoginUser());
+    QVERIFY(!w->logIn());
     w.reset();
     QCOMPARE(settingsFiles(), QStringList());
 }
@@ -147,7 +147,7 @@ void TestStartup::silentReloginAfterLogin()
         test::typeInto(login, QStringLiteral("edtPassword"), QStringLiteral("gadwil"));
         test::click(login, QStringLiteral("btnOK"));
     });
-    QVERIFY(w->LoginUser());
+    QVERIFY(w->logIn());
     // Any later login happens without a dialog, with the remembered name and password.
     test::clearModalLog();
     QVERIFY(w->userSecurity()->login(w.get()));
@@ -187,12 +187,13 @@ void TestStartup::addClerk(const QString &restriction)
 
 QStringList TestStartup::loginClerkAndListEmployees(MainWindow &w)
 {
-    if (!w.FormCreate())
-        return {QStringLiteral("<FormCreate failed>")};
-    dmMaster->qEmployee->open();
+    if (!w.initialize())
+        return {QStringLiteral("<initialize failed>")};
+    data::Query *employees = w.context().dataModule()->qEmployee;
+    employees->open();
     QStringList names;
-    for (dmMaster->qEmployee->first(); !dmMaster->qEmployee->eof(); dmMaster->qEmployee->next())
-        names << dmMaster->qEmployee->fieldByName(u"LastName")->asString();
+    for (employees->first(); !employees->eof(); employees->next())
+        names << employees->fieldByName(u"LastName")->asString();
     return names;
 }
 
@@ -205,24 +206,25 @@ void TestStartup::restrictionLimitsTheList()
         [] { return std::optional(security::LoginAnswer{QStringLiteral("clerk"), QStringLiteral("secret")}); });
     QVERIFY(w->userSecurity()->login(w.get()));
     QTEST(loginClerkAndListEmployees(*w), "visible");
-    QVERIFY(!dmMaster->qEmployee->sql().value(2).contains(QLatin1String("Sales")));
+    QVERIFY(!w->context().dataModule()->qEmployee->sql().value(2).contains(QLatin1String("Sales")));
 }
 
 void TestStartup::shutdownLeavesTheDataInTheFile()
 {
-    dmMaster = new EmployeeDataModule(qApp);
-    const QString file = dmMaster->Database1->filePath();
+    ApplicationContext context;
+    EmployeeDataModule *module = context.createDataModule();
+    const QString file = module->Database1->filePath();
     // Another copy of the program has the database open all along, so closing ours is not the last close.
     QProcess other;
     other.start(QStringLiteral(KODAL_PEER), {m_env->programDirectory(), QStringLiteral("idle")});
     QVERIFY(other.waitForStarted());
     QVERIFY2(other.waitForReadyRead(30000), other.readAllStandardError().constData());
     QVERIFY(other.readAllStandardOutput().contains("idle"));
-    Fixture::addEmployee(*dmMaster->Database1, QStringLiteral("123456789"), QStringLiteral("Saved"),
+    Fixture::addEmployee(*module->Database1, QStringLiteral("123456789"), QStringLiteral("Saved"),
                          QStringLiteral("Before Exit"));
 
-    closeDataModule();
-    QVERIFY(dmMaster.isNull());
+    context.closeDataModule();
+    QVERIFY(!context.dataModule());
     // The database file alone, as a backup copies it: no connection of this process is open on it now.
     const QString copy = m_env->path(QStringLiteral("copy.sqlite"));
     QVERIFY(QFile::copy(file, copy));
@@ -313,7 +315,7 @@ void TestStartup::unreadableSettingsFileIsKeptAndTold()
     w->userSecurity()->addLoginHandler(
         [] { return std::optional(security::LoginAnswer{QStringLiteral("gadwil"), QStringLiteral("gadwil")}); });
     QVERIFY(w->userSecurity()->login(w.get()));
-    QVERIFY(w->FormCreate());
+    QVERIFY(w->initialize());
     ui::Messages::clearShown();
     w->close();
     QFile file(path);

@@ -1,12 +1,14 @@
 // User labels: who may rename a label, what the input box answers do, the captions shared through the
 // settings file between windows, and the employee list's headings that follow them.
 #include "Fixture.h"
+#include "MainWindowHarness.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 
-#include "forms/FormRoutines.h"
+#include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
+#include "forms/FormRoutines.h"
 #include "forms/UserLabels.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/security/PasswordHasher.h"
@@ -58,7 +60,7 @@ QLabel *labelOf(QWidget *window, const char *name)
 
 QString storedCaption(const QString &key)
 {
-    return IniFile(UserLabelsFile()).readString(QStringLiteral("UserLabels"), key, QStringLiteral("<none>"));
+    return IniFile(userLabelsFile()).readString(QStringLiteral("UserLabels"), key, QStringLiteral("<none>"));
 }
 
 } // namespace
@@ -102,14 +104,13 @@ void TestUserLabels::init()
 
 void TestUserLabels::cleanup()
 {
-    delete dmMaster.data();
     m_env.reset();
     Messages::setTestMode(false);
 }
 
 std::unique_ptr<MainWindow> TestUserLabels::loggedInWindow(const QString &user, const QString &password)
 {
-    auto w = std::make_unique<MainWindow>();
+    auto w = kodal::test::makeMainWindow();
     w->userSecurity()->setPasswordCost(security::PasswordHasher::Cost::Minimum);
     w->userSecurity()->addLoginHandler(
         [user, password] { return std::optional(security::LoginAnswer{user, password}); });
@@ -146,7 +147,7 @@ void TestUserLabels::onlyTheBuiltInAdministratorRenames()
         });
     }
     QString text;
-    EditFieldLabel(label, text);
+    editFieldLabel(label, text, w->userSecurity());
 
     QCOMPARE(label->text(), allowed ? QStringLiteral("Badge") : QStringLiteral("User Label1"));
     QCOMPARE(test::modalLog(), allowed ? QStringList{QStringLiteral("InputBox")} : QStringList());
@@ -210,7 +211,7 @@ void TestUserLabels::inputBoxAnswers()
         test::click(box, button);
     });
     QString text;
-    EditFieldLabel(label, text);
+    editFieldLabel(label, text, w->userSecurity());
     QCOMPARE(prompt, QStringLiteral("Edit Field Label|Enter up to 14 characters including spaces."));
     QTEST(label->text(), "caption");
     QTEST(text, "text");
@@ -220,18 +221,18 @@ void TestUserLabels::windowsKeepEachOthersRenames()
 {
     auto first = labelledWindow();
     auto second = labelledWindow();
-    LoadLabelCaptions(first.get());
-    LoadLabelCaptions(second.get());
+    loadLabelCaptions(first.get());
+    loadLabelCaptions(second.get());
 
     // Closing a window that changed nothing writes nothing.
-    SaveLabelCaptions(first.get());
-    QVERIFY(!QFile::exists(UserLabelsFile()));
+    saveLabelCaptions(first.get(), nullptr);
+    QVERIFY(!QFile::exists(userLabelsFile()));
 
     labelOf(first.get(), "lblEmp_User1")->setText(QStringLiteral("Badge"));
     labelOf(second.get(), "lblEmp_User2")->setText(QStringLiteral("Shoe Size"));
     labelOf(first.get(), "lblPlain")->setText(QStringLiteral("Not a user label"));
-    SaveLabelCaptions(first.get());
-    SaveLabelCaptions(second.get()); // still shows the old caption of lblEmp_User1
+    saveLabelCaptions(first.get(), nullptr);
+    saveLabelCaptions(second.get(), nullptr); // still shows the old caption of lblEmp_User1
     QCOMPARE(storedCaption(QStringLiteral("lblEmp_User1")), QStringLiteral("Badge"));
     QCOMPARE(storedCaption(QStringLiteral("lblEmp_User2")), QStringLiteral("Shoe Size"));
     QCOMPARE(storedCaption(QStringLiteral("lblSSN")), QStringLiteral("<none>"));
@@ -239,7 +240,7 @@ void TestUserLabels::windowsKeepEachOthersRenames()
 
     // A window opened now shows both, and leaves labels the file does not name as designed.
     auto third = labelledWindow();
-    LoadLabelCaptions(third.get());
+    loadLabelCaptions(third.get());
     QCOMPARE(labelOf(third.get(), "lblEmp_User1")->text(), QStringLiteral("Badge"));
     QCOMPARE(labelOf(third.get(), "lblEmp_User2")->text(), QStringLiteral("Shoe Size"));
     QCOMPARE(labelOf(third.get(), "lblSSN")->text(), QStringLiteral("SSN/NI"));
@@ -247,13 +248,13 @@ void TestUserLabels::windowsKeepEachOthersRenames()
 
 void TestUserLabels::listHeadingsFollowTheLabels()
 {
-    IniFile ini(UserLabelsFile());
+    IniFile ini(userLabelsFile());
     ini.writeString(QStringLiteral("UserLabels"), QStringLiteral("lblSSN"), QStringLiteral("Emp No"));
     ini.writeString(QStringLiteral("UserLabels"), QStringLiteral("lblVisaExpires"),
                     QStringLiteral("Permit Ends"));
     QVERIFY(ini.save());
     auto w = loggedInWindow(QStringLiteral("gadwil"), QStringLiteral("gadwil"));
-    QVERIFY(w->FormCreate());
+    QVERIFY(w->initialize());
     w->show(); // opens the datasets and lays the list out
 
     auto heading = [&w](const QString &field) {
@@ -263,7 +264,7 @@ void TestUserLabels::listHeadingsFollowTheLabels()
         }
         return QString();
     };
-    QCOMPARE(dmMaster->qEmployee->fieldByName(u"SSN")->displayLabel(), QStringLiteral("Emp No"));
+    QCOMPARE(w->context().dataModule()->qEmployee->fieldByName(u"SSN")->displayLabel(), QStringLiteral("Emp No"));
     QCOMPARE(heading(QStringLiteral("SSN")), QStringLiteral("Emp No"));
     QCOMPARE(heading(QStringLiteral("VisaExp")), QStringLiteral("Permit Ends"));
     QCOMPARE(heading(QStringLiteral("EmployeeID")), QStringLiteral("Emp ID")); // no key: as designed
@@ -274,10 +275,10 @@ void TestUserLabels::listHeadingsFollowTheLabels()
     auto *label = new QLabel(QStringLiteral("Employee ID"), window.get());
     label->setObjectName(QStringLiteral("lblEmployeeID"));
     label->setProperty("tag", 10);
-    LoadLabelCaptions(window.get());
+    loadLabelCaptions(window.get());
     label->setText(QStringLiteral("Badge"));
-    SaveLabelCaptions(window.get());
-    QCOMPARE(dmMaster->qEmployee->fieldByName(u"EmployeeID")->displayLabel(), QStringLiteral("Badge"));
+    saveLabelCaptions(window.get(), w.get());
+    QCOMPARE(w->context().dataModule()->qEmployee->fieldByName(u"EmployeeID")->displayLabel(), QStringLiteral("Badge"));
     QCOMPARE(heading(QStringLiteral("EmployeeID")), QStringLiteral("Badge"));
     QCOMPARE(heading(QStringLiteral("SSN")), QStringLiteral("Emp No"));
 }

@@ -9,6 +9,7 @@
 #include "platform/data/SqlCommand.h"
 #include "platform/ui/Messages.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace kodal::employees;
@@ -28,9 +29,12 @@ private Q_SLOTS:
     void detailsFollowEmployeeQuery();
     void keyMemory_data();
     void keyMemory();
+    void keyMemoryOfEachEditedTable_data();
+    void keyMemoryOfEachEditedTable();
     void updateStatementsKeepEveryColumn();
     void employeeSaveKeepsTheStoredIncentive();
     void updateErrorShowsMessageAndAborts();
+    void windowListenersLeaveTheModulesOwn();
     void creationRefusedWhileUserInfoIsHeld();
     void unusableDatabaseFileIsRefused();
     void aliasSwitchReopensOnSamples();
@@ -101,18 +105,70 @@ void TestTdmMaster::keyMemory()
                      {QStringLiteral("100-00-0009"), QStringLiteral("Zed, Al")});
     m_dm->OpenAllDatasets();
     // A value remembered from an earlier edit must not stand in for this employee's.
-    OldEmployeeID = QStringLiteral("E5");
+    QVERIFY(m_dm->qEmployee->locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0003")}));
+    m_dm->qEmployee->edit();
+    QCOMPARE(m_dm->keyMemory().employeeId, QStringLiteral("E3"));
+    m_dm->qEmployee->cancel();
     QVERIFY(m_dm->qEmployee->locate(QStringLiteral("SSN"), {ssn}));
     m_dm->qEmployee->edit();
-    QCOMPARE(OldSSN, ssn);
-    QTEST(OldEmployeeID, "oldEmployeeId");
+    QCOMPARE(m_dm->keyMemory().ssn, ssn);
+    QTEST(m_dm->keyMemory().employeeId, "oldEmployeeId");
     m_dm->qEmployee->cancel();
 
     m_dm->tLocations->append();
     m_dm->tLocations->fieldByName(u"LocationName")->setValue(QStringLiteral("North Office"));
     m_dm->tLocations->post();
     m_dm->tLocations->edit();
-    QCOMPARE(OldLocationName, QStringLiteral("North Office"));
+    QCOMPARE(m_dm->keyMemory().locationName, QStringLiteral("North Office"));
+}
+
+void TestTdmMaster::keyMemoryOfEachEditedTable_data()
+{
+    QTest::addColumn<QString>("dataset");
+    QTest::addColumn<QStringList>("fields"); // field=value, set before the row is posted
+    QTest::addColumn<QStringList>("memory"); // the memory's keys of that table once the edit begins
+    QTest::newRow("plan") << "tBenefits" << QStringList{"PlanType=Medical", "PlanName=Basic"}
+                          << QStringList{"Medical", "Basic"};
+    QTest::newRow("plan without a type")
+        << "tBenefits" << QStringList{"PlanName=Basic"} << QStringList{"", "Basic"};
+    QTest::newRow("property") << "tProperty" << QStringList{"PropertyID=P-7", "PropertyDescription=Laptop"}
+                              << QStringList{"P-7", "Laptop"};
+    QTest::newRow("location") << "tLocations" << QStringList{"LocationName=Depot"} << QStringList{"Depot"};
+}
+
+void TestTdmMaster::keyMemoryOfEachEditedTable()
+{
+    QFETCH(QString, dataset);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, memory);
+    const auto keysOf = [&dataset](const KeyMemory &kept) {
+        if (dataset == QLatin1String("tBenefits"))
+            return QStringList{kept.planType, kept.planName};
+        if (dataset == QLatin1String("tProperty"))
+            return QStringList{kept.propertyId, kept.propertyDescription};
+        return QStringList{kept.locationName};
+    };
+    m_dm->OpenAllDatasets();
+    auto *table = m_dm->findChild<Table *>(dataset);
+    QVERIFY(table);
+    table->append();
+    for (const QString &pair : fields)
+        table->fieldByName(pair.section(u'=', 0, 0))->setValue(pair.section(u'=', 1));
+    table->post();
+
+    // Another module on the same data keeps a memory of its own: an edit there leaves this one alone.
+    EmployeeDataModule other;
+    other.OpenAllDatasets();
+    auto *same = other.findChild<Table *>(dataset);
+    QVERIFY(same->locate(fields.first().section(u'=', 0, 0), {fields.first().section(u'=', 1)}));
+    same->edit();
+    QCOMPARE(keysOf(other.keyMemory()), memory);
+    QCOMPARE(keysOf(m_dm->keyMemory()), QStringList(memory.size(), QString()));
+    same->cancel();
+
+    table->edit();
+    QCOMPARE(keysOf(m_dm->keyMemory()), memory);
+    table->cancel();
 }
 
 void TestTdmMaster::updateStatementsKeepEveryColumn()
@@ -182,6 +238,30 @@ void TestTdmMaster::updateErrorShowsMessageAndAborts()
                                 {QStringLiteral("100-00-0002")})
                  .toString(),
              QStringLiteral("Ben"));
+}
+
+void TestTdmMaster::windowListenersLeaveTheModulesOwn()
+{
+    // A window follows the shared employee query with listeners of its own; the module's stay in force.
+    QObject window;
+    QStringList windowHeard;
+    Query &q = *m_dm->qEmployee;
+    connect(&q, &Dataset::scrolled, &window, [&] { windowHeard << QStringLiteral("scrolled"); });
+    const int id = q.beforeEdit().add([&](Dataset &) { windowHeard << QStringLiteral("beforeEdit"); });
+    QSignalSpy moduleHeard(m_dm.get(), &EmployeeDataModule::employeeStateChanged);
+    m_dm->OpenAllDatasets();
+    q.next();
+    q.edit();
+    QCOMPARE(windowHeard, (QStringList{QStringLiteral("scrolled"), QStringLiteral("scrolled"),
+                                       QStringLiteral("beforeEdit")}));
+    QCOMPARE(moduleHeard.count(), 3); // opened on a row, moved, went into edit
+    QCOMPARE(m_dm->tWages->fieldByName(u"PayRate")->displayFormat(), QStringLiteral("$0.00"));
+    q.cancel();
+    q.beforeEdit().remove(id);
+    windowHeard.clear();
+    q.edit();
+    QCOMPARE(windowHeard, QStringList{});
+    QCOMPARE(moduleHeard.count(), 4);
 }
 
 void TestTdmMaster::creationRefusedWhileUserInfoIsHeld()

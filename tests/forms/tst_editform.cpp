@@ -79,8 +79,6 @@ void TestEditForm::init()
         data::SqlCommand::exec(
             *db, QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('City', 'Boston')"));
     }
-    // The shared instance stays null: the pattern works on the module its window is given.
-    QVERIFY(!employees::dmMaster);
     m_module = openModule();
     m_form = std::make_unique<DemoEditForm>(*m_module);
     m_ui = &m_form->ui;
@@ -299,8 +297,6 @@ void TestEditForm::formsOnTwoModulesDoNotInterfere()
 {
     // A second copy of the data module, with a window of its own, on the same data directory.
     std::unique_ptr<employees::EmployeeDataModule> other = openModule();
-    // Were the pattern to read the shared instance, it would see the other module's edit.
-    employees::dmMaster = other.get();
     DemoPlanForm plan(*other);
     plan.show();
     QVERIFY(QTest::qWaitForWindowExposed(&plan));

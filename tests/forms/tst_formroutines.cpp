@@ -75,10 +75,11 @@ private Q_SLOTS:
     void mailLink();
 
 private:
-    data::Database &db() { return *dmMaster->Database1; }
+    data::Database &db() { return *m_dm->Database1; }
     std::unique_ptr<widgets::DataGrid> leaveGrid(const QList<int> &selected);
 
     std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<EmployeeDataModule> m_dm;
 };
 
 void TestFormRoutines::init()
@@ -106,13 +107,13 @@ void TestFormRoutines::init()
         addLeave(*db, QStringLiteral("100-00-0002"), QStringLiteral("2024-02-02"), QStringLiteral("Vacation"),
                  7);
     }
-    dmMaster = new EmployeeDataModule();
-    dmMaster->OpenAllDatasets();
+    m_dm = std::make_unique<EmployeeDataModule>();
+    m_dm->OpenAllDatasets();
 }
 
 void TestFormRoutines::cleanup()
 {
-    delete dmMaster.data();
+    m_dm.reset();
     m_env.reset();
     Messages::setTestMode(false);
     ui::Desktop::setTestMode(false);
@@ -141,9 +142,7 @@ void TestFormRoutines::duplicateTests()
     QFETCH(bool, ssnTest);
     QFETCH(QString, value);
     QFETCH(bool, found);
-    DuplicateFound = !found; // the test must set it either way
-    ssnTest ? CheckDuplicateSSN(value) : CheckDuplicateEmployeeID(value);
-    QCOMPARE(DuplicateFound, found);
+    QCOMPARE(ssnTest ? checkDuplicateSsn(db(), value) : checkDuplicateEmployeeId(db(), value), found);
     const QList<Messages::Shown> shown = Messages::shown();
     QCOMPARE(shown.size(), found ? 1 : 0);
     if (found) {
@@ -170,15 +169,15 @@ void TestFormRoutines::leaveTallies()
     QFETCH(QString, ssn);
     QFETCH(QList<double>, sick);
     QFETCH(QList<double>, vacation);
-    QVERIFY(dmMaster->qEmployee->locate(QStringLiteral("SSN"), {ssn}));
-    RecalcLeaveTallies(*dmMaster);
-    QCOMPARE(dmMaster->tTallies->state(), data::Dataset::State::Browse);
+    QVERIFY(m_dm->qEmployee->locate(QStringLiteral("SSN"), {ssn}));
+    RecalcLeaveTallies(*m_dm);
+    QCOMPARE(m_dm->tTallies->state(), data::Dataset::State::Browse);
     const QList<std::pair<const char *, double>> expected = {
         {"UseSick", sick[0]},         {"CurSick", sick[1]}, {"UseVacation", vacation[0]},
         {"CurVacation", vacation[1]}, {"UsePersonal", 0},   {"CurPersonal", 0}};
     for (const auto &[column, value] : expected) {
         QCOMPARE(stored(db(), ssn, QLatin1String(column)).toDouble(), value);
-        QCOMPARE(dmMaster->tTallies->fieldByName(QString::fromLatin1(column))->asFloat(), value);
+        QCOMPARE(m_dm->tTallies->fieldByName(QString::fromLatin1(column))->asFloat(), value);
     }
     // Columns that were empty are filled in; every employee keeps one row.
     QCOMPARE(stored(db(), ssn, QStringLiteral("MaxOther")).isNull(), false);
@@ -194,7 +193,7 @@ std::unique_ptr<widgets::DataGrid> TestFormRoutines::leaveGrid(const QList<int> 
     date.fieldName = QStringLiteral("LeaveDate");
     amount.fieldName = QStringLiteral("Amount");
     grid->setColumns({date, amount});
-    grid->setDataSource(dmMaster->tsLeaveDetails);
+    grid->setDataSource(m_dm->tsLeaveDetails);
     grid->setMultiSelect(true);
     grid->selectionModel()->clearSelection();
     for (int row : selected)
@@ -232,13 +231,13 @@ void TestFormRoutines::deleteSelectedRows()
                                         "old.Amount = 4 BEGIN SELECT RAISE(ABORT, 'row 4 is kept'); END"));
     addLeave(db(), QStringLiteral("100-00-0001"), QStringLiteral("2024-01-01"), QStringLiteral("Vacation"),
              6);
-    QVERIFY(dmMaster->qEmployee->locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0001")}));
-    dmMaster->tLeaveDetails->refresh();
+    QVERIFY(m_dm->qEmployee->locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0001")}));
+    m_dm->tLeaveDetails->refresh();
     auto grid = leaveGrid(selected);
     QCOMPARE(grid->selectedRows(), selected);
 
     Messages::queueAnswers({answer});
-    DeleteSelectedRows(grid.get(), dmMaster);
+    DeleteSelectedRows(grid.get(), m_dm.get());
     const QList<Messages::Shown> shown = Messages::shown();
     QCOMPARE(shown.size(), refused ? 2 : 1);
     QCOMPARE(shown.first().text, QStringLiteral("Record deletions are permanent.\nDo you wish to continue?"));
@@ -251,7 +250,7 @@ void TestFormRoutines::deleteSelectedRows()
     while (q.next())
         amounts.append(q.value(u"Amount").toDouble());
     QCOMPARE(amounts, remaining);
-    QCOMPARE(dmMaster->tLeaveDetails->recordCount(), int(remaining.size()));
+    QCOMPARE(m_dm->tLeaveDetails->recordCount(), int(remaining.size()));
     // The balances follow the deletions (and are not recalculated when nothing was deleted).
     QTEST(stored(db(), QStringLiteral("100-00-0001"), QStringLiteral("UseSick")).toDouble(), "useSick");
 }
@@ -261,16 +260,16 @@ void TestFormRoutines::editingOnAnyDatasetOfTheDatabase()
     QCOMPARE(IsAnyDatasetEditing(&db()), false);
     // A dataset of another window on the same database counts as much as the module's own.
     data::Table other;
-    other.setDatabase(dmMaster->Database1);
+    other.setDatabase(m_dm->Database1);
     other.setTableName(QStringLiteral("Lookups"));
     other.open();
     other.append();
     QCOMPARE(IsAnyDatasetEditing(&db()), true);
     other.cancel();
     QCOMPARE(IsAnyDatasetEditing(&db()), false);
-    dmMaster->qEmployee->edit();
+    m_dm->qEmployee->edit();
     QCOMPARE(IsAnyDatasetEditing(&db()), true);
-    dmMaster->qEmployee->cancel();
+    m_dm->qEmployee->cancel();
 }
 
 namespace {
@@ -366,7 +365,7 @@ void TestFormRoutines::badDate()
     window.setLayout(new QVBoxLayout);
     auto *other = addControl<widgets::DBEdit>(&window, "LastName", 0);
     auto *date = addControl<widgets::DBDateEdit>(&window, "DOB", 0);
-    date->setDataSource(dmMaster->qsEmployee);
+    date->setDataSource(m_dm->qsEmployee);
     date->setDataField(QStringLiteral("DOB"));
     showActive(&window);
     other->setFocus();

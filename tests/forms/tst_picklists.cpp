@@ -39,6 +39,7 @@ private:
     int rowsOf(const QString &list, const QString &value);
 
     std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<EmployeeDataModule> m_dm;
 };
 
 void TestPickLists::init()
@@ -57,15 +58,15 @@ void TestPickLists::init()
             SqlCommand::exec(*db, QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES (?, ?)"),
                              {QLatin1String(link), QLatin1String(name)});
     }
-    dmMaster = new EmployeeDataModule();
-    dmMaster->OpenAllDatasets();
+    m_dm = std::make_unique<EmployeeDataModule>();
+    m_dm->OpenAllDatasets();
 }
 
 void TestPickLists::cleanup()
 {
-    if (dmMaster)
-        dmMaster->qEmployee->cancelUpdates();
-    delete dmMaster.data();
+    if (m_dm)
+        m_dm->qEmployee->cancelUpdates();
+    m_dm.reset();
     m_env.reset();
     Messages::setTestMode(false);
 }
@@ -74,16 +75,16 @@ std::unique_ptr<widgets::DBLookupCombo> TestPickLists::box(const QString &name, 
 {
     auto combo = std::make_unique<widgets::DBLookupCombo>();
     combo->setObjectName(name);
-    combo->setDataSource(dmMaster->qsEmployee);
+    combo->setDataSource(m_dm->qsEmployee);
     combo->setDataField(field);
-    combo->setListSource(dmMaster->tsLookups);
+    combo->setListSource(m_dm->tsLookups);
     return combo;
 }
 
 int TestPickLists::rowsOf(const QString &list, const QString &value)
 {
     return SqlCommand::scalar(
-               *dmMaster->Database1,
+               *m_dm->Database1,
                QStringLiteral("SELECT COUNT(*) FROM Lookups WHERE ItemLink = ? AND ItemName = ?"),
                {list, value})
         .toInt();
@@ -136,9 +137,9 @@ void TestPickLists::listOfTheBox()
     QFETCH(QString, boxName);
     QFETCH(QString, field);
     auto combo = box(boxName, field);
-    FilterLookups(combo.get(), dmMaster->tLookups);
+    FilterLookups(combo.get(), m_dm->tLookups);
     QStringList items;
-    data::Table &lookups = *dmMaster->tLookups;
+    data::Table &lookups = *m_dm->tLookups;
     for (lookups.first(); !lookups.eof(); lookups.next())
         items << lookups.fieldByName(u"ItemName")->asString();
     items.sort();
@@ -200,35 +201,35 @@ void TestPickLists::typedValueJoinsTheList()
     QFETCH(int, added);
     auto combo = box(boxName, field);
     // The list the box shows while the user types in it.
-    FilterLookups(combo.get(), dmMaster->tLookups);
+    FilterLookups(combo.get(), m_dm->tLookups);
     const int before =
-        SqlCommand::scalar(*dmMaster->Database1, QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt();
+        SqlCommand::scalar(*m_dm->Database1, QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt();
 
-    AddLookupItem(combo.get(), dmMaster->tLookups, typed);
+    AddLookupItem(combo.get(), m_dm->tLookups, typed);
 
-    QCOMPARE(SqlCommand::scalar(*dmMaster->Database1, QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(),
+    QCOMPARE(SqlCommand::scalar(*m_dm->Database1, QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(),
              before + added);
     if (!shown.isEmpty())
         QCOMPARE(rowsOf(list, shown), 1);
     QCOMPARE(combo->currentText(), shown);
-    QCOMPARE(dmMaster->qEmployee->fieldByName(field)->asString(), shown);
-    QCOMPARE(dmMaster->tLookups->state(), data::Dataset::State::Browse);
+    QCOMPARE(m_dm->qEmployee->fieldByName(field)->asString(), shown);
+    QCOMPARE(m_dm->tLookups->state(), data::Dataset::State::Browse);
     QCOMPARE(Messages::shown().size(), 0);
 }
 
 void TestPickLists::refusedValueLeavesTheTableBrowsing()
 {
     SqlCommand::exec(
-        *dmMaster->Database1,
+        *m_dm->Database1,
         QStringLiteral("CREATE TRIGGER NoBadValue BEFORE INSERT ON Lookups WHEN new.ItemName = 'Bad Value' "
                        "BEGIN SELECT RAISE(ABORT, 'this value is not allowed'); END"));
     auto combo = box(QStringLiteral("City"), QStringLiteral("City"));
-    FilterLookups(combo.get(), dmMaster->tLookups);
-    const int listed = dmMaster->tLookups->recordCount();
+    FilterLookups(combo.get(), m_dm->tLookups);
+    const int listed = m_dm->tLookups->recordCount();
 
-    QCOMPARE(AddLookupItem(combo.get(), dmMaster->tLookups, QStringLiteral("bad value")), false);
-    QCOMPARE(dmMaster->tLookups->state(), data::Dataset::State::Browse);
-    QCOMPARE(dmMaster->tLookups->recordCount(), listed);
+    QCOMPARE(AddLookupItem(combo.get(), m_dm->tLookups, QStringLiteral("bad value")), false);
+    QCOMPARE(m_dm->tLookups->state(), data::Dataset::State::Browse);
+    QCOMPARE(m_dm->tLookups->recordCount(), listed);
     QCOMPARE(rowsOf(QStringLiteral("City"), QStringLiteral("Bad Value")), 0);
     QCOMPARE(combo->currentText(), QStringLiteral("Bad Value"));
     QCOMPARE(Messages::shown().size(), 1);
@@ -236,9 +237,9 @@ void TestPickLists::refusedValueLeavesTheTableBrowsing()
              qPrintable(Messages::shown().first().text));
 
     // The shared table takes the next value as usual.
-    QCOMPARE(AddLookupItem(combo.get(), dmMaster->tLookups, QStringLiteral("good value")), true);
+    QCOMPARE(AddLookupItem(combo.get(), m_dm->tLookups, QStringLiteral("good value")), true);
     QCOMPARE(rowsOf(QStringLiteral("City"), QStringLiteral("Good Value")), 1);
-    QCOMPARE(dmMaster->tLookups->recordCount(), listed + 1);
+    QCOMPARE(m_dm->tLookups->recordCount(), listed + 1);
 }
 
 QTEST_MAIN(TestPickLists)

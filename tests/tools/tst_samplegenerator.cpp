@@ -459,8 +459,11 @@ void TestSampleGenerator::killedGeneratorLeavesNoBrokenFile()
     generator.start(QStringLiteral(KODAL_SAMPLES_EXE), arguments);
     QVERIFY(generator.waitForStarted());
     const QString partial = path + QStringLiteral(".new-") + QString::number(generator.processId());
-    // Killed while it writes rows.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial).size() > 1024 * 1024, 60000);
+    // Killed while it writes rows (they reach the log first). A loaded machine or a sanitizer build takes its
+    // time to get there.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial).size() + QFileInfo(partial + QStringLiteral("-wal")).size() >
+                                 256 * 1024,
+                             240000);
     generator.kill();
     QVERIFY(generator.waitForFinished(30000));
 

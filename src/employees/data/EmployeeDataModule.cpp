@@ -1,9 +1,11 @@
 #include "employees/data/EmployeeDataModule.h"
 
-#include "employees/data/KeyMemory.h"
 #include "platform/data/SchemaCatalog.h"
 #include "platform/data/StatementBuilder.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
+
+#include <functional>
 
 namespace kodal::employees {
 
@@ -60,11 +62,13 @@ EmployeeDataModule::EmployeeDataModule(QObject *parent) : QObject(parent)
     // The detail tables name qsEmployee as their parent, so the query and its source exist first; the
     // module's own order is the list below.
     createEmployeeQuery();
-    auto displayFormat = [this](Dataset &ds) { SetDisplayFormat(ds); };
-    auto beforeEdit = [this](Dataset &ds) { ProcessBeforeEdit(ds); };
+    auto displayFormat = [this](Dataset *ds) {
+        connect(ds, &Dataset::opened, this, [this, ds] { SetDisplayFormat(*ds); });
+    };
+    auto beforeEdit = std::bind_front(&EmployeeDataModule::ProcessBeforeEdit, this);
 
     tLeaveDetails = detail("tLeaveDetails", QStringLiteral("LeaveDetails"), QStringLiteral("ByLeaveDate"));
-    tLeaveDetails->afterOpen = displayFormat;
+    displayFormat(tLeaveDetails);
     tsLeaveDetails = source("tsLeaveDetails", tLeaveDetails);
     tReviews = detail("tReviews", QStringLiteral("Reviews"), QStringLiteral("ByReviewDate"));
     tsReviews = source("tsReviews", tReviews);
@@ -73,18 +77,18 @@ EmployeeDataModule::EmployeeDataModule(QObject *parent) : QObject(parent)
     tOrganization = detail("tOrganization", QStringLiteral("Organization"), QStringLiteral("ByChangeDate"));
     tsOrganization = source("tsOrganization", tOrganization);
     tBenefits = table("tBenefits", QStringLiteral("Benefits"), QStringLiteral("ByPlanID"));
-    tBenefits->beforeEdit = beforeEdit;
+    tBenefits->beforeEdit().add(beforeEdit);
     tsBenefits = source("tsBenefits", tBenefits);
     tWages = detail("tWages", QStringLiteral("Wages"), QStringLiteral("ByWageChangeDate"));
-    tWages->afterOpen = displayFormat;
+    displayFormat(tWages);
     tsWages = source("tsWages", tWages);
     tPropertyDetails = detail("tPropertyDetails", QStringLiteral("PropertyDetails"));
     tsPropertyDetails = source("tsPropertyDetails", tPropertyDetails);
     tProperty = table("tProperty", QStringLiteral("Property"), QStringLiteral("ByFullName"));
-    tProperty->beforeEdit = beforeEdit;
+    tProperty->beforeEdit().add(beforeEdit);
     tsProperty = source("tsProperty", tProperty);
     tTallies = detail("tTallies", QStringLiteral("Tallies"));
-    tTallies->afterOpen = displayFormat;
+    displayFormat(tTallies);
     tsTallies = source("tsTallies", tTallies);
     tLookups = table("tLookups", QStringLiteral("Lookups"));
     tLookups->setFilterCaseInsensitive(true);
@@ -95,12 +99,12 @@ EmployeeDataModule::EmployeeDataModule(QObject *parent) : QObject(parent)
     tLicenses->setIndexFieldNames(QStringLiteral("SSN"));
     tsLicenses = source("tsLicenses", tLicenses);
     tLocations = table("tLocations", QStringLiteral("Locations"), QStringLiteral("ByLocationName"));
-    tLocations->beforeEdit = beforeEdit;
+    tLocations->beforeEdit().add(beforeEdit);
     tsLocations = source("tsLocations", tLocations);
     tContacts = detail("tContacts", QStringLiteral("Contacts"), QStringLiteral("ByContactName"));
     tsContacts = source("tsContacts", tContacts);
     tTrainingDetails = detail("tTrainingDetails", QStringLiteral("TrainingDetails"), QStringLiteral("ByCompletionDate"));
-    tTrainingDetails->afterOpen = displayFormat;
+    displayFormat(tTrainingDetails);
     tsTrainingDetails = source("tsTrainingDetails", tTrainingDetails);
     tTraining = table("tTraining", QStringLiteral("Training"));
     tsTraining = source("tsTraining", tTraining);
@@ -137,12 +141,10 @@ void EmployeeDataModule::createEmployeeQuery()
     UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
     StatementBuilder(u"Employee").fillUpdateObject(*UpdateSQL1, employeeColumns());
     qEmployee->setUpdateObject(UpdateSQL1);
-    qEmployee->beforeEdit = [this](Dataset &ds) { ProcessBeforeEdit(ds); };
-    qEmployee->afterEdit = [this](Dataset &ds) { ProcessAfterStateChange(ds); };
-    qEmployee->afterScroll = [this](Dataset &ds) { ProcessAfterStateChange(ds); };
-    qEmployee->onUpdateError = [this](Dataset &ds, const DatabaseError &e, UpdateKind kind, UpdateAction &action) {
-        qEmployeeUpdateError(ds, e, kind, action);
-    };
+    qEmployee->beforeEdit().add(std::bind_front(&EmployeeDataModule::ProcessBeforeEdit, this));
+    connect(qEmployee, &Dataset::editStarted, this, [this] { ProcessAfterStateChange(*qEmployee); });
+    connect(qEmployee, &Dataset::scrolled, this, [this] { ProcessAfterStateChange(*qEmployee); });
+    qEmployee->updateError().add(std::bind_front(&EmployeeDataModule::qEmployeeUpdateError, this));
     qsEmployee = new DataSource(qEmployee, this);
     qsEmployee->setObjectName(QStringLiteral("qsEmployee"));
 }
@@ -185,17 +187,20 @@ bool EmployeeDataModule::DMfrmCreate()
     userInfo.setDatabase(&kodal);
     userInfo.setTableName(QStringLiteral("UCS_USERINFO"));
     userInfo.setExclusive(true);
-    try {
-        kodal.open();
-        userInfo.open();
-    } catch (const DatabaseError &e) {
-        // Only a real lock conflict is another user's doing; anything else is told as the database says it.
-        if (e.kind() == DatabaseError::Kind::Locked)
-            Messages::show(kUpdateBlocked, ui::MessageType::Error, ui::MessageButton::Ok);
-        else
-            Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok);
+    widgets::ErrorTelling telling;
+    // Only a real lock conflict is another user's doing; anything else is told as the database says it.
+    telling.text = [](const DatabaseError &e) {
+        return e.kind() == DatabaseError::Kind::Locked ? kUpdateBlocked : QString();
+    };
+    const bool opened = widgets::reportErrors(
+        nullptr,
+        [&] {
+            kodal.open();
+            userInfo.open();
+        },
+        telling);
+    if (!opened)
         return false;
-    }
     // ADDITIONAL_INFO holds the record restriction; the catalog declares it a memo without a length limit,
     // so a restriction naming many departments always fits and there is nothing to restructure.
     userInfo.close();
@@ -211,16 +216,16 @@ void EmployeeDataModule::OpenAllDatasets()
 void EmployeeDataModule::ProcessBeforeEdit(Dataset &dataset)
 {
     if (&dataset == qEmployee) {
-        OldEmployeeID = textOf(dataset, "EmployeeID");
-        OldSSN = textOf(dataset, "SSN");
+        m_keyMemory.employeeId = textOf(dataset, "EmployeeID");
+        m_keyMemory.ssn = textOf(dataset, "SSN");
     } else if (&dataset == tBenefits) {
-        OldPlanType = textOf(dataset, "PlanType");
-        OldPlanName = textOf(dataset, "PlanName");
+        m_keyMemory.planType = textOf(dataset, "PlanType");
+        m_keyMemory.planName = textOf(dataset, "PlanName");
     } else if (&dataset == tLocations) {
-        OldLocationName = textOf(dataset, "LocationName");
+        m_keyMemory.locationName = textOf(dataset, "LocationName");
     } else if (&dataset == tProperty) {
-        OldPropertyID = textOf(dataset, "PropertyID");
-        OldPropertyDescription = textOf(dataset, "PropertyDescription");
+        m_keyMemory.propertyId = textOf(dataset, "PropertyID");
+        m_keyMemory.propertyDescription = textOf(dataset, "PropertyDescription");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "employees/data/KeyMemory.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
@@ -7,7 +8,6 @@
 #include "platform/data/UpdateSql.h"
 
 #include <QObject>
-#include <QPointer>
 
 namespace kodal::employees {
 
@@ -31,6 +31,9 @@ public:
     // Every dataset of the module in creation order; loops over the module's datasets visit them so.
     QList<data::Dataset *> datasets() const { return m_datasets; }
     void OpenAllDatasets();
+
+    // The keys of the rows being edited, as they were when each edit began.
+    const KeyMemory &keyMemory() const { return m_keyMemory; }
 
     // Handlers.
     void ProcessBeforeEdit(data::Dataset &dataset);
@@ -95,9 +98,7 @@ private:
     void createEmployeeQuery();
 
     QList<data::Dataset *> m_datasets;
+    KeyMemory m_keyMemory;
 };
-
-// The one instance, reached by every window; null before the main window creates it.
-inline QPointer<EmployeeDataModule> dmMaster;
 
 } // namespace kodal::employees

@@ -4,14 +4,20 @@
 
 namespace kodal::employees {
 
-// Key values as they were when an edit began, written by the data module's before-edit event and read by
-// the editors' Apply for duplicate tests and rename cascades.
-inline QString OldSSN;
-inline QString OldEmployeeID;
-inline QString OldPlanType;
-inline QString OldPlanName;
-inline QString OldLocationName;
-inline QString OldPropertyID;
-inline QString OldPropertyDescription;
+// Key values as they were when an edit began (OldSSN, OldEmployeeID, OldPlanType, OldPlanName,
+// OldLocationName, OldPropertyID and OldPropertyDescription in the component's words), kept by the employee
+// data module: its before-edit handler writes them, the editors' Apply reads them for the duplicate tests and
+// the rename cascades. A key whose field was empty is empty, so that a value remembered from another row
+// never stands in for this one.
+struct KeyMemory
+{
+    QString ssn;
+    QString employeeId;
+    QString planType;
+    QString planName;
+    QString locationName;
+    QString propertyId;
+    QString propertyDescription;
+};
 
 } // namespace kodal::employees

@@ -46,10 +46,11 @@ void Dataset::checkActive() const
         throw stateError(*this, QStringLiteral("Cannot perform this operation on a closed dataset."));
 }
 
-void Dataset::runEvent(const Event &event)
+UpdateAction Dataset::askUpdateError(const DatabaseError &error, UpdateKind kind)
 {
-    if (event)
-        event(*this);
+    UpdateAction action = UpdateAction::Fail;
+    m_updateError.runUntil([&action] { return action != UpdateAction::Fail; }, *this, error, kind, action);
+    return action;
 }
 
 // ---- opening and reading -------------------------------------------------------------------------------
@@ -62,7 +63,7 @@ void Dataset::open()
         throw stateError(*this, QStringLiteral("No database is set."));
     if (!m_database->isConnected())
         m_database->open();
-    runEvent(beforeOpen);
+    m_beforeOpen.run(*this);
     prepareOpen();
     try {
         openCursor();
@@ -76,9 +77,9 @@ void Dataset::open()
     m_bof = true;
     m_eof = m_rows.isEmpty();
     setState(State::Browse);
-    runEvent(afterOpen);
+    Q_EMIT opened();
     if (!isEmpty())
-        runEvent(afterScroll);
+        Q_EMIT scrolled();
     notify(true, true, true);
 }
 
@@ -86,7 +87,7 @@ void Dataset::close()
 {
     if (m_state == State::Inactive)
         return;
-    runEvent(beforeClose);
+    m_beforeClose.run(*this);
     // An edit in progress goes with the rows, without cancel events: no handler can keep a dataset open
     // (it closes when its data module goes away, or when the database switches).
     m_editOld.clear();
@@ -107,7 +108,7 @@ void Dataset::close()
     if (m_database)
         m_database->unregisterOpen(this);
     setState(State::Inactive);
-    runEvent(afterClose);
+    Q_EMIT closed();
     notify(true, true, true);
 }
 

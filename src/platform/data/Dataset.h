@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/DatabaseError.h"
+#include "platform/data/EventHandlers.h"
 #include "platform/data/Field.h"
 #include "platform/data/PageSql.h"
 #include "platform/data/RowCursor.h"
@@ -46,8 +47,8 @@ struct LocateOptions
 //
 // States: Inactive (closed), Browse, Edit, Insert. Rows are read as they are reached, so opening a large
 // result costs what its first rows cost. Before-events may veto by throwing Abort. Controls and grids listen
-// to the Qt signals, which disableControls() holds back (detail tables linked to this one then stop
-// following too, until enableControls()).
+// to the notification signals, which disableControls() holds back (detail tables linked to this one then
+// stop following too, until enableControls()).
 class Dataset : public QObject
 {
     Q_OBJECT
@@ -57,9 +58,10 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
     Q_ENUM(State)
 
-    using Event = std::function<void(Dataset &)>;
-    using ErrorEvent = std::function<void(Dataset &, const DatabaseError &, DataAction &)>;
-    using UpdateErrorEvent = std::function<void(Dataset &, const DatabaseError &, UpdateKind, UpdateAction &)>;
+    // Handlers of the events that can stop an action (by throwing Abort) or answer it; see the events below.
+    using Handlers = EventHandlers<Dataset &>;
+    using ErrorHandlers = EventHandlers<Dataset &, const DatabaseError &, DataAction &>;
+    using UpdateErrorHandlers = EventHandlers<Dataset &, const DatabaseError &, UpdateKind, UpdateAction &>;
 
     explicit Dataset(QObject *parent = nullptr);
     ~Dataset() override;
@@ -161,13 +163,42 @@ public:
     // The row index of the current row (0-based); -1 when empty.
     int currentIndex() const { return m_current; }
 
-    // Events (one handler each, as the forms bind them).
-    Event beforeOpen, afterOpen, beforeClose, afterClose;
-    Event beforeEdit, afterEdit, beforeInsert, afterInsert, onNewRecord;
-    Event beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete;
-    Event beforeScroll, afterScroll;
-    ErrorEvent onPostError, onDeleteError, onEditError;
-    UpdateErrorEvent onUpdateError;
+    // Events. Any number of listeners may follow one dataset; each adds and removes only its own handler.
+    //
+    // The before-events and the new-record event are handler lists, run in the order the handlers were added:
+    // a handler stops the action by throwing (Abort stops it silently), and the handlers behind it do not
+    // run. The after-events are the signals further down (opened(), ... scrolled()). Event names as the
+    // windows' handlers know them, and what stands for them here:
+    //   BeforeOpen    beforeOpen()     AfterOpen    opened()
+    //   BeforeClose   beforeClose()    AfterClose   closed()
+    //   BeforeEdit    beforeEdit()     AfterEdit    editStarted()
+    //   BeforeInsert  beforeInsert()   AfterInsert  insertStarted()
+    //   OnNewRecord   newRecord()
+    //   BeforePost    beforePost()     AfterPost    posted()
+    //   BeforeCancel  beforeCancel()   AfterCancel  canceled()
+    //   BeforeDelete  beforeDelete()   AfterDelete  recordDeleted()
+    //   BeforeScroll  beforeScroll()   AfterScroll  scrolled()
+    //   OnPostError   postError()      OnDeleteError deleteError()
+    //   OnEditError   editError()      OnUpdateError updateError()
+    Handlers &beforeOpen() { return m_beforeOpen; }
+    Handlers &beforeClose() { return m_beforeClose; }
+    Handlers &beforeEdit() { return m_beforeEdit; }
+    Handlers &beforeInsert() { return m_beforeInsert; }
+    // Fills the values of a new row before it is shown; a handler that throws takes the row away again.
+    Handlers &newRecord() { return m_newRecord; }
+    Handlers &beforePost() { return m_beforePost; }
+    Handlers &beforeCancel() { return m_beforeCancel; }
+    Handlers &beforeDelete() { return m_beforeDelete; }
+    Handlers &beforeScroll() { return m_beforeScroll; }
+    // Error events: a post, delete or edit failed (error handlers) or a cached update could not be applied
+    // (update-error handlers). The handlers are asked in order, each with the action still at Fail; the
+    // first one that changes the action decides and the rest are not asked. Fail passes the error on,
+    // Abort stops silently, Retry tries again (Skip and Applied, for updates, go on with the next change).
+    // Nothing raises editError() yet: an edit writes nothing.
+    ErrorHandlers &postError() { return m_postError; }
+    ErrorHandlers &deleteError() { return m_deleteError; }
+    ErrorHandlers &editError() { return m_editError; }
+    UpdateErrorHandlers &updateError() { return m_updateError; }
 
     // Values of the current row (for Field).
     QVariant currentValue(int fieldIndex) const;
@@ -187,6 +218,21 @@ Q_SIGNALS:
     // Sent before the dataset posts, deletes or leaves its current row, adds one or reads its rows again (also
     // while controls are disabled): linked detail tables post their edits then, and one that fails stops it.
     void aboutToLeaveRow();
+
+    // The after-events (see the event names above). Unlike the notifications, they are sent while controls
+    // are disabled too. The action has happened: a slot reports its own errors and throws nothing (a
+    // listener that must stop an action uses a before-event's handler).
+    void opened();
+    void closed();
+    // The dataset went into edit on an existing row.
+    void editStarted();
+    // A new row was added and its new-record handlers ran; it is shown, not yet written.
+    void insertStarted();
+    void posted();
+    void canceled();
+    void recordDeleted();
+    // A move ended (also one that stayed on its row), or the rows were read again for another master row.
+    void scrolled();
 
 protected:
     // The name of the row id a table's rows carry last (also where the table has a key of its own).
@@ -252,6 +298,9 @@ protected:
     // Drops every row read so far and reads again from the database (no events; the caller notifies).
     void reloadRows(const std::optional<Bookmark> &keep);
     Bookmark bookmarkFor(const QVariantList &values, const QVariant &rowId, int position) const;
+    // Asks the update-error handlers what to do about a change that could not be applied (Fail when none
+    // answers).
+    UpdateAction askUpdateError(const DatabaseError &error, UpdateKind kind);
 
     QPointer<Database> m_database;
 
@@ -282,7 +331,7 @@ private:
     void doScroll(const std::function<void()> &move);
     void beginInsert(bool atEnd);
     void writeOrCache(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId);
-    void runWithErrorEvent(const ErrorEvent &handler, const std::function<void()> &action);
+    void runWithErrorEvent(const ErrorHandlers &handlers, const std::function<void()> &action);
     void notify(bool dataSet, bool current, bool state);
     int findRow(const std::function<bool(int)> &match);
     int countRows(const SelectStatement &stmt) const;
@@ -290,7 +339,11 @@ private:
     void dropInsertedRow();
     void checkRowsCanBeReread() const;
     QVariantList currentKey(const QStringList &names) const;
-    void runEvent(const Event &event);
+
+    Handlers m_beforeOpen, m_beforeClose, m_beforeEdit, m_beforeInsert, m_newRecord, m_beforePost,
+        m_beforeCancel, m_beforeDelete, m_beforeScroll;
+    ErrorHandlers m_postError, m_deleteError, m_editError;
+    UpdateErrorHandlers m_updateError;
 
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;

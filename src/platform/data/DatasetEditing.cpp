@@ -31,12 +31,12 @@ void Dataset::edit()
     }
     if (!canModify())
         throw stateError(*this, QStringLiteral("Cannot modify a read-only dataset."));
-    runEvent(beforeEdit);
+    m_beforeEdit.run(*this);
     decodeCurrent();
     m_editOld = m_buffer;
     m_modified = false;
     setState(State::Edit);
-    runEvent(afterEdit);
+    Q_EMIT editStarted();
 }
 
 void Dataset::insert()
@@ -58,8 +58,8 @@ void Dataset::beginInsert(bool atEnd)
     checkBrowseMode();
     if (!canModify())
         throw stateError(*this, QStringLiteral("Cannot modify a read-only dataset."));
-    runEvent(beforeInsert);
-    runEvent(beforeScroll);
+    m_beforeInsert.run(*this);
+    m_beforeScroll.run(*this);
     pinRecordCount();
     m_insertAppended = atEnd;
     if (atEnd && rowCountKnown())
@@ -80,7 +80,7 @@ void Dataset::beginInsert(bool atEnd)
     m_bof = m_eof = false;
     setState(State::Insert);
     try {
-        runEvent(onNewRecord);
+        m_newRecord.run(*this);
     } catch (...) {
         // A row its handler could not set up is not left behind half made.
         dropInsertedRow();
@@ -91,11 +91,11 @@ void Dataset::beginInsert(bool atEnd)
     // What the handler filled in are defaults, not input: an untouched new row is still dropped on leaving.
     m_modified = false;
     notify(true, true, false);
-    runEvent(afterInsert);
-    runEvent(afterScroll);
+    Q_EMIT insertStarted();
+    Q_EMIT scrolled();
 }
 
-void Dataset::runWithErrorEvent(const ErrorEvent &handler, const std::function<void()> &action)
+void Dataset::runWithErrorEvent(const ErrorHandlers &handlers, const std::function<void()> &action)
 {
     for (;;) {
         try {
@@ -103,8 +103,7 @@ void Dataset::runWithErrorEvent(const ErrorEvent &handler, const std::function<v
             return;
         } catch (const DatabaseError &error) {
             DataAction what = DataAction::Fail;
-            if (handler)
-                handler(*this, error, what);
+            handlers.runUntil([&what] { return what != DataAction::Fail; }, *this, error, what);
             if (what == DataAction::Retry)
                 continue;
             if (what == DataAction::Abort)
@@ -129,7 +128,7 @@ void Dataset::post()
         return;
     // Detail tables first: one that cannot post stops this post before anything is written.
     Q_EMIT aboutToLeaveRow();
-    runEvent(beforePost);
+    m_beforePost.run(*this);
     decodeCurrent();
     for (const auto &f : m_fields) {
         if (f->isRequired() && f->dataType() != FieldType::AutoInc && m_buffer.at(f->index()).isNull())
@@ -140,7 +139,7 @@ void Dataset::post()
     QVariantList values = m_buffer;
     const int hidden = rowIdColumn();
     QVariant rowId = hidden >= 0 && kind == UpdateKind::Modify ? m_rows.value(m_current, hidden) : QVariant();
-    runWithErrorEvent(onPostError, [&] { writeOrCache(kind, m_editOld, values, rowId); });
+    runWithErrorEvent(m_postError, [&] { writeOrCache(kind, m_editOld, values, rowId); });
 
     replaceRowValues(m_current, values);
     if (hidden >= 0 && !rowId.isNull()) {
@@ -159,7 +158,7 @@ void Dataset::post()
     else
         setCurrent(m_current);
     notify(true, true, true);
-    runEvent(afterPost);
+    Q_EMIT posted();
 }
 
 bool Dataset::resyncAfterWrite(UpdateKind kind, const QVariantList &oldValues, const QVariantList &newValues) const
@@ -179,7 +178,7 @@ void Dataset::cancel()
     checkActive();
     if (!isEditing())
         return;
-    runEvent(beforeCancel);
+    m_beforeCancel.run(*this);
     const bool wasInsert = m_state == State::Insert;
     if (wasInsert) {
         dropInsertedRow();
@@ -190,9 +189,9 @@ void Dataset::cancel()
     }
     m_state = State::Browse;
     notify(wasInsert, true, true);
-    runEvent(afterCancel);
+    Q_EMIT canceled();
     if (wasInsert)
-        runEvent(afterScroll);
+        Q_EMIT scrolled();
 }
 
 void Dataset::dropInsertedRow()
@@ -222,14 +221,14 @@ void Dataset::deleteRecord()
     if (m_state == State::Edit)
         cancel();
     Q_EMIT aboutToLeaveRow();
-    runEvent(beforeDelete);
-    runEvent(beforeScroll);
+    m_beforeDelete.run(*this);
+    m_beforeScroll.run(*this);
     pinRecordCount();
     const QVariantList old = rowValues(m_current);
     const int hidden = rowIdColumn();
     QVariant rowId = hidden >= 0 ? m_rows.value(m_current, hidden) : QVariant();
     QVariantList none;
-    runWithErrorEvent(onDeleteError, [&] {
+    runWithErrorEvent(m_deleteError, [&] {
         if (cachesUpdates())
             cacheUpdate(UpdateKind::Delete, m_rows.id(m_current), old, none);
         else
@@ -244,8 +243,8 @@ void Dataset::deleteRecord()
     setCurrent(row);
     m_eof = m_rows.isEmpty();
     notify(true, true, false);
-    runEvent(afterDelete);
-    runEvent(afterScroll);
+    Q_EMIT recordDeleted();
+    Q_EMIT scrolled();
 }
 
 void Dataset::writeRow(UpdateKind, const QVariantList &, QVariantList &, QVariant &)

@@ -37,13 +37,13 @@ void Dataset::checkBrowseMode()
 void Dataset::doScroll(const std::function<void()> &move)
 {
     checkBrowseMode();
-    runEvent(beforeScroll);
+    m_beforeScroll.run(*this);
     const int before = m_current;
     move();
     // Controls and detail tables follow first, so that an after-scroll handler sees the details of the new row.
     if (m_current != before)
         dataEvent();
-    runEvent(afterScroll);
+    Q_EMIT scrolled();
 }
 
 void Dataset::first()

@@ -254,9 +254,7 @@ void Query::applyCachedUpdates()
                 }
                 break;
             } catch (const DatabaseError &error) {
-                UpdateAction action = UpdateAction::Fail;
-                if (onUpdateError)
-                    onUpdateError(*this, error, change.kind, action);
+                const UpdateAction action = askUpdateError(error, change.kind);
                 if (action == UpdateAction::Retry)
                     continue;
                 if (action == UpdateAction::Skip || action == UpdateAction::Applied)

@@ -295,8 +295,7 @@ void Table::masterChanged(bool force)
     checkBrowseMode();
     m_lastMasterValues = values;
     requery();
-    if (afterScroll)
-        afterScroll(*this);
+    Q_EMIT scrolled();
 }
 
 void Table::emptyTable()

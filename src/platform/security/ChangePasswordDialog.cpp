@@ -1,10 +1,9 @@
 #include "platform/security/ChangePasswordDialog.h"
 
 #include "ui_ChangePasswordDialog.h"
-
-#include "platform/data/DatabaseError.h"
 #include "platform/security/UserStore.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 namespace kodal::security {
 
@@ -40,18 +39,15 @@ QString ChangePasswordDialog::refusal()
 
 void ChangePasswordDialog::changePassword()
 {
-    try {
-        const QString why = refusal();
-        if (!why.isEmpty()) {
-            Messages::show(why, MessageType::Warning, MessageButton::Ok, this);
-            return;
-        }
-        m_store.setPassword(m_userId, m_ui->edtNewPassword->text());
-    } catch (const data::DatabaseError &e) {
-        Messages::show(e.message(), MessageType::Error, MessageButton::Ok, this);
+    QString why;
+    if (!widgets::reportErrors(this, [&] { why = refusal(); }))
+        return;
+    if (!why.isEmpty()) {
+        Messages::show(why, MessageType::Warning, MessageButton::Ok, this);
         return;
     }
-    accept();
+    if (widgets::reportErrors(this, [&] { m_store.setPassword(m_userId, m_ui->edtNewPassword->text()); }))
+        accept();
 }
 
 } // namespace kodal::security

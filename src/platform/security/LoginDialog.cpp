@@ -1,9 +1,8 @@
 #include "platform/security/LoginDialog.h"
 
 #include "ui_LoginDialog.h"
-
-#include "platform/data/DatabaseError.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QTimer>
 
@@ -32,13 +31,10 @@ void LoginDialog::tryLogin()
     if (!m_ui->btnOK->isEnabled())
         return; // still waiting after a failed attempt
     std::optional<UserRecord> found;
-    try {
-        found = m_store.authenticate(m_ui->edtUserName->text(), m_ui->edtPassword->text());
-    } catch (const data::DatabaseError &e) {
-        // Not the user's mistake: no attempt is used up.
-        Messages::show(e.message(), MessageType::Error, MessageButton::Ok, this);
+    // A database error is not the user's mistake: no attempt is used up.
+    if (!widgets::reportErrors(
+            this, [&] { found = m_store.authenticate(m_ui->edtUserName->text(), m_ui->edtPassword->text()); }))
         return;
-    }
     if (!found) {
         attemptFailed();
         return;

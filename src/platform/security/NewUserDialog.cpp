@@ -1,10 +1,9 @@
 #include "platform/security/NewUserDialog.h"
 
 #include "ui_NewUserDialog.h"
-
-#include "platform/data/DatabaseError.h"
 #include "platform/security/UserStore.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 namespace kodal::security {
 
@@ -28,16 +27,11 @@ void NewUserDialog::addUser()
                        MessageButton::Ok, this);
         return;
     }
-    try {
-        m_userId = m_store.addUser(m_ui->edtUserName->text(), m_ui->edtPassword->text());
-    } catch (const data::DatabaseError &e) {
-        Messages::show(e.message(),
-                       e.kind() == data::DatabaseError::Kind::Validation ? MessageType::Warning
-                                                                         : MessageType::Error,
-                       MessageButton::Ok, this);
-        return;
-    }
-    accept();
+    // A name the store refuses is the user's to mend.
+    if (widgets::reportErrors(
+            this, [&] { m_userId = m_store.addUser(m_ui->edtUserName->text(), m_ui->edtPassword->text()); },
+            {.refusalAsWarning = true}))
+        accept();
 }
 
 } // namespace kodal::security

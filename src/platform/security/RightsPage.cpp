@@ -5,6 +5,7 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/security/UserStore.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -86,14 +87,13 @@ void RightsPage::setUser(const UserRecord *user)
     m_ui->grdRights->setEnabled(user && !administrator);
     QList<CommandState> states(m_commands.size(), CommandState::EnabledVisible);
     if (user && !administrator) {
-        try {
+        const bool read = widgets::reportErrors(this, [&] {
             const QHash<QString, CommandState> stored = m_store->rights(m_userId, m_appKey);
             for (int row = 0; row < m_commands.size(); ++row)
                 states[row] = stored.value(m_commands.at(row).componentName, CommandState::EnabledVisible);
-        } catch (const data::DatabaseError &e) {
-            Messages::show(e.message(), MessageType::Error, MessageButton::Ok, this);
+        });
+        if (!read)
             m_ui->grdRights->setEnabled(false);
-        }
     }
     showStates(states);
 }
@@ -112,12 +112,9 @@ void RightsPage::storeRight(int row)
     if (m_userId == 0)
         return;
     const auto state = CommandState(m_choices.at(row)->currentData().toInt());
-    try {
-        m_store->setRight(m_userId, m_appKey, m_commands.at(row).componentName, state);
-    } catch (const data::DatabaseError &e) {
-        Messages::show(e.message(), MessageType::Error, MessageButton::Ok, this);
+    if (!widgets::reportErrors(
+            this, [&] { m_store->setRight(m_userId, m_appKey, m_commands.at(row).componentName, state); }))
         reload();
-    }
 }
 
 void RightsPage::reload()

@@ -6,6 +6,7 @@
 #include "platform/security/UserStore.h"
 #include "platform/security/UsersAdminDialog.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <algorithm>
 
@@ -21,11 +22,6 @@ namespace {
 const QString kNoRights =
     QStringLiteral("\r\nUnable to perform this operation.  You may not have sufficient rights "
                    "to this function.\r\n\r\nCheck with your administrator for authorization.");
-
-void showDatabaseError(const DatabaseError &error, QWidget *parent)
-{
-    Messages::show(error.message(), MessageType::Error, MessageButton::Ok, parent);
-}
 
 } // namespace
 
@@ -100,12 +96,8 @@ bool UserSecurity::loginWithAnswer(const LoginAnswer &answer, QWidget *parent)
     if (!answer.ok)
         return false;
     std::optional<UserRecord> user;
-    try {
-        user = m_store->authenticate(answer.userName, answer.password);
-    } catch (const DatabaseError &e) {
-        showDatabaseError(e, parent);
+    if (!widgets::reportErrors(parent, [&] { user = m_store->authenticate(answer.userName, answer.password); }))
         return false;
-    }
     if (!user) {
         Messages::show(tr("Invalid user name or password."), MessageType::Error, MessageButton::Ok, parent);
         return false;
@@ -146,13 +138,12 @@ bool UserSecurity::isAdministrator() const
     if (m_isBuiltIn)
         return true;
     // Read each time: another administrator may have changed the flag since the login.
-    try {
+    bool administrator = false;
+    widgets::reportErrors(nullptr, [&] {
         const std::optional<UserRecord> user = m_store->user(m_userId);
-        return user && user->isAdministrator();
-    } catch (const DatabaseError &e) {
-        showDatabaseError(e, nullptr);
-        return false;
-    }
+        administrator = user && user->isAdministrator();
+    });
+    return administrator;
 }
 
 std::optional<QString> UserSecurity::additionalInfo(QString *error) const
@@ -186,12 +177,10 @@ void UserSecurity::showUsersAdministration(QWidget *parent)
         return;
     }
     std::unique_ptr<UsersAdminDialog> dialog;
-    try {
-        dialog = std::make_unique<UsersAdminDialog>(*m_store, m_appKey, m_commands, m_userId, parent);
-    } catch (const DatabaseError &e) {
-        showDatabaseError(e, parent);
+    if (!widgets::reportErrors(parent, [&] {
+            dialog = std::make_unique<UsersAdminDialog>(*m_store, m_appKey, m_commands, m_userId, parent);
+        }))
         return;
-    }
     m_adminDialog = dialog.get();
     if (const AdditionalInfoPanelFactory factory = m_panelFactory) {
         if (QWidget *panel = factory([this] { return administeredUserId(); }))

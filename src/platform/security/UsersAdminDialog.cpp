@@ -5,12 +5,23 @@
 #include "platform/security/NewUserDialog.h"
 #include "platform/security/RightsPage.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 namespace kodal::security {
 
 using ui::MessageButton;
 using ui::Messages;
 using ui::MessageType;
+
+namespace {
+
+// A name or password the store refuses is the administrator's to mend: a warning; anything else an error.
+bool run(QWidget *dialog, const std::function<void()> &action)
+{
+    return widgets::reportErrors(dialog, action, {.refusalAsWarning = true});
+}
+
+} // namespace
 
 // Hides the additional-information page, when it shows, for a change of the administered user and shows it
 // again afterwards: a page that saves when hidden and loads when shown then saves for the old user and
@@ -126,23 +137,12 @@ void UsersAdminDialog::showUser()
     m_ui->tsRights->setUser(user);
 }
 
-void UsersAdminDialog::showError(const data::DatabaseError &error)
-{
-    const bool refusal = error.kind() == data::DatabaseError::Kind::Validation;
-    Messages::show(error.message(), refusal ? MessageType::Warning : MessageType::Error, MessageButton::Ok,
-                   this);
-}
-
 void UsersAdminDialog::addUser()
 {
     NewUserDialog dialog(m_store, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    try {
-        loadUsers(dialog.userId());
-    } catch (const data::DatabaseError &e) {
-        showError(e);
-    }
+    run(this, [&] { loadUsers(dialog.userId()); });
 }
 
 void UsersAdminDialog::deleteUser()
@@ -156,12 +156,10 @@ void UsersAdminDialog::deleteUser()
         return;
     // The page saves for the user before the user and everything kept for them go.
     const PanelPause pause(m_panel);
-    try {
+    run(this, [&] {
         m_store.deleteUser(doomed.id);
         loadUsers(0);
-    } catch (const data::DatabaseError &e) {
-        showError(e);
-    }
+    });
 }
 
 void UsersAdminDialog::renameUser()
@@ -170,12 +168,10 @@ void UsersAdminDialog::renameUser()
     if (!user)
         return;
     const int id = user->id;
-    try {
+    run(this, [&] {
         m_store.renameUser(id, m_ui->edtUserName->text());
         loadUsers(id);
-    } catch (const data::DatabaseError &e) {
-        showError(e);
-    }
+    });
 }
 
 void UsersAdminDialog::setPassword()
@@ -189,12 +185,8 @@ void UsersAdminDialog::setPassword()
                        MessageButton::Ok, this);
         return;
     }
-    try {
-        m_store.setPassword(selected.id, m_ui->edtNewPassword->text());
-    } catch (const data::DatabaseError &e) {
-        showError(e);
+    if (!run(this, [&] { m_store.setPassword(selected.id, m_ui->edtNewPassword->text()); }))
         return;
-    }
     m_ui->edtNewPassword->clear();
     m_ui->edtConfirmPassword->clear();
     Messages::show(tr("The password of \"%1\" was changed.").arg(selected.name), MessageType::Information,
@@ -207,11 +199,10 @@ void UsersAdminDialog::setAdministrator(bool on)
     if (!user)
         return;
     const UserRecord selected = *user;
-    try {
-        m_store.setAdministrator(selected.id, on);
-        loadUsers(selected.id);
-    } catch (const data::DatabaseError &e) {
-        showError(e);
+    if (!run(this, [&] {
+            m_store.setAdministrator(selected.id, on);
+            loadUsers(selected.id);
+        })) {
         const QSignalBlocker blocker(m_ui->chkAdministrator);
         m_ui->chkAdministrator->setChecked(selected.isAdministrator());
     }

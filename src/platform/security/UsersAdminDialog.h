@@ -55,7 +55,6 @@ private:
     void renameUser();
     void setPassword();
     void setAdministrator(bool on);
-    void showError(const data::DatabaseError &error);
 
     std::unique_ptr<Ui::UsersAdminDialog> m_ui;
     UserStore &m_store;

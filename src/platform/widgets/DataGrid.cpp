@@ -2,11 +2,11 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
-#include "platform/ui/Messages.h"
 #include "platform/widgets/DataGridModel.h"
 #include "platform/widgets/FixedColumnView.h"
 #include "platform/widgets/GridItemDelegate.h"
 #include "platform/widgets/GridLayout.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QHeaderView>
 #include <QScopedValueRollback>
@@ -321,14 +321,8 @@ void DataGrid::moveDatasetTo(int row)
         return;
     {
         const QScopedValueRollback moving(m_moving, true);
-        try {
-            ds->moveBy(row - ds->currentIndex());
-        } catch (const data::Abort &) {
-            // vetoed by an event handler, which has said why if it wanted to
-        } catch (const data::DatabaseError &error) {
-            ui::Messages::show(error.message(), ui::MessageType::Error, ui::MessageButton::Ok,
-                                   this);
-        }
+        // A veto of an event handler is passed over: the handler has said why if it wanted to.
+        reportErrors(this, [&] { ds->moveBy(row - ds->currentIndex()); });
     }
     if (ds->currentIndex() != row) {
         // The dataset did not go there: show the row it is on.
@@ -412,15 +406,8 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     // the rest in one go and the model takes them in as its current row moves.
     if (action == MoveEnd && (modifiers & Qt::ControlModifier)) {
         data::Dataset *ds = m_model->dataset();
-        if (ds && ds->isActive()) {
-            try {
-                ds->last();
-            } catch (const data::DatabaseError &e) {
-                ui::Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok,
-                                       this);
-            } catch (const data::Abort &) {
-            }
-        }
+        if (ds && ds->isActive())
+            reportErrors(this, [ds] { ds->last(); });
     }
     return QTableView::moveCursor(action, modifiers);
 }

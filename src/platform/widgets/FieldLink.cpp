@@ -1,10 +1,9 @@
 #include "platform/widgets/FieldLink.h"
 
 #include "platform/data/DataSource.h"
-#include "platform/data/DatabaseError.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
-#include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -17,7 +16,6 @@ namespace kodal::widgets {
 using data::Dataset;
 using data::DataSource;
 using data::Field;
-using ui::Messages;
 
 namespace {
 // QLineEdit's own default: no limit of ours.
@@ -146,16 +144,7 @@ void FieldLink::applyEntryLimit(QLineEdit *entry, int limit) const
 
 bool FieldLink::run(const std::function<void()> &action)
 {
-    try {
-        action();
-        return true;
-    } catch (const data::Abort &) {
-        return false;
-    } catch (const data::DatabaseError &error) {
-        Messages::show(error.message(), ui::MessageType::Error, ui::MessageButton::Ok, m_control,
-                       true);
-        return false;
-    }
+    return reportErrors(m_control, action, {.beep = true});
 }
 
 bool FieldLink::isEditKey(const QKeyEvent *event)

@@ -1,51 +1,32 @@
 #include "platform/widgets/InputBox.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "ui_InputBox.h"
+
+#include <QStyle>
 
 namespace kodal::widgets {
 
 InputBox::InputBox(const QString &caption, const QString &prompt, const QString &defaultValue, int maxLength,
                    QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::InputBox>())
 {
-    setObjectName(QStringLiteral("InputBox"));
+    m_ui->setupUi(this);
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-    auto *label = new QLabel(prompt, this);
-    label->setObjectName(QStringLiteral("lblPrompt"));
-    m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("edtValue"));
-    m_edit->setMaxLength(maxLength);
-    m_edit->setText(defaultValue);
-    m_edit->selectAll();
-    label->setBuddy(m_edit);
-
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setAutoDefault(false);
-    ok->setDefault(true); // Enter in the entry answers, as in any input box
-    QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(label);
-    layout->addWidget(m_edit);
-    layout->addWidget(buttons);
-    setMinimumWidth(280);
+    // The style's own button icons, as a standard button box shows them.
+    m_ui->btnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, m_ui->btnOK));
+    m_ui->btnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, m_ui->btnCancel));
+    m_ui->lblPrompt->setText(prompt);
+    m_ui->edtValue->setMaxLength(maxLength);
+    m_ui->edtValue->setText(defaultValue);
+    m_ui->edtValue->selectAll();
 }
+
+InputBox::~InputBox() = default;
 
 QString InputBox::value() const
 {
-    return m_edit->text();
+    return m_ui->edtValue->text();
 }
 
 QString InputBox::ask(const QString &caption, const QString &prompt, const QString &defaultValue,

@@ -2,7 +2,11 @@
 
 #include <QDialog>
 
-class QLineEdit;
+#include <memory>
+
+namespace Ui {
+class InputBox;
+}
 
 namespace kodal::widgets {
 
@@ -15,6 +19,7 @@ class InputBox : public QDialog
 public:
     InputBox(const QString &caption, const QString &prompt, const QString &defaultValue, int maxLength,
              QWidget *parent = nullptr);
+    ~InputBox() override;
 
     QString value() const;
 
@@ -23,7 +28,7 @@ public:
                        int maxLength, QWidget *parent = nullptr);
 
 private:
-    QLineEdit *m_edit = nullptr;
+    std::unique_ptr<Ui::InputBox> m_ui;
 };
 
 } // namespace kodal::widgets

@@ -77,24 +77,30 @@ void TestDataset::eventOrder()
 {
     QStringList log;
     Table &t = *m_table;
-    auto record = [&log](const char *name) { return [&log, name](Dataset &) { log << QLatin1String(name); }; };
-    t.beforeOpen = record("beforeOpen");
-    t.afterOpen = record("afterOpen");
-    t.beforeScroll = record("beforeScroll");
-    t.afterScroll = record("afterScroll");
-    t.beforeEdit = record("beforeEdit");
-    t.afterEdit = record("afterEdit");
-    t.beforeInsert = record("beforeInsert");
-    t.onNewRecord = record("onNewRecord");
-    t.afterInsert = record("afterInsert");
-    t.beforePost = record("beforePost");
-    t.afterPost = record("afterPost");
-    t.beforeCancel = record("beforeCancel");
-    t.afterCancel = record("afterCancel");
-    t.beforeDelete = record("beforeDelete");
-    t.afterDelete = record("afterDelete");
-    t.beforeClose = record("beforeClose");
-    t.afterClose = record("afterClose");
+    auto handler = [&log](const char *name) {
+        return [&log, name](Dataset &) { log << QLatin1String(name); };
+    };
+    QObject listener; // the slots go with the log they write to
+    auto signal = [&](auto which, const char *name) {
+        connect(&t, which, &listener, [&log, name] { log << QLatin1String(name); });
+    };
+    t.beforeOpen().add(handler("beforeOpen"));
+    signal(&Dataset::opened, "afterOpen");
+    t.beforeScroll().add(handler("beforeScroll"));
+    signal(&Dataset::scrolled, "afterScroll");
+    t.beforeEdit().add(handler("beforeEdit"));
+    signal(&Dataset::editStarted, "afterEdit");
+    t.beforeInsert().add(handler("beforeInsert"));
+    t.newRecord().add(handler("onNewRecord"));
+    signal(&Dataset::insertStarted, "afterInsert");
+    t.beforePost().add(handler("beforePost"));
+    signal(&Dataset::posted, "afterPost");
+    t.beforeCancel().add(handler("beforeCancel"));
+    signal(&Dataset::canceled, "afterCancel");
+    t.beforeDelete().add(handler("beforeDelete"));
+    signal(&Dataset::recordDeleted, "afterDelete");
+    t.beforeClose().add(handler("beforeClose"));
+    signal(&Dataset::closed, "afterClose");
 
     t.open();
     t.edit();
@@ -187,7 +193,7 @@ void TestDataset::lazyReadingCountsWithoutReadingAll()
 
 void TestDataset::beforeEventVetoes()
 {
-    m_table->beforeEdit = [](Dataset &) { throw Abort(); };
+    m_table->beforeEdit().add([](Dataset &) { throw Abort(); });
     m_table->open();
     QVERIFY_THROWS_EXCEPTION(Abort, m_table->edit());
     QCOMPARE(m_table->state(), Dataset::State::Browse);
@@ -216,11 +222,11 @@ void TestDataset::keyViolationIsReportedApart()
 void TestDataset::postErrorEventCanAbort()
 {
     int calls = 0;
-    m_table->onPostError = [&calls](Dataset &, const DatabaseError &e, DataAction &action) {
+    m_table->postError().add([&calls](Dataset &, const DatabaseError &e, DataAction &action) {
         ++calls;
         QVERIFY(e.isKeyViolation());
         action = DataAction::Abort;
-    };
+    });
     m_table->open();
     m_table->append();
     m_table->fieldByName(u"SSN")->setValue(QStringLiteral("100-00-0001"));
@@ -373,11 +379,11 @@ void TestDataset::newRecordHandlerLeavesNoRowBehind_data()
 void TestDataset::newRecordHandlerLeavesNoRowBehind()
 {
     QFETCH(bool, fails);
-    m_table->onNewRecord = [fails](Dataset &ds) {
+    m_table->newRecord().add([fails](Dataset &ds) {
         ds.fieldByName(u"FirstName")->setValue(QStringLiteral("New"));
         if (fails)
             throw DatabaseError(DatabaseError::Kind::General, QStringLiteral("No default for the new row."));
-    };
+    });
     m_table->open();
     try {
         m_table->append();
@@ -426,11 +432,12 @@ void TestDataset::closeDropsAnEditWithoutCancelEvents()
     QStringList log;
     // A form that refuses to drop typed input when asked to cancel must not keep the table from closing
     // (a table closes when its data module goes away).
-    m_table->beforeCancel = [&log](Dataset &) {
+    m_table->beforeCancel().add([&log](Dataset &) {
         log << QStringLiteral("beforeCancel");
         throw Abort();
-    };
-    m_table->afterScroll = [&log](Dataset &) { log << QStringLiteral("afterScroll"); };
+    });
+    QObject listener;
+    connect(m_table.get(), &Dataset::scrolled, &listener, [&log] { log << QStringLiteral("afterScroll"); });
     m_table->open();
     m_table->append();
     m_table->fieldByName(u"SSN")->setValue(QStringLiteral("100-00-0010"));

@@ -126,7 +126,8 @@ void TestMasterDetail::disabledMasterStopsFollowingUntilEnabled()
     m_master->open();
     m_detail->open();
     int scrolls = 0;
-    m_detail->afterScroll = [&scrolls](Dataset &) { ++scrolls; };
+    QObject listener;
+    connect(m_detail.get(), &Dataset::scrolled, &listener, [&scrolls] { ++scrolls; });
     m_master->disableControls();
     QVERIFY(m_master->locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0001")}));
     QCOMPARE(scrolls, 0);
@@ -161,15 +162,15 @@ void TestMasterDetail::detailHasFollowedWhenMasterHandlersRun()
     m_detail->open(); // Abbot, Ben: Finance
     QStringList seen;
     bool called = false;
-    m_master->afterScroll = [&](Dataset &) {
+    const QMetaObject::Connection listening = connect(m_master.get(), &Dataset::scrolled, this, [&] {
         called = true;
         seen = detailDepartments();
-    };
+    });
     if (append)
         m_master->append();
     else
         QVERIFY(m_master->locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0001")}));
-    m_master->afterScroll = nullptr;
+    disconnect(listening);
     QVERIFY(called);
     QTEST(seen, "departments");
 }
@@ -191,9 +192,9 @@ void TestMasterDetail::detailEditIsPostedBeforeMasterMoves()
     m_master->open();
     m_detail->open(); // Abbot, Ben: Finance
     if (fails) {
-        m_detail->beforePost = [](Dataset &) {
+        m_detail->beforePost().add([](Dataset &) {
             throw DatabaseError(DatabaseError::Kind::Validation, QStringLiteral("The change is not complete."));
-        };
+        });
     }
     if (masterPosts) {
         m_master->edit();

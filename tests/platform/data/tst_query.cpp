@@ -209,11 +209,12 @@ void TestQuery::cachedUpdatesApply()
 void TestQuery::failedApplyRollsBackAndKeepsCache()
 {
     QList<UpdateKind> failed;
-    m_query->onUpdateError = [&failed](Dataset &, const DatabaseError &e, UpdateKind kind, UpdateAction &action) {
-        QVERIFY(e.isKeyViolation());
-        failed << kind;
-        action = UpdateAction::Fail;
-    };
+    m_query->updateError().add(
+        [&failed](Dataset &, const DatabaseError &e, UpdateKind kind, UpdateAction &action) {
+            QVERIFY(e.isKeyViolation());
+            failed << kind;
+            action = UpdateAction::Fail;
+        });
     m_query->open();
     m_query->edit();
     m_query->fieldByName(u"FirstName")->setValue(QStringLiteral("Bert"));

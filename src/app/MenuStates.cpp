@@ -1,22 +1,19 @@
 // Menu states: the user's rights first, then the window's own data rules on what the rights leave
-// enabled and visible, then the pop-up twins and the explorer nodes.
-#include "app/MainWindow.h"
+// enabled and visible, then the pop-up twins and the menu band's buttons.
+#include "app/MenuStates.h"
 
-#include "app/MainState.h"
+#include "app/ApplicationContext.h"
+#include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/security/UserSecurity.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QToolBar>
 
-#include "platform/widgets/DataGrid.h"
-
 namespace kodal::app {
-
-using employees::dmMaster;
-using employees::EmployeeDataModule;
 
 using security::CommandState;
 
@@ -88,17 +85,41 @@ bool hasRows(const data::Dataset *ds)
 
 } // namespace
 
-void MainWindow::registerCommands()
+MenuStates::MenuStates(MainWindow &window, ApplicationContext &context) : m_window(window), m_context(context)
+{
+}
+
+void MenuStates::registerCommands()
 {
     QList<security::CommandInfo> commands;
     for (const Registered &r : kRegistered)
         commands.append({QLatin1String(r.name), QLatin1String(r.caption), QLatin1String(r.parent)});
-    m_usersCS->registerCommands(commands);
+    m_context.userSecurity().registerCommands(commands);
 }
 
-bool MainWindow::applyRight(QAction *item)
+void MenuStates::addMenus(const QList<QMenu *> &menus, const QAction *top)
 {
-    const CommandState state = m_usersCS->commandState(item->objectName());
+    for (const QMenu *menu : menus) {
+        if (top)
+            m_parentOf.insert(menu->menuAction(), top);
+        addMenu(menu);
+    }
+}
+
+void MenuStates::addMenu(const QMenu *menu)
+{
+    for (const QAction *item : menu->actions()) {
+        if (item->isSeparator())
+            continue;
+        m_parentOf.insert(item, menu->menuAction());
+        if (item->menu())
+            addMenu(item->menu());
+    }
+}
+
+bool MenuStates::applyRight(QAction *item)
+{
+    const CommandState state = m_context.userSecurity().commandState(item->objectName());
     switch (state) {
     case CommandState::EnabledVisible:
         item->setVisible(true);
@@ -117,9 +138,8 @@ bool MainWindow::applyRight(QAction *item)
     return true;
 }
 
-bool MainWindow::isAvailable(const QAction *item) const
+bool MenuStates::isAvailable(const QAction *item) const
 {
-    // An item can be reached only when it and every menu above it are enabled and visible.
     for (const QAction *a = item; a; a = m_parentOf.value(a)) {
         if (!a->isEnabled() || !a->isVisible())
             return false;
@@ -127,25 +147,36 @@ bool MainWindow::isAvailable(const QAction *item) const
     return true;
 }
 
-void MainWindow::SetMenuItemStates()
+void MenuStates::update()
 {
-    if (!dmMaster)
+    if (!m_context.dataModule())
         return;
     for (const Registered &r : kRegistered) {
-        if (QAction *item = action(QLatin1String(r.name)))
+        if (QAction *item = m_window.action(QLatin1String(r.name)))
             applyRight(item);
     }
-    const bool samples = action(QStringLiteral("mnuSamples"))->isChecked();
-    const bool employees = EmployeeCount != 0;
+    applyDataRules();
+    for (const auto &[pop, twin] : kTwins)
+        m_window.action(QLatin1String(pop))->setEnabled(isAvailable(m_window.action(QLatin1String(twin))));
+    syncMenuButtons();
+}
+
+void MenuStates::applyDataRules()
+{
+    const employees::EmployeeDataModule *dm = m_context.dataModule();
+    auto action = [this](const char *name) { return m_window.action(QLatin1String(name)); };
+    const bool samples = action("mnuSamples")->isChecked();
+    const bool employees = m_context.employeeCount() != 0;
     // Commands on the current employee also need one: a filter that lets nobody through leaves none.
-    const bool current = employees && hasRows(dmMaster->qEmployee);
+    const bool current = employees && hasRows(dm->qEmployee);
     const QWidget *focus = QApplication::focusWidget();
-    const bool gridFocused = focus && m_grid && (focus == m_grid || m_grid->isAncestorOf(focus));
+    const QWidget *grid = m_window.employeeGrid();
+    const bool gridFocused = focus && grid && (focus == grid || grid->isAncestorOf(focus));
     const std::pair<const char *, bool> rules[] = {
-        {"mnuBenefitsEligibility", employees && hasRows(dmMaster->tBenefits)},
+        {"mnuBenefitsEligibility", employees && hasRows(dm->tBenefits)},
         {"mnuEvents", current},
-        {"mnuPropertyAssignments", current && hasRows(dmMaster->tProperty)},
-        {"mnuDelete", action(QStringLiteral("mnuMyDatabase"))->isChecked() && gridFocused && current},
+        {"mnuPropertyAssignments", current && hasRows(dm->tProperty)},
+        {"mnuDelete", action("mnuMyDatabase")->isChecked() && gridFocused && current},
         {"mnuReports", employees},
         {"mnuChangePassword", !samples},
         {"mnuFilterData", employees},
@@ -153,37 +184,34 @@ void MainWindow::SetMenuItemStates()
         {"mnuExport", employees},
     };
     for (const auto &[name, enabled] : rules) {
-        QAction *item = action(QLatin1String(name));
-        if (m_usersCS->commandState(item->objectName()) == CommandState::EnabledVisible)
+        QAction *item = action(name);
+        if (m_context.userSecurity().commandState(item->objectName()) == CommandState::EnabledVisible)
             item->setEnabled(enabled);
     }
-    action(QStringLiteral("smnuUsersAdministration"))->setEnabled(!samples);
-    action(QStringLiteral("mnuClearFilter"))->setEnabled(action(QStringLiteral("tbClearFilter"))->isEnabled());
-    action(QStringLiteral("mnuEmptyTables"))->setEnabled(!samples);
-    action(QStringLiteral("mnuUpdateCalculatedFields"))->setEnabled(employees);
-    action(QStringLiteral("mnuRefreshData"))->setEnabled(employees);
-    action(QStringLiteral("smnuTraining"))->setEnabled(hasRows(dmMaster->tTraining));
-    for (const auto &[pop, twin] : kTwins)
-        action(QLatin1String(pop))->setEnabled(isAvailable(action(QLatin1String(twin))));
-    syncMenuButtons();
-    hideExplorerNodes();
+    action("smnuUsersAdministration")->setEnabled(!samples);
+    action("mnuClearFilter")->setEnabled(action("tbClearFilter")->isEnabled());
+    action("mnuEmptyTables")->setEnabled(!samples);
+    action("mnuUpdateCalculatedFields")->setEnabled(employees);
+    action("mnuRefreshData")->setEnabled(employees);
+    action("smnuTraining")->setEnabled(hasRows(dm->tTraining));
 }
 
-void MainWindow::syncMenuButtons()
+void MenuStates::syncMenuButtons()
 {
     // The menu band's buttons show the top menus; the menu band itself is "Main Menu".
-    for (const auto &[button, menu] : {std::pair{"tbFile", "mnuFile"}, std::pair{"tbEdit", "mnuEdit"},
-                                       std::pair{"tbTools", "mnuTools"}}) {
-        const QAction *item = action(QLatin1String(menu));
-        if (auto *b = findChild<QWidget *>(QLatin1String(button))) {
+    for (const auto &[button, menu] :
+         {std::pair{"tbFile", "mnuFile"}, std::pair{"tbEdit", "mnuEdit"}, std::pair{"tbTools", "mnuTools"}}) {
+        const QAction *item = m_window.action(QLatin1String(menu));
+        if (auto *b = m_window.findChild<QWidget *>(QLatin1String(button))) {
             b->setEnabled(item->isEnabled());
             b->setVisible(item->isVisible());
         }
     }
-    const QAction *mainMenu = action(QStringLiteral("MainMenu1"));
-    m_tbMainMenu->setEnabled(mainMenu->isEnabled());
+    const QAction *mainMenu = m_window.action(QStringLiteral("MainMenu1"));
+    auto *band = m_window.findChild<QToolBar *>(QStringLiteral("tbMainMenu"));
+    band->setEnabled(mainMenu->isEnabled());
     if (!mainMenu->isVisible())
-        m_tbMainMenu->hide();
+        band->hide();
 }
 
 } // namespace kodal::app
