@@ -70,7 +70,7 @@ void BenchDriver::printDatabase() const
                 qPrintable(SqliteRunner::detailSql(detailTables().constFirst())));
 }
 
-int BenchDriver::run() const
+int BenchDriver::run(const QStringList &only) const
 {
     printDatabase();
     BenchDatabase::warmFileCache(m_file);
@@ -79,6 +79,8 @@ int BenchDriver::run() const
     qint64 enginePeakKb = 0;
     bool sameWork = true;
     for (const BenchTask task : kAllTasks) {
+        if (!only.isEmpty() && !only.contains(taskName(task)))
+            continue;
         const Figures engine = runSide(kEngineSide, task);
         const Figures sqlite = runSide(kSqliteSide, task);
         enginePeakKb = std::max(enginePeakKb, engine.peakKb);

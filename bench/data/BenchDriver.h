@@ -20,7 +20,8 @@ public:
     explicit BenchDriver(QString dataDirectory);
 
     // Prints the database's size and rows and the table of figures. Returns the exit code.
-    int run() const;
+    // Runs every task, or only those named in `only`.
+    int run(const QStringList &only = {}) const;
 
     // The child's side of it: runs the task kRuns times on one side ("engine" or "sqlite") and prints the
     // best time, the rows and the process's peak memory on one line for the parent. Returns the exit code.

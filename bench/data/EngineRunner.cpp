@@ -177,6 +177,8 @@ TaskResult EngineRunner::editEmployee()
 TaskResult EngineRunner::lastEmployees()
 {
     const std::unique_ptr<Query> employees = employeeQuery();
+    // As a grid showing the list asks, so that the screen it shows at the end is read at once.
+    employees->setFirstPageRows(kScreenRows);
     employees->open();
     employees->recordCount(); // the list is counted when its window shows
 

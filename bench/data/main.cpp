@@ -1,6 +1,6 @@
 // Measures the data engine on a large database against the same work done with the SQLite C API.
 //
-//   kodal-bench-data [--employees 100000] [--db <data directory holding Kodal.sqlite>]
+//   kodal-bench-data [--employees 100000] [--db <data directory holding Kodal.sqlite>] [--only open,last]
 //
 // Run by hand: it prints its figures and never judges them.
 
@@ -23,12 +23,12 @@ namespace {
 
 // Measures in a program directory of its own whose alias "Kodal" names the data directory, so that the
 // user's own aliases and settings are never read or written.
-int runParent(int employees, const QString &given)
+int runParent(int employees, const QString &given, const QStringList &only)
 {
     BenchHome home;
     const QString directory = BenchDatabase::dataDirectory(employees, given);
     home.setKodalAlias(directory);
-    return BenchDriver(directory).run();
+    return BenchDriver(directory).run(only);
 }
 
 } // namespace
@@ -52,7 +52,10 @@ int main(int argc, char *argv[])
                             QStringLiteral("task"));
     side.setFlags(QCommandLineOption::HiddenFromHelp);
     task.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({employees, db, side, task});
+    const QCommandLineOption only(QStringLiteral("only"),
+                                  QStringLiteral("Only these tasks, comma-separated (e.g. open,last)."),
+                                  QStringLiteral("tasks"));
+    parser.addOptions({employees, db, only, side, task});
     parser.process(app);
 
     try {
@@ -65,7 +68,8 @@ int main(int argc, char *argv[])
         const int count = parser.value(employees).toInt();
         if (count <= 0)
             throw std::runtime_error("--employees needs a positive number.");
-        return runParent(count, parser.value(db));
+        return runParent(count, parser.value(db),
+                         parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "kodal-bench-data: %s\n", error.what());
         return 2;

@@ -70,7 +70,7 @@ void ListBenchDriver::printDatabase() const
         widgets::DataGridModel::PageSize);
 }
 
-int ListBenchDriver::run() const
+int ListBenchDriver::run(const QStringList &only) const
 {
     printDatabase();
     BenchDatabase::warmFileCache(m_file);
@@ -79,6 +79,8 @@ int ListBenchDriver::run() const
     figuresTable().printHeading();
     bool sameWork = true;
     for (const ListTask task : kAllListTasks) {
+        if (!only.isEmpty() && !only.contains(taskName(task)))
+            continue;
         const Figures engine = runSide(kEngineSide, task, 0);
         const Figures sqlite = runSide(kSqliteSide, task, engine.result.rows);
         figuresTable().printRow(

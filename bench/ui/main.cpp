@@ -1,7 +1,7 @@
 // Measures the main window's employee list on a large database against the same statement run with the
 // SQLite C API.
 //
-//   kodal-bench-ui [--employees 100000] [--db <data directory holding Kodal.sqlite>]
+//   kodal-bench-ui [--employees 100000] [--db <data directory holding Kodal.sqlite>] [--only paint,end]
 //
 // The window is drawn off screen unless QT_QPA_PLATFORM names another platform. Run by hand: it prints its
 // figures and never judges them.
@@ -25,12 +25,12 @@ namespace {
 
 // Measures in a program directory of its own whose alias "Kodal" names the data directory, so that the
 // user's own aliases and settings are never read or written.
-int runParent(int employees, const QString &given)
+int runParent(int employees, const QString &given, const QStringList &only)
 {
     BenchHome home;
     const QString directory = BenchDatabase::dataDirectory(employees, given);
     home.setKodalAlias(directory);
-    return ListBenchDriver(directory).run();
+    return ListBenchDriver(directory).run(only);
 }
 
 int runChild(const QString &side, const QString &task, const QString &rows)
@@ -70,7 +70,10 @@ int main(int argc, char *argv[])
                             QStringLiteral("n"));
     for (QCommandLineOption *hidden : {&side, &task, &rows})
         hidden->setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({employees, db, side, task, rows});
+    const QCommandLineOption only(QStringLiteral("only"),
+                                  QStringLiteral("Only these tasks, comma-separated (e.g. open,last)."),
+                                  QStringLiteral("tasks"));
+    parser.addOptions({employees, db, only, side, task, rows});
     parser.process(app);
 
     try {
@@ -79,7 +82,8 @@ int main(int argc, char *argv[])
         const int count = parser.value(employees).toInt();
         if (count <= 0)
             throw std::runtime_error("--employees needs a positive number.");
-        return runParent(count, parser.value(db));
+        return runParent(count, parser.value(db),
+                         parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "kodal-bench-ui: %s\n", error.what());
         return 2;

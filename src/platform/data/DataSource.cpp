@@ -30,6 +30,7 @@ void DataSource::setDataset(Dataset *dataset)
         relay(&Dataset::dataSetChanged, &DataSource::dataSetChanged);
         relay(&Dataset::currentChanged, &DataSource::currentChanged);
         relay(&Dataset::aboutToLeaveRow, &DataSource::aboutToLeaveRow);
+        relay(&Dataset::rowsCounted, &DataSource::rowsCounted);
         m_connections.append(connect(dataset, &Dataset::fieldChanged, this, [this](Field *f) {
             if (m_enabled)
                 Q_EMIT fieldChanged(f);

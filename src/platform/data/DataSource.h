@@ -36,6 +36,8 @@ Q_SIGNALS:
     void dataSetChanged();
     void currentChanged();
     void fieldChanged(kodal::data::Field *field);
+    // The dataset counted its rows (Dataset::rowsCounted).
+    void rowsCounted();
     // The dataset is about to leave its row (Dataset::aboutToLeaveRow).
     void aboutToLeaveRow();
 

@@ -37,6 +37,15 @@ Database::CreationConfirmer &creationConfirmer()
     return confirm;
 }
 
+// Database files whose tables a connection of this program has checked and completed, with how many of
+// its connections are open on each. While one is, another connection to the same file (the main window's,
+// after the login's) finds the tables as that check left them and need not check them again.
+QHash<QString, int> &checkedFiles()
+{
+    static QHash<QString, int> files;
+    return files;
+}
+
 } // namespace
 
 void Database::setCreationConfirmer(CreationConfirmer confirm)
@@ -142,8 +151,10 @@ void Database::open()
     checkDirectory(dir);
     const QString path = filePath();
     // Looked at through SQLite before this database connects: nothing is written to a file that is not
-    // ours or is of a newer version.
-    prepareFile(dir, path);
+    // ours or is of a newer version. A file another open connection of the program has checked was.
+    const QString checked = QFileInfo(path).canonicalFilePath();
+    if (checked.isEmpty() || checkedFiles().value(checked) == 0)
+        prepareFile(dir, path);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(path);
@@ -156,7 +167,9 @@ void Database::open()
         throw error;
     }
     try {
-        catalog.ensureSchema(db);
+        const QString file = QFileInfo(path).canonicalFilePath();
+        if (checkedFiles().value(file) == 0)
+            catalog.ensureSchema(db);
         QSqlQuery pragma(db);
         // Readers never block writers in WAL mode, so a long list left open in one copy of the program
         // does not stop another copy from saving.
@@ -165,6 +178,8 @@ void Database::open()
                                          QStringLiteral("The database \"%1\" cannot be opened.").arg(path));
         pragma.finish();
         enableMemoryMapping(db);
+        ++checkedFiles()[file];
+        m_checkedFile = file;
     } catch (...) {
         db.close();
         db = QSqlDatabase();
@@ -195,6 +210,9 @@ void Database::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+    if (!m_checkedFile.isEmpty() && --checkedFiles()[m_checkedFile] <= 0)
+        checkedFiles().remove(m_checkedFile);
+    m_checkedFile.clear();
     m_inTransaction = false;
     m_connected = false;
     Q_EMIT connectedChanged(false);

@@ -92,6 +92,7 @@ private:
     QString m_aliasName;
     QString m_connectionName;
     bool m_connected = false;
+    QString m_checkedFile; // the file this connection counts as checked (see Database::open)
     bool m_inTransaction = false;
     QList<QPointer<Dataset>> m_open;
 };

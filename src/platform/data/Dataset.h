@@ -100,7 +100,8 @@ public:
     int recNo() const { return m_current + 1; } // 1-based; 0 when there is no row
     // Posts an edit first (the row may move), then goes to the 1-based row, clamped to the rows there are.
     void setRecNo(int recNo);
-    // Rows the dataset holds (counted by the database while not all rows are read yet).
+    // Rows the dataset holds (counted by the database while not all rows are read yet). Once counted, the
+    // rows not read yet have positions too (see ensureRowAt), and rowsCounted() tells so.
     int recordCount();
     // The rows the dataset would hold without its filter, counted by the database.
     int unfilteredCount();
@@ -148,7 +149,7 @@ public:
     // Reads the row at a position, from whichever end of the unread rows is nearer; false when there is no
     // such row. After last() the rows between the first rows read and the last ones are read this way.
     bool ensureRowAt(int row);
-    // The rows the dataset has positions for: those read, and after last() also those between.
+    // The rows the dataset has positions for: those read, and after last() or a count also those between.
     int fetchedRowCount() const { return m_rows.size(); }
     // Every row is read.
     bool allRowsFetched() const { return !m_unread; }
@@ -156,9 +157,14 @@ public:
     bool rowCountKnown() const { return !m_unread || m_rows.hasTail(); }
     // Whether the row at a position is read (it may lie between the rows read so far).
     bool isRowFetched(int row) const { return m_rows.has(row); }
-    // Rows read by one page at most while moving or opening (at least 1).
+    // Rows read by one page at most while moving (at least 1).
     void setPageRows(int rows) { m_pageRows = std::max(1, rows); }
     int pageRows() const { return m_pageRows; }
+    // Rows opening reads, and last() from the end: what whoever shows the dataset needs at once (a grid
+    // asks for its screen). Unset (0), a dataset reads its first row, a detail a whole page (its rows are
+    // few and read again at every move of its master, so one statement should read them all).
+    void setFirstPageRows(int rows) { m_firstPageRows = std::max(0, rows); }
+    int firstPageRows() const;
     QVariant valueAt(int row, int fieldIndex) const;
     // The row index of the current row (0-based); -1 when empty.
     int currentIndex() const { return m_current; }
@@ -215,6 +221,8 @@ Q_SIGNALS:
     void fieldChanged(kodal::data::Field *field);
     // Sent even while controls are disabled, after a row was written or removed.
     void rowsWritten();
+    // The rows were counted: fetchedRowCount() now counts those not read yet as well.
+    void rowsCounted();
     // Sent before the dataset posts, deletes or leaves its current row, adds one or reads its rows again (also
     // while controls are disabled): linked detail tables post their edits then, and one that fails stops it.
     void aboutToLeaveRow();
@@ -271,6 +279,8 @@ protected:
     // The order to read pages by: result columns ending with ones that tell every row apart and are never
     // NULL. Empty: the rows cannot be paged by key and are read in one go when opened.
     virtual QList<PageColumn> pagingOrder() const { return {}; }
+    // Whether the rows follow a master's current row (a detail reads them again at every move).
+    virtual bool followsMaster() const { return false; }
     // The filter's condition, applied by selectStatement().
     const FilterSql *activeFilter() const;
     // Parses a filter text against this dataset's columns (throws FilterError).
@@ -336,6 +346,7 @@ private:
     int findRow(const std::function<bool(int)> &match);
     int countRows(const SelectStatement &stmt) const;
     void pinRecordCount();
+    void placeCountedRows();
     void dropInsertedRow();
     void checkRowsCanBeReread() const;
     QVariantList currentKey(const QStringList &names) const;
@@ -359,6 +370,7 @@ private:
     QVariantList m_tailKey;             // key of the first of the last rows read (after last())
     int m_headRead = 0;                 // rows read from the first on
     int m_pageRows = 64;
+    int m_firstPageRows = 0;            // 0: see firstPageRows()
     bool m_unread = false;              // rows remain to be read
     int m_resultColumns = 0;
     RowStore m_rows;

@@ -123,7 +123,20 @@ int Dataset::recordCount()
         return m_rows.size();
     if (!m_databaseCount)
         m_databaseCount = countRows(selectStatement());
-    return *m_databaseCount + m_localDelta;
+    placeCountedRows();
+    return rowCountKnown() ? m_rows.size() : *m_databaseCount + m_localDelta;
+}
+
+void Dataset::placeCountedRows()
+{
+    // The rows not read yet take the places between the first rows and the end, so that a grid can give
+    // the whole list its extent now, and not when the user jumps to the end; they are read from the nearer
+    // end as they are reached.
+    const int unread = *m_databaseCount + m_localDelta - m_rows.size();
+    if (!m_paging || !m_unread || m_rows.hasTail() || unread <= 0)
+        return;
+    m_rows.setGap(unread);
+    Q_EMIT rowsCounted();
 }
 
 int Dataset::countRows(const SelectStatement &stmt) const

@@ -88,9 +88,16 @@ void Dataset::openCursor()
     m_headRead = 0;
     m_unread = true;
     if (m_paging)
-        readPage(false, m_pageRows);
+        readPage(false, firstPageRows());
     else
         readAll();
+}
+
+int Dataset::firstPageRows() const
+{
+    if (m_firstPageRows > 0)
+        return m_firstPageRows;
+    return followsMaster() ? m_pageRows : 1;
 }
 
 void Dataset::closeCursor()
@@ -231,9 +238,10 @@ void Dataset::shiftTail(int oldTailStart, int shift)
 
 void Dataset::readTail()
 {
-    if (!m_unread || m_rows.hasTail() || !m_paging)
+    // Nothing read from the end yet, though the rows may have been counted (a gap and no tail).
+    if (!m_unread || m_rows.tailSize() > 0 || !m_paging)
         return;
-    readPage(true, m_pageRows);
+    readPage(true, firstPageRows());
 }
 
 bool Dataset::ensureRowsFetched(int count)

@@ -81,7 +81,7 @@ Dataset::SelectStatement Query::selectStatement() const
 
 bool Query::carriesRowId() const
 {
-    return singleTable() && selectsWholeRows(sqlText());
+    return singleTable() && m_wholeRows;
 }
 
 QList<ColumnDef> Query::knownColumns() const
@@ -111,10 +111,17 @@ const TableDef *Query::singleTable() const
     static const QRegularExpression from(QStringLiteral("\\bFROM\\s+\"?([A-Za-z_][A-Za-z0-9_.]*)\"?\\s*(,|\\bJOIN\\b)?"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QString text = sqlText();
+    // Asked several times at every open: the patterns run once per text.
+    if (m_shapeKnown && text == m_shapeFor)
+        return m_singleTable;
     const QRegularExpressionMatch m = from.match(text);
-    if (!m.hasMatch() || !m.captured(2).isEmpty() || text.contains(QLatin1String(" JOIN "), Qt::CaseInsensitive))
-        return nullptr;
-    return SchemaCatalog::instance().table(m.captured(1));
+    const bool single =
+        m.hasMatch() && m.captured(2).isEmpty() && !text.contains(QLatin1String(" JOIN "), Qt::CaseInsensitive);
+    m_singleTable = single ? SchemaCatalog::instance().table(m.captured(1)) : nullptr;
+    m_wholeRows = m_singleTable && selectsWholeRows(text);
+    m_shapeFor = text;
+    m_shapeKnown = true;
+    return m_singleTable;
 }
 
 bool Query::isWritable() const

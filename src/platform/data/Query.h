@@ -86,6 +86,11 @@ private:
     UpdateSql *m_updateObject = nullptr;
     std::vector<CachedChange> m_cache;
     TableWriter m_writer;
+    // The table the text reads and whether it reads whole rows of it, worked out once per text.
+    mutable QString m_shapeFor;
+    mutable bool m_shapeKnown = false;
+    mutable const TableDef *m_singleTable = nullptr;
+    mutable bool m_wholeRows = false;
     mutable QString m_knownFor;
     mutable QList<ColumnDef> m_known;
 };

@@ -59,6 +59,7 @@ protected:
     QStringList keyFieldNames() const override;
     QStringList orderFieldNames() const override;
     QList<PageColumn> pagingOrder() const override;
+    bool followsMaster() const override { return m_masterSource != nullptr; }
     void prepareOpen() override;
     void releaseOpen() override;
     void initNewRow(QVariantList &values) const override;

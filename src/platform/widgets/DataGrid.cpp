@@ -380,8 +380,9 @@ void DataGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     m_fixed->place();
-    // A new set of rows starts with what fits on the screen, not more.
-    m_model->setFirstPageRows(viewport()->height() / std::max(1, m_rowHeight) + 1);
+    // A new set of rows starts with what fits on the screen, and one row more: a view whose last row is in
+    // sight fetches more at once, which would read a second page before the first paint.
+    m_model->setFirstPageRows(viewport()->height() / std::max(1, m_rowHeight) + 2);
 }
 
 void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)

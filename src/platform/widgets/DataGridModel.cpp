@@ -29,6 +29,7 @@ void DataGridModel::setDataSource(data::DataSource *source)
         return;
     m_source = source;
     connectSource();
+    askForFirstPage();
     resetFromDataset();
     Q_EMIT datasetRowChanged(m_currentRow);
 }
@@ -45,8 +46,11 @@ void DataGridModel::connectSource()
         connect(m_source, &DataSource::dataSetChanged, this, &DataGridModel::resetFromDataset),
         connect(m_source, &DataSource::currentChanged, this, &DataGridModel::onCurrentChanged),
         connect(m_source, &DataSource::fieldChanged, this, &DataGridModel::onFieldChanged),
+        // Counted, the whole list takes its place now, before the user scrolls or jumps to its end.
+        connect(m_source, &DataSource::rowsCounted, this, &DataGridModel::takeFetchedRows),
         connect(m_source, &DataSource::datasetReplaced, this,
                 [this] {
+                    askForFirstPage();
                     resetFromDataset();
                     Q_EMIT datasetRowChanged(m_currentRow);
                 }),
@@ -96,7 +100,16 @@ bool DataGridModel::setHeading(const QString &fieldName, const QString &heading)
 
 void DataGridModel::setFirstPageRows(int rows)
 {
-    m_firstPageRows = std::max(1, (rows + PageSize - 1) / PageSize) * PageSize;
+    m_firstPageRows = std::max(1, rows);
+    askForFirstPage();
+}
+
+void DataGridModel::askForFirstPage()
+{
+    // The dataset reads that many rows when it opens and when it jumps to its end, so that the screen
+    // shown then costs one read.
+    if (data::Dataset *ds = dataset())
+        ds->setFirstPageRows(m_firstPageRows);
 }
 
 // ---- rows ------------------------------------------------------------------------------------------------

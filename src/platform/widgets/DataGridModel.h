@@ -27,7 +27,7 @@ class DataGridModel : public QAbstractTableModel
     Q_DISABLE_COPY_MOVE(DataGridModel)
 
 public:
-    // Rows read by one fetchMore, and the unit a first page is rounded up to.
+    // Rows read by one fetchMore (up to the next whole page), and the first page of a model no view sized.
     static constexpr int PageSize = 64;
 
     explicit DataGridModel(QObject *parent = nullptr);
@@ -46,7 +46,8 @@ public:
     int columnOf(const QString &fieldName) const;
     // The field name of a model column, or an empty text.
     QString fieldNameAt(int column) const;
-    // Rows a new set of rows starts with: what the view shows, rounded up to whole pages.
+    // Rows a new set of rows starts with: what the view shows. The dataset is asked to read as many when it
+    // opens or jumps to its end.
     void setFirstPageRows(int rows);
     int firstPageRows() const { return m_firstPageRows; }
 
@@ -71,6 +72,7 @@ Q_SIGNALS:
 
 private:
     void connectSource();
+    void askForFirstPage();
     void resetFromDataset();
     void readDataset();
     void takeFetchedRows();

@@ -182,7 +182,10 @@ void TestDataset::lazyReadingCountsWithoutReadingAll()
     m_table->open();
     QCOMPARE(m_table->fetchedRowCount(), 1);
     QCOMPARE(m_table->recordCount(), 5);
-    QCOMPARE(m_table->fetchedRowCount(), 1);
+    // Counted, the rows have places, but are still not read.
+    QVERIFY(!m_table->isRowFetched(1));
+    QVERIFY(!m_table->isRowFetched(4));
+    QVERIFY(!m_table->allRowsFetched());
     m_table->setRecNo(4);
     QCOMPARE(m_table->fieldByName(u"LastName")->asString(), QStringLiteral("Drake"));
     m_table->insert();

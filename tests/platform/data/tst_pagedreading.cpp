@@ -34,6 +34,8 @@ private Q_SLOTS:
     void lastReadsFromTheEnd_data();
     void lastReadsFromTheEnd();
     void rowsBetweenTheEndsAreReadFromEitherSide();
+    void opensWithTheRowsAskedFor_data();
+    void opensWithTheRowsAskedFor();
 
 private:
     void addEmployees(int count);
@@ -87,6 +89,7 @@ std::unique_ptr<Dataset> TestPagedReading::makeDataset(bool query, const QString
         ds = std::move(t);
     }
     ds->setPageRows(kPage);
+    ds->setFirstPageRows(kPage);
     if (!filter.isEmpty()) {
         ds->setFilter(filter);
         ds->setFiltered(true);
@@ -156,22 +159,29 @@ void TestPagedReading::lastReadsFromTheEnd_data()
     QTest::addColumn<QString>("order");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("counted"); // counted before, as a window counts its list
     const QString name = QStringLiteral("LastFirstName");
-    QTest::newRow("empty") << false << 0 << name << QString() << QString();
-    QTest::newRow("fewer rows than a page") << false << kPage - 1 << name << QString() << QString();
-    QTest::newRow("exactly one page") << false << kPage << name << QString() << QString();
-    QTest::newRow("one more than a page") << false << kPage + 1 << name << QString() << QString();
-    QTest::newRow("many pages") << false << 7 * kPage + 3 << name << QString() << QString();
+    QTest::newRow("empty") << false << 0 << name << QString() << QString() << false;
+    QTest::newRow("fewer rows than a page") << false << kPage - 1 << name << QString() << QString() << false;
+    QTest::newRow("exactly one page") << false << kPage << name << QString() << QString() << false;
+    QTest::newRow("one more than a page") << false << kPage + 1 << name << QString() << QString() << false;
+    QTest::newRow("many pages") << false << 7 * kPage + 3 << name << QString() << QString() << false;
     QTest::newRow("filtered") << false << 7 * kPage << name << "Department = 'D1'"
-                              << "WHERE Department = 'D1'";
+                              << "WHERE Department = 'D1'" << false;
     QTest::newRow("NULLs and ties in the order")
-        << false << 7 * kPage << "Department" << QString() << QString();
-    QTest::newRow("query by name") << true << 7 * kPage << name << QString() << QString();
+        << false << 7 * kPage << "Department" << QString() << QString() << false;
+    QTest::newRow("query by name") << true << 7 * kPage << name << QString() << QString() << false;
     QTest::newRow("query, NULLs and ties, descending")
-        << true << 7 * kPage + 1 << "Department DESC" << QString() << QString();
+        << true << 7 * kPage + 1 << "Department DESC" << QString() << QString() << false;
     QTest::newRow("query, filtered, descending") << true << 7 * kPage << "Department DESC"
                                                  << "Department <> 'D2'"
-                                                 << "WHERE Department IS NULL OR Department <> 'D2'";
+                                                 << "WHERE Department IS NULL OR Department <> 'D2'" << false;
+    QTest::newRow("counted, one more than a page")
+        << false << kPage + 1 << name << QString() << QString() << true;
+    QTest::newRow("counted, many pages") << false << 7 * kPage + 3 << name << QString() << QString() << true;
+    QTest::newRow("counted, query, filtered, descending")
+        << true << 7 * kPage << "Department DESC" << "Department <> 'D2'"
+        << "WHERE Department IS NULL OR Department <> 'D2'" << true;
 }
 
 void TestPagedReading::lastReadsFromTheEnd()
@@ -181,10 +191,15 @@ void TestPagedReading::lastReadsFromTheEnd()
     QFETCH(QString, order);
     QFETCH(QString, filter);
     QFETCH(QString, where);
+    QFETCH(bool, counted);
     addEmployees(rows);
     const QStringList expected = expectedSsns(order, where);
     auto ds = makeDataset(query, order, filter);
     ds->open();
+    if (counted) {
+        QCOMPARE(ds->recordCount(), int(expected.size()));
+        QCOMPARE(ds->fetchedRowCount(), int(expected.size()));
+    }
     ds->last();
     QVERIFY(ds->eof());
     QCOMPARE(ds->recordCount(), int(expected.size()));
@@ -232,6 +247,34 @@ void TestPagedReading::rowsBetweenTheEndsAreReadFromEitherSide()
     QCOMPARE(ds->recNo(), int(expected.size()));
     ds->moveBy(-3 * kPage);
     QCOMPARE(ds->fieldByName(u"SSN")->asString(), expected.at(expected.size() - 1 - 3 * kPage));
+}
+
+void TestPagedReading::opensWithTheRowsAskedFor_data()
+{
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("read");
+    QTest::newRow("nobody asked: the first row") << 0 << 1;
+    QTest::newRow("a screen of rows") << 2 * kPage + 1 << 2 * kPage + 1;
+}
+
+void TestPagedReading::opensWithTheRowsAskedFor()
+{
+    QFETCH(int, asked);
+    QFETCH(int, read);
+    addEmployees(5 * kPage);
+    auto ds = makeDataset(false, QStringLiteral("LastFirstName"), {});
+    ds->setFirstPageRows(asked);
+    ds->open();
+    QCOMPARE(ds->fetchedRowCount(), read);
+    // The end is read as far as the start was.
+    ds->last();
+    QVERIFY(ds->isRowFetched(5 * kPage - read));
+    QVERIFY(!ds->isRowFetched(5 * kPage - read - 1));
+    // Walking on reads whole pages.
+    ds->first();
+    ds->moveBy(read);
+    QCOMPARE(ds->fetchedRowCount(), 5 * kPage);
+    QVERIFY(ds->isRowFetched(read + kPage - 1));
 }
 
 QTEST_GUILESS_MAIN(TestPagedReading)

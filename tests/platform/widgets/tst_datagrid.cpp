@@ -339,7 +339,11 @@ void TestDataGrid::largeListOpensWithOnePage()
     m_query->open();
     QCoreApplication::processEvents();
     DataGridModel *model = m_grid->gridModel();
-    QCOMPARE(model->rowCount(), DataGridModel::PageSize);
+    // What the grid shows, not a whole page of rows: the rows in view and one more, read by one statement.
+    const int inView = (m_grid->viewport()->height() + m_grid->rowHeight() - 1) / m_grid->rowHeight();
+    QVERIFY2(model->rowCount() >= inView && model->rowCount() <= inView + 1,
+             qPrintable(QStringLiteral("%1 rows for %2 in view").arg(model->rowCount()).arg(inView)));
+    QCOMPARE(m_query->fetchedRowCount(), model->rowCount());
     QVERIFY(!m_query->allRowsFetched());
 
     m_query->last();

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void cleanup();
     void staysConsistentThroughDatasetChanges();
     void readsRowsPageByPage();
+    void countedListTakesItsWholeExtent();
     void showsFieldText_data();
     void showsFieldText();
 
@@ -168,6 +169,33 @@ void TestDataGridModel::readsRowsPageByPage()
     QCOMPARE(text(1000, QStringLiteral("LastFirstName")), QStringLiteral("Emp 01001, Ann"));
     QVERIFY(!m_query->allRowsFetched());
     QCOMPARE(m_model->rowCount(), employees);
+}
+
+void TestDataGridModel::countedListTakesItsWholeExtent()
+{
+    const int employees = 1000;
+    GridTestData::addEmployees(*m_db, employees);
+    m_model->setDataSource(m_source.get());
+    m_model->setFirstPageRows(20);
+    m_query->open();
+    QCOMPARE(m_query->fetchedRowCount(), 20);
+
+    // Counted, the list has its whole extent at once, and its far rows are read as they are shown.
+    QSignalSpy inserted(m_model.get(), &DataGridModel::rowsInserted);
+    QCOMPARE(m_query->recordCount(), employees);
+    QCOMPARE(m_model->rowCount(), employees);
+    QCOMPARE(inserted.size(), 1);
+    QVERIFY(!m_query->isRowFetched(employees / 2));
+    QCOMPARE(text(employees - 1, QStringLiteral("LastFirstName")),
+             QStringLiteral("Emp %1, Ann").arg(employees, 5, 10, QLatin1Char('0')));
+    QCOMPARE(text(employees / 2, QStringLiteral("LastFirstName")),
+             QStringLiteral("Emp %1, Ann").arg(employees / 2 + 1, 5, 10, QLatin1Char('0')));
+
+    // The jump to the end then reads only the last rows and keeps the extent.
+    m_query->last();
+    QCOMPARE(m_query->recNo(), employees);
+    QCOMPARE(m_model->rowCount(), employees);
+    QVERIFY(!m_query->allRowsFetched());
 }
 
 void TestDataGridModel::showsFieldText_data()
