@@ -4,6 +4,7 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
+#include "platform/data/StatementBuilder.h"
 #include "platform/data/Table.h"
 #include "platform/data/UpdateSql.h"
 
@@ -37,18 +38,6 @@ std::vector<std::unique_ptr<Table>> openDetails(data::Database &db, data::DataSo
         tables.push_back(std::move(table));
     }
     return tables;
-}
-
-// The update object of qEmployee: one "Column = :Column" line per written column, the row found by the SSN
-// it had when read.
-QStringList modifyStatement()
-{
-    QStringList lines{QStringLiteral("update Employee"), QStringLiteral("set")};
-    const QStringList columns = employeeUpdateColumns();
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        lines.append(QStringLiteral("%1 = :%1%2").arg(columns[i], i + 1 < columns.size() ? u"," : u""));
-    lines << QStringLiteral("where") << QStringLiteral("SSN = :OLD_SSN");
-    return lines;
 }
 
 } // namespace
@@ -167,8 +156,9 @@ TaskResult EngineRunner::resort()
 
 TaskResult EngineRunner::editEmployee()
 {
+    // The update object of qEmployee, built as the data module builds it.
     data::UpdateSql update;
-    update.modifySql = modifyStatement();
+    data::StatementBuilder(u"Employee").fillUpdateObject(update, employeeUpdateColumns());
     const std::unique_ptr<Query> employees = employeeQuery();
     employees->setUpdateObject(&update);
     employees->open();

@@ -4,6 +4,8 @@
 #include "TestEnvironment.h"
 
 #include "employees/data/EmployeeDataModule.h"
+#include "employees/data/KeyMemory.h"
+#include "platform/data/RowReader.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/ui/Messages.h"
 
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void keyMemoryOfEachEditedTable_data();
     void keyMemoryOfEachEditedTable();
     void updateStatementsKeepEveryColumn();
+    void employeeSaveKeepsTheStoredIncentive();
     void updateErrorShowsMessageAndAborts();
     void windowListenersLeaveTheModulesOwn();
     void creationRefusedWhileUserInfoIsHeld();
@@ -180,15 +183,38 @@ void TestTdmMaster::updateStatementsKeepEveryColumn()
     q.fieldByName(u"SSN")->setValue(QStringLiteral("100-00-0033"));
     q.post();
     m_dm->Database1->applyUpdates({&q});
-    auto row = SqlCommand::select(*m_dm->Database1,
-                                  QStringLiteral("SELECT DOB, PayRate, UserFld8, Department FROM Employee WHERE SSN = ?"),
-                                  {QStringLiteral("100-00-0033")});
-    QVERIFY(row.next());
-    QCOMPARE(row.value(0).toString(), QStringLiteral("1970-02-14"));
-    QCOMPARE(row.value(1).toDouble(), 21.46);
-    QCOMPARE(row.value(2).toString(), QStringLiteral("2030-12-31"));
-    QCOMPARE(row.value(3).toString(), QStringLiteral("sales"));
-    QVERIFY(!EmployeeDataModule::modifyStatement().join(QLatin1Char(' ')).contains(QLatin1String("PayIncentive")));
+    // Read as stored, around the field types: the text of the dates and the rounded rate.
+    const QList<QVariantHash> stored = SqlCommand::rows(
+        *m_dm->Database1,
+        QStringLiteral(
+            "SELECT DOB || '' AS d, PayRate + 0 AS r, UserFld8 || '' AS u, Department || '' AS dep "
+            "FROM Employee WHERE SSN = ?"),
+        {QStringLiteral("100-00-0033")});
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().value(QStringLiteral("d")).toString(), QStringLiteral("1970-02-14"));
+    QCOMPARE(stored.first().value(QStringLiteral("r")).toDouble(), 21.46);
+    QCOMPARE(stored.first().value(QStringLiteral("u")).toString(), QStringLiteral("2030-12-31"));
+    QCOMPARE(stored.first().value(QStringLiteral("dep")).toString(), QStringLiteral("sales"));
+}
+
+// No window writes the incentive: saving an employee read before one was stored keeps the stored one.
+void TestTdmMaster::employeeSaveKeepsTheStoredIncentive()
+{
+    m_dm->OpenAllDatasets();
+    Query &q = *m_dm->qEmployee;
+    QVERIFY(q.locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0003")}));
+    q.edit();
+    q.fieldByName(u"FirstName")->setValue(QStringLiteral("Cleo"));
+    q.post();
+    SqlCommand::exec(*m_dm->Database1, QStringLiteral("UPDATE Employee SET PayIncentive = ? WHERE SSN = ?"),
+                     {125.5, QStringLiteral("100-00-0003")});
+    m_dm->Database1->applyUpdates({&q});
+    const QList<QVariantHash> stored = SqlCommand::rows(
+        *m_dm->Database1, QStringLiteral("SELECT FirstName, PayIncentive FROM Employee WHERE SSN = ?"),
+        {QStringLiteral("100-00-0003")});
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().value(QStringLiteral("FirstName")).toString(), QStringLiteral("Cleo"));
+    QCOMPARE(stored.first().value(QStringLiteral("PayIncentive")).toDouble(), 125.5);
 }
 
 void TestTdmMaster::updateErrorShowsMessageAndAborts()

@@ -5,6 +5,7 @@
 
 #include "employees/data/EmployeeDataModule.h"
 #include "forms/FormRoutines.h"
+#include "platform/data/RowReader.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Desktop.h"
@@ -243,11 +244,11 @@ void TestFormRoutines::deleteSelectedRows()
     if (refused)
         QVERIFY2(shown.last().text.contains(QLatin1String("row 4 is kept")), qPrintable(shown.last().text));
     QList<double> amounts;
-    QSqlQuery q = SqlCommand::select(
-        db(), QStringLiteral("SELECT Amount FROM LeaveDetails WHERE SSN = ? ORDER BY LeaveDate DESC"),
-        {QStringLiteral("100-00-0001")});
+    data::RowReader q(db(),
+                      QStringLiteral("SELECT Amount FROM LeaveDetails WHERE SSN = ? ORDER BY LeaveDate DESC"),
+                      {QStringLiteral("100-00-0001")});
     while (q.next())
-        amounts.append(q.value(0).toDouble());
+        amounts.append(q.value(u"Amount").toDouble());
     QCOMPARE(amounts, remaining);
     QCOMPARE(m_dm->tLeaveDetails->recordCount(), int(remaining.size()));
     // The balances follow the deletions (and are not recalculated when nothing was deleted).

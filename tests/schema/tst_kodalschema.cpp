@@ -98,6 +98,7 @@ class tst_KodalSchema : public QObject
 
 private slots:
     void fileHoldsTheExpectedTables();
+    void ssnCarryingTables();
     void tablesHaveTheExpectedColumns_data();
     void tablesHaveTheExpectedColumns();
     void keysTakeAnEmptyPartAsOneValue_data();
@@ -163,6 +164,41 @@ void tst_KodalSchema::fileHoldsTheExpectedTables()
                                "rbJoin",
                                "rbTable"};
     QCOMPARE(t.userTables(), expected);
+}
+
+// The tables an SSN change or an employee's deletion reaches: every one of a person's details, the
+// applicant's, the benefit elections with their COBRA payments and the eligibility lists.
+void tst_KodalSchema::ssnCarryingTables()
+{
+    QStringList names;
+    for (const TableDef *def : catalog().tablesCarrying(u"ssn"))
+        names.append(def->name);
+    names.sort();
+    const QStringList expected{"ApplicantsEducation",
+                               "ApplicantsExperience",
+                               "ApplicantsJobInterest",
+                               "ApplicantsNotes",
+                               "ApplicantsPerInfo",
+                               "ApplicantsReferences",
+                               "ApplicantsTraining",
+                               "BenefitDetails",
+                               "CobraPayments",
+                               "Contacts",
+                               "Education",
+                               "EligibleList",
+                               "Employee",
+                               "Incentives",
+                               "LeaveDetails",
+                               "Licenses",
+                               "Organization",
+                               "PropertyDetails",
+                               "Reporting",
+                               "Reviews",
+                               "Tallies",
+                               "TrainingDetails",
+                               "Wages"};
+    QCOMPARE(names, expected);
+    QVERIFY(catalog().tablesCarrying(u"NoSuchColumn").isEmpty());
 }
 
 void tst_KodalSchema::tablesHaveTheExpectedColumns_data()

@@ -1,10 +1,8 @@
 #include "BulkInserter.h"
 
 #include "platform/data/DatabaseError.h"
+#include "platform/data/StatementBuilder.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
 #include <QStringList>
 
 #include <cmath>
@@ -14,30 +12,30 @@ using kodal::data::SchemaCatalog;
 
 namespace kodal::samples {
 
-BulkInserter::BulkInserter(const QSqlDatabase &db, QStringView table)
-    : m_table(SchemaCatalog::instance().table(table)), m_query(db)
+namespace {
+
+const kodal::data::TableDef &tableOf(QStringView table)
 {
-    if (!m_table)
-        throw DatabaseError(DatabaseError::Kind::NotFound,
-                            QStringLiteral("The schema has no table %1.").arg(table.toString()));
-    QStringList columns;
-    QStringList marks;
-    QStringList sets;
-    for (const auto &column : m_table->columns) {
-        columns << db.driver()->escapeIdentifier(column.name, QSqlDriver::FieldName);
-        marks << QStringLiteral("?");
-        sets << columns.last() + QStringLiteral(" = ?");
-    }
-    const QString name = db.driver()->escapeIdentifier(m_table->name, QSqlDriver::TableName);
-    // A single-row table is made with its row, which a second one would violate: its "row" fills that one.
-    const QString sql = m_table->singleRow
-                            ? QStringLiteral("UPDATE %1 SET %2").arg(name, sets.join(QLatin1Char(',')))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(name, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql))
-        throw DatabaseError::fromSql(
-            m_query.lastError(), QStringLiteral("Cannot prepare the rows of table %1.").arg(m_table->name));
+    if (const auto *def = SchemaCatalog::instance().table(table))
+        return *def;
+    throw DatabaseError(DatabaseError::Kind::NotFound,
+                        QStringLiteral("The schema has no table %1.").arg(table.toString()));
+}
+
+// A single-row table is made with its row, which a second one would violate: its "row" fills that one.
+QString rowStatement(const kodal::data::TableDef &table)
+{
+    const kodal::data::StatementBuilder statements(table);
+    return table.singleRow ? statements.updateEveryRow() : statements.insert();
+}
+
+} // namespace
+
+BulkInserter::BulkInserter(const QSqlDatabase &db, QStringView table)
+    : m_table(&tableOf(table)),
+      m_statement(db, rowStatement(*m_table),
+                  QStringLiteral("Cannot write a row of table %1.").arg(m_table->name))
+{
     const auto count = m_table->columns.size();
     m_values.resize(count);
     m_bound.resize(count);
@@ -45,7 +43,7 @@ BulkInserter::BulkInserter(const QSqlDatabase &db, QStringView table)
     m_setBefore.assign(count, 0);
     // Bound values stay with the statement between executions: columns never set are bound to NULL once.
     for (int i = 0; i < count; ++i)
-        m_query.bindValue(i, QVariant());
+        m_statement.bind(i, QVariant());
 }
 
 int BulkInserter::columnIndex(const char *column)
@@ -148,19 +146,17 @@ qint64 BulkInserter::insert()
             QVariant &bound = m_bound[i];
             if (!m_setBefore[i] || bound.metaType() != m_values[i].metaType() || bound != m_values[i]) {
                 bound = m_values[i];
-                m_query.bindValue(i, bound);
+                m_statement.bind(i, bound);
             }
         } else if (m_setBefore[i]) {
-            m_query.bindValue(i, QVariant());
+            m_statement.bind(i, QVariant());
         }
     }
-    if (!m_query.exec())
-        throw DatabaseError::fromSql(m_query.lastError(),
-                                     QStringLiteral("Cannot write a row of table %1.").arg(m_table->name));
+    m_statement.exec();
     ++m_rowCount;
     m_setBefore.swap(m_setNow);
     std::fill(m_setNow.begin(), m_setNow.end(), 0);
-    return m_query.lastInsertId().toLongLong();
+    return m_statement.lastInsertId();
 }
 
 } // namespace kodal::samples

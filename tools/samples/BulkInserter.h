@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/data/PreparedStatement.h"
 #include "platform/data/SchemaCatalog.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -16,7 +16,8 @@ class QSqlDatabase;
 
 namespace kodal::samples {
 
-// Appends rows to one table through a single prepared INSERT that names every column the catalog declares,
+// Appends rows to one table through a single prepared INSERT of StatementBuilder, of every column the catalog
+// declares,
 // so a column the caller does not set is stored as NULL. For a single-row table the row fills in the one row
 // the table was made with. Values follow the storage conventions: empty text
 // is NULL, dates 'YYYY-MM-DD', times 'HH:MM:SS', logicals 0/1, currency rounded to cents.
@@ -56,7 +57,7 @@ private:
     const QString &dateText(QDate value);
 
     const kodal::data::TableDef *m_table = nullptr;
-    QSqlQuery m_query;
+    kodal::data::PreparedStatement m_statement;
     QList<QVariant> m_values;      // of the row being built
     QList<QVariant> m_bound;       // what the statement holds for each column that is not NULL
     std::vector<char> m_setNow;    // the column was given a value for the row being built

@@ -10,15 +10,15 @@
 #include "SampleRandom.h"
 #include "SsnSequence.h"
 
+#include "platform/data/Database.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/DatabaseFile.h"
 #include "platform/data/SchemaCatalog.h"
+#include "platform/data/SqlCommand.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <sodium.h>
 
@@ -34,13 +34,6 @@ namespace {
 const QDate sampleToday(2026, 12, 1);
 
 constexpr int applicantCount = 7;
-
-void execute(QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    if (!query.exec(sql))
-        throw DatabaseError::fromSql(query.lastError(), sql);
-}
 
 QString shown(const QString &path)
 {
@@ -88,18 +81,10 @@ void SampleGenerator::fillDatabase(QSqlDatabase &db, const Options &options)
 
 void SampleGenerator::fill(QSqlDatabase &db, const Options &options)
 {
-    execute(db, QStringLiteral("PRAGMA cache_size=-131072"));
-    if (!db.transaction())
-        throw DatabaseError::fromSql(db.lastError(),
-                                     QStringLiteral("Cannot start writing %1.").arg(shown(m_path)));
-    try {
-        writeRows(db, options);
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit())
-        throw DatabaseError::fromSql(db.lastError(), QStringLiteral("Cannot write %1.").arg(shown(m_path)));
+    kodal::data::SqlCommand::exec(db, QStringLiteral("PRAGMA cache_size=-131072"));
+    kodal::data::Transaction transaction(db);
+    writeRows(db, options);
+    transaction.commit();
 }
 
 void SampleGenerator::writeRows(QSqlDatabase &db, const Options &options)

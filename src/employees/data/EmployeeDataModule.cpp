@@ -1,6 +1,7 @@
 #include "employees/data/EmployeeDataModule.h"
 
 #include "platform/data/SchemaCatalog.h"
+#include "platform/data/StatementBuilder.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/ReportErrors.h"
 
@@ -28,7 +29,8 @@ const QString kUpdateBlocked = QStringLiteral(
     "Kodal Update cannot be performed while another\r\nuser is accessing the Kodal system.\r\n\r\n"
     "Please close all Kodal users and try again.");
 
-// The Employee columns the update statements write, in the table's order.
+// The Employee columns the update statements write, in the table's order: all but PayIncentive, which no
+// window writes (a value stored there is kept when an employee is saved).
 QStringList employeeColumns()
 {
     QStringList names;
@@ -137,9 +139,7 @@ void EmployeeDataModule::createEmployeeQuery()
     qEmployee->setFilterCaseInsensitive(true);
     UpdateSQL1 = new UpdateSql(this);
     UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
-    UpdateSQL1->modifySql = modifyStatement();
-    UpdateSQL1->insertSql = insertStatement();
-    UpdateSQL1->deleteSql = deleteStatement();
+    StatementBuilder(u"Employee").fillUpdateObject(*UpdateSQL1, employeeColumns());
     qEmployee->setUpdateObject(UpdateSQL1);
     qEmployee->beforeEdit().add(std::bind_front(&EmployeeDataModule::ProcessBeforeEdit, this));
     connect(qEmployee, &Dataset::editStarted, this, [this] { ProcessAfterStateChange(*qEmployee); });
@@ -174,31 +174,6 @@ DataSource *EmployeeDataModule::source(const char *name, Dataset *dataset)
     auto *s = new DataSource(dataset, this);
     s->setObjectName(QLatin1String(name));
     return s;
-}
-
-QStringList EmployeeDataModule::modifyStatement()
-{
-    const QStringList columns = employeeColumns();
-    QStringList lines{QStringLiteral("update Employee"), QStringLiteral("set")};
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        lines.append(QStringLiteral("  %1 = :%1%2").arg(columns[i], i + 1 < columns.size() ? QStringLiteral(",") : QString()));
-    lines << QStringLiteral("where") << QStringLiteral("  SSN = :OLD_SSN");
-    return lines;
-}
-
-QStringList EmployeeDataModule::insertStatement()
-{
-    const QStringList columns = employeeColumns();
-    QStringList params;
-    for (const QString &c : columns)
-        params.append(QLatin1Char(':') + c);
-    return {QStringLiteral("insert into Employee"), QStringLiteral("  (%1)").arg(columns.join(QLatin1String(", "))),
-            QStringLiteral("values"), QStringLiteral("  (%1)").arg(params.join(QLatin1String(", ")))};
-}
-
-QStringList EmployeeDataModule::deleteStatement()
-{
-    return {QStringLiteral("delete from Employee"), QStringLiteral("where"), QStringLiteral("  SSN = :OLD_SSN")};
 }
 
 bool EmployeeDataModule::DMfrmCreate()

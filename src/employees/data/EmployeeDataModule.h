@@ -42,12 +42,6 @@ public:
                               data::UpdateAction &action);
     void SetDisplayFormat(data::Dataset &dataset);
 
-    // The update statements of the employee query, derived from the Employee columns in their order
-    // (all but PayIncentive, which no window writes).
-    static QStringList modifyStatement();
-    static QStringList insertStatement();
-    static QStringList deleteStatement();
-
     data::Database *Database1 = nullptr;
     data::Table *tLeaveDetails = nullptr;
     data::DataSource *tsLeaveDetails = nullptr;

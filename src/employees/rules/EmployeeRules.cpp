@@ -2,11 +2,12 @@
 
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/Database.h"
+#include "platform/data/RowReader.h"
 #include "platform/data/SqlCommand.h"
+#include "platform/data/StatementBuilder.h"
 #include "platform/data/Table.h"
 
 #include <QHash>
-#include <QSqlQuery>
 
 namespace kodal::employees {
 
@@ -18,12 +19,13 @@ const char *const kLeaveTypes[] = {"Vacation", "Sick", "Personal", "Other"};
 QHash<QString, double> leaveHours(data::Database &db, const QString &ssn)
 {
     QHash<QString, double> hours;
-    QSqlQuery q = data::SqlCommand::select(
+    data::RowReader rows(
         db,
-        QStringLiteral("SELECT LeaveType, SUM(Amount) FROM LeaveDetails WHERE SSN = ? GROUP BY LeaveType"),
+        QStringLiteral(
+            "SELECT LeaveType, SUM(Amount) AS Hours FROM LeaveDetails WHERE SSN = ? GROUP BY LeaveType"),
         {ssn});
-    while (q.next())
-        hours.insert(q.value(0).toString(), q.value(1).toDouble());
+    while (rows.next())
+        hours.insert(rows.value(u"LeaveType").toString(), rows.value(u"Hours").toDouble());
     return hours;
 }
 
@@ -45,8 +47,12 @@ void reread(data::Dataset *dataset)
 bool isEmployeeValueTaken(data::Database &db, const QString &column, const QString &value)
 {
     // The value is bound, never pasted: a quote in it, or a value spelled like a column name, is just text.
-    return !data::SqlCommand::scalar(db, QStringLiteral("SELECT %1 FROM Employee WHERE %1 = ?").arg(column), {value})
-                .isNull();
+    // The column is one of the catalog's, quoted.
+    const data::StatementBuilder employees(u"Employee");
+    const QString sql =
+        employees.select({column}) + QStringLiteral(" WHERE ") +
+        data::StatementBuilder::equals(employees.table().column(column)->name, QStringLiteral(":value"));
+    return !data::SqlCommand::scalar(db, sql, {value}).isNull();
 }
 
 void recalcLeaveTallies(EmployeeDataModule &module)

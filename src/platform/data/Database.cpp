@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -289,24 +290,60 @@ void Database::unregisterOpen(Dataset *dataset)
     m_open.removeIf([dataset](const QPointer<Dataset> &p) { return !p || p.data() == dataset; });
 }
 
-Transaction::Transaction(Database &database) : m_database(database)
+namespace {
+
+// The connections (that are no Database component) a guard holds a transaction open on.
+QSet<QString> &connectionsInTransaction()
 {
-    if (!m_database.inTransaction()) {
-        m_database.startTransaction();
+    thread_local QSet<QString> names;
+    return names;
+}
+
+} // namespace
+
+Transaction::Transaction(Database &database) : m_database(&database)
+{
+    if (!database.inTransaction()) {
+        database.startTransaction();
         m_owned = true;
     }
 }
 
+Transaction::Transaction(QSqlDatabase &connection) : m_connection(connection)
+{
+    if (connectionsInTransaction().contains(connection.connectionName()))
+        return;
+    if (!m_connection.transaction())
+        throw DatabaseError::fromSql(m_connection.lastError(),
+                                     QStringLiteral("Could not start a transaction."));
+    connectionsInTransaction().insert(connection.connectionName());
+    m_owned = true;
+}
+
 Transaction::~Transaction()
 {
-    if (m_owned && !m_done)
-        m_database.rollback();
+    if (!m_owned || m_done)
+        return;
+    if (m_database) {
+        m_database->rollback();
+    } else {
+        m_connection.rollback();
+        connectionsInTransaction().remove(m_connection.connectionName());
+    }
 }
 
 void Transaction::commit()
 {
-    if (m_owned && !m_done)
-        m_database.commit();
+    if (m_owned && !m_done) {
+        if (m_database) {
+            m_database->commit();
+        } else {
+            if (!m_connection.commit())
+                throw DatabaseError::fromSql(m_connection.lastError(),
+                                             QStringLiteral("Could not commit the transaction."));
+            connectionsInTransaction().remove(m_connection.connectionName());
+        }
+    }
     m_done = true;
 }
 

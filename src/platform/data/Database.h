@@ -97,17 +97,24 @@ private:
     QList<QPointer<Dataset>> m_open;
 };
 
-// A transaction for a scope: rolled back unless commit() was called.
+// The one transaction guard: a transaction for a scope, rolled back unless commit() was called, so a
+// failure anywhere leaves the data as it was. A guard inside a transaction that is already open on the same
+// database or connection joins it: the outer guard commits or rolls back the whole.
 class Transaction
 {
 public:
     explicit Transaction(Database &database);
+    // On a connection that is no Database component (a file being built or upgraded). Throws DatabaseError
+    // when the transaction cannot be started.
+    explicit Transaction(QSqlDatabase &connection);
     ~Transaction();
+    // Throws DatabaseError when the commit fails; the transaction is then rolled back by the destructor.
     void commit();
     Q_DISABLE_COPY_MOVE(Transaction)
 
 private:
-    Database &m_database;
+    Database *m_database = nullptr;
+    QSqlDatabase m_connection;
     bool m_owned = false;
     bool m_done = false;
 };

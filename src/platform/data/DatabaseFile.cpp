@@ -1,5 +1,6 @@
 #include "platform/data/DatabaseFile.h"
 
+#include "platform/data/Database.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/SchemaCatalog.h"
 #include "platform/system/FileModes.h"
@@ -126,9 +127,14 @@ void build(const QString &temporary, const SchemaCatalog &catalog, const Databas
     // without waiting for the disk, a large database takes seconds instead of minutes.
     execute(db, QStringLiteral("PRAGMA journal_mode=OFF"), context);
     execute(db, QStringLiteral("PRAGMA synchronous=OFF"), context);
-    catalog.ensureSchema(db);
-    if (fill)
-        fill(db);
+    {
+        // The tables and what fill writes land together: the guards of both join this one.
+        Transaction transaction(db);
+        catalog.ensureSchema(db);
+        if (fill)
+            fill(db);
+        transaction.commit();
+    }
     execute(db, QStringLiteral("PRAGMA journal_mode=WAL"), context);
 }
 

@@ -1,12 +1,12 @@
 #include "platform/data/PageSql.h"
 
-#include "platform/data/SqlCommand.h"
+#include "platform/data/StatementBuilder.h"
 
 namespace kodal::data {
 
 QString PageSql::column(int i) const
 {
-    return SqlCommand::quoted(m_order.at(i).name);
+    return StatementBuilder::quoted(m_order.at(i).name);
 }
 
 QString PageSql::orderBy(bool backward) const

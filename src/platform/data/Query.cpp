@@ -97,22 +97,7 @@ QList<ColumnDef> Query::knownColumns() const
         m_known = it.value();
         return m_known;
     }
-    static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9_]+"));
-    QSet<QString> words;
-    for (const QString &word : text.split(separators, Qt::SkipEmptyParts))
-        words.insert(word.toLower());
-    QList<ColumnDef> columns;
-    QSet<QString> seen;
-    for (const TableDef &table : SchemaCatalog::instance().tables()) {
-        if (!words.contains(table.name.toLower()))
-            continue;
-        for (const ColumnDef &c : table.columns) {
-            if (!seen.contains(c.name.toLower())) {
-                seen.insert(c.name.toLower());
-                columns.append(c);
-            }
-        }
-    }
+    const QList<ColumnDef> columns = catalogColumns(text);
     m_knownFor = text;
     m_known = columns;
     if (byText.size() > 256)

@@ -1,5 +1,7 @@
 #include "platform/data/QueryText.h"
 
+#include <QSet>
+
 namespace kodal::data::detail {
 
 // The names of the ":NAME" placeholders of a statement, outside quoted text, each once, in order.
@@ -86,6 +88,27 @@ bool selectsWholeRows(const QString &text)
     static const QRegularExpression star(QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s"),
                                          QRegularExpression::CaseInsensitiveOption);
     return star.match(text).hasMatch() && !text.contains(notPlainRows());
+}
+
+QList<ColumnDef> catalogColumns(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9_]+"));
+    QSet<QString> words;
+    for (const QString &word : text.split(separators, Qt::SkipEmptyParts))
+        words.insert(word.toLower());
+    QList<ColumnDef> columns;
+    QSet<QString> seen;
+    for (const TableDef &table : SchemaCatalog::instance().tables()) {
+        if (!words.contains(table.name.toLower()))
+            continue;
+        for (const ColumnDef &c : table.columns) {
+            if (!seen.contains(c.name.toLower())) {
+                seen.insert(c.name.toLower());
+                columns.append(c);
+            }
+        }
+    }
+    return columns;
 }
 
 } // namespace kodal::data::detail

@@ -3,6 +3,8 @@
 // Reading a query's SQL text: its placeholders, its ORDER BY, and whether its rows can be paged by key.
 // Not for use outside the data engine.
 
+#include "platform/data/SchemaCatalog.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -20,5 +22,8 @@ const QRegularExpression &notPlainRows();
 // "SELECT * FROM <one table> ...": such rows can carry their row id, the cheapest tiebreaker of an order
 // (every index of the table ends with it).
 bool selectsWholeRows(const QString &text);
+// The columns of every installed catalog table the text names, each name once (the first table's wins):
+// the field metadata of the columns a statement can return.
+QList<ColumnDef> catalogColumns(const QString &text);
 
 } // namespace kodal::data::detail

@@ -1,7 +1,9 @@
 #include "platform/data/SchemaCatalog.h"
 
+#include "platform/data/Database.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/DatabaseFile.h"
+#include "platform/data/StatementBuilder.h"
 
 #include <QSet>
 #include <QSqlDatabase>
@@ -55,42 +57,10 @@ void checkDeclaration(const QList<TableDef> &tables, int currentVersion, const Q
     }
 }
 
-// Every identifier is quoted: several column names ("Date", "Size", "Name") are words SQL reserves.
-QString quoted(QString identifier)
+QString quoted(const QString &identifier)
 {
-    identifier.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
+    return StatementBuilder::quoted(identifier);
 }
-
-// Rolls back unless committed, so a failure anywhere leaves the file as it was.
-class SchemaTransaction
-{
-public:
-    explicit SchemaTransaction(QSqlDatabase &db) : m_db(db)
-    {
-        if (!m_db.transaction())
-            throw DatabaseError::fromSql(m_db.lastError(), QStringLiteral("Could not start a transaction."));
-    }
-    ~SchemaTransaction()
-    {
-        if (!m_committed)
-            m_db.rollback();
-    }
-    SchemaTransaction(const SchemaTransaction &) = delete;
-    SchemaTransaction &operator=(const SchemaTransaction &) = delete;
-
-    void commit()
-    {
-        if (!m_db.commit())
-            throw DatabaseError::fromSql(m_db.lastError(),
-                                         QStringLiteral("Could not commit the transaction."));
-        m_committed = true;
-    }
-
-private:
-    QSqlDatabase &m_db;
-    bool m_committed = false;
-};
 
 const QString &updateFailed()
 {
@@ -117,12 +87,11 @@ QString indexPart(const TableDef &table, const IndexDef &index, const IndexField
     return part + (field.descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
 }
 
-void writeVersion(QSqlDatabase &db, int version)
+void writeVersion(QSqlDatabase &db, const TableDef &versionTable, int version)
 {
-    const QString table = quoted(QString(versionTable));
-    execute(db, QStringLiteral("DELETE FROM %1 WHERE \"NAME\" = ?").arg(table), {QString(versionKey)});
-    execute(db, QStringLiteral("INSERT INTO %1 (\"NAME\", \"VALUE\") VALUES (?, ?)").arg(table),
-            {QString(versionKey), QString::number(version)});
+    const StatementBuilder statements(versionTable);
+    execute(db, statements.deleteRows(), {QString(versionKey)});
+    execute(db, statements.insert(), {QString(versionKey), QString::number(version)});
 }
 
 int applicationIdOf(QSqlDatabase &db)
@@ -211,6 +180,16 @@ const TableDef *SchemaCatalog::table(QStringView nameOrFile) const
     return nullptr;
 }
 
+QList<const TableDef *> SchemaCatalog::tablesCarrying(QStringView column) const
+{
+    QList<const TableDef *> carrying;
+    for (const TableDef &def : m_tables) {
+        if (def.column(column))
+            carrying.append(&def);
+    }
+    return carrying;
+}
+
 QString SchemaCatalog::baseTableName(QStringView nameOrFile)
 {
     QStringView name = nameOrFile.trimmed();
@@ -297,7 +276,8 @@ QStringList SchemaCatalog::createStatements(const TableDef &table) const
 
 void SchemaCatalog::ensureSchema(QSqlDatabase &db) const
 {
-    SchemaTransaction transaction(db);
+    // A failure anywhere leaves the file as it was.
+    Transaction transaction(db);
     const int stored = storedVersion(db);
     if (stored > m_currentVersion) {
         throw DatabaseError(
@@ -323,7 +303,7 @@ void SchemaCatalog::ensureSchema(QSqlDatabase &db) const
         runUpgradeSteps(db, stored);
     createTables(db);
     if (stored != m_currentVersion)
-        writeVersion(db, m_currentVersion);
+        writeVersion(db, *table(versionTableName()), m_currentVersion);
     transaction.commit();
 }
 
@@ -366,9 +346,11 @@ int SchemaCatalog::storedVersion(QSqlDatabase &db)
     const QStringList tables = db.tables();
     if (!tables.contains(versionTable, Qt::CaseInsensitive))
         return 0;
+    static const TableDef versionDef = versionTableDef();
+    const StatementBuilder statements(versionDef);
     QSqlQuery query(db);
-    query.prepare(
-        QStringLiteral("SELECT \"VALUE\" FROM %1 WHERE \"NAME\" = ?").arg(quoted(QString(versionTable))));
+    query.prepare(statements.select({QStringLiteral("VALUE")}) + QLatin1String(" WHERE ") +
+                  statements.keyCondition());
     query.addBindValue(QString(versionKey));
     if (!query.exec())
         throw DatabaseError::fromSql(query.lastError(),

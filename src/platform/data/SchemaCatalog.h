@@ -94,6 +94,10 @@ public:
     // "Employee", "employee.db" and "Employee.DB" all name the table Employee; null when unknown.
     const TableDef *table(QStringView nameOrFile) const;
 
+    // Every table with a column of that name, in creation order: the tables a change of a person's SSN or
+    // the deletion of a person must reach.
+    QList<const TableDef *> tablesCarrying(QStringView column) const;
+
     // Strips a file extension and folder from a table name as callers may write it ("Wages.DB").
     static QString baseTableName(QStringView nameOrFile);
 

@@ -1,9 +1,11 @@
 #include "platform/data/SqlCommand.h"
 
 #include "platform/data/Database.h"
-#include "platform/data/SchemaCatalog.h"
+#include "platform/data/RowReader.h"
+#include "platform/data/StatementBuilder.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace kodal::data {
@@ -33,24 +35,9 @@ int SqlCommand::exec(Database &database, const QString &sql, const QVariantList 
     return affected;
 }
 
-QSqlQuery SqlCommand::select(Database &database, const QString &sql, const QVariantList &values)
-{
-    return prepared(database.connection(), sql, values);
-}
-
 QList<QVariantHash> SqlCommand::rows(Database &database, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q = prepared(database.connection(), sql, values);
-    const QSqlRecord columns = q.record();
-    QList<QVariantHash> result;
-    while (q.next()) {
-        QVariantHash row;
-        for (int i = 0; i < columns.count(); ++i)
-            row.insert(columns.fieldName(i), q.value(i));
-        result.append(row);
-    }
-    q.finish();
-    return result;
+    return RowReader::all(database, sql, values);
 }
 
 QVariant SqlCommand::scalar(Database &database, const QString &sql, const QVariantList &values)
@@ -83,17 +70,12 @@ QVariantList SqlCommand::firstRow(QSqlDatabase &db, const QString &sql, const QV
 
 QString SqlCommand::tableSql(const QString &nameOrFile)
 {
-    const TableDef *def = SchemaCatalog::instance().table(nameOrFile);
-    if (!def)
-        throw DatabaseError(DatabaseError::Kind::NotFound, QStringLiteral("Table '%1' does not exist.").arg(nameOrFile));
-    return quoted(def->name);
+    return StatementBuilder(nameOrFile).tableSql();
 }
 
 QString SqlCommand::quoted(const QString &identifier)
 {
-    QString q = identifier;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+    return StatementBuilder::quoted(identifier);
 }
 
 } // namespace kodal::data

@@ -4,6 +4,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/FilterParser.h"
 #include "platform/data/SqlCommand.h"
+#include "platform/data/StatementBuilder.h"
 
 namespace kodal::data {
 
@@ -197,12 +198,7 @@ QStringList Table::linkFields() const
 
 void Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
 {
-    QStringList columns;
-    for (const ColumnDef &c : def.columns)
-        columns.append(SqlCommand::quoted(c.name));
-    // Every row carries its row id last: the key of a table without one, and what tells rows apart when
-    // they are read a page at a time.
-    columns.append(QStringLiteral("rowid AS ") + QLatin1String(kRowIdColumn));
+    const StatementBuilder builder(def);
     QStringList where;
     const QStringList link = linkFields();
     m_linkBindings.clear();
@@ -214,20 +210,16 @@ void Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
                                 QStringLiteral("Field '%1' of table %2 does not exist.").arg(link[i], def.name));
         m_linkBindings.append(QStringLiteral(":kodal_m%1").arg(i));
         m_linkTypes.append(col->type);
-        where.append(SqlCommand::quoted(col->name) + QLatin1Char(' ') + QLatin1Char('=') + QLatin1Char(' ') +
-                     m_linkBindings.constLast());
+        where.append(StatementBuilder::equals(col->name, m_linkBindings.constLast()));
     }
     if (filter)
         where.append(QLatin1Char('(') + filter->condition + QLatin1Char(')'));
-    QStringList order;
-    for (const IndexField &f : orderFields())
-        order.append(SqlCommand::quoted(f.name) + (f.descending ? QStringLiteral(" DESC") : QString()));
-    // Ties keep the order rows were written in.
-    order.append(QStringLiteral("rowid"));
-    m_selectSql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1String(", ")), SqlCommand::quoted(def.name));
+    // Every row carries its row id last: the key of a table without one, and what tells rows apart when
+    // they are read a page at a time. Ties in the order keep the order rows were written in.
+    m_selectSql = builder.select({}, QLatin1String(kRowIdColumn));
     if (!where.isEmpty())
         m_selectSql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
-    m_selectOrder = order.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + order.join(QLatin1String(", "));
+    m_selectOrder = StatementBuilder::orderBy(orderFields(), true);
 }
 
 Dataset::SelectStatement Table::selectStatement() const
@@ -315,7 +307,7 @@ void Table::emptyTable()
         m_database->open();
     {
         Transaction tx(*m_database);
-        SqlCommand::exec(*m_database, QStringLiteral("DELETE FROM ") + SqlCommand::quoted(def.name));
+        SqlCommand::exec(*m_database, StatementBuilder(def).deleteEveryRow());
         tx.commit();
     }
     if (isActive())

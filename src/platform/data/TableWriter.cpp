@@ -1,7 +1,7 @@
 #include "platform/data/TableWriter.h"
 
 #include "platform/data/Database.h"
-#include "platform/data/SqlCommand.h"
+#include "platform/data/StatementBuilder.h"
 
 #include <QSqlError>
 
@@ -63,7 +63,7 @@ void TableWriter::write(Database &database, const TableDef &table, const QString
 void TableWriter::insertRow(Database &database, const TableDef &table, const QStringList &fields,
                             QVariantList &newValues, QVariant &rowId)
 {
-    QStringList columns, marks;
+    QStringList columns;
     QVariantList binds;
     int autoInc = -1;
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -74,14 +74,10 @@ void TableWriter::insertRow(Database &database, const TableDef &table, const QSt
             autoInc = int(i);
             continue;
         }
-        columns.append(SqlCommand::quoted(def->name));
-        marks.append(QStringLiteral("?"));
+        columns.append(def->name);
         binds.append(Field::toStorage(def->type, newValues.value(i)));
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(SqlCommand::quoted(table.name), columns.join(QLatin1String(", ")),
-                                 marks.join(QLatin1String(", ")));
-    QSqlQuery &q = statement(database, sql);
+    QSqlQuery &q = statement(database, StatementBuilder(table).insert(columns));
     run(q, binds);
     const QVariant id = q.lastInsertId();
     if (autoInc >= 0)
@@ -91,21 +87,20 @@ void TableWriter::insertRow(Database &database, const TableDef &table, const QSt
     q.finish();
 }
 
-QString TableWriter::keyCondition(const TableDef &table, const QStringList &fields, const QVariantList &oldValues,
-                                  const QVariant &rowId, QVariantList &binds) const
+// The values of the key condition, in the order StatementBuilder::keyCondition names them.
+void TableWriter::appendKeyValues(const TableDef &table, const QStringList &fields,
+                                  const QVariantList &oldValues, const QVariant &rowId,
+                                  QVariantList &binds) const
 {
     if (table.hasRowIdKey()) {
         binds.append(rowId);
-        return QStringLiteral("rowid = ?");
+        return;
     }
-    QStringList parts;
     for (const QString &key : table.primaryKey) {
         const qsizetype i = fields.indexOf(key, 0);
         const ColumnDef *def = table.column(key);
-        parts.append(SqlCommand::quoted(def->name) + QStringLiteral(" = ?"));
         binds.append(Field::toStorage(def->type, i >= 0 ? oldValues.value(i) : QVariant()));
     }
-    return parts.join(QLatin1String(" AND "));
 }
 
 void TableWriter::updateRow(Database &database, const TableDef &table, const QStringList &fields,
@@ -113,21 +108,19 @@ void TableWriter::updateRow(Database &database, const TableDef &table, const QSt
 {
     // Only the changed columns are written, so two users who change different fields of one row don't
     // overwrite each other.
-    QStringList sets;
+    QStringList columns;
     QVariantList binds;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const ColumnDef *def = table.column(fields[i]);
         if (!def || !differs(oldValues.value(i), newValues.value(i)))
             continue;
-        sets.append(SqlCommand::quoted(def->name) + QStringLiteral(" = ?"));
+        columns.append(def->name);
         binds.append(Field::toStorage(def->type, newValues.value(i)));
     }
-    if (sets.isEmpty())
+    if (columns.isEmpty())
         return;
-    const QString where = keyCondition(table, fields, oldValues, rowId, binds);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(SqlCommand::quoted(table.name), sets.join(QLatin1String(", ")), where);
-    QSqlQuery &q = statement(database, sql);
+    appendKeyValues(table, fields, oldValues, rowId, binds);
+    QSqlQuery &q = statement(database, StatementBuilder(table).update(columns));
     run(q, binds);
     const int affected = q.numRowsAffected();
     q.finish();
@@ -139,8 +132,8 @@ void TableWriter::deleteRow(Database &database, const TableDef &table, const QSt
                             const QVariantList &oldValues, const QVariant &rowId)
 {
     QVariantList binds;
-    const QString where = keyCondition(table, fields, oldValues, rowId, binds);
-    QSqlQuery &q = statement(database, QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlCommand::quoted(table.name), where));
+    appendKeyValues(table, fields, oldValues, rowId, binds);
+    QSqlQuery &q = statement(database, StatementBuilder(table).deleteRows());
     run(q, binds);
     const int affected = q.numRowsAffected();
     q.finish();

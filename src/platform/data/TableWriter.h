@@ -10,8 +10,8 @@ namespace kodal::data {
 
 class Database;
 
-// Writes single rows of one catalog table: the insert, update and delete statements derived from the
-// table's columns and key, prepared once per text and reused. Values are bound, converted to storage form.
+// Writes single rows of one catalog table through the insert, update and delete statements of
+// StatementBuilder, prepared once per text and reused. Values are bound, converted to storage form.
 class TableWriter
 {
 public:
@@ -31,7 +31,7 @@ private:
                    const QVariantList &oldValues, const QVariantList &newValues, const QVariant &rowId);
     void deleteRow(Database &database, const TableDef &table, const QStringList &fields,
                    const QVariantList &oldValues, const QVariant &rowId);
-    QString keyCondition(const TableDef &table, const QStringList &fields, const QVariantList &oldValues,
+    void appendKeyValues(const TableDef &table, const QStringList &fields, const QVariantList &oldValues,
                          const QVariant &rowId, QVariantList &binds) const;
 
     QHash<QString, QSqlQuery> m_statements;

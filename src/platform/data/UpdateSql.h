@@ -6,7 +6,8 @@
 namespace kodal::data {
 
 // The update object of a query: the statements that write one cached or posted row. Parameters are
-// ":FIELD" for the row's new value and ":OLD_FIELD" for the value it had when read.
+// ":FIELD" for the row's new value and ":OLD_FIELD" for the value it had when read. The statements of a
+// catalog table come from StatementBuilder::fillUpdateObject.
 class UpdateSql : public QObject
 {
     Q_OBJECT

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -47,10 +46,8 @@ void runSql(const QString &path, const QStringList &statements)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
         db.setDatabaseName(path);
         QVERIFY(db.open());
-        for (const QString &sql : statements) {
-            QSqlQuery q(db);
-            QVERIFY2(q.exec(sql), qPrintable(sql));
-        }
+        for (const QString &sql : statements)
+            SqlCommand::exec(db, sql);
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("setup"));
@@ -206,7 +203,7 @@ void TestDatabaseFile::killedBuildLeavesNoFile()
     const QString file = m_env->path(QStringLiteral("Kodal.sqlite"));
     try {
         DatabaseFile::create(file, [](QSqlDatabase &db) {
-            QSqlQuery(db).exec(QStringLiteral("INSERT INTO Person (Code, Name) VALUES ('1', 'Half')"));
+            SqlCommand::exec(db, QStringLiteral("INSERT INTO Person (Code, Name) VALUES ('1', 'Half')"));
             throw DatabaseError(DatabaseError::Kind::General, QStringLiteral("stopped half-way"));
         });
         QFAIL("the build went on");

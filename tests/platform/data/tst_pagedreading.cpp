@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/data/FilterParser.h"
+#include "platform/data/RowReader.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
 #include "platform/data/UpdateSql.h"
@@ -98,11 +99,10 @@ std::unique_ptr<Dataset> TestPagedReading::makeDataset(bool query, const QString
 
 QStringList TestPagedReading::expectedSsns(const QString &order, const QString &where)
 {
-    QSqlQuery q = SqlCommand::select(
-        *m_db, QStringLiteral("SELECT SSN FROM Employee %1 ORDER BY %2, SSN").arg(where, order));
+    RowReader q(*m_db, QStringLiteral("SELECT SSN FROM Employee %1 ORDER BY %2, SSN").arg(where, order));
     QStringList ssns;
     while (q.next())
-        ssns << q.value(0).toString();
+        ssns << q.value(u"SSN").toString();
     return ssns;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
+#include "platform/data/RowReader.h"
 #include "platform/data/SqlCommand.h"
 
 #include <QProcess>
@@ -84,9 +85,9 @@ int TestSharedDirectory::countFromPeer()
 QStringList TestSharedDirectory::ssns(Database &db)
 {
     QStringList list;
-    QSqlQuery q = SqlCommand::select(db, QStringLiteral("SELECT SSN FROM Employee ORDER BY SSN"));
+    RowReader q(db, QStringLiteral("SELECT SSN FROM Employee ORDER BY SSN"));
     while (q.next())
-        list.append(q.value(0).toString());
+        list.append(q.value(u"SSN").toString());
     return list;
 }
 

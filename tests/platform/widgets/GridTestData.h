@@ -2,12 +2,12 @@
 
 #include "platform/data/Database.h"
 #include "platform/data/DatabaseError.h"
+#include "platform/data/PreparedStatement.h"
 #include "platform/widgets/GridColumn.h"
 
 #include <QColor>
 #include <QList>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace kodal::test {
 
@@ -35,17 +35,16 @@ struct GridTestData
     static void addEmployees(data::Database &db, int count)
     {
         data::Transaction transaction(db);
-        QSqlQuery insert(db.connection());
-        if (!insert.prepare(QStringLiteral(
-                "INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName) VALUES (?, ?, 'Ann', ?)")))
-            throw data::DatabaseError::fromSql(insert.lastError());
+        data::PreparedStatement insert(
+            db,
+            QStringLiteral(
+                "INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName) VALUES (?, ?, 'Ann', ?)"));
         for (int i = 1; i <= count; ++i) {
             const QString last = QStringLiteral("Emp %1").arg(i, 5, 10, QLatin1Char('0'));
-            insert.addBindValue(QStringLiteral("9%1").arg(i, 8, 10, QLatin1Char('0')));
-            insert.addBindValue(last);
-            insert.addBindValue(last + QStringLiteral(", Ann"));
-            if (!insert.exec())
-                throw data::DatabaseError::fromSql(insert.lastError());
+            insert.bind(0, QStringLiteral("9%1").arg(i, 8, 10, QLatin1Char('0')));
+            insert.bind(1, last);
+            insert.bind(2, last + QStringLiteral(", Ann"));
+            insert.exec();
         }
         transaction.commit();
     }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+namespace kodal::data {
+
+class Database;
+
+// One statement prepared once and run many times with new values, for bulk writes (a bound value stays with
+// the statement until it is bound again). Values bind by position, in the order the parameters stand in
+// the text, whether the text names them (":FIELD", as StatementBuilder writes) or not.
+class PreparedStatement
+{
+public:
+    // Throws DatabaseError (with context before the driver's message) when the text cannot be prepared.
+    PreparedStatement(const QSqlDatabase &connection, const QString &sql, const QString &context = {});
+    PreparedStatement(Database &database, const QString &sql, const QString &context = {});
+    ~PreparedStatement();
+    Q_DISABLE_COPY_MOVE(PreparedStatement)
+
+    void bind(int position, const QVariant &value);
+    // Runs the statement with the values bound. Throws DatabaseError with the driver's message.
+    void exec();
+    // The row id of the row the last run inserted.
+    qint64 lastInsertId() const;
+    // The rows the last run changed.
+    int rowsAffected() const;
+
+private:
+    std::unique_ptr<QSqlQuery> m_query;
+    QString m_context;
+};
+
+} // namespace kodal::data
