@@ -54,19 +54,6 @@ bool checkDuplicate(data::Database &database, const QString &column, const QStri
     return true;
 }
 
-// Shows a dataset as stored again after its writes were rolled back.
-void reread(data::Dataset *dataset)
-{
-    if (!dataset || !dataset->isActive())
-        return;
-    try {
-        dataset->cancel();
-        dataset->refresh();
-    } catch (const data::DatabaseError &) {
-        // The rows stay as they were shown; the error that caused the rollback has been told.
-    }
-}
-
 // Whether a required entry is empty; nullopt for controls the test passes over (labels, memos, pictures).
 std::optional<bool> isEmptyEntry(const QWidget *w)
 {
@@ -188,9 +175,9 @@ void DeleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *
     if (deleted)
         return;
     // Rolled back: every row is still stored, so show them again.
-    reread(dataset);
+    data::showStoredRows(dataset);
     if (leaveRows)
-        reread(module->tTallies);
+        data::showStoredRows(module->tTallies);
 }
 
 void SetGridColors(QWidget *control)

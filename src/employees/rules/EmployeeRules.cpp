@@ -29,19 +29,6 @@ QHash<QString, double> leaveHours(data::Database &db, const QString &ssn)
     return hours;
 }
 
-// Shows a dataset as stored again after its writes were rolled back.
-void reread(data::Dataset *dataset)
-{
-    if (!dataset || !dataset->isActive())
-        return;
-    try {
-        dataset->cancel();
-        dataset->refresh();
-    } catch (const data::DatabaseError &) {
-        // The rows stay as they were shown; the error that caused the rollback has been told.
-    }
-}
-
 } // namespace
 
 bool isEmployeeValueTaken(data::Database &db, const QString &column, const QString &value)
@@ -85,7 +72,7 @@ void recalcLeaveTallies(EmployeeDataModule &module)
         tallies.post();
         transaction.commit();
     } catch (...) {
-        reread(&tallies);
+        data::showStoredRows(&tallies);
         throw;
     }
 }

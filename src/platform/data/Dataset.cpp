@@ -321,4 +321,15 @@ void Dataset::enableControls()
     }
 }
 
+void showStoredRows(Dataset *dataset)
+{
+    if (!dataset || !dataset->isActive())
+        return;
+    try {
+        dataset->cancel();
+        dataset->refresh();
+    } catch (const DatabaseError &) {
+    }
+}
+
 } // namespace kodal::data

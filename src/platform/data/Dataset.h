@@ -397,6 +397,11 @@ private:
     std::unique_ptr<FilterSql> m_filterSql;
 };
 
+// After a rolled-back write: drops the dataset's pending edit and reads its rows again, so it shows what is
+// stored. A read error is passed over (the rows stay as shown): the error that caused the rollback has been
+// told already. Does nothing for a null or closed dataset.
+void showStoredRows(Dataset *dataset);
+
 // Holds a dataset's control notifications back for a scope (disableControls/enableControls).
 class ControlsDisabler
 {
