@@ -165,7 +165,7 @@ bool MainWindow::initialize()
     employees::EmployeeDataModule *module = nullptr;
     if (!widgets::reportErrors(nullptr, [&] { module = m_context.createDataModule(); }))
         return false;
-    if (!module->DMfrmCreate())
+    if (!module->claimSecurityTable())
         return false;
     applyRestriction();
     restoreBandOrder();
@@ -250,7 +250,7 @@ void MainWindow::openEmployeeList()
             dm->Database1->setAliasName(QStringLiteral("KodalSamples"));
             dm->Database1->open();
         }
-        dm->OpenAllDatasets();
+        dm->openAllDatasets();
         updateCaption();
         restoreFilter(ini);
     });

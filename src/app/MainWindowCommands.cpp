@@ -139,7 +139,7 @@ void MainWindow::switchDatabase(const QString &alias)
             dm->Database1->close();
             dm->Database1->setAliasName(alias);
             dm->Database1->open();
-            dm->OpenAllDatasets();
+            dm->openAllDatasets();
         });
         if (!switched) {
             // Back to the database that was open, so the window never stands on nothing.
@@ -147,7 +147,7 @@ void MainWindow::switchDatabase(const QString &alias)
             dm->Database1->setAliasName(previous);
             widgets::reportErrors(this, [&] {
                 dm->Database1->open();
-                dm->OpenAllDatasets();
+                dm->openAllDatasets();
             });
         }
         markDatabaseNodes();

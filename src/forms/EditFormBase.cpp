@@ -157,7 +157,7 @@ void EditFormBase::setUpForm()
 
 bool EditFormBase::isEditing() const
 {
-    if (IsAnyDatasetEditing(database()))
+    if (isAnyDatasetEditing(database()))
         return true;
     const QList<data::Dataset *> own = editDatasets();
     return std::any_of(own.cbegin(), own.cend(), [](const data::Dataset *ds) { return ds->isEditing(); });
@@ -243,12 +243,12 @@ void EditFormBase::confirmDelete()
 
 void EditFormBase::deleteGridRows(widgets::DataGrid &grid)
 {
-    DeleteSelectedRows(&grid, nullptr);
+    deleteSelectedRows(&grid, nullptr);
 }
 
 bool EditFormBase::allowPageChange(int, int)
 {
-    if (m_loading || !IsAnyDatasetEditing(database()))
+    if (m_loading || !isAnyDatasetEditing(database()))
         return true;
     switch (Messages::show(QStringLiteral("Save current changes?"), MessageType::Confirmation,
                            MessageButton::Yes | MessageButton::No | MessageButton::Cancel, this)) {
@@ -267,18 +267,18 @@ void EditFormBase::handleBadDate(widgets::DBDateEdit &edit, const QString &, boo
 {
     if (QAbstractButton *applyButton = button(Role::Apply))
         applyButton->setEnabled(false);
-    if (IsSkipButtonFocused(button(Role::Cancel)) || IsSkipButtonFocused(button(Role::Help))) {
+    if (isSkipButtonFocused(button(Role::Cancel)) || isSkipButtonFocused(button(Role::Help))) {
         handled = true;
         return;
     }
-    ReportBadDate(&edit, handled);
+    reportBadDate(&edit, handled);
 }
 
 void EditFormBase::addPickListValue(widgets::DBLookupCombo &box, const QString &text)
 {
-    if (IsSkipButtonFocused(button(Role::Cancel)))
+    if (isSkipButtonFocused(button(Role::Cancel)))
         return;
-    AddLookupItem(&box, lookupTable(), text);
+    addLookupItem(&box, lookupTable(), text);
 }
 
 bool EditFormBase::canClose()
@@ -330,7 +330,7 @@ bool EditFormBase::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         // A lookup box lists its own pick list while it has the focus.
         if (auto *box = qobject_cast<widgets::DBLookupCombo *>(watched))
-            FilterLookups(box, lookupTable());
+            filterLookups(box, lookupTable());
     } else if (event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         if (auto *grid = qobject_cast<widgets::DataGrid *>(watched)) {

@@ -100,7 +100,7 @@ protected:
     virtual void addRecord() {}
     virtual void deleteRecords() {}
     // The Delete key in a grid of the window: deletes its selected rows after asking. A window whose rows
-    // carry balances of the employee data module hands the module to DeleteSelectedRows.
+    // carry balances of the employee data module hands the module to deleteSelectedRows.
     virtual void deleteGridRows(widgets::DataGrid &grid);
     virtual int helpContext() const { return 0; }
     // The entry that holds a dataset's key, focused after a refused post.

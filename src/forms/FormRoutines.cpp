@@ -90,12 +90,12 @@ QWidget *firstMissing(QWidget *container, QWidget *top)
 
 } // namespace
 
-QString GetAliasPath()
+QString userDataDirectory()
 {
     return data::AliasRegistry::path(QStringLiteral("Kodal"));
 }
 
-bool MissingRequiredField(QWidget *container)
+bool missingRequiredField(QWidget *container)
 {
     QWidget *missing = container ? firstMissing(container, container) : nullptr;
     if (!missing)
@@ -107,7 +107,7 @@ bool MissingRequiredField(QWidget *container)
     return true;
 }
 
-void ReportBadDate(QWidget *sender, bool &handled)
+void reportBadDate(QWidget *sender, bool &handled)
 {
     auto *edit = qobject_cast<widgets::DBDateEdit *>(sender);
     if (!edit)
@@ -129,13 +129,13 @@ bool checkDuplicateEmployeeId(data::Database &database, const QString &employeeI
     return checkDuplicate(database, QStringLiteral("EmployeeID"), employeeId, QStringLiteral("Employee ID"));
 }
 
-void RecalcLeaveTallies(employees::EmployeeDataModule &module)
+void recalculateLeaveBalances(employees::EmployeeDataModule &module)
 {
     const ui::WaitCursor wait;
     employees::recalcLeaveTallies(module);
 }
 
-bool IsAnyDatasetEditing(const data::Database *database)
+bool isAnyDatasetEditing(const data::Database *database)
 {
     if (!database)
         return false;
@@ -143,7 +143,7 @@ bool IsAnyDatasetEditing(const data::Database *database)
     return std::any_of(open.cbegin(), open.cend(), [](const data::Dataset *ds) { return ds->isEditing(); });
 }
 
-void DeleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *module)
+void deleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *module)
 {
     data::DataSource *source = grid ? grid->dataSource() : nullptr;
     data::Dataset *dataset = source ? source->dataset() : nullptr;
@@ -169,7 +169,7 @@ void DeleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *
             }
         }
         if (leaveRows)
-            RecalcLeaveTallies(*module);
+            recalculateLeaveBalances(*module);
         transaction.commit();
     });
     if (deleted)
@@ -180,7 +180,7 @@ void DeleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *
         data::showStoredRows(module->tTallies);
 }
 
-void SetGridColors(QWidget *control)
+void setGridColors(QWidget *control)
 {
     auto *grid = qobject_cast<widgets::DataGrid *>(control);
     if (!grid)
@@ -193,7 +193,7 @@ void SetGridColors(QWidget *control)
         grid->setSelectionColors(palette.color(QPalette::Button), palette.color(QPalette::ButtonText));
 }
 
-void OpenLinkLabel(QLabel *label)
+void openLinkLabel(QLabel *label)
 {
     if (!label)
         return;
@@ -214,7 +214,7 @@ void OpenLinkLabel(QLabel *label)
         ui::Desktop::open(QStringLiteral("mailto:") + address);
 }
 
-bool IsSkipButtonFocused(QAbstractButton *button)
+bool isSkipButtonFocused(QAbstractButton *button)
 {
     return button && tagOf(button) == kSkipTag && button->hasFocus();
 }

@@ -20,15 +20,15 @@ class DataGrid;
 namespace kodal::forms {
 
 // The data directory of the alias "Kodal" (also while the samples database is open).
-QString GetAliasPath();
+QString userDataDirectory();
 
 // Finds the first enabled required entry (tag 19) inside the container, at any depth, that is empty; tells
 // the user which one with a note, focuses it and returns true. False when every required entry is filled.
-bool MissingRequiredField(QWidget *container);
+bool missingRequiredField(QWidget *container);
 
 // The date error of a date edit: beeps, says that the typed text is not a valid date, sets handled and puts
 // the focus back into the edit. Any other sender is left alone.
-void ReportBadDate(QWidget *sender, bool &handled);
+void reportBadDate(QWidget *sender, bool &handled);
 
 // Whether an employee of the database already has the SSN or Employee ID; when one has, the user is told.
 // The value is compared as given; a database error propagates to the caller.
@@ -39,26 +39,26 @@ bool checkDuplicateEmployeeId(data::Database &database, const QString &employeeI
 // rows: the Use column of each leave type is the sum of its hours, the Cur column Begin + CarryOver + Earn -
 // Use. Adds the employee's Tallies row when there is none. Runs in one transaction (joining the caller's); on
 // a database error nothing is written, the row is shown as stored and the error propagates.
-void RecalcLeaveTallies(employees::EmployeeDataModule &module);
+void recalculateLeaveBalances(employees::EmployeeDataModule &module);
 
 // True when any open dataset of the database, of any window, is being edited or inserted; false for none.
-bool IsAnyDatasetEditing(const data::Database *database);
+bool isAnyDatasetEditing(const data::Database *database);
 
 // After confirmation, deletes the grid's selected rows in one transaction; a failure rolls every one of them
 // back and shows the database's message. When the grid shows the leave rows of `module`, the module's leave
 // balances follow in the same transaction; `module` may be null for a grid of other rows.
-void DeleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *module);
+void deleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *module);
 
 // The selection colours of a data grid: strong while it has the focus, muted otherwise. Other controls are
 // left alone.
-void SetGridColors(QWidget *control);
+void setGridColors(QWidget *control);
 
 // A mail link: a label attached to a text entry offers to write to the entry's address; a label without an
 // entry opens its own caption as a link.
-void OpenLinkLabel(QLabel *label);
+void openLinkLabel(QLabel *label);
 
 // True when the button is a skip button (tag 10) and has the focus: the user is leaving through it, so
 // date errors and new pick-list values are not acted on.
-bool IsSkipButtonFocused(QAbstractButton *button);
+bool isSkipButtonFocused(QAbstractButton *button);
 
 } // namespace kodal::forms

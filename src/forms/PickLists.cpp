@@ -26,7 +26,7 @@ QString listedValue(data::Dataset &lookups, const QString &list, const QString &
 
 } // namespace
 
-QString LookupListName(const QString &dataField, const QString &boxName)
+QString lookupListName(const QString &dataField, const QString &boxName)
 {
     if (dataField == QLatin1String("Citizenship"))
         return QStringLiteral("Country");
@@ -35,7 +35,7 @@ QString LookupListName(const QString &dataField, const QString &boxName)
     return boxName;
 }
 
-QString CapitalizeWords(const QString &text)
+QString capitalizeWords(const QString &text)
 {
     const QLocale locale;
     QString result;
@@ -52,22 +52,22 @@ QString CapitalizeWords(const QString &text)
     return result;
 }
 
-void FilterLookups(widgets::DBLookupCombo *box, data::Dataset *lookups)
+void filterLookups(widgets::DBLookupCombo *box, data::Dataset *lookups)
 {
     if (!box || !lookups)
         return;
-    QString list = LookupListName(box->dataField(), box->objectName());
+    QString list = lookupListName(box->dataField(), box->objectName());
     list.replace(QLatin1Char('\''), QLatin1String("''"));
     lookups->setFilter(QStringLiteral("ItemLink = '%1'").arg(list));
     lookups->setFiltered(true);
 }
 
-bool AddLookupItem(widgets::DBLookupCombo *box, data::Dataset *lookups, const QString &text)
+bool addLookupItem(widgets::DBLookupCombo *box, data::Dataset *lookups, const QString &text)
 {
     if (!box || !lookups || !lookups->database() || text.trimmed().isEmpty())
         return false;
-    const QString value = CapitalizeWords(text);
-    const QString list = LookupListName(box->dataField(), box->objectName());
+    const QString value = capitalizeWords(text);
+    const QString list = lookupListName(box->dataField(), box->objectName());
     const bool added = widgets::reportErrors(box, [&] {
         const QString listed = listedValue(*lookups, list, value);
         if (!listed.isEmpty()) {

@@ -16,19 +16,19 @@ namespace kodal::forms {
 
 // The list a lookup box uses: "Country" for a box on Citizenship, "Supervisor" for a box on Supervisor
 // (both compared exactly), otherwise the box's own name, so every box of one name shares one list.
-QString LookupListName(const QString &dataField, const QString &boxName);
+QString lookupListName(const QString &dataField, const QString &boxName);
 
 // A typed value as the lists keep it: the first character and every character after a blank or a comma
 // in upper case, the others as typed ("mcDONALD" becomes "McDONALD").
-QString CapitalizeWords(const QString &text);
+QString capitalizeWords(const QString &text);
 
 // Points the lookup table `lookups` at the box's list (case-insensitive, as the table's filter options say).
 // Nothing without a box or a table.
-void FilterLookups(widgets::DBLookupCombo *box, data::Dataset *lookups);
+void filterLookups(widgets::DBLookupCombo *box, data::Dataset *lookups);
 
 // Adds a typed value to the box's list, capitalised, and shows it in the box. A value the list already has
 // in other case is chosen instead of added. When the database refuses the row, it is dropped, the
 // database's message is shown and the typed text stays in the box. Returns whether the list holds the value.
-bool AddLookupItem(widgets::DBLookupCombo *box, data::Dataset *lookups, const QString &text);
+bool addLookupItem(widgets::DBLookupCombo *box, data::Dataset *lookups, const QString &text);
 
 } // namespace kodal::forms

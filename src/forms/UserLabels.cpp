@@ -69,7 +69,7 @@ bool maySetLabels(const security::UserSecurity *users)
 
 QString userLabelsFile()
 {
-    return QDir(GetAliasPath()).filePath(QStringLiteral("UserLabels.Set"));
+    return QDir(userDataDirectory()).filePath(QStringLiteral("UserLabels.Set"));
 }
 
 void loadLabelCaptions(QWidget *window)

@@ -73,7 +73,7 @@ void TestTdmMaster::datasetsInCreationOrder()
                                   "tTraining", "tLeaveRules", "qEmployee", "Table1", "tBenefitDetails",
                                   "tIncentives"};
     QCOMPARE(names, expected);
-    m_dm->OpenAllDatasets();
+    m_dm->openAllDatasets();
     QStringList open;
     for (Dataset *ds : m_dm->Database1->openDatasets())
         open << ds->name();
@@ -82,7 +82,7 @@ void TestTdmMaster::datasetsInCreationOrder()
 
 void TestTdmMaster::detailsFollowEmployeeQuery()
 {
-    m_dm->OpenAllDatasets();
+    m_dm->openAllDatasets();
     QVERIFY(m_dm->qEmployee->locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0001")}));
     QCOMPARE(m_dm->tOrganization->recordCount(), 3);
     QCOMPARE(m_dm->tOrganization->fieldByName(u"Department")->asString(), QStringLiteral("Sales"));
@@ -103,7 +103,7 @@ void TestTdmMaster::keyMemory()
     QFETCH(QString, ssn);
     SqlCommand::exec(*m_dm->Database1, QStringLiteral("INSERT INTO Employee (SSN, LastFirstName) VALUES (?, ?)"),
                      {QStringLiteral("100-00-0009"), QStringLiteral("Zed, Al")});
-    m_dm->OpenAllDatasets();
+    m_dm->openAllDatasets();
     // A value remembered from an earlier edit must not stand in for this employee's.
     QVERIFY(m_dm->qEmployee->locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0003")}));
     m_dm->qEmployee->edit();
@@ -148,7 +148,7 @@ void TestTdmMaster::keyMemoryOfEachEditedTable()
             return QStringList{kept.propertyId, kept.propertyDescription};
         return QStringList{kept.locationName};
     };
-    m_dm->OpenAllDatasets();
+    m_dm->openAllDatasets();
     auto *table = m_dm->findChild<Table *>(dataset);
     QVERIFY(table);
     table->append();
@@ -158,7 +158,7 @@ void TestTdmMaster::keyMemoryOfEachEditedTable()
 
     // Another module on the same data keeps a memory of its own: an edit there leaves this one alone.
     EmployeeDataModule other;
-    other.OpenAllDatasets();
+    other.openAllDatasets();
     auto *same = other.findChild<Table *>(dataset);
     QVERIFY(same->locate(fields.first().section(u'=', 0, 0), {fields.first().section(u'=', 1)}));
     same->edit();
@@ -173,7 +173,7 @@ void TestTdmMaster::keyMemoryOfEachEditedTable()
 
 void TestTdmMaster::updateStatementsKeepEveryColumn()
 {
-    m_dm->OpenAllDatasets();
+    m_dm->openAllDatasets();
     Query &q = *m_dm->qEmployee;
     QVERIFY(q.locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0003")}));
     q.edit();
@@ -200,7 +200,7 @@ void TestTdmMaster::updateStatementsKeepEveryColumn()
 // No window writes the incentive: saving an employee read before one was stored keeps the stored one.
 void TestTdmMaster::employeeSaveKeepsTheStoredIncentive()
 {
-    m_dm->OpenAllDatasets();
+    m_dm->openAllDatasets();
     Query &q = *m_dm->qEmployee;
     QVERIFY(q.locate(QStringLiteral("SSN"), {QStringLiteral("100-00-0003")}));
     q.edit();
@@ -219,7 +219,7 @@ void TestTdmMaster::employeeSaveKeepsTheStoredIncentive()
 
 void TestTdmMaster::updateErrorShowsMessageAndAborts()
 {
-    m_dm->OpenAllDatasets();
+    m_dm->openAllDatasets();
     Query &q = *m_dm->qEmployee;
     q.first();
     q.edit();
@@ -249,7 +249,7 @@ void TestTdmMaster::windowListenersLeaveTheModulesOwn()
     connect(&q, &Dataset::scrolled, &window, [&] { windowHeard << QStringLiteral("scrolled"); });
     const int id = q.beforeEdit().add([&](Dataset &) { windowHeard << QStringLiteral("beforeEdit"); });
     QSignalSpy moduleHeard(m_dm.get(), &EmployeeDataModule::employeeStateChanged);
-    m_dm->OpenAllDatasets();
+    m_dm->openAllDatasets();
     q.next();
     q.edit();
     QCOMPARE(windowHeard, (QStringList{QStringLiteral("scrolled"), QStringLiteral("scrolled"),
@@ -266,14 +266,14 @@ void TestTdmMaster::windowListenersLeaveTheModulesOwn()
 
 void TestTdmMaster::creationRefusedWhileUserInfoIsHeld()
 {
-    QVERIFY(m_dm->DMfrmCreate());
+    QVERIFY(m_dm->claimSecurityTable());
     // Another copy of the program holds the per-user information table.
     auto other = m_env->openDatabase();
     Table held;
     held.setDatabase(other.get());
     held.setTableName(QStringLiteral("Ucs_userinfo"));
     held.open();
-    QVERIFY(!m_dm->DMfrmCreate());
+    QVERIFY(!m_dm->claimSecurityTable());
     const auto shown = Messages::shown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().type, kodal::ui::MessageType::Error);
@@ -296,14 +296,14 @@ void TestTdmMaster::unusableDatabaseFileIsRefused()
 
 void TestTdmMaster::aliasSwitchReopensOnSamples()
 {
-    m_dm->OpenAllDatasets();
+    m_dm->openAllDatasets();
     QCOMPARE(m_dm->qEmployee->recordCount(), 5);
     m_dm->Database1->close();
     m_dm->Database1->setAliasName(QStringLiteral("KodalSamples"));
     m_dm->Database1->open();
     for (Dataset *ds : m_dm->datasets())
         QVERIFY(!ds->isActive());
-    m_dm->OpenAllDatasets();
+    m_dm->openAllDatasets();
     QCOMPARE(m_dm->qEmployee->recordCount(), 0);
 }
 

@@ -40,13 +40,13 @@ protected:
 
     void apply() override
     {
-        if (forms::MissingRequiredField(ui.nbkMain->currentPage()))
+        if (forms::missingRequiredField(ui.nbkMain->currentPage()))
             return;
         EditFormBase::apply();
     }
 
     void addRecord() override { m_module.tLocations->append(); }
-    void deleteRecords() override { forms::DeleteSelectedRows(ui.grdLocations, &m_module); }
+    void deleteRecords() override { forms::deleteSelectedRows(ui.grdLocations, &m_module); }
 
     QWidget *keyControl(data::Dataset &dataset) const override
     {

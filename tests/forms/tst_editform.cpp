@@ -100,7 +100,7 @@ void TestEditForm::cleanup()
 std::unique_ptr<employees::EmployeeDataModule> TestEditForm::openModule() const
 {
     auto module = std::make_unique<employees::EmployeeDataModule>();
-    module->OpenAllDatasets();
+    module->openAllDatasets();
     return module;
 }
 

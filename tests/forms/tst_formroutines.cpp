@@ -108,7 +108,7 @@ void TestFormRoutines::init()
                  7);
     }
     m_dm = std::make_unique<EmployeeDataModule>();
-    m_dm->OpenAllDatasets();
+    m_dm->openAllDatasets();
 }
 
 void TestFormRoutines::cleanup()
@@ -170,7 +170,7 @@ void TestFormRoutines::leaveTallies()
     QFETCH(QList<double>, sick);
     QFETCH(QList<double>, vacation);
     QVERIFY(m_dm->qEmployee->locate(QStringLiteral("SSN"), {ssn}));
-    RecalcLeaveTallies(*m_dm);
+    recalculateLeaveBalances(*m_dm);
     QCOMPARE(m_dm->tTallies->state(), data::Dataset::State::Browse);
     const QList<std::pair<const char *, double>> expected = {
         {"UseSick", sick[0]},         {"CurSick", sick[1]}, {"UseVacation", vacation[0]},
@@ -237,7 +237,7 @@ void TestFormRoutines::deleteSelectedRows()
     QCOMPARE(grid->selectedRows(), selected);
 
     Messages::queueAnswers({answer});
-    DeleteSelectedRows(grid.get(), m_dm.get());
+    kodal::forms::deleteSelectedRows(grid.get(), m_dm.get());
     const QList<Messages::Shown> shown = Messages::shown();
     QCOMPARE(shown.size(), refused ? 2 : 1);
     QCOMPARE(shown.first().text, QStringLiteral("Record deletions are permanent.\nDo you wish to continue?"));
@@ -257,18 +257,18 @@ void TestFormRoutines::deleteSelectedRows()
 
 void TestFormRoutines::editingOnAnyDatasetOfTheDatabase()
 {
-    QCOMPARE(IsAnyDatasetEditing(&db()), false);
+    QCOMPARE(isAnyDatasetEditing(&db()), false);
     // A dataset of another window on the same database counts as much as the module's own.
     data::Table other;
     other.setDatabase(m_dm->Database1);
     other.setTableName(QStringLiteral("Lookups"));
     other.open();
     other.append();
-    QCOMPARE(IsAnyDatasetEditing(&db()), true);
+    QCOMPARE(isAnyDatasetEditing(&db()), true);
     other.cancel();
-    QCOMPARE(IsAnyDatasetEditing(&db()), false);
+    QCOMPARE(isAnyDatasetEditing(&db()), false);
     m_dm->qEmployee->edit();
-    QCOMPARE(IsAnyDatasetEditing(&db()), true);
+    QCOMPARE(isAnyDatasetEditing(&db()), true);
     m_dm->qEmployee->cancel();
 }
 
@@ -337,7 +337,7 @@ void TestFormRoutines::missingRequiredField()
     addControl<widgets::DBLookupCombo>(group, "Department", 19)->setEditText(department);
     showActive(&window);
 
-    QCOMPARE(MissingRequiredField(page), !missing.isEmpty());
+    QCOMPARE(kodal::forms::missingRequiredField(page), !missing.isEmpty());
     const QList<Messages::Shown> shown = Messages::shown();
     QCOMPARE(shown.size(), missing.isEmpty() ? 0 : 1);
     if (!missing.isEmpty()) {
@@ -373,7 +373,7 @@ void TestFormRoutines::badDate()
     date->setText(QStringLiteral("31/02/2001"));
 
     bool handled = false;
-    ReportBadDate(sender, handled);
+    reportBadDate(sender, handled);
     QCOMPARE(handled, dateEdit);
     const QList<Messages::Shown> shown = Messages::shown();
     QCOMPARE(shown.size(), dateEdit ? 1 : 0);
@@ -416,7 +416,7 @@ void TestFormRoutines::mailLink()
         label->setBuddy(entry);
     }
     Messages::queueAnswers({answer});
-    OpenLinkLabel(label);
+    openLinkLabel(label);
     QCOMPARE(Messages::shown().size(), asked ? 1 : 0);
     if (asked)
         QCOMPARE(Messages::shown().first().text, QStringLiteral("\nSend Email message now?"));

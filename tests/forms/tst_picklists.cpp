@@ -59,7 +59,7 @@ void TestPickLists::init()
                              {QLatin1String(link), QLatin1String(name)});
     }
     m_dm = std::make_unique<EmployeeDataModule>();
-    m_dm->OpenAllDatasets();
+    m_dm->openAllDatasets();
 }
 
 void TestPickLists::cleanup()
@@ -113,7 +113,7 @@ void TestPickLists::capitalization_data()
 void TestPickLists::capitalization()
 {
     QFETCH(QString, typed);
-    QTEST(CapitalizeWords(typed), "kept");
+    QTEST(capitalizeWords(typed), "kept");
 }
 
 void TestPickLists::listOfTheBox_data()
@@ -137,7 +137,7 @@ void TestPickLists::listOfTheBox()
     QFETCH(QString, boxName);
     QFETCH(QString, field);
     auto combo = box(boxName, field);
-    FilterLookups(combo.get(), m_dm->tLookups);
+    filterLookups(combo.get(), m_dm->tLookups);
     QStringList items;
     data::Table &lookups = *m_dm->tLookups;
     for (lookups.first(); !lookups.eof(); lookups.next())
@@ -201,11 +201,11 @@ void TestPickLists::typedValueJoinsTheList()
     QFETCH(int, added);
     auto combo = box(boxName, field);
     // The list the box shows while the user types in it.
-    FilterLookups(combo.get(), m_dm->tLookups);
+    filterLookups(combo.get(), m_dm->tLookups);
     const int before =
         SqlCommand::scalar(*m_dm->Database1, QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt();
 
-    AddLookupItem(combo.get(), m_dm->tLookups, typed);
+    addLookupItem(combo.get(), m_dm->tLookups, typed);
 
     QCOMPARE(SqlCommand::scalar(*m_dm->Database1, QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(),
              before + added);
@@ -224,10 +224,10 @@ void TestPickLists::refusedValueLeavesTheTableBrowsing()
         QStringLiteral("CREATE TRIGGER NoBadValue BEFORE INSERT ON Lookups WHEN new.ItemName = 'Bad Value' "
                        "BEGIN SELECT RAISE(ABORT, 'this value is not allowed'); END"));
     auto combo = box(QStringLiteral("City"), QStringLiteral("City"));
-    FilterLookups(combo.get(), m_dm->tLookups);
+    filterLookups(combo.get(), m_dm->tLookups);
     const int listed = m_dm->tLookups->recordCount();
 
-    QCOMPARE(AddLookupItem(combo.get(), m_dm->tLookups, QStringLiteral("bad value")), false);
+    QCOMPARE(addLookupItem(combo.get(), m_dm->tLookups, QStringLiteral("bad value")), false);
     QCOMPARE(m_dm->tLookups->state(), data::Dataset::State::Browse);
     QCOMPARE(m_dm->tLookups->recordCount(), listed);
     QCOMPARE(rowsOf(QStringLiteral("City"), QStringLiteral("Bad Value")), 0);
@@ -237,7 +237,7 @@ void TestPickLists::refusedValueLeavesTheTableBrowsing()
              qPrintable(Messages::shown().first().text));
 
     // The shared table takes the next value as usual.
-    QCOMPARE(AddLookupItem(combo.get(), m_dm->tLookups, QStringLiteral("good value")), true);
+    QCOMPARE(addLookupItem(combo.get(), m_dm->tLookups, QStringLiteral("good value")), true);
     QCOMPARE(rowsOf(QStringLiteral("City"), QStringLiteral("Good Value")), 1);
     QCOMPARE(m_dm->tLookups->recordCount(), listed + 1);
 }

@@ -63,9 +63,9 @@ EmployeeDataModule::EmployeeDataModule(QObject *parent) : QObject(parent)
     // module's own order is the list below.
     createEmployeeQuery();
     auto displayFormat = [this](Dataset *ds) {
-        connect(ds, &Dataset::opened, this, [this, ds] { SetDisplayFormat(*ds); });
+        connect(ds, &Dataset::opened, this, [this, ds] { setDisplayFormats(*ds); });
     };
-    auto beforeEdit = std::bind_front(&EmployeeDataModule::ProcessBeforeEdit, this);
+    auto beforeEdit = std::bind_front(&EmployeeDataModule::rememberKeys, this);
 
     tLeaveDetails = detail("tLeaveDetails", QStringLiteral("LeaveDetails"), QStringLiteral("ByLeaveDate"));
     displayFormat(tLeaveDetails);
@@ -141,10 +141,10 @@ void EmployeeDataModule::createEmployeeQuery()
     UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
     StatementBuilder(u"Employee").fillUpdateObject(*UpdateSQL1, employeeColumns());
     qEmployee->setUpdateObject(UpdateSQL1);
-    qEmployee->beforeEdit().add(std::bind_front(&EmployeeDataModule::ProcessBeforeEdit, this));
-    connect(qEmployee, &Dataset::editStarted, this, [this] { ProcessAfterStateChange(*qEmployee); });
-    connect(qEmployee, &Dataset::scrolled, this, [this] { ProcessAfterStateChange(*qEmployee); });
-    qEmployee->updateError().add(std::bind_front(&EmployeeDataModule::qEmployeeUpdateError, this));
+    qEmployee->beforeEdit().add(std::bind_front(&EmployeeDataModule::rememberKeys, this));
+    connect(qEmployee, &Dataset::editStarted, this, [this] { announceStateChange(*qEmployee); });
+    connect(qEmployee, &Dataset::scrolled, this, [this] { announceStateChange(*qEmployee); });
+    qEmployee->updateError().add(std::bind_front(&EmployeeDataModule::reportEmployeeUpdateError, this));
     qsEmployee = new DataSource(qEmployee, this);
     qsEmployee->setObjectName(QStringLiteral("qsEmployee"));
 }
@@ -176,7 +176,7 @@ DataSource *EmployeeDataModule::source(const char *name, Dataset *dataset)
     return s;
 }
 
-bool EmployeeDataModule::DMfrmCreate()
+bool EmployeeDataModule::claimSecurityTable()
 {
     // The alias itself, not dbUsers: the security tables always live in the user's own database.
     Database kodal;
@@ -207,13 +207,13 @@ bool EmployeeDataModule::DMfrmCreate()
     return true;
 }
 
-void EmployeeDataModule::OpenAllDatasets()
+void EmployeeDataModule::openAllDatasets()
 {
     for (Dataset *ds : std::as_const(m_datasets))
         ds->open();
 }
 
-void EmployeeDataModule::ProcessBeforeEdit(Dataset &dataset)
+void EmployeeDataModule::rememberKeys(Dataset &dataset)
 {
     if (&dataset == qEmployee) {
         m_keyMemory.employeeId = textOf(dataset, "EmployeeID");
@@ -229,19 +229,19 @@ void EmployeeDataModule::ProcessBeforeEdit(Dataset &dataset)
     }
 }
 
-void EmployeeDataModule::ProcessAfterStateChange(Dataset &)
+void EmployeeDataModule::announceStateChange(Dataset &)
 {
     Q_EMIT employeeStateChanged();
 }
 
-void EmployeeDataModule::qEmployeeUpdateError(Dataset &, const DatabaseError &error, UpdateKind, UpdateAction &action)
+void EmployeeDataModule::reportEmployeeUpdateError(Dataset &, const DatabaseError &error, UpdateKind, UpdateAction &action)
 {
     Messages::beep();
     Messages::note(error.message());
     action = UpdateAction::Abort;
 }
 
-void EmployeeDataModule::SetDisplayFormat(Dataset &dataset)
+void EmployeeDataModule::setDisplayFormats(Dataset &dataset)
 {
     setFloatFormats(dataset);
 }

@@ -20,27 +20,27 @@ class EmployeeDataModule : public QObject
 
 public:
     // Builds the components in the module's creation order and connects Database1 (throws DatabaseError
-    // when the data directory cannot be used). The creation handler runs separately (DMfrmCreate).
+    // when the data directory cannot be used). The creation handler runs separately (claimSecurityTable).
     explicit EmployeeDataModule(QObject *parent = nullptr);
     ~EmployeeDataModule() override;
 
     // The creation handler: opens the security layer's per-user information table exclusively. Returns
     // false when the program must end (the reason has been shown).
-    bool DMfrmCreate();
+    bool claimSecurityTable();
 
     // Every dataset of the module in creation order; loops over the module's datasets visit them so.
     QList<data::Dataset *> datasets() const { return m_datasets; }
-    void OpenAllDatasets();
+    void openAllDatasets();
 
     // The keys of the rows being edited, as they were when each edit began.
     const KeyMemory &keyMemory() const { return m_keyMemory; }
 
     // Handlers.
-    void ProcessBeforeEdit(data::Dataset &dataset);
-    void ProcessAfterStateChange(data::Dataset &dataset);
-    void qEmployeeUpdateError(data::Dataset &dataset, const data::DatabaseError &error, data::UpdateKind kind,
+    void rememberKeys(data::Dataset &dataset);
+    void announceStateChange(data::Dataset &dataset);
+    void reportEmployeeUpdateError(data::Dataset &dataset, const data::DatabaseError &error, data::UpdateKind kind,
                               data::UpdateAction &action);
-    void SetDisplayFormat(data::Dataset &dataset);
+    void setDisplayFormats(data::Dataset &dataset);
 
     data::Database *Database1 = nullptr;
     data::Table *tLeaveDetails = nullptr;
