@@ -28,6 +28,7 @@ using namespace kodal;
 using namespace kodal::app;
 using namespace kodal::employees;
 using namespace kodal::forms;
+using kodal::test::ModalDriver;
 using kodal::test::TestEnvironment;
 
 using kodal::test::Rights;
@@ -83,7 +84,7 @@ void TestMainWindow::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     ui::Messages::setTestMode(true);
-    kodal::test::clearModalLog();
+    ModalDriver::clearLog();
     kodal::test::fillMainWindowData(*m_env);
 }
 
@@ -387,13 +388,13 @@ void TestMainWindow::columnChooserChoiceReachesGrid()
     m_window = start();
     // A heading that another column carries too must not mix the two up.
     QVERIFY(m_window->employeeGrid()->setHeading(QStringLiteral("DOB"), QStringLiteral("SSN")));
-    kodal::test::onNextModal([](QWidget *chooser) {
+    ModalDriver::next([](QDialog *chooser) {
         auto *list = chooser->findChild<QListWidget *>(QStringLiteral("ColumnsTree"));
         list->item(0)->setCheckState(Qt::Unchecked); // SSN (the real one, listed first)
         list->setCurrentRow(list->count() - 1);
-        kodal::test::click(chooser, QStringLiteral("MoveFirstBtn"));
-        kodal::test::click(chooser, QStringLiteral("MoveUpBtn")); // already first: stays in range
-        kodal::test::click(chooser, QStringLiteral("OKBtn"));
+        ModalDriver::click(chooser, "MoveFirstBtn");
+        ModalDriver::click(chooser, "MoveUpBtn"); // already first: stays in range
+        ModalDriver::click(chooser, "OKBtn");
     });
     m_window->action(QStringLiteral("mnuColumns"))->trigger();
     const QList<widgets::GridColumn> columns = m_window->employeeGrid()->columns();
@@ -411,15 +412,15 @@ void TestMainWindow::columnChooserCancelChangesNothing()
 {
     m_window = start();
     const QList<widgets::GridColumn> before = m_window->employeeGrid()->columns();
-    kodal::test::onNextModal([](QWidget *chooser) {
+    ModalDriver::next([](QDialog *chooser) {
         auto *list = chooser->findChild<QListWidget *>(QStringLiteral("ColumnsTree"));
         list->setCurrentRow(3);
-        kodal::test::click(chooser, QStringLiteral("MoveFirstBtn"));
-        kodal::test::click(chooser, QStringLiteral("HideAllBtn"));
-        kodal::test::click(chooser, QStringLiteral("CancelBtn"));
+        ModalDriver::click(chooser, "MoveFirstBtn");
+        ModalDriver::click(chooser, "HideAllBtn");
+        ModalDriver::click(chooser, "CancelBtn");
     });
     m_window->action(QStringLiteral("popColumns"))->trigger();
-    QCOMPARE(kodal::test::modalLog().value(0), QStringLiteral("frmMainColumns"));
+    QCOMPARE(ModalDriver::log().value(0), QStringLiteral("frmMainColumns"));
     const QList<widgets::GridColumn> after = m_window->employeeGrid()->columns();
     QCOMPARE(after.size(), before.size());
     for (qsizetype i = 0; i < after.size(); ++i) {
