@@ -216,22 +216,36 @@ void TestMainWindow::bandOrderAndLayoutKeptBetweenRuns()
     QVERIFY(m_window->findChild<QToolBar *>(QStringLiteral("tbMainToolBar"))->isHidden());
 }
 
+// Saved values that make no sense are passed over: the window starts as it does with nothing saved.
 void TestMainWindow::bogusSavedValuesIgnored()
 {
+    const auto laidOut = [](const widgets::DataGrid &grid) {
+        QStringList columns;
+        for (const widgets::GridColumn &c : grid.columns())
+            columns.append(QStringLiteral("%1 %2 %3").arg(c.fieldName).arg(c.width).arg(c.visible));
+        return columns;
+    };
+    m_window = start();
+    const QStringList designed = laidOut(*m_window->employeeGrid());
+    m_window.reset();
     {
+        // Nothing the first run kept may stand in for a value passed over.
+        QFile::remove(m_env->path(QStringLiteral("MyKodal.Ini")));
         auto settings = system::SettingsStore::open();
+        settings->clear();
         settings->setValue(QStringLiteral("TMainfrm/pnlMainMenuTree.Width"), -40);
         settings->setValue(QStringLiteral("TMainfrm/mnuToolbar.Checked"), QStringLiteral("maybe"));
         settings->setValue(QStringLiteral("TMainfrm/Geometry"), QByteArray("garbage"));
         QFile layout(m_env->path(QStringLiteral("EmployeeList.set")));
         QVERIFY(layout.open(QIODevice::WriteOnly));
-        layout.write("\x01\x02 not a layout\n[Columns]\nNoSuchField=1,-5\n");
+        // Lines not of the form, an unknown field, a width out of range and a shown flag that is neither.
+        layout.write("\x01\x02 not a layout\n[Columns]\nNoSuchField=1,-5\n1=NoSuchField,80,1\n2=SSN,-5,1\n"
+                     "3=EmployeeID,70000,maybe\n");
     }
     m_window = start();
     QVERIFY(m_window->action(QStringLiteral("mnuToolbar"))->isChecked());
     QVERIFY(m_window->width() >= 800);
-    QCOMPARE(m_window->employeeGrid()->columns().size(), 23);
-    QCOMPARE(m_window->employeeGrid()->columns().at(1).fieldName, QStringLiteral("SSN"));
+    QCOMPARE(laidOut(*m_window->employeeGrid()), designed);
 }
 
 void TestMainWindow::unknownBandNamesKeepTheOthersInOrder()
