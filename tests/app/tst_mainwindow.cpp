@@ -28,6 +28,7 @@ using namespace kodal;
 using namespace kodal::app;
 using namespace kodal::employees;
 using namespace kodal::forms;
+using kodal::test::ModalDriver;
 using kodal::test::TestEnvironment;
 
 using kodal::test::Rights;
@@ -83,7 +84,7 @@ void TestMainWindow::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     ui::Messages::setTestMode(true);
-    kodal::test::clearModalLog();
+    ModalDriver::clearLog();
     kodal::test::fillMainWindowData(*m_env);
 }
 
@@ -215,22 +216,36 @@ void TestMainWindow::bandOrderAndLayoutKeptBetweenRuns()
     QVERIFY(m_window->findChild<QToolBar *>(QStringLiteral("tbMainToolBar"))->isHidden());
 }
 
+// Saved values that make no sense are passed over: the window starts as it does with nothing saved.
 void TestMainWindow::bogusSavedValuesIgnored()
 {
+    const auto laidOut = [](const widgets::DataGrid &grid) {
+        QStringList columns;
+        for (const widgets::GridColumn &c : grid.columns())
+            columns.append(QStringLiteral("%1 %2 %3").arg(c.fieldName).arg(c.width).arg(c.visible));
+        return columns;
+    };
+    m_window = start();
+    const QStringList designed = laidOut(*m_window->employeeGrid());
+    m_window.reset();
     {
+        // Nothing the first run kept may stand in for a value passed over.
+        QFile::remove(m_env->path(QStringLiteral("MyKodal.Ini")));
         auto settings = system::SettingsStore::open();
+        settings->clear();
         settings->setValue(QStringLiteral("TMainfrm/pnlMainMenuTree.Width"), -40);
         settings->setValue(QStringLiteral("TMainfrm/mnuToolbar.Checked"), QStringLiteral("maybe"));
         settings->setValue(QStringLiteral("TMainfrm/Geometry"), QByteArray("garbage"));
         QFile layout(m_env->path(QStringLiteral("EmployeeList.set")));
         QVERIFY(layout.open(QIODevice::WriteOnly));
-        layout.write("\x01\x02 not a layout\n[Columns]\nNoSuchField=1,-5\n");
+        // Lines not of the form, an unknown field, a width out of range and a shown flag that is neither.
+        layout.write("\x01\x02 not a layout\n[Columns]\nNoSuchField=1,-5\n1=NoSuchField,80,1\n2=SSN,-5,1\n"
+                     "3=EmployeeID,70000,maybe\n");
     }
     m_window = start();
     QVERIFY(m_window->action(QStringLiteral("mnuToolbar"))->isChecked());
     QVERIFY(m_window->width() >= 800);
-    QCOMPARE(m_window->employeeGrid()->columns().size(), 23);
-    QCOMPARE(m_window->employeeGrid()->columns().at(1).fieldName, QStringLiteral("SSN"));
+    QCOMPARE(laidOut(*m_window->employeeGrid()), designed);
 }
 
 void TestMainWindow::unknownBandNamesKeepTheOthersInOrder()
@@ -387,13 +402,13 @@ void TestMainWindow::columnChooserChoiceReachesGrid()
     m_window = start();
     // A heading that another column carries too must not mix the two up.
     QVERIFY(m_window->employeeGrid()->setHeading(QStringLiteral("DOB"), QStringLiteral("SSN")));
-    kodal::test::onNextModal([](QWidget *chooser) {
+    ModalDriver::next([](QDialog *chooser) {
         auto *list = chooser->findChild<QListWidget *>(QStringLiteral("ColumnsTree"));
         list->item(0)->setCheckState(Qt::Unchecked); // SSN (the real one, listed first)
         list->setCurrentRow(list->count() - 1);
-        kodal::test::click(chooser, QStringLiteral("MoveFirstBtn"));
-        kodal::test::click(chooser, QStringLiteral("MoveUpBtn")); // already first: stays in range
-        kodal::test::click(chooser, QStringLiteral("OKBtn"));
+        ModalDriver::click(chooser, "MoveFirstBtn");
+        ModalDriver::click(chooser, "MoveUpBtn"); // already first: stays in range
+        ModalDriver::click(chooser, "OKBtn");
     });
     m_window->action(QStringLiteral("mnuColumns"))->trigger();
     const QList<widgets::GridColumn> columns = m_window->employeeGrid()->columns();
@@ -411,15 +426,15 @@ void TestMainWindow::columnChooserCancelChangesNothing()
 {
     m_window = start();
     const QList<widgets::GridColumn> before = m_window->employeeGrid()->columns();
-    kodal::test::onNextModal([](QWidget *chooser) {
+    ModalDriver::next([](QDialog *chooser) {
         auto *list = chooser->findChild<QListWidget *>(QStringLiteral("ColumnsTree"));
         list->setCurrentRow(3);
-        kodal::test::click(chooser, QStringLiteral("MoveFirstBtn"));
-        kodal::test::click(chooser, QStringLiteral("HideAllBtn"));
-        kodal::test::click(chooser, QStringLiteral("CancelBtn"));
+        ModalDriver::click(chooser, "MoveFirstBtn");
+        ModalDriver::click(chooser, "HideAllBtn");
+        ModalDriver::click(chooser, "CancelBtn");
     });
     m_window->action(QStringLiteral("popColumns"))->trigger();
-    QCOMPARE(kodal::test::modalLog().value(0), QStringLiteral("frmMainColumns"));
+    QCOMPARE(ModalDriver::log().value(0), QStringLiteral("frmMainColumns"));
     const QList<widgets::GridColumn> after = m_window->employeeGrid()->columns();
     QCOMPARE(after.size(), before.size());
     for (qsizetype i = 0; i < after.size(); ++i) {

@@ -26,6 +26,7 @@ using namespace kodal;
 using namespace kodal::app;
 using namespace kodal::employees;
 using namespace kodal::forms;
+using kodal::test::ModalDriver;
 using kodal::test::TestEnvironment;
 
 class TestMainWindowView : public QObject
@@ -216,12 +217,12 @@ void TestMainWindowView::rightsListedAsTheMenusNest()
 {
     m_window = kodal::test::startMainWindow();
     QHash<QString, QString> parentOf; // component -> the component it is listed under ("" at the top)
-    kodal::test::onNextModal([&parentOf](QWidget *dialog) {
+    ModalDriver::next([&parentOf](QDialog *dialog) {
         auto *rights = dialog->findChild<QTreeWidget *>(QStringLiteral("grdRights"));
         QVERIFY(rights);
         for (QTreeWidgetItemIterator it(rights); *it; ++it)
             parentOf.insert((*it)->text(1), (*it)->parent() ? (*it)->parent()->text(1) : QString());
-        kodal::test::click(dialog, QStringLiteral("btnClose"));
+        ModalDriver::click(dialog, "btnClose");
     });
     m_window->action(QStringLiteral("smnuUsersAdministration"))->trigger();
     const QHash<QString, QString> expected = {

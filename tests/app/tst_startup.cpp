@@ -29,6 +29,7 @@ using namespace kodal::app;
 using namespace kodal::employees;
 using namespace kodal::forms;
 using kodal::test::Fixture;
+using kodal::test::ModalDriver;
 using kodal::test::TestEnvironment;
 
 class TestStartup : public QObject
@@ -62,7 +63,7 @@ void TestStartup::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     ui::Messages::setTestMode(true);
-    test::clearModalLog();
+    ModalDriver::clearLog();
 }
 
 void TestStartup::cleanup()
@@ -96,40 +97,40 @@ void TestStartup::welcomePromptUntilTicked()
 {
     for (bool tick : {false, true}) {
         auto w = makeWindow();
-        test::onNextModal([tick](QWidget *prompt) {
+        ModalDriver::next([tick](QDialog *prompt) {
             prompt->findChild<QCheckBox *>(QStringLiteral("chkDontShow"))->setChecked(tick);
-            test::click(prompt, QStringLiteral("btnOK"));
-            test::onNextModal([](QWidget *login) {
-                test::typeInto(login, QStringLiteral("edtUserName"), QStringLiteral("gadwil"));
-                test::typeInto(login, QStringLiteral("edtPassword"), QStringLiteral("gadwil"));
-                test::click(login, QStringLiteral("btnOK"));
+            ModalDriver::click(prompt, "btnOK");
+            ModalDriver::next([](QDialog *login) {
+                ModalDriver::type(login, "edtUserName", QStringLiteral("gadwil"));
+                ModalDriver::type(login, "edtPassword", QStringLiteral("gadwil"));
+                ModalDriver::click(login, "btnOK");
             });
         });
         QVERIFY(w->logIn());
     }
-    QCOMPARE(test::modalLog(), (QStringList{"PromptDlg", "LoginDialog", "PromptDlg", "LoginDialog"}));
+    QCOMPARE(ModalDriver::log(), (QStringList{"PromptDlg", "LoginDialog", "PromptDlg", "LoginDialog"}));
     const system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
     QCOMPARE(ini.readBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked")), true);
 
-    test::clearModalLog();
+    ModalDriver::clearLog();
     auto w = makeWindow();
-    test::onNextModal([](QWidget *login) {
-        test::typeInto(login, QStringLiteral("edtUserName"), QStringLiteral("gadwil"));
-        test::typeInto(login, QStringLiteral("edtPassword"), QStringLiteral("gadwil"));
-        test::click(login, QStringLiteral("btnOK"));
+    ModalDriver::next([](QDialog *login) {
+        ModalDriver::type(login, "edtUserName", QStringLiteral("gadwil"));
+        ModalDriver::type(login, "edtPassword", QStringLiteral("gadwil"));
+        ModalDriver::click(login, "btnOK");
     });
     QVERIFY(w->logIn());
-    QCOMPARE(test::modalLog(), QStringList{QStringLiteral("LoginDialog")});
+    QCOMPARE(ModalDriver::log(), QStringList{QStringLiteral("LoginDialog")});
     QCOMPARE(w->context().loginUserName(), QStringLiteral("gadwil"));
 }
 
 void TestStartup::refusedLoginWritesNothing()
 {
     auto w = makeWindow();
-    test::onNextModal([](QWidget *prompt) {
+    ModalDriver::next([](QDialog *prompt) {
         prompt->findChild<QCheckBox *>(QStringLiteral("chkDontShow"))->setChecked(true);
-        test::click(prompt, QStringLiteral("btnOK"));
-        test::onNextModal([](QWidget *login) { test::click(login, QStringLiteral("btnCancel")); });
+        ModalDriver::click(prompt, "btnOK");
+        ModalDriver::next([](QDialog *login) { ModalDriver::click(login, "btnCancel"); });
     });
     QVERIFY(!w->logIn());
     w.reset();
@@ -142,16 +143,16 @@ void TestStartup::silentReloginAfterLogin()
     system::IniFile ini(m_env->path(QStringLiteral("MyKodal.Ini")));
     ini.writeBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), true);
     ini.save();
-    test::onNextModal([](QWidget *login) {
-        test::typeInto(login, QStringLiteral("edtUserName"), QStringLiteral("gadwil"));
-        test::typeInto(login, QStringLiteral("edtPassword"), QStringLiteral("gadwil"));
-        test::click(login, QStringLiteral("btnOK"));
+    ModalDriver::next([](QDialog *login) {
+        ModalDriver::type(login, "edtUserName", QStringLiteral("gadwil"));
+        ModalDriver::type(login, "edtPassword", QStringLiteral("gadwil"));
+        ModalDriver::click(login, "btnOK");
     });
     QVERIFY(w->logIn());
     // Any later login happens without a dialog, with the remembered name and password.
-    test::clearModalLog();
+    ModalDriver::clearLog();
     QVERIFY(w->userSecurity()->login(w.get()));
-    QCOMPARE(test::modalLog(), QStringList());
+    QCOMPARE(ModalDriver::log(), QStringList());
     QCOMPARE(w->userSecurity()->currentUserName(), QStringLiteral("gadwil"));
 }
 

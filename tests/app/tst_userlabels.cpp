@@ -26,8 +26,9 @@ using namespace kodal::app;
 using namespace kodal::employees;
 using namespace kodal::forms;
 using kodal::system::IniFile;
-using kodal::ui::Messages;
+using kodal::test::ModalDriver;
 using kodal::test::TestEnvironment;
+using kodal::ui::Messages;
 
 namespace {
 
@@ -90,7 +91,7 @@ void TestUserLabels::init()
     m_env = std::make_unique<TestEnvironment>();
     Messages::setTestMode(true);
     Messages::clearShown();
-    test::clearModalLog();
+    ModalDriver::clearLog();
     auto db = m_env->openDatabase();
     test::Fixture::addStaff(*db);
     security::PasswordHasher hasher(security::PasswordHasher::Cost::Minimum);
@@ -141,16 +142,16 @@ void TestUserLabels::onlyTheBuiltInAdministratorRenames()
     auto window = labelledWindow();
     QLabel *label = labelOf(window.get(), "lblEmp_User1");
     if (allowed) {
-        test::onNextModal([](QWidget *box) {
-            test::typeInto(box, QStringLiteral("edtValue"), QStringLiteral("Badge"));
-            test::click(box, QStringLiteral("btnOK"));
+        ModalDriver::next([](QDialog *box) {
+            ModalDriver::type(box, "edtValue", QStringLiteral("Badge"));
+            ModalDriver::click(box, "btnOK");
         });
     }
     QString text;
     editFieldLabel(label, text, w->userSecurity());
 
     QCOMPARE(label->text(), allowed ? QStringLiteral("Badge") : QStringLiteral("User Label1"));
-    QCOMPARE(test::modalLog(), allowed ? QStringList{QStringLiteral("InputBox")} : QStringList());
+    QCOMPARE(ModalDriver::log(), allowed ? QStringList{QStringLiteral("InputBox")} : QStringList());
     const QList<Messages::Shown> shown = Messages::shown();
     QCOMPARE(shown.size(), allowed ? 0 : 1);
     if (!allowed) {
@@ -204,11 +205,11 @@ void TestUserLabels::inputBoxAnswers()
     QLabel *label = labelOf(window.get(), "lblEmp_User1");
     label->setText(before);
     QString prompt;
-    test::onNextModal([&](QWidget *box) {
+    ModalDriver::next([&](QDialog *box) {
         prompt = box->windowTitle() + QLatin1Char('|') +
                  box->findChild<QLabel *>(QStringLiteral("lblPrompt"))->text();
-        test::typeInto(box, QStringLiteral("edtValue"), typed);
-        test::click(box, button);
+        ModalDriver::type(box, "edtValue", typed);
+        ModalDriver::click(box, qPrintable(button));
     });
     QString text;
     editFieldLabel(label, text, w->userSecurity());

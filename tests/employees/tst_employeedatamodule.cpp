@@ -1,4 +1,4 @@
-// The shared data module: its datasets in creation order, the key memory, the employee query's update
+// The shared data module: its datasets opened in creation order, the key memory, the employee query's update
 // statements and update-error handling, the exclusive open at creation and the switch to the samples.
 #include "Fixture.h"
 #include "TestEnvironment.h"
@@ -25,7 +25,7 @@ class TestTdmMaster : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void datasetsInCreationOrder();
+    void datasetsOpenInCreationOrder();
     void detailsFollowEmployeeQuery();
     void keyMemory_data();
     void keyMemory();
@@ -62,22 +62,24 @@ void TestTdmMaster::cleanup()
     Messages::setTestMode(false);
 }
 
-void TestTdmMaster::datasetsInCreationOrder()
+// Opening all the module's datasets opens every one of them, in the module's creation order: the database
+// lists its open datasets in opening order and closes them the other way round.
+void TestTdmMaster::datasetsOpenInCreationOrder()
 {
-    QStringList names;
-    for (Dataset *ds : m_dm->datasets())
-        names << ds->name();
-    const QStringList expected = {"tLeaveDetails", "tReviews", "tReporting", "tOrganization", "tBenefits",
-                                  "tWages", "tPropertyDetails", "tProperty", "tTallies", "tLookups",
-                                  "tEducation", "tLicenses", "tLocations", "tContacts", "tTrainingDetails",
-                                  "tTraining", "tLeaveRules", "qEmployee", "Table1", "tBenefitDetails",
-                                  "tIncentives"};
-    QCOMPARE(names, expected);
+    const auto names = [](const QList<Dataset *> &datasets) {
+        QStringList list;
+        for (const Dataset *ds : datasets)
+            list.append(ds->objectName());
+        return list;
+    };
+    const QStringList created = names(m_dm->datasets());
+    const QStringList children = names(m_dm->findChildren<Dataset *>(Qt::FindDirectChildrenOnly));
+    QCOMPARE(created.size(), children.size());
+    for (const QString &name : children)
+        QVERIFY2(created.count(name) == 1, qPrintable(name));
+
     m_dm->openAllDatasets();
-    QStringList open;
-    for (Dataset *ds : m_dm->Database1->openDatasets())
-        open << ds->name();
-    QCOMPARE(open, expected);
+    QCOMPARE(names(m_dm->Database1->openDatasets()), created);
 }
 
 void TestTdmMaster::detailsFollowEmployeeQuery()

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace kodal;
@@ -226,7 +227,11 @@ void TestEditForm::newPickListValue()
         QTest::mouseClick(m_ui->btnCancel, Qt::LeftButton);
     else
         m_ui->edtLocationID->setFocus();
-    QTest::qWait(50); // the box hands a new value on once the focus has settled
+    // The box hands a new value on once the focus has settled, through the event loop: whatever it posted
+    // has been handled once a call posted after it has run.
+    bool settled = false;
+    QTimer::singleShot(0, m_form.get(), [&settled] { settled = true; });
+    QTRY_VERIFY(settled);
     QTEST(stored(QStringLiteral(
               "SELECT COUNT(*) FROM Lookups WHERE ItemLink = 'City' AND ItemName = 'San Jose'")),
           "rows");

@@ -4,6 +4,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/DatabaseFile.h"
+#include "platform/data/Table.h"
 #include "schema/KodalSchema.h"
 
 #include <QDir>
@@ -114,8 +115,8 @@ private slots:
     void requiredColumnsRefuseNull();
     void autoIncKeysAreNotReused_data();
     void autoIncKeysAreNotReused();
-    void widths_data();
-    void widths();
+    void longestWrittenValuesReadBack_data();
+    void longestWrittenValuesReadBack();
 };
 
 // The tables a new file holds, written out here rather than taken from the catalog, so that a change of the
@@ -819,36 +820,101 @@ void tst_KodalSchema::autoIncKeysAreNotReused()
     QCOMPARE(t.column(ids), expected);
 }
 
-void tst_KodalSchema::widths_data()
-{
-    QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("column");
-    QTest::addColumn<int>("minimum");
+namespace {
 
-    QTest::newRow("PayType holds Salaried") << "Employee"
-                                            << "PayType" << 8;
-    QTest::newRow("Wages PayType holds Salaried") << "Wages"
-                                                  << "PayType" << 8;
-    QTest::newRow("LastFirstName") << "Employee"
-                                   << "LastFirstName" << 52;
-    QTest::newRow("FirstLastName") << "Employee"
-                                   << "FirstLastName" << 51;
-    QTest::newRow("CityStateZip") << "Employee"
-                                  << "CityStateZip" << 99;
+// The longest text an entry of that limit takes: letters that differ along the value, so a value cut short
+// or shifted does not read back the same.
+QString longest(const char *word, int limit)
+{
+    QString text;
+    while (text.size() < limit)
+        text += QLatin1String(word) + QString::number(text.size() % 10);
+    return text.left(limit);
 }
 
-void tst_KodalSchema::widths()
+// The derived names and the city line as the program builds them from the longest entries.
+const QString first = longest("Anna", 15);
+const QString initial = QStringLiteral("B");
+const QString last = longest("Smith", 32);
+const QString firstLast = first + u' ' + initial + QLatin1String(". ") + last;
+const QString lastFirst = last + QLatin1String(", ") + first + u' ' + initial + u'.';
+const QString city = longest("Springfield", 32);
+const QString state = longest("Illinois", 32);
+const QString postal = longest("62704-", 32);
+const QString cityStateZip = city + QLatin1String(", ") + state + u' ' + postal;
+const QString eitherPay = QStringLiteral("Hourly and Salaried");
+
+} // namespace
+
+void tst_KodalSchema::longestWrittenValuesReadBack_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("values"); // column=value, written together into one row
+
+    const QString ssn = QStringLiteral("SSN=123-45-6789");
+    QTest::newRow("employee pay type") << "Employee" << QStringList{ssn, "PayType=Salaried"};
+    QTest::newRow("wage pay type") << "Wages" << QStringList{ssn, "PayType=Salaried"};
+    QTest::newRow("employee names") << "Employee"
+                                    << QStringList{ssn,
+                                                   "FirstName=" + first,
+                                                   "Init=" + initial,
+                                                   "LastName=" + last,
+                                                   "FirstLastName=" + firstLast,
+                                                   "LastFirstName=" + lastFirst};
+    QTest::newRow("applicant names") << "ApplicantsPerInfo"
+                                     << QStringList{ssn,
+                                                    "FirstName=" + first,
+                                                    "Init=" + initial,
+                                                    "LastName=" + last,
+                                                    "FirstLastName=" + firstLast,
+                                                    "LastFirstName=" + lastFirst};
+    QTest::newRow("employee city line")
+        << "Employee"
+        << QStringList{ssn, "City=" + city, "State=" + state, "PostalCode=" + postal,
+                       "CityStateZip=" + cityStateZip};
+    QTest::newRow("plan eligibility")
+        << "Benefits"
+        << QStringList{"PlanName=Basic", "FTEligibleTypes=" + eitherPay, "PTEligibleTypes=" + eitherPay};
+    QTest::newRow("leave eligibility")
+        << "LeaveRules" << QStringList{"FTEligibleTypes=" + eitherPay, "PTEligibleTypes=" + eitherPay};
+}
+
+// The longest value the program writes into a column (a pay type, the names and the city line derived from
+// the longest entries, an eligibility choice) goes through a table and reads back whole.
+void tst_KodalSchema::longestWrittenValuesReadBack()
 {
     QFETCH(QString, table);
-    QFETCH(QString, column);
-    QFETCH(int, minimum);
+    QFETCH(QStringList, values);
 
-    const TableDef *def = catalog().table(table);
-    QVERIFY(def);
-    const ColumnDef *c = def->column(column);
-    QVERIFY(c);
-    QCOMPARE(c->type, FieldType::Text);
-    QVERIFY2(c->size >= minimum, qPrintable(QStringLiteral("%1 is %2 wide").arg(column).arg(c->size)));
+    TestEnvironment env;
+    std::unique_ptr<Database> db = env.openDatabase();
+    Table writer;
+    writer.setObjectName(QStringLiteral("writer"));
+    writer.setDatabase(db.get());
+    writer.setTableName(table);
+    try {
+        writer.open();
+        // A table that keeps one row (the leave rules) has it already.
+        if (writer.isEmpty())
+            writer.append();
+        else
+            writer.edit();
+        for (const QString &pair : std::as_const(values))
+            writer.fieldByName(pair.section(u'=', 0, 0))->setValue(pair.section(u'=', 1));
+        writer.post();
+    } catch (const DatabaseError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    writer.close();
+
+    Table reader;
+    reader.setObjectName(QStringLiteral("reader"));
+    reader.setDatabase(db.get());
+    reader.setTableName(table);
+    reader.open();
+    QCOMPARE(reader.recordCount(), 1);
+    for (const QString &pair : std::as_const(values))
+        QCOMPARE(reader.fieldByName(pair.section(u'=', 0, 0))->asString(), pair.section(u'=', 1));
 }
 
 QTEST_GUILESS_MAIN(tst_KodalSchema)

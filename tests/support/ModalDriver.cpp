@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -10,56 +11,74 @@
 namespace kodal::test {
 
 namespace {
-QStringList &log()
+
+constexpr int patienceMs = 10000;
+
+QStringList &names()
 {
-    static QStringList names;
-    return names;
+    static QStringList seen;
+    return seen;
 }
+
 } // namespace
 
-void onNextModal(std::function<void(QWidget *)> action)
+void ModalDriver::next(Action action)
 {
-    // Every modal window seen so far is remembered by the one polling timer chain of this action.
-    auto *timer = new QTimer(qApp);
-    auto seen = std::make_shared<QPointer<QWidget>>(QApplication::activeModalWidget());
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, seen, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == seen->data())
+    // The dialog up now (the one whose action asks for the next) is not the one meant.
+    const QPointer<QWidget> before = QApplication::activeModalWidget();
+    const QDeadlineTimer deadline(patienceMs);
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, before, deadline, action = std::move(action)] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == before.data()) {
+            if (deadline.hasExpired())
+                poll->deleteLater();
             return;
-        timer->stop();
-        timer->deleteLater();
-        log().append(modal->objectName());
-        action(modal);
+        }
+        poll->stop();
+        poll->deleteLater();
+        names().append(dialog->objectName());
+        QTimer::singleShot(patienceMs, dialog, [dialog] { dialog->reject(); });
+        action(dialog);
     });
-    timer->start();
+    poll->start();
 }
 
-QStringList modalLog()
+void ModalDriver::refuseAny(bool &shown)
 {
-    return log();
+    shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
 }
 
-void clearModalLog()
+QStringList ModalDriver::log()
 {
-    log().clear();
+    return names();
 }
 
-void typeInto(QWidget *window, const QString &editName, const QString &text)
+void ModalDriver::clearLog()
 {
-    auto *edit = window->findChild<QLineEdit *>(editName);
-    if (!edit)
-        qFatal("no line edit %s in %s", qPrintable(editName), qPrintable(window->objectName()));
-    edit->clear();
-    QTest::keyClicks(edit, text);
+    names().clear();
 }
 
-void click(QWidget *window, const QString &buttonName)
+void ModalDriver::type(QWidget *parent, const char *edit, const QString &text)
 {
-    auto *button = window->findChild<QAbstractButton *>(buttonName);
-    if (!button)
-        qFatal("no button %s in %s", qPrintable(buttonName), qPrintable(window->objectName()));
-    QTest::mouseClick(button, Qt::LeftButton);
+    auto *line = parent->findChild<QLineEdit *>(QLatin1String(edit));
+    QVERIFY2(line, edit);
+    line->clear();
+    QTest::keyClicks(line, text);
+}
+
+void ModalDriver::click(QWidget *parent, const char *button)
+{
+    auto *target = parent->findChild<QAbstractButton *>(QLatin1String(button));
+    QVERIFY2(target, button);
+    QTest::mouseClick(target, Qt::LeftButton);
 }
 
 } // namespace kodal::test

@@ -120,8 +120,7 @@ void TestLogin::everyFailureWaitsLonger()
             QElapsedTimer waited;
             waited.start();
             refusedAtOnce.append(!ok->isEnabled());
-            while (!ok->isEnabled() && waited.elapsed() < 5000)
-                QTest::qWait(2);
+            QVERIFY(QTest::qWaitFor([ok] { return ok->isEnabled(); }, 5000));
             waits.append(waited.elapsed());
         }
         ModalDriver::type(dialog, "edtPassword", QStringLiteral("gadwil"));

@@ -1,39 +1,92 @@
-// Password hashes: argon2id strings at the chosen cost, a fresh salt each time, and a check that takes only
-// the exact password.
+// Password hashes: argon2id strings that carry their cost, a fresh salt each time, and a check that takes
+// only the exact password.
 #include "platform/security/PasswordHasher.h"
 
 #include <QTest>
 
 using kodal::security::PasswordHasher;
 
+namespace {
+
+// The memory (KiB) and passes an argon2 hash string says it was made with.
+struct Work
+{
+    qint64 memory = 0;
+    qint64 passes = 0;
+};
+
+Work workOf(const QString &hash)
+{
+    Work work;
+    const QString parameters = hash.section(u'$', 3, 3); // "$argon2id$v=19$m=...,t=...,p=...$salt$hash"
+    for (const QString &part : parameters.split(u',')) {
+        if (part.startsWith(QLatin1String("m=")))
+            work.memory = part.mid(2).toLongLong();
+        else if (part.startsWith(QLatin1String("t=")))
+            work.passes = part.mid(2).toLongLong();
+    }
+    return work;
+}
+
+} // namespace
+
 class TestPasswordHasher : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void costIsWrittenIntoTheHash_data();
-    void costIsWrittenIntoTheHash();
+    void hashChecksAtAnyCost_data();
+    void hashChecksAtAnyCost();
+    void programCostAsksMoreThanTheFloor();
     void verify_data();
     void verify();
     void saltDiffersEachTime();
 };
 
-void TestPasswordHasher::costIsWrittenIntoTheHash_data()
+void TestPasswordHasher::hashChecksAtAnyCost_data()
 {
-    QTest::addColumn<PasswordHasher::Cost>("cost");
-    QTest::addColumn<QString>("parameters");
-    QTest::newRow("interactive") << PasswordHasher::Cost::Interactive << "$m=65536,t=2,p=1$";
-    QTest::newRow("minimum") << PasswordHasher::Cost::Minimum << "$m=8,t=1,p=1$";
+    QTest::addColumn<PasswordHasher::Cost>("madeAt");
+    QTest::addColumn<PasswordHasher::Cost>("checkedAt");
+    const auto interactive = PasswordHasher::Cost::Interactive;
+    const auto minimum = PasswordHasher::Cost::Minimum;
+    QTest::newRow("program's cost, checked at the floor") << interactive << minimum;
+    QTest::newRow("floor, checked at the program's cost") << minimum << interactive;
+    QTest::newRow("program's cost, checked at it") << interactive << interactive;
 }
 
-void TestPasswordHasher::costIsWrittenIntoTheHash()
+// The stored text is an argon2id string that carries its own cost: a hash made at one cost checks the same
+// after the cost has changed, so raising the cost never locks out a user whose hash is older.
+void TestPasswordHasher::hashChecksAtAnyCost()
 {
-    QFETCH(PasswordHasher::Cost, cost);
-    QFETCH(QString, parameters);
-    const QString hash = PasswordHasher(cost).hash(QStringLiteral("gadwil"));
-    QVERIFY2(hash.startsWith(QLatin1String("$argon2id$v=19") + parameters), qPrintable(hash));
-    // A hash made at either cost is checked the same way: the cost travels in the string.
-    QVERIFY(PasswordHasher(PasswordHasher::Cost::Minimum).verify(QStringLiteral("gadwil"), hash));
+    QFETCH(PasswordHasher::Cost, madeAt);
+    QFETCH(PasswordHasher::Cost, checkedAt);
+    PasswordHasher hasher(madeAt);
+    const QString hash = hasher.hash(QStringLiteral("gadwil"));
+    QVERIFY2(hash.startsWith(QLatin1String("$argon2id$")), qPrintable(hash));
+
+    hasher.setCost(checkedAt);
+    QVERIFY(hasher.verify(QStringLiteral("gadwil"), hash));
+    QVERIFY(!hasher.verify(QStringLiteral("gadwil2"), hash));
+    const PasswordHasher other(checkedAt);
+    QVERIFY(other.verify(QStringLiteral("gadwil"), hash));
+    QVERIFY(!other.verify(QStringLiteral("Gadwil"), hash));
+}
+
+// The program hashes at its own cost (the default), which asks more memory and no fewer passes than the
+// floor that tests use.
+void TestPasswordHasher::programCostAsksMoreThanTheFloor()
+{
+    const Work program = workOf(PasswordHasher().hash(QStringLiteral("gadwil")));
+    const Work interactive =
+        workOf(PasswordHasher(PasswordHasher::Cost::Interactive).hash(QStringLiteral("x")));
+    const Work floor = workOf(PasswordHasher(PasswordHasher::Cost::Minimum).hash(QStringLiteral("gadwil")));
+    QVERIFY(floor.memory > 0 && floor.passes > 0);
+    QCOMPARE(program.memory, interactive.memory);
+    QCOMPARE(program.passes, interactive.passes);
+    QVERIFY2(program.memory > floor.memory,
+             qPrintable(QStringLiteral("%1 KiB, floor %2 KiB").arg(program.memory).arg(floor.memory)));
+    QVERIFY2(program.passes >= floor.passes,
+             qPrintable(QStringLiteral("%1 passes, floor %2").arg(program.passes).arg(floor.passes)));
 }
 
 void TestPasswordHasher::verify_data()

@@ -76,7 +76,8 @@ void TestDataGridModel::staysConsistentThroughDatasetChanges()
     QAbstractItemModelTester tester(m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_model->setDataSource(m_source.get());
     QCOMPARE(m_model->rowCount(), 0);
-    QCOMPARE(m_model->columnCount(), 6); // the columns stay while the dataset is closed
+    // The columns given stay while the dataset is closed.
+    QCOMPARE(m_model->columnCount(), int(GridTestData::employeeColumns().size()));
 
     QSignalSpy readOn(m_model.get(), &DataGridModel::rowsInserted);
     m_query->open();

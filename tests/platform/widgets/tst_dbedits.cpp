@@ -16,6 +16,7 @@
 
 using namespace kodal::data;
 using kodal::test::ControlFixture;
+using kodal::test::ModalDriver;
 using kodal::widgets::DBCheckBox;
 using kodal::widgets::DBEdit;
 using kodal::widgets::DBMemo;
@@ -273,10 +274,10 @@ void TestDBEdits::memoEditorStoresOnOkOnly()
     QVERIFY(m_f->show());
     QVERIFY(memo->text().isEmpty());
 
-    kodal::test::onNextModal([button](QWidget *dialog) {
+    ModalDriver::next([button](QDialog *dialog) {
         dialog->findChild<QPlainTextEdit *>(QStringLiteral("memoText"))
             ->setPlainText(QStringLiteral("On leave\nback in May"));
-        kodal::test::click(dialog, button);
+        ModalDriver::click(dialog, qPrintable(button));
     });
     QCOMPARE(memo->openEditor(), stored);
     QCOMPARE(value(QStringLiteral("StatusMemo")),

@@ -9,11 +9,13 @@
 #include "platform/widgets/FormBinder.h"
 #include "platform/widgets/ReportErrors.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTest>
 
 using namespace kodal;
 using data::DatabaseError;
+using test::ModalDriver;
 using ui::Messages;
 using ui::MessageType;
 using widgets::ErrorTelling;
@@ -149,7 +151,7 @@ void TestReportErrors::boxShownWithoutTheWaitCursor()
     Messages::setTestMode(false);
     bool boxSeen = false;
     bool waitCursorOverBox = true;
-    test::onNextModal([&](QWidget *modal) {
+    ModalDriver::next([&](QDialog *modal) {
         boxSeen = qobject_cast<QMessageBox *>(modal) != nullptr;
         waitCursorOverBox = QGuiApplication::overrideCursor() != nullptr;
         if (auto *box = qobject_cast<QMessageBox *>(modal))
