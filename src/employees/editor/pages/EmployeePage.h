@@ -26,6 +26,11 @@ public:
     // Called by the editor's state routine while the page is shown.
     virtual void refreshStates() {}
 
+Q_SIGNALS:
+    // The page changed the employee row by a command of its own (not through a bound control), such as the
+    // picture buttons: the editor runs its state routine.
+    void statesChanged();
+
 protected:
     EmployeeDataModule &module() const { return m_module; }
 
