@@ -100,6 +100,15 @@ IndexDef index(const QString &name, const QStringList &fields, bool unique = fal
     return def;
 }
 
+// A history's date index: newest first, and of rows on one date (and time) the one written last first, so
+// the first row is the latest in the list and in the employee record that mirrors it alike.
+IndexDef historyIndex(const QString &name, const QStringList &fields)
+{
+    IndexDef def = index(name, fields);
+    def.lastWrittenFirst = true;
+    return def;
+}
+
 IndexDef uniqueIndex(const QString &name, const QStringList &fields)
 {
     return index(name, fields, true);
@@ -164,14 +173,16 @@ void addHistoryDetails(QList<TableDef> &tables)
         Columns{ssn(), date("ChangeDate"), time("ChangeTime"), text("JobTitle", 32), text("Department", 32),
                 text("EEOClass", 32), text("Location", 32), text("Supervisor", 32), memo("Comments")} +
             userFields(4, 40, 1) + Columns{date("Date", "Change Date")},
-        {}, {index("ByChangeDate", {"SSN", "ChangeDate DESC", "ChangeTime DESC"}), ssnIndex()}));
-    tables.append(table(
-        "Wages",
-        Columns{ssn(), date("WageChangeDate"), time("WageChangeTime"), text("AdjReason", 32),
-                money("PayRate"), text("PayType", 8), text("PayPeriod", 32), money("PayIncentive"),
-                text("Supervisor", 32), date("NextPayReview", "Next Change"), memo("Comments")} +
-            userFields(4, 40, 1),
-        {}, {index("ByWageChangeDate", {"SSN", "WageChangeDate DESC", "WageChangeTime DESC"}), ssnIndex()}));
+        {}, {historyIndex("ByChangeDate", {"SSN", "ChangeDate DESC", "ChangeTime DESC"}), ssnIndex()}));
+    tables.append(
+        table("Wages",
+              Columns{ssn(), date("WageChangeDate"), time("WageChangeTime"), text("AdjReason", 32),
+                      money("PayRate"), text("PayType", 8), text("PayPeriod", 32), money("PayIncentive"),
+                      text("Supervisor", 32), date("NextPayReview", "Next Change"), memo("Comments")} +
+                  userFields(4, 40, 1),
+              {},
+              {historyIndex("ByWageChangeDate", {"SSN", "WageChangeDate DESC", "WageChangeTime DESC"}),
+               ssnIndex()}));
     tables.append(table("Incentives",
                         {ssn(), date("ReceiveDate"), money("Amount"), text("Description", 32),
                          text("Supervisor", 32, "Authorized By"), memo("Comments")},
@@ -181,7 +192,7 @@ void addHistoryDetails(QList<TableDef> &tables)
                                 date("NextReview"), logical("EmpCopy"), memo("Comments")} +
                             userFields(4, 40, 1) +
                             Columns{date("Date", "Review Date"), labelled(logical("Signature"), "Emp Copy")},
-                        {}, {index("ByReviewDate", {"SSN", "ReviewDate DESC"}), ssnIndex()}));
+                        {}, {historyIndex("ByReviewDate", {"SSN", "ReviewDate DESC"}), ssnIndex()}));
     tables.append(table("Reporting",
                         Columns{ssn(), date("ReportDate"), date("ReferenceDate", "Ref Date"),
                                 text("ReportType", 32), text("Reference", 32), text("ReportDescription", 32),

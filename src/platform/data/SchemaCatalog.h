@@ -32,6 +32,9 @@ struct IndexDef
     QString name; // "ByChangeDate"; an index named after its only field stands for an index on that field
     QList<IndexField> fields;
     bool unique = false;
+    // Rows equal in every field come with the row written last first (else in the order they were written):
+    // a history whose first row is its latest one stays so when two rows share a date.
+    bool lastWrittenFirst = false;
 };
 
 struct TableDef

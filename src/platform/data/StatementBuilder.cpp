@@ -61,13 +61,13 @@ QString StatementBuilder::select(const QStringList &columns, const QString &rowI
     return QStringLiteral("SELECT %1 FROM %2").arg(items.join(QLatin1String(", ")), tableSql());
 }
 
-QString StatementBuilder::orderBy(const QList<IndexField> &fields, bool rowIdLast)
+QString StatementBuilder::orderBy(const QList<IndexField> &fields, bool rowIdLast, bool rowIdDescending)
 {
     QStringList items;
     for (const IndexField &f : fields)
         items.append(quoted(f.name) + (f.descending ? QStringLiteral(" DESC") : QString()));
     if (rowIdLast)
-        items.append(QStringLiteral("rowid"));
+        items.append(rowIdDescending ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
     return items.isEmpty() ? QString() : QLatin1String("ORDER BY ") + items.join(QLatin1String(", "));
 }
 

@@ -38,8 +38,9 @@ public:
     // SELECT of the given columns (every column when empty, in the table's order), with the row id last
     // under rowIdAlias when one is given. Callers add WHERE and ORDER BY.
     QString select(const QStringList &columns = {}, const QString &rowIdAlias = {}) const;
-    // "ORDER BY" of index fields; rowIdLast keeps rows that tie in the order they were written.
-    static QString orderBy(const QList<IndexField> &fields, bool rowIdLast);
+    // "ORDER BY" of index fields; rowIdLast keeps rows that tie in the order they were written, or the other
+    // way round with rowIdDescending.
+    static QString orderBy(const QList<IndexField> &fields, bool rowIdLast, bool rowIdDescending = false);
     // "Column" = parameter
     static QString equals(QStringView column, const QString &parameter);
 

@@ -159,12 +159,18 @@ QList<IndexField> Table::orderFields() const
     return fields;
 }
 
+bool Table::lastWrittenFirst() const
+{
+    const IndexDef *index = m_indexName.isEmpty() ? nullptr : requireDef().index(m_indexName);
+    return index && index->lastWrittenFirst;
+}
+
 QList<PageColumn> Table::pagingOrder() const
 {
     QList<PageColumn> order;
     for (const IndexField &f : orderFields())
         order.append({f.name, f.descending});
-    order.append({QLatin1String(kRowIdColumn), false});
+    order.append({QLatin1String(kRowIdColumn), lastWrittenFirst()});
     return order;
 }
 
@@ -215,11 +221,12 @@ void Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
     if (filter)
         where.append(QLatin1Char('(') + filter->condition + QLatin1Char(')'));
     // Every row carries its row id last: the key of a table without one, and what tells rows apart when
-    // they are read a page at a time. Ties in the order keep the order rows were written in.
+    // they are read a page at a time. Ties in the order keep the order rows were written in, or the
+    // reverse where the index says so.
     m_selectSql = builder.select({}, QLatin1String(kRowIdColumn));
     if (!where.isEmpty())
         m_selectSql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
-    m_selectOrder = StatementBuilder::orderBy(orderFields(), true);
+    m_selectOrder = StatementBuilder::orderBy(orderFields(), true, lastWrittenFirst());
 }
 
 Dataset::SelectStatement Table::selectStatement() const

@@ -67,6 +67,7 @@ protected:
 private:
     const TableDef &requireDef() const;
     QList<IndexField> orderFields() const;
+    bool lastWrittenFirst() const;
     QVariantList masterValues() const;
     void masterChanged(bool force);
     void checkInactive(const char *what) const;
