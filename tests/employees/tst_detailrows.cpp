@@ -21,6 +21,7 @@ namespace {
 
 const QString kSsn = QStringLiteral("100-00-0001");
 const QString kNoBalances = QStringLiteral("100-00-0002");
+const QString kTenths = QStringLiteral("100-00-0003");
 // A minute before midnight on a leap day: the date and the time come from the one moment.
 const QDateTime kNow(QDate(2024, 2, 29), QTime(23, 59, 30));
 
@@ -69,7 +70,10 @@ void TestDetailRows::init()
             QStringLiteral("INSERT INTO Tallies (SSN, BeginVacation, VacationCarryOver, EarnVacation, "
                            "BeginSick) VALUES (?, 40, 8, 4, 20)"),
             {kSsn});
+        SqlCommand::exec(*db, QStringLiteral("INSERT INTO Tallies (SSN, BeginVacation) VALUES (?, 0.3)"),
+                         {kTenths});
         for (const QVariantList &leave : QList<QVariantList>{{kSsn, "2024-01-10", "Vacation", 8, "a"},
+                                                             {kTenths, "2024-01-10", "Vacation", 0.1, "d"},
                                                              {kSsn, "2024-01-10", "Sick", 4, "b"},
                                                              {kNoBalances, "2024-01-10", "Sick", 2, "c"}})
             SqlCommand::exec(*db,
@@ -192,6 +196,9 @@ void TestDetailRows::applyLeaveRow_data()
     QTest::newRow("hours with cents")
         << kSsn << "a"
         << "Vacation" << 7.75 << "" << QList<double>{7.75, 44.25} << QList<double>{4, 16};
+    QTest::newRow("tenths of hours use up the balance")
+        << kTenths << ""
+        << "Vacation" << 0.2 << "" << QList<double>{0.3, 0} << QList<double>{0, 0};
     QTest::newRow("first balances of an employee")
         << kNoBalances << ""
         << "Personal" << 3.0 << "" << QList<double>{0, 0} << QList<double>{2, -2};
@@ -263,8 +270,10 @@ void TestDetailRows::applyLeaveRow()
     QCOMPARE(tally(ssn, QStringLiteral("CurVacation")), vacation[1]);
     QCOMPARE(tally(ssn, QStringLiteral("UseSick")), sick[0]);
     QCOMPARE(tally(ssn, QStringLiteral("CurSick")), sick[1]);
-    // The balances page shows what is stored.
+    // The balances page shows what is stored, in hours and hundredths: nothing used up shows as "-0.00".
     QCOMPARE(m_dm->tTallies->fieldByName(u"CurVacation")->asFloat(), vacation[1]);
+    QCOMPARE(m_dm->tTallies->fieldByName(u"CurVacation")->displayText(),
+             QString::number(vacation[1], 'f', 2));
 }
 
 QTEST_MAIN(TestDetailRows)

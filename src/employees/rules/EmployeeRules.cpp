@@ -9,11 +9,20 @@
 
 #include <QHash>
 
+#include <cmath>
+
 namespace kodal::employees {
 
 namespace {
 
 const char *const kLeaveTypes[] = {"Vacation", "Sick", "Personal", "Other"};
+
+// Leave is kept in hours and hundredths; sums of such figures in binary floating point are a hair off
+// (0.1 + 0.2), which would show a balance used up exactly as "-0.00".
+double toHundredths(double hours)
+{
+    return std::round(hours * 100.0) / 100.0;
+}
 
 // The hours of each leave type of one employee.
 QHash<QString, double> leaveHours(data::Database &db, const QString &ssn)
@@ -62,12 +71,12 @@ void recalcLeaveTallies(EmployeeDataModule &module)
         }
         for (const char *type : kLeaveTypes) {
             const QString t = QLatin1String(type);
-            const double used = hours.value(t);
+            const double used = toHundredths(hours.value(t));
             tallies.fieldByName(QStringLiteral("Use") + t)->setValue(used);
             const double current = tallies.fieldByName(QStringLiteral("Begin") + t)->asFloat() +
                                    tallies.fieldByName(t + QStringLiteral("CarryOver"))->asFloat() +
                                    tallies.fieldByName(QStringLiteral("Earn") + t)->asFloat() - used;
-            tallies.fieldByName(QStringLiteral("Cur") + t)->setValue(current);
+            tallies.fieldByName(QStringLiteral("Cur") + t)->setValue(toHundredths(current));
         }
         tallies.post();
         transaction.commit();
