@@ -57,6 +57,7 @@ private Q_SLOTS:
     void newestRowAfterApply();
     void newestRowAfterDelete_data();
     void newestRowAfterDelete();
+    void rowInEditIsNoPartOfTheHistory();
     void failedCopyKeepsRowAndControls_data();
     void failedCopyKeepsRowAndControls();
     void listOrderReadPageByPage_data();
@@ -293,6 +294,21 @@ void TestHistoryMirror::newestRowAfterDelete()
     QCOMPARE(copyNewestRowToEmployee(*m_dm, t), changed);
     QTEST(m_dm->qEmployee->fieldByName(u"PayRate")->value(), "payRate");
     QTEST(m_dm->qEmployee->fieldByName(u"LastPayReview")->value(), "lastPayReview");
+}
+
+// A page whose row was refused keeps it in edit; the copy neither posts it nor takes its values.
+void TestHistoryMirror::rowInEditIsNoPartOfTheHistory()
+{
+    Table &t = *m_dm->tReviews;
+    postRows(t, {row({{"Comments", "old"}, {"ReviewDate", day("2020-01-01")}})});
+    QVERIFY(copyNewestRowToEmployee(*m_dm, t));
+    m_dm->Database1->applyUpdates({m_dm->qEmployee});
+    t.append();
+    t.fieldByName(u"ReviewDate")->setValue(day("2024-01-01"));
+    QCOMPARE(copyNewestRowToEmployee(*m_dm, t), false);
+    QCOMPARE(t.state(), data::Dataset::State::Insert);
+    QCOMPARE(m_dm->qEmployee->fieldByName(u"LastReview")->asDate(), day("2020-01-01"));
+    t.cancel();
 }
 
 void TestHistoryMirror::failedCopyKeepsRowAndControls_data()

@@ -73,7 +73,9 @@ bool copyNewestRowToEmployee(EmployeeDataModule &module, data::Table &history)
 {
     const MirroredHistory *mirror = mirroredHistory(history.tableName());
     data::Dataset &employee = *module.qEmployee;
-    if (!mirror || !history.isActive() || history.isEmpty() || !employee.isActive() || employee.isEmpty())
+    // A row still being edited is no part of the history yet; moving would post it behind the page's back.
+    if (!mirror || !history.isActive() || history.isEmpty() || history.isEditing() || !employee.isActive() ||
+        employee.isEmpty())
         return false;
     // The list shows the rows in the mirrored order; a table read in another one would copy another row.
     Q_ASSERT(history.indexName() == mirror->index);

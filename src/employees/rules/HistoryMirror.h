@@ -34,10 +34,11 @@ const MirroredHistory *mirroredHistory(const QString &tableName);
 
 // After a row of a mirrored history was applied or deleted: the current employee takes the values of the
 // newest row of `history` (one of the data module's tReviews, tWages, tOrganization), posted into the
-// employee query's cache for the editor's Apply to write. Nothing changes when the history is not mirrored,
-// holds no row of the employee, or its newest row already matches the employee. The history keeps its
-// current row and its controls follow it again, also when the copy fails; a failed copy leaves the
-// employee query as it was before and the error propagates. Returns whether the employee row was changed.
+// employee query's cache for the editor's Apply to write. Nothing changes when the history is not
+// mirrored, holds no row of the employee (the employee keeps its values when the last row is deleted),
+// still has a row in edit, or its newest row already matches the employee. The history keeps its current
+// row and its controls follow it again, also when the copy fails; a failed copy leaves the employee query
+// as it was before and the error propagates. Returns whether the employee row was changed.
 bool copyNewestRowToEmployee(EmployeeDataModule &module, data::Table &history);
 
 // Holds a dataset's controls still for a scope and brings the dataset back to the row that was current,
