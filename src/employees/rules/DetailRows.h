@@ -23,10 +23,12 @@ struct DetailRefusal
 using Refusal = std::optional<DetailRefusal>;
 
 // The values a detail row starts with when the editor adds it (the dataset is in insert state): numbers 0,
-// logical columns False but Excused True, times `now`, the principal date of each history today (the
-// columns below); everything else, the link to the employee included, is left as it is.
+// logical columns False but Excused True, times `now`, the principal date of each detail table today (see
+// takesTodayWhenAdded); everything else, the link to the employee included, is left as it is.
 void setNewRowDefaults(data::Dataset &row, const QDateTime &now);
-// Whether a date column takes today when its row is added.
+// Whether a date column takes today when its row is added: ReportDate, ReferenceDate, ReviewDate,
+// WageChangeDate, ReceiveDate, ChangeDate, IssueDate, LeaveDate, CompletionDate and Assigned (names compared
+// exactly).
 bool takesTodayWhenAdded(const QString &column);
 
 // Applies the leave row being edited in the data module's tLeaveDetails and recalculates the employee's
