@@ -243,6 +243,8 @@ Q_SIGNALS:
     void scrolled();
 
 protected:
+    // Leaves edit or insert without writing and without the cancel events: what a close does to an edit.
+    void dropEdit();
     // The name of the row id a table's rows carry last (also where the table has a key of its own).
     static constexpr const char *kRowIdColumn = "kodal_rowid";
     // The statement that reads the rows: SQL text with named placeholders and their values.

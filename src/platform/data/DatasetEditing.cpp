@@ -1,8 +1,8 @@
 // Changing a dataset's rows: edit, insert, post, cancel, delete, and its filter.
 #include "platform/data/Dataset.h"
 
-#include "platform/data/DatasetSupport.h"
 #include "platform/data/Database.h"
+#include "platform/data/DatasetSupport.h"
 #include "platform/data/FilterParser.h"
 #include <QHash>
 #include <QSqlError>
@@ -49,9 +49,7 @@ void Dataset::append()
     beginInsert(true);
 }
 
-void Dataset::initNewRow(QVariantList &) const
-{
-}
+void Dataset::initNewRow(QVariantList &) const {}
 
 void Dataset::beginInsert(bool atEnd)
 {
@@ -113,7 +111,8 @@ void Dataset::runWithErrorEvent(const ErrorHandlers &handlers, const std::functi
     }
 }
 
-void Dataset::writeOrCache(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues, QVariant &rowId)
+void Dataset::writeOrCache(UpdateKind kind, const QVariantList &oldValues, QVariantList &newValues,
+                           QVariant &rowId)
 {
     if (cachesUpdates())
         cacheUpdate(kind, m_rows.id(m_current), oldValues, newValues);
@@ -133,7 +132,8 @@ void Dataset::post()
     for (const auto &f : m_fields) {
         if (f->isRequired() && f->dataType() != FieldType::AutoInc && m_buffer.at(f->index()).isNull())
             throw DatabaseError(DatabaseError::Kind::Validation,
-                                QStringLiteral("Field '%1' must have a value.").arg(f->fieldName()), f->fieldName());
+                                QStringLiteral("Field '%1' must have a value.").arg(f->fieldName()),
+                                f->fieldName());
     }
     const UpdateKind kind = m_state == State::Insert ? UpdateKind::Insert : UpdateKind::Modify;
     QVariantList values = m_buffer;
@@ -161,7 +161,8 @@ void Dataset::post()
     Q_EMIT posted();
 }
 
-bool Dataset::resyncAfterWrite(UpdateKind kind, const QVariantList &oldValues, const QVariantList &newValues) const
+bool Dataset::resyncAfterWrite(UpdateKind kind, const QVariantList &oldValues,
+                               const QVariantList &newValues) const
 {
     if (kind == UpdateKind::Insert)
         return true;
@@ -192,6 +193,19 @@ void Dataset::cancel()
     Q_EMIT canceled();
     if (wasInsert)
         Q_EMIT scrolled();
+}
+
+void Dataset::dropEdit()
+{
+    if (!isEditing())
+        return;
+    if (m_state == State::Insert) {
+        dropInsertedRow();
+    } else {
+        m_editOld.clear();
+        m_modified = false;
+    }
+    setState(State::Browse);
 }
 
 void Dataset::dropInsertedRow()
@@ -252,9 +266,7 @@ void Dataset::writeRow(UpdateKind, const QVariantList &, QVariantList &, QVarian
     throw stateError(*this, QStringLiteral("Cannot modify a read-only dataset."));
 }
 
-void Dataset::cacheUpdate(UpdateKind, quint64, const QVariantList &, const QVariantList &)
-{
-}
+void Dataset::cacheUpdate(UpdateKind, quint64, const QVariantList &, const QVariantList &) {}
 
 // ---- filters --------------------------------------------------------------------------------------------
 

@@ -20,9 +20,7 @@ QStringList splitNames(const QString &names)
 
 } // namespace
 
-Table::Table(QObject *parent) : Dataset(parent)
-{
-}
+Table::Table(QObject *parent) : Dataset(parent) {}
 
 Table::~Table()
 {
@@ -32,8 +30,9 @@ Table::~Table()
 void Table::checkInactive(const char *what) const
 {
     if (isActive())
-        throw DatabaseError(DatabaseError::Kind::General,
-                            QStringLiteral("%1: cannot change %2 of an open table.").arg(name(), QLatin1String(what)));
+        throw DatabaseError(
+            DatabaseError::Kind::General,
+            QStringLiteral("%1: cannot change %2 of an open table.").arg(name(), QLatin1String(what)));
 }
 
 void Table::setTableName(const QString &name)
@@ -54,7 +53,8 @@ const TableDef &Table::requireDef() const
 {
     if (const TableDef *def = tableDef())
         return *def;
-    throw DatabaseError(DatabaseError::Kind::NotFound, QStringLiteral("Table '%1' does not exist.").arg(m_tableName));
+    throw DatabaseError(DatabaseError::Kind::NotFound,
+                        QStringLiteral("Table '%1' does not exist.").arg(m_tableName));
 }
 
 void Table::setIndexName(const QString &name)
@@ -143,8 +143,9 @@ QList<IndexField> Table::orderFields() const
     if (!m_indexName.isEmpty()) {
         const IndexDef *index = def.index(m_indexName);
         if (!index)
-            throw DatabaseError(DatabaseError::Kind::NotFound,
-                                QStringLiteral("Index '%1' of table %2 does not exist.").arg(m_indexName, def.name));
+            throw DatabaseError(
+                DatabaseError::Kind::NotFound,
+                QStringLiteral("Index '%1' of table %2 does not exist.").arg(m_indexName, def.name));
         return index->fields;
     }
     QList<IndexField> fields;
@@ -212,8 +213,9 @@ void Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
     for (qsizetype i = 0; i < link.size(); ++i) {
         const ColumnDef *col = def.column(link[i]);
         if (!col)
-            throw DatabaseError(DatabaseError::Kind::NotFound,
-                                QStringLiteral("Field '%1' of table %2 does not exist.").arg(link[i], def.name));
+            throw DatabaseError(
+                DatabaseError::Kind::NotFound,
+                QStringLiteral("Field '%1' of table %2 does not exist.").arg(link[i], def.name));
         m_linkBindings.append(QStringLiteral(":kodal_m%1").arg(i));
         m_linkTypes.append(col->type);
         where.append(StatementBuilder::equals(col->name, m_linkBindings.constLast()));
@@ -258,9 +260,10 @@ void Table::prepareOpen()
     const TableDef &def = requireDef();
     const auto mode = m_exclusive ? system::FileLock::Mode::Exclusive : system::FileLock::Mode::Shared;
     if (!m_lock.acquire(m_database->directory(), def.name, mode)) {
-        throw DatabaseError(DatabaseError::Kind::Locked,
-                            m_exclusive ? QStringLiteral("Table %1 is in use by another user.").arg(def.name)
-                                        : QStringLiteral("Table %1 is open exclusively by another user.").arg(def.name));
+        throw DatabaseError(
+            DatabaseError::Kind::Locked,
+            m_exclusive ? QStringLiteral("Table %1 is in use by another user.").arg(def.name)
+                        : QStringLiteral("Table %1 is open exclusively by another user.").arg(def.name));
     }
     m_lastMasterValues = masterValues();
 }
@@ -299,7 +302,11 @@ void Table::masterChanged(bool force)
     const QVariantList values = masterValues();
     if (!force && values == m_lastMasterValues)
         return;
-    checkBrowseMode();
+    const Dataset *master = m_masterSource ? m_masterSource->dataset() : nullptr;
+    if (master && !master->isActive())
+        dropEdit(); // a closing master is no save: the half-typed row goes, as in a close
+    else
+        checkBrowseMode();
     m_lastMasterValues = values;
     requery();
     Q_EMIT scrolled();

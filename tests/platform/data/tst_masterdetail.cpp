@@ -31,6 +31,8 @@ private Q_SLOTS:
     void detailHasFollowedWhenMasterHandlersRun();
     void detailEditIsPostedBeforeMasterMoves_data();
     void detailEditIsPostedBeforeMasterMoves();
+    void masterClosingDropsDetailEdit_data();
+    void masterClosingDropsDetailEdit();
 
 private:
     QStringList detailDepartments();
@@ -193,7 +195,8 @@ void TestMasterDetail::detailEditIsPostedBeforeMasterMoves()
     m_detail->open(); // Abbot, Ben: Finance
     if (fails) {
         m_detail->beforePost().add([](Dataset &) {
-            throw DatabaseError(DatabaseError::Kind::Validation, QStringLiteral("The change is not complete."));
+            throw DatabaseError(DatabaseError::Kind::Validation,
+                                QStringLiteral("The change is not complete."));
         });
     }
     if (masterPosts) {
@@ -216,10 +219,47 @@ void TestMasterDetail::detailEditIsPostedBeforeMasterMoves()
              moved ? QStringLiteral("100-00-0004") : QStringLiteral("100-00-0002"));
     QCOMPARE(m_detail->isEditing(), fails);
     QCOMPARE(m_detail->fieldByName(u"SSN")->asString(), moved ? QString() : QStringLiteral("100-00-0002"));
-    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM Organization WHERE Department = ?"),
+    QCOMPARE(SqlCommand::scalar(*m_db,
+                                QStringLiteral("SELECT COUNT(*) FROM Organization WHERE Department = ?"),
                                 {QStringLiteral("Legal")})
                  .toInt(),
              fails ? 0 : 1);
+}
+
+void TestMasterDetail::masterClosingDropsDetailEdit_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a row that could be written") << false;
+    QTest::newRow("a row the database would refuse") << true;
+}
+
+void TestMasterDetail::masterClosingDropsDetailEdit()
+{
+    // Closing is no save: the master closes when its data module goes away or the database switches, and
+    // neither may write a half-typed detail row, nor throw from a destructor when the row is refused.
+    QFETCH(bool, refused);
+    m_master->open();
+    m_detail->open(); // Abbot, Ben: Finance
+    if (refused) {
+        m_detail->beforePost().add([](Dataset &) {
+            throw DatabaseError(DatabaseError::Kind::Validation,
+                                QStringLiteral("The change is not complete."));
+        });
+    }
+    m_detail->edit();
+    m_detail->fieldByName(u"Department")->setValue(QStringLiteral("Legal"));
+    try {
+        m_master->close();
+    } catch (const DatabaseError &error) {
+        QFAIL(qPrintable(QStringLiteral("closing the master threw: ") + error.message()));
+    }
+    QVERIFY(!m_detail->isEditing());
+    QVERIFY(m_detail->isEmpty());
+    QCOMPARE(SqlCommand::scalar(*m_db,
+                                QStringLiteral("SELECT COUNT(*) FROM Organization WHERE Department = ?"),
+                                {QStringLiteral("Legal")})
+                 .toInt(),
+             0);
 }
 
 QTEST_GUILESS_MAIN(TestMasterDetail)
