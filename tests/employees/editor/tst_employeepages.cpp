@@ -9,6 +9,7 @@
 #include "employees/editor/pages/InsStatusPage.h"
 #include "employees/editor/pages/PersonalInfoPage.h"
 #include "forms/EditFormBase.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/ui/Messages.h"
@@ -131,6 +132,8 @@ private Q_SLOTS:
     void takenKeyIsRefused();
     void failedApplyLeavesNoStaleKeys_data();
     void failedApplyLeavesNoStaleKeys();
+    void refusedPostTellsWhy_data();
+    void refusedPostTellsWhy();
     void ssnCarriedIntoEveryTable_data();
     void ssnCarriedIntoEveryTable();
     void loadImage_data();
@@ -456,6 +459,49 @@ void TestEmployeePages::failedApplyLeavesNoStaleKeys()
         QCOMPARE(rowsOf(QStringLiteral("Organization"), value), 2);
         QCOMPARE(rowsOf(QStringLiteral("Organization"), kAnn), 0);
     }
+}
+
+void TestEmployeePages::refusedPostTellsWhy_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("keyTaken"); // the database refuses the row's key; otherwise the SSN is left empty
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focused");
+
+    QTest::newRow("value refused on Personal Info") << 0 << false << "Field 'SSN' must have a value."
+                                                    << "FirstName";
+    QTest::newRow("key taken on INS and Status")
+        << 1 << true << "\nThis record already exists and cannot be applied."
+        << "SSN";
+    QTest::newRow("key taken on Employee Picture")
+        << 2 << true << "\nThis record already exists and cannot be applied."
+        << "LoadImageBtn";
+}
+
+void TestEmployeePages::refusedPostTellsWhy()
+{
+    QFETCH(int, page);
+    QFETCH(bool, keyTaken);
+    QFETCH(QString, message);
+    QFETCH(QString, focused);
+    if (keyTaken)
+        employee().beforePost().add([](data::Dataset &) {
+            throw data::DatabaseError(data::DatabaseError::Kind::KeyViolation,
+                                      QStringLiteral("UNIQUE constraint failed: Employee.SSN"));
+        });
+    openWindow(page);
+
+    setField("Addr1", QStringLiteral("1 Main St"));
+    if (!keyTaken)
+        setField("SSN", QVariant());
+    clickApply();
+
+    QCOMPARE(shownTexts(), QStringList{message});
+    QVERIFY(!m_window->applied);
+    QVERIFY(employee().isEditing());
+    QCOMPARE(employee().fieldByName(u"Addr1")->asString(), QStringLiteral("1 Main St"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    QVERIFY(stored(QStringLiteral("Addr1")).isNull());
 }
 
 void TestEmployeePages::ssnCarriedIntoEveryTable_data()
