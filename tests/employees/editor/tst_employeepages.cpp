@@ -130,6 +130,7 @@ private Q_SLOTS:
     void requiredEntryStopsApply();
     void takenKeyIsRefused_data();
     void takenKeyIsRefused();
+    void newEmployeeIsTestedAgainstEveryone();
     void failedApplyLeavesNoStaleKeys_data();
     void failedApplyLeavesNoStaleKeys();
     void refusedPostTellsWhy_data();
@@ -409,6 +410,30 @@ void TestEmployeePages::takenKeyIsRefused()
     QCOMPARE(child<QLineEdit>(m_window.get(), entry)->text(), value);
     QCOMPARE(stored(QStringLiteral("EmployeeID")).toString(), QStringLiteral("E1"));
     QCOMPARE(rowsOf(QStringLiteral("Organization"), kAnn), 2);
+}
+
+void TestEmployeePages::newEmployeeIsTestedAgainstEveryone()
+{
+    // The memory still holds the keys of the employee edited last; a new row has none of its own.
+    QVERIFY(employee().locate(QStringLiteral("SSN"), {kBen}));
+    employee().edit();
+    employee().cancel();
+    QCOMPARE(m_module->keyMemory().employeeId, QStringLiteral("E2"));
+    openWindow(1);
+    employee().insert();
+    setField("HireDate", QDate(2024, 1, 8));
+    setField("EmployeeType", QStringLiteral("Temporary"));
+    setField("CurrentStatus", QStringLiteral("Active"));
+    setField("SSN", QStringLiteral("100-00-0009"));
+
+    type(QStringLiteral("EmployeeID"), QStringLiteral("E2"));
+    clickApply();
+
+    QCOMPARE(shownTexts().size(), 1);
+    QVERIFY2(shownTexts().first().startsWith(QLatin1String("The Employee ID number \"E2\"")),
+             qPrintable(shownTexts().first()));
+    QVERIFY(!m_window->applied);
+    QCOMPARE(rowsOf(QStringLiteral("Employee"), QStringLiteral("100-00-0009")), 0);
 }
 
 void TestEmployeePages::failedApplyLeavesNoStaleKeys_data()
