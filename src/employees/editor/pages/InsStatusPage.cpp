@@ -40,29 +40,31 @@ bool InsStatusPage::applyStep()
         return false;
 
     const QString newSsn = m_ui->SSN->text();
-    data::Database &db = *module().Database1;
+    const bool carry = !inserting && newSsn != oldSsn;
     widgets::ErrorTelling telling;
     telling.afterwards = [this](const data::DatabaseError &) { m_ui->SSN->setFocus(Qt::OtherFocusReason); };
     bool posted = false;
+    const bool completed = widgets::reportErrors(
+        this, [&] { posted = postCarryingSsn(oldSsn, newSsn, carry); }, telling);
+    return completed && posted;
+}
+
+bool InsStatusPage::postCarryingSsn(const QString &oldSsn, const QString &newSsn, bool carry)
+{
     // The detail rows move with the employee row or not at all: the editor's transaction, when it runs
     // one, takes both and the employee's cached update.
-    return widgets::reportErrors(
-               this,
-               [&] {
-                   data::Transaction transaction(db);
-                   if (!inserting && newSsn != oldSsn) {
-                       const ui::WaitCursor wait;
-                       cascadeSsn(db, oldSsn, newSsn);
-                   }
-                   posted = postEmployeeRow(module(), this, m_ui->SSN);
-                   if (!posted)
-                       return;
-                   if (!inserting && newSsn != oldSsn)
-                       refreshDetails();
-                   transaction.commit();
-               },
-               telling) &&
-           posted;
+    data::Database &db = *module().Database1;
+    data::Transaction transaction(db);
+    if (carry) {
+        const ui::WaitCursor wait;
+        cascadeSsn(db, oldSsn, newSsn);
+    }
+    if (!postEmployeeRow(module(), this, m_ui->SSN))
+        return false;
+    if (carry)
+        refreshDetails();
+    transaction.commit();
+    return true;
 }
 
 bool InsStatusPage::refusesKeys(const QString &oldSsn, const QString &oldEmployeeId)

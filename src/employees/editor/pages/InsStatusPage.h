@@ -25,6 +25,8 @@ public:
 
 private:
     bool refusesKeys(const QString &oldSsn, const QString &oldEmployeeId);
+    // Carries a changed SSN into the detail tables (`carry`) and posts the row, in one transaction.
+    bool postCarryingSsn(const QString &oldSsn, const QString &newSsn, bool carry);
     void refreshDetails();
 
     std::unique_ptr<Ui::InsStatusPage> m_ui;
