@@ -216,6 +216,11 @@ void EmployeeDataModule::openAllDatasets()
 void EmployeeDataModule::rememberKeys(Dataset &dataset)
 {
     if (&dataset == qEmployee) {
+        // Changes of the row that still wait in the cache were begun on the stored keys, remembered then;
+        // the row now shows the user's new values, and taking those would let a changed SSN or Employee ID
+        // pass for unchanged (no duplicate test, no cascade) on the next Apply.
+        if (qEmployee->updatesPending())
+            return;
         m_keyMemory.employeeId = textOf(dataset, "EmployeeID");
         m_keyMemory.ssn = textOf(dataset, "SSN");
     } else if (&dataset == tBenefits) {
