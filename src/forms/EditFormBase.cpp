@@ -146,8 +146,11 @@ void EditFormBase::setUpForm()
                 [this, box](const QString &text) { addPickListValue(*box, text); });
         box->installEventFilter(this);
     }
-    for (auto *pages : findChildren<widgets::PageControl *>())
-        pages->changing().add([this](int from, int to, bool &allow) { allow = allowPageChange(from, to); });
+    for (auto *pages : findChildren<widgets::PageControl *>()) {
+        pages->changing().add([this, pages](int from, int to, bool &allow) {
+            allow = !asksOnPageChange(*pages, to) || allowPageChange(from, to);
+        });
+    }
     for (auto *grid : findChildren<widgets::DataGrid *>())
         grid->installEventFilter(this);
     for (data::Dataset *ds : editDatasets())
@@ -246,9 +249,14 @@ void EditFormBase::deleteGridRows(widgets::DataGrid &grid)
     deleteSelectedRows(&grid, nullptr);
 }
 
+bool EditFormBase::asksOnPageChange(const widgets::PageControl &, int) const
+{
+    return true;
+}
+
 bool EditFormBase::allowPageChange(int, int)
 {
-    if (m_loading || !isAnyDatasetEditing(database()))
+    if (m_loading || !isEditing())
         return true;
     switch (Messages::show(QStringLiteral("Save current changes?"), MessageType::Confirmation,
                            MessageButton::Yes | MessageButton::No | MessageButton::Cancel, this)) {
