@@ -91,27 +91,26 @@ void EditorBench::seedDetails()
     // The editor opens on the list's first employee.
     m_ssn = firstSsn(db, "SELECT SSN FROM Employee ORDER BY LastFirstName ASC LIMIT 1");
     m_otherSsn = firstSsn(db, "SELECT SSN FROM Employee ORDER BY LastFirstName ASC LIMIT 1 OFFSET 1");
-    SqliteStatement tables(db,
-                           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> "
-                                          "'Employee' AND name NOT LIKE 'sqlite%' ORDER BY name"));
-    while (tables.step()) {
-        const QString name =
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(tables.handle(), 0)));
-        SqliteStatement columns(
-            db, QStringLiteral("SELECT 1 FROM pragma_table_info('%1') WHERE name = 'SSN'").arg(name));
-        if (columns.step())
-            m_ssnTables.append(name);
-    }
+    // Every table that carries the employee's SSN: the employee's detail tables and the COBRA payments.
+    m_ssnTables = QStringList{"LeaveDetails",    "Reviews",        "Reporting",  "Organization", "Wages",
+                              "PropertyDetails", "Tallies",        "Education",  "Licenses",     "Contacts",
+                              "TrainingDetails", "BenefitDetails", "Incentives", "CobraPayments"};
     db.exec("BEGIN");
     for (const QString &table : std::as_const(m_ssnTables)) {
-        if (table == QLatin1String("Tallies"))
-            continue; // one row per employee
         SqliteStatement clear(db, QStringLiteral("DELETE FROM %1 WHERE SSN = ?").arg(table));
         clear.bindText(1, m_ssn);
         clear.step();
-        SqliteStatement add(db, QStringLiteral("INSERT INTO %1 (SSN) VALUES (?)").arg(table));
-        for (int i = 0; i < kDetailRows; ++i) {
+        // One balances row per employee; plans are told apart by their key.
+        const bool tallies = table == QLatin1String("Tallies");
+        const bool plans = table == QLatin1String("BenefitDetails");
+        SqliteStatement add(
+            db, plans ? QStringLiteral("INSERT INTO BenefitDetails (SSN, PlanID, PlanType, PlanName) "
+                                       "VALUES (?, ?, 'Medical', 'Plan')")
+                      : QStringLiteral("INSERT INTO %1 (SSN) VALUES (?)").arg(table));
+        for (int i = 0; i < (tallies ? 1 : kDetailRows); ++i) {
             add.bindText(1, m_ssn);
+            if (plans)
+                add.bindText(2, QString::number(i));
             add.step();
             add.reset();
         }
@@ -142,11 +141,17 @@ TaskResult EditorBench::engineFirstPaint()
     // From the list's row to the editor's first page: the detail tables follow the employee, the window is
     // built, bound and painted.
     module.qEmployee->locate(QStringLiteral("SSN"), {m_ssn});
+    const double moved = elapsedMs(timer);
     employees::EmployeeEditor editor(module, nullptr);
+    const double built = elapsedMs(timer);
     PaintWatcher watcher(&editor);
     editor.show();
     watcher.waitForPaint();
     const double ms = elapsedMs(timer);
+    if (ms < m_bestPaint) {
+        m_bestPaint = ms;
+        m_paintPhases = {moved, built - moved, ms - built};
+    }
     qint64 rows = 1;
     for (data::Dataset *ds : module.datasets()) {
         auto *table = qobject_cast<data::Table *>(ds);
@@ -167,8 +172,8 @@ TaskResult EditorBench::sqliteFirstPaint()
     qint64 rows = employeeRow.load(employee);
     std::vector<std::unique_ptr<TextRows>> details;
     for (const QString &table : std::as_const(m_ssnTables)) {
-        if (table == QLatin1String("CobraPayments") || table == QLatin1String("Dependents"))
-            continue; // the editor has no page of these
+        if (table == QLatin1String("CobraPayments"))
+            continue; // the data module reads no COBRA payments
         SqliteStatement s(db, QStringLiteral("SELECT * FROM %1 WHERE SSN = ?").arg(table));
         s.bindText(1, m_ssn);
         details.push_back(std::make_unique<TextRows>());
@@ -233,6 +238,10 @@ int EditorBench::run()
     std::printf("%-44s %12s %12s\n", "task", "editor", "C API");
     print("(a) open the editor, paint its first page", best([this](int) { return engineFirstPaint(); }),
           best([this](int) { return sqliteFirstPaint(); }));
+    std::printf(
+        "    editor: %.2f ms to move to the employee (detail tables follow), %.2f ms to build the window, "
+        "%.2f ms to show and paint it\n",
+        m_paintPhases[0], m_paintPhases[1], m_paintPhases[2]);
     // Each run moves the employee to the other SSN and the next run back again.
     const auto there = [&](int i) { return i % 2 == 0 ? std::pair{m_ssn, moved} : std::pair{moved, m_ssn}; };
     const TaskResult engine = best([&](int i) {

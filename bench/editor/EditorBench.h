@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace kodal::bench {
 
 // The employee record editor on a large database, against the floor of the same work done with the SQLite
@@ -34,6 +36,8 @@ private:
     QString m_ssn;           // the employee measured
     QString m_otherSsn;      // another employee, current before the editor opens
     QStringList m_ssnTables; // every table but Employee with an SSN column
+    double m_bestPaint = 1e300;
+    std::array<double, 3> m_paintPhases{}; // of the best first paint: move, build, show and paint
 };
 
 } // namespace kodal::bench

@@ -32,10 +32,13 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QTabBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace kodal::employees {
@@ -88,8 +91,11 @@ EmployeeEditor::EmployeeEditor(EmployeeDataModule &module, forms::MainCommands *
 {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    resize(603, 500);
     createPages();
+    // 603 by 500, widened where the desktop's font needs more room for the row of main tabs.
+    const QMargins margins = layout()->contentsMargins();
+    resize(std::max(603, m_ui->nbkMain->tabBar()->sizeHint().width() + margins.left() + margins.right() + 8),
+           500);
     setUpNavigator();
     // The pages' controls are bound with the rest of the window, then the pattern is set up on all of it.
     widgets::FormBinder(module).bind(*this);

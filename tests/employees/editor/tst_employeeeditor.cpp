@@ -14,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QTest>
 
@@ -60,6 +62,8 @@ private Q_SLOTS:
     void navigatorMovesEmployeeAndPagesFollow();
     void saveQuestion_data();
     void saveQuestion();
+    void pageChangeAsksWhereRowsAreLeft_data();
+    void pageChangeAsksWhereRowsAreLeft();
     void escapeCancelsOrCloses_data();
     void escapeCancelsOrCloses();
     void addSetsDefaults_data();
@@ -69,6 +73,9 @@ private Q_SLOTS:
     void cancelDropsCachedEmployeeChanges();
     void deleteRows_data();
     void deleteRows();
+    void helpOpensTheTabsContext_data();
+    void helpOpensTheTabsContext();
+    void enterMovesToTheNextControl();
     void adjustFollowsLeaveSettings_data();
     void adjustFollowsLeaveSettings();
 
@@ -433,6 +440,44 @@ void TestEmployeeEditor::saveQuestion()
         storedType);
 }
 
+void TestEmployeeEditor::pageChangeAsksWhereRowsAreLeft_data()
+{
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("pagesName");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("wages: General to Additional Info") << "tsCompensation"
+                                                       << "nbkWages"
+                                                       << "tsWages_AdditionalInfo" << false;
+    QTest::newRow("wages: General to Incentives") << "tsCompensation"
+                                                  << "nbkWages"
+                                                  << "tsWages_Incentives" << true;
+    QTest::newRow("reporting: General to Additional Info") << "tsReporting"
+                                                           << "nbkReporting"
+                                                           << "tsReporting_AdditionalInfo" << false;
+    QTest::newRow("another sub-page") << "tsReporting"
+                                      << "nbkAssessments"
+                                      << "tsReviews" << true;
+    QTest::newRow("another main tab") << "tsReporting"
+                                      << "nbkMain"
+                                      << "tsProperty" << true;
+}
+
+void TestEmployeeEditor::pageChangeAsksWhereRowsAreLeft()
+{
+    QFETCH(QString, subPage);
+    QFETCH(QString, pagesName);
+    QFETCH(QString, to);
+    QFETCH(bool, asks);
+    openEditor(QStringLiteral("tsAssessments"), subPage);
+    QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+    Messages::queueAnswers({MessageButton::Cancel});
+    selectPage(pagesName, to);
+    QCOMPARE(Messages::shown().size(), asks ? 1 : 0);
+    QCOMPARE(currentPageOf(pagesName) == to, !asks);
+}
+
 void TestEmployeeEditor::escapeCancelsOrCloses_data()
 {
     QTest::addColumn<bool>("editing");
@@ -698,6 +743,48 @@ void TestEmployeeEditor::adjustFollowsLeaveSettings()
     QCOMPARE(adjust->isEnabled(), enabled);
     QTest::mouseClick(adjust, Qt::LeftButton);
     QCOMPARE(m_commands.ran, enabled ? QStringList{"smnuLeaveSettings"} : QStringList());
+}
+
+void TestEmployeeEditor::helpOpensTheTabsContext_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<int>("context");
+    QTest::newRow("Assessments") << "tsAssessments" << 1058;
+    QTest::newRow("EEOC Data") << "tsEEOCData" << 1087;
+    QTest::newRow("Employee Data") << "tsEmployeeData" << 2000;
+    QTest::newRow("Knowledge Base") << "tsKnowledgeBase" << 2065;
+    QTest::newRow("Leave Tallies") << "tsLeaveTallies" << 2076;
+    QTest::newRow("Property Assignments") << "tsProperty" << 3035;
+}
+
+void TestEmployeeEditor::helpOpensTheTabsContext()
+{
+    QFETCH(QString, tab);
+    QFETCH(int, context);
+    QDir().mkpath(m_env->path(QStringLiteral("Help")));
+    QFile help(m_env->path(QStringLiteral("Help/Kodal.Hlp")));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.close();
+    openEditor(tab);
+    QWidget *list = widget(QStringLiteral("EmployeeList"));
+    list->setFocus();
+    QTest::mouseClick(button("HelpBtn"), Qt::LeftButton);
+    QCOMPARE(ui::Desktop::requests().size(), 1);
+    QVERIFY2(ui::Desktop::requests().first().endsWith(QStringLiteral("#%1").arg(context)),
+             qPrintable(ui::Desktop::requests().first()));
+    // The entry the user was in gets the focus back.
+    QCOMPARE(QApplication::focusWidget(), list);
+}
+
+void TestEmployeeEditor::enterMovesToTheNextControl()
+{
+    openEditor();
+    QWidget *list = widget(QStringLiteral("EmployeeList"));
+    list->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(m_editor->isVisible());
+    QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("nbFirst")));
+    QVERIFY(Messages::shown().isEmpty());
 }
 
 QTEST_MAIN(TestEmployeeEditor)
