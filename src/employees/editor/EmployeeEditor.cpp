@@ -90,6 +90,8 @@ EmployeeEditor::EmployeeEditor(EmployeeDataModule &module, forms::MainCommands *
       m_ui(std::make_unique<Ui::EmployeeEditor>())
 {
     m_ui->setupUi(this);
+    // The form keeps a name the window already has: the pattern's own name gives way to this window's.
+    setObjectName(QStringLiteral("frmEvents"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     createPages();
     // 603 by 500, widened where the desktop's font needs more room for the row of main tabs.
@@ -264,6 +266,10 @@ void EmployeeEditor::showEvent(QShowEvent *event)
         }
     }
     forms::loadLabelCaptions(this);
+    // The requested page is there when the window first shows, whether or not the desktop activates it.
+    selectRequestedSubPage();
+    m_shown = true;
+    updateStates();
 }
 
 void EmployeeEditor::closeEvent(QCloseEvent *event)

@@ -103,6 +103,7 @@ private:
     QPointer<QWidget> m_rememberedControl;     // the entry that Help gives the focus back to
     QString m_requestedSubPage;
     bool m_subPageRequested = false;
+    bool m_shown = false; // the state routine runs once the window has been shown
 };
 
 } // namespace kodal::employees

@@ -75,7 +75,8 @@ void EmployeeEditor::updateTrainingRenewal() const
 
 void EmployeeEditor::updateStates(QObject *sender)
 {
-    if (isLoading() || !m_ui)
+    // Nothing while the window is being built.
+    if (!m_shown)
         return;
     const bool editing = isEditing();
     m_ui->EmployeeList->setEnabled(!editing);

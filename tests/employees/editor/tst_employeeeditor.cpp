@@ -236,6 +236,7 @@ void TestEmployeeEditor::opensOnRequestedPage()
     QFETCH(QString, pagesName);
     QFETCH(QString, expectedPage);
     openEditor(tab, subPage);
+    QCOMPARE(m_editor->objectName(), QStringLiteral("frmEvents"));
     QCOMPARE(m_editor->windowTitle(), QStringLiteral("Events"));
     QCOMPARE(currentPageOf(QStringLiteral("nbkMain")),
              tab.isEmpty() ? QStringLiteral("tsEmployeeData") : tab);
