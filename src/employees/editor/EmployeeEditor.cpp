@@ -29,7 +29,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -214,6 +213,8 @@ void EmployeeEditor::followDatasets()
             connect(s.table, &data::Dataset::dataSetChanged, this, [this] { updateStates(); });
     }
     connect(m_module.tTrainingDetails, &data::Dataset::scrolled, this, [this] { updateStates(); });
+    connect(m_module.tTrainingDetails, &data::Dataset::fieldChanged, this,
+            [this] { updateTrainingRenewal(); });
     for (auto *pages : findChildren<widgets::PageControl *>())
         connect(pages, &widgets::PageControl::currentChanged, this, [this, pages] {
             if (auto *own = qobject_cast<EmployeePage *>(pages->currentPage()))
@@ -272,11 +273,11 @@ void EmployeeEditor::showEvent(QShowEvent *event)
     updateStates();
 }
 
-void EmployeeEditor::closeEvent(QCloseEvent *event)
+void EmployeeEditor::done(int result)
 {
-    EditFormBase::closeEvent(event);
-    if (event->isAccepted())
-        forms::saveLabelCaptions(this, m_commands);
+    // Every way out (Close, Esc, the title bar) ends here once the save question let the window go.
+    forms::saveLabelCaptions(this, m_commands);
+    EditFormBase::done(result);
 }
 
 void EmployeeEditor::changeEvent(QEvent *event)

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void cancelDropsCachedEmployeeChanges();
     void deleteRows_data();
     void deleteRows();
+    void renewalShownWhereThereIsOne_data();
+    void renewalShownWhereThereIsOne();
     void helpOpensTheTabsContext_data();
     void helpOpensTheTabsContext();
     void enterMovesToTheNextControl();
@@ -744,6 +746,34 @@ void TestEmployeeEditor::adjustFollowsLeaveSettings()
     QCOMPARE(adjust->isEnabled(), enabled);
     QTest::mouseClick(adjust, Qt::LeftButton);
     QCOMPARE(m_commands.ran, enabled ? QStringList{"smnuLeaveSettings"} : QStringList());
+}
+
+void TestEmployeeEditor::renewalShownWhereThereIsOne_data()
+{
+    QTest::addColumn<QString>("renewal"); // of the employee's training row; empty: none
+    QTest::addColumn<bool>("typed");      // the date is typed into the row rather than stored
+    QTest::newRow("stored renewal") << "2027-01-31" << false;
+    QTest::newRow("no renewal") << QString() << false;
+    QTest::newRow("renewal being typed") << "2027-01-31" << true;
+}
+
+void TestEmployeeEditor::renewalShownWhereThereIsOne()
+{
+    QFETCH(QString, renewal);
+    QFETCH(bool, typed);
+    exec(QStringLiteral(
+             "INSERT INTO TrainingDetails (SSN, CompletionDate, RenewalDate) VALUES ('%1', '2026-01-05', "
+             "%2)")
+             .arg(kAmes,
+                  renewal.isEmpty() || typed ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(renewal)));
+    m_module->tTrainingDetails->refresh();
+    openEditor(QStringLiteral("tsKnowledgeBase"), QStringLiteral("tsTraining"));
+    if (typed) {
+        m_module->tTrainingDetails->edit();
+        m_module->tTrainingDetails->fieldByName(u"RenewalDate")->setAsString(renewal);
+    }
+    QCOMPARE(widget(QStringLiteral("lblRenewDate"))->isHidden(), !renewal.isEmpty());
+    QCOMPARE(widget(QStringLiteral("dbtRenewDate"))->isHidden(), renewal.isEmpty());
 }
 
 void TestEmployeeEditor::helpOpensTheTabsContext_data()
