@@ -22,6 +22,7 @@
 #include "forms/MainCommands.h"
 #include "forms/UserLabels.h"
 #include "platform/ui/Desktop.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/FormBinder.h"
 #include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/PageControl.h"
@@ -124,6 +125,7 @@ EmployeeEditor::~EmployeeEditor()
     for (data::Dataset *ds : m_module.datasets())
         disconnect(ds, nullptr, this, nullptr);
     disconnect(qApp, nullptr, this, nullptr);
+    m_shown = false;
     hide();
 }
 
@@ -323,6 +325,10 @@ void EmployeeEditor::rememberFocus(QWidget *now)
 
 bool EmployeeEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    // Entering and leaving a grid switches its selection colours.
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        qobject_cast<widgets::DataGrid *>(watched))
+        updateStates(watched);
     if (event->type() == QEvent::MouseButtonRelease) {
         if (auto *label = qobject_cast<QLabel *>(watched)) {
             if (isMailLabel(label)) {
