@@ -71,6 +71,7 @@ private Q_SLOTS:
     void applyStoresTheRowInEdit();
     void failedEmployeeApplyKeepsEverything();
     void cancelDropsCachedEmployeeChanges();
+    void rowAndEmployeeLandTogether();
     void deleteRows_data();
     void deleteRows();
     void renewalShownWhereThereIsOne_data();
@@ -663,6 +664,35 @@ void TestEmployeeEditor::cancelDropsCachedEmployeeChanges()
     QVERIFY(m_module->qEmployee->fieldByName(u"Nickname")->isNull());
     QVERIFY(!button("ApplyBtn")->isEnabled());
     QVERIFY(button("CloseBtn")->isEnabled());
+}
+
+void TestEmployeeEditor::rowAndEmployeeLandTogether()
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Employee "
+                        "BEGIN SELECT RAISE(ABORT, 'Employee is locked by the test'); END"));
+    openEditor(QStringLiteral("tsAssessments"), QStringLiteral("tsReporting"));
+    // An employee change waits in the cache (its apply failed) while a report is changed too.
+    editEmployeeNickname(QStringLiteral("Annie"));
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QVERIFY(m_module->qEmployee->updatesPending());
+    editReportingRow(QStringLiteral("Letter"));
+    Messages::clearShown();
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    // The report was posted, then rolled back with the employee's refusal: neither is stored, and the
+    // grid shows what is.
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text, QStringLiteral("Employee is locked by the test"));
+    QVERIFY(!m_editor->isApplied());
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Reporting WHERE ReportType = 'Letter'")).toInt(), 0);
+    QVERIFY(!m_module->tReporting->isEditing());
+    QCOMPARE(m_module->tReporting->fieldByName(u"ReportType")->asString(), QStringLiteral("Award"));
+    QVERIFY(m_module->qEmployee->updatesPending());
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QVERIFY(m_editor->isApplied());
+    QCOMPARE(stored(QStringLiteral("SELECT Nickname FROM Employee WHERE SSN = '111-11-1111'")).toString(),
+             QStringLiteral("Annie"));
 }
 
 void TestEmployeeEditor::deleteRows_data()
