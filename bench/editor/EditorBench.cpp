@@ -161,7 +161,7 @@ TaskResult EditorBench::engineFirstPaint()
     return {ms, rows};
 }
 
-TaskResult EditorBench::sqliteFirstPaint()
+TaskResult EditorBench::sqliteFirstPaint(bool withDetails)
 {
     SqliteConnection db(m_file);
     QElapsedTimer timer;
@@ -171,7 +171,7 @@ TaskResult EditorBench::sqliteFirstPaint()
     TextRows employeeRow;
     qint64 rows = employeeRow.load(employee);
     std::vector<std::unique_ptr<TextRows>> details;
-    for (const QString &table : std::as_const(m_ssnTables)) {
+    for (const QString &table : withDetails ? m_ssnTables : QStringList()) {
         if (table == QLatin1String("CobraPayments"))
             continue; // the data module reads no COBRA payments
         SqliteStatement s(db, QStringLiteral("SELECT * FROM %1 WHERE SSN = ?").arg(table));
@@ -237,7 +237,12 @@ int EditorBench::run()
     };
     std::printf("%-44s %12s %12s\n", "task", "editor", "C API");
     print("(a) open the editor, paint its first page", best([this](int) { return engineFirstPaint(); }),
-          best([this](int) { return sqliteFirstPaint(); }));
+          best([this](int) { return sqliteFirstPaint(true); }));
+    // The editor reads a detail table's rows only when a page shows them; this floor reads just the row
+    // shown.
+    print("    against the C API reading the shown row only",
+          best([this](int) { return engineFirstPaint(); }),
+          best([this](int) { return sqliteFirstPaint(false); }));
     std::printf(
         "    editor: %.2f ms to move to the employee (detail tables follow), %.2f ms to build the window, "
         "%.2f ms to show and paint it\n",

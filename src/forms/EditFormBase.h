@@ -85,6 +85,10 @@ protected:
     // role or has lookup boxes without a lookupTable() is refused with widgets::FormBindingError listing
     // every fault.
     void setUpForm();
+    // Sets up the controls of a part of the form that is built later, after setUpForm (a page made when it
+    // is first shown), as setUpForm did with the rest; its controls are bound first. Refuses lookup boxes
+    // without a lookupTable() as setUpForm does.
+    void setUpPart(QWidget &part);
 
     // The window's own datasets: Cancel cancels them, Apply posts the ones being edited, and a change of
     // their state runs updateStates.
@@ -121,6 +125,7 @@ protected:
 
 private:
     void findButtons(QStringList &faults);
+    void hookControls(QWidget &part);
     void connectButtons();
     bool canClose();
     void showKeyControl(data::Dataset &dataset);

@@ -7,8 +7,17 @@
 namespace kodal::employees {
 
 CompensationPage::CompensationPage(EmployeeDataModule &module, QWidget *parent)
-    : DetailPage(module, parent), m_ui(std::make_unique<Ui::CompensationPage>())
+    : DetailPage(module, {module.tWages, module.tIncentives}, parent)
 {
+    setObjectName(QStringLiteral("tsCompensation"));
+    setWindowTitle(QStringLiteral("Compensation"));
+}
+
+CompensationPage::~CompensationPage() = default;
+
+void CompensationPage::buildUi()
+{
+    m_ui = std::make_unique<Ui::CompensationPage>();
     m_ui->setupUi(this);
     // The page control takes its pages in code: the form only creates them inside it.
     for (QWidget *page : {m_ui->tsWages_General, m_ui->tsWages_AdditionalInfo, m_ui->tsWages_Incentives})
@@ -31,15 +40,15 @@ CompensationPage::CompensationPage(EmployeeDataModule &module, QWidget *parent)
                                       {"Amount", "Amount", 100},
                                       {"Description", "Description", 160},
                                       {"Supervisor", "Authorized By", 160}});
-    addSection({module.tWages,
+    addSection({module().tWages,
                 {m_ui->grpCompensation1, m_ui->grpCompensation2},
                 {m_ui->grdCompensation1, m_ui->grdCompensation2},
                 QStringLiteral("Wages_ChangeDate")});
-    addSection(
-        {module.tIncentives, {m_ui->grpIncentives}, {m_ui->grdIncentives}, QStringLiteral("edtReceiveDate")});
+    addSection({module().tIncentives,
+                {m_ui->grpIncentives},
+                {m_ui->grdIncentives},
+                QStringLiteral("edtReceiveDate")});
 }
-
-CompensationPage::~CompensationPage() = default;
 
 const DetailPage::Section &CompensationPage::currentSection() const
 {

@@ -23,6 +23,9 @@ public:
     const Section &currentSection() const override;
     void showEntryPage(const Section &section) override;
 
+protected:
+    void buildUi() override;
+
 private:
     std::unique_ptr<Ui::CompensationPage> m_ui;
 };

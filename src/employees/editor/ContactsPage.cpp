@@ -7,8 +7,17 @@
 namespace kodal::employees {
 
 ContactsPage::ContactsPage(EmployeeDataModule &module, QWidget *parent)
-    : DetailPage(module, parent), m_ui(std::make_unique<Ui::ContactsPage>())
+    : DetailPage(module, {module.tContacts}, parent)
 {
+    setObjectName(QStringLiteral("tsEmergencyContacts"));
+    setWindowTitle(QStringLiteral("Contacts"));
+}
+
+ContactsPage::~ContactsPage() = default;
+
+void ContactsPage::buildUi()
+{
+    m_ui = std::make_unique<Ui::ContactsPage>();
     m_ui->setupUi(this);
     setColumns(*m_ui->grdContacts, {{"ContactName", "Contact Name", 180},
                                     {"Relationship", "Relationship", 120},
@@ -20,9 +29,7 @@ ContactsPage::ContactsPage(EmployeeDataModule &module, QWidget *parent)
                                     {"MobilePhone", "Mobile Phone", 100},
                                     {"Pager", "Pager", 100},
                                     {"EmailAddr1", "Email Address1", 200}});
-    addSection({module.tContacts, {m_ui->grpContacts}, {m_ui->grdContacts}, QStringLiteral("ContactName")});
+    addSection({module().tContacts, {m_ui->grpContacts}, {m_ui->grdContacts}, QStringLiteral("ContactName")});
 }
-
-ContactsPage::~ContactsPage() = default;
 
 } // namespace kodal::employees

@@ -20,6 +20,9 @@ public:
     explicit ContactsPage(EmployeeDataModule &module, QWidget *parent = nullptr);
     ~ContactsPage() override;
 
+protected:
+    void buildUi() override;
+
 private:
     std::unique_ptr<Ui::ContactsPage> m_ui;
 };

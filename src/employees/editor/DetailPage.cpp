@@ -7,12 +7,25 @@
 
 namespace kodal::employees {
 
-DetailPage::DetailPage(EmployeeDataModule &module, QWidget *parent) : QWidget(parent), m_module(module) {}
+DetailPage::DetailPage(EmployeeDataModule &module, const QList<data::Table *> &tables, QWidget *parent)
+    : QWidget(parent), m_module(module), m_tables(tables)
+{
+}
+
+void DetailPage::build()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    buildUi();
+    Q_EMIT built();
+}
 
 DetailPage::~DetailPage() = default;
 
 bool DetailPage::applyStep(data::Table &table)
 {
+    build();
     if (forms::missingRequiredField(this))
         return false;
     widgets::ErrorTelling telling;

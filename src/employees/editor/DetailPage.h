@@ -20,8 +20,11 @@ class EmployeeDataModule;
 // A page of the employee record editor that keeps rows of a detail table of the current employee (Reporting,
 // Reviews, Compensation, Organization, Contacts, Education, Licenses, Training/Skills, Leave Tallies,
 // Property Assignments): a grid of the employee's rows above a group box with the entries of the current
-// row. The page is a tab sheet of the editor; its objectName is the sheet's name ("tsReporting"). Its
-// controls are bound by the editor's form binder, with the rest of the window.
+// row. The page is a tab sheet of the editor; its objectName is the sheet's name ("tsReporting").
+//
+// A page builds its controls the first time it is needed (build()), not with the window: the grids are the
+// costly part of the window, and a user who opens the editor sees one page. Once built, the editor binds the
+// page's controls and sets them up with the rest of the window (built()).
 class DetailPage : public QWidget
 {
     Q_OBJECT
@@ -38,9 +41,16 @@ public:
         QString addFocus;
     };
 
-    explicit DetailPage(EmployeeDataModule &module, QWidget *parent = nullptr);
+    // `tables`: the tables the page keeps rows of, known before the page is built.
+    DetailPage(EmployeeDataModule &module, const QList<data::Table *> &tables, QWidget *parent = nullptr);
     ~DetailPage() override;
 
+    const QList<data::Table *> &tables() const { return m_tables; }
+    bool isBuilt() const { return m_built; }
+    // Builds the page's controls once; then built() tells the editor.
+    void build();
+
+    // The sections once the page is built; none before.
     const QList<Section> &sections() const { return m_sections; }
     // The section the user works on: the one its inner page shows (Compensation: Wages or Incentives).
     virtual const Section &currentSection() const { return m_sections.first(); }
@@ -55,7 +65,13 @@ public:
     // and the row stays in edit with what was typed.
     virtual bool applyStep(data::Table &table);
 
+Q_SIGNALS:
+    void built();
+
 protected:
+    // Lays out the page's form and its sections (build() calls it once).
+    virtual void buildUi() = 0;
+
     struct Column
     {
         const char *field;
@@ -68,7 +84,9 @@ protected:
 
 private:
     EmployeeDataModule &m_module;
+    QList<data::Table *> m_tables;
     QList<Section> m_sections;
+    bool m_built = false;
 };
 
 } // namespace kodal::employees

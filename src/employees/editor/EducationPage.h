@@ -20,6 +20,9 @@ public:
     explicit EducationPage(EmployeeDataModule &module, QWidget *parent = nullptr);
     ~EducationPage() override;
 
+protected:
+    void buildUi() override;
+
 private:
     std::unique_ptr<Ui::EducationPage> m_ui;
 };

@@ -105,16 +105,8 @@ EmployeeEditor::EmployeeEditor(EmployeeDataModule &module, forms::MainCommands *
     showTabsByCommands();
     followDatasets();
     connect(m_ui->HelpBtn, &QAbstractButton::clicked, this, &EmployeeEditor::showHelp);
-    connect(m_leavePage->adjustButton(), &QAbstractButton::clicked, this, [this] {
-        if (m_commands)
-            m_commands->runCommand(QStringLiteral("smnuLeaveSettings"));
-        updateStates();
-    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { rememberFocus(now); });
-    for (auto *label : findChildren<QLabel *>()) {
-        if (isMailLabel(label) || isRenamableLabel(label))
-            label->installEventFilter(this);
-    }
+    watchLabels(*this);
     m_ui->nbkMain->setCurrentPage(m_ui->tsEmployeeData);
 }
 
@@ -133,8 +125,10 @@ void EmployeeEditor::createPages()
 {
     auto add = [this](widgets::PageControl *pages, QWidget *page) {
         pages->addPage(page, page->windowTitle());
-        if (auto *detail = qobject_cast<DetailPage *>(page))
+        if (auto *detail = qobject_cast<DetailPage *>(page)) {
             m_detailPages.append(detail);
+            connect(detail, &DetailPage::built, this, [this, detail] { setUpBuiltPage(*detail); });
+        }
         if (auto *own = qobject_cast<EmployeePage *>(page))
             m_employeePages.append(own);
     };
@@ -211,18 +205,49 @@ void EmployeeEditor::followDatasets()
     // A move to another employee, and the detail rows that follow it, change what the pages offer.
     connect(&m_module, &EmployeeDataModule::employeeStateChanged, this, [this] { updateStates(); });
     for (DetailPage *page : std::as_const(m_detailPages)) {
-        for (const DetailPage::Section &s : page->sections())
-            connect(s.table, &data::Dataset::dataSetChanged, this, [this] { updateStates(); });
+        for (data::Table *table : page->tables())
+            connect(table, &data::Dataset::dataSetChanged, this, [this] { updateStates(); });
     }
     connect(m_module.tTrainingDetails, &data::Dataset::scrolled, this, [this] { updateStates(); });
     connect(m_module.tTrainingDetails, &data::Dataset::fieldChanged, this,
             [this] { updateTrainingRenewal(); });
-    for (auto *pages : findChildren<widgets::PageControl *>())
+    followPages(*this);
+}
+
+void EmployeeEditor::followPages(QWidget &part)
+{
+    for (auto *pages : part.findChildren<widgets::PageControl *>())
         connect(pages, &widgets::PageControl::currentChanged, this, [this, pages] {
             if (auto *own = qobject_cast<EmployeePage *>(pages->currentPage()))
                 m_lastEmployeePage = own;
             updateStates(pages);
         });
+}
+
+void EmployeeEditor::watchLabels(QWidget &part)
+{
+    for (auto *label : part.findChildren<QLabel *>()) {
+        if (isMailLabel(label) || isRenamableLabel(label))
+            label->installEventFilter(this);
+    }
+}
+
+void EmployeeEditor::setUpBuiltPage(DetailPage &page)
+{
+    // As the rest of the window was at its creation: bound, set up, followed, its labels loaded.
+    widgets::FormBinder(m_module).bind(page);
+    setUpPart(page);
+    followPages(page);
+    watchLabels(page);
+    if (m_shown)
+        forms::loadLabelCaptions(&page);
+    if (&page == m_leavePage) {
+        connect(m_leavePage->adjustButton(), &QAbstractButton::clicked, this, [this] {
+            if (m_commands)
+                m_commands->runCommand(QStringLiteral("smnuLeaveSettings"));
+            updateStates();
+        });
+    }
 }
 
 void EmployeeEditor::openOn(const QString &mainTab, const QString &subPage)

@@ -76,6 +76,9 @@ private:
     void setUpNavigator();
     void showTabsByCommands();
     void followDatasets();
+    void followPages(QWidget &part);
+    void watchLabels(QWidget &part);
+    void setUpBuiltPage(DetailPage &page);
     void selectRequestedSubPage();
     void showHelp();
     void rememberFocus(QWidget *now);

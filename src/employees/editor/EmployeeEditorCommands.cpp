@@ -48,6 +48,7 @@ void EmployeeEditor::addRecord()
     DetailPage *page = shownDetailPage();
     if (!page)
         return;
+    page->build();
     const DetailPage::Section &section = page->currentSection();
     page->showEntryPage(section);
     data::Table *table = section.table;
@@ -64,10 +65,8 @@ void EmployeeEditor::addRecord()
 DetailPage *EmployeeEditor::pageOfTable(const data::Dataset &table) const
 {
     for (DetailPage *page : m_detailPages) {
-        for (const DetailPage::Section &s : page->sections()) {
-            if (s.table == &table)
-                return page;
-        }
+        if (page->tables().contains(&table))
+            return page;
     }
     return nullptr;
 }
@@ -85,9 +84,9 @@ EmployeePage *EmployeeEditor::employeeStepPage() const
 void EmployeeEditor::showStoredDetails() const
 {
     for (DetailPage *page : m_detailPages) {
-        for (const DetailPage::Section &s : page->sections()) {
-            if (!s.table->isEditing())
-                data::showStoredRows(s.table);
+        for (data::Table *table : page->tables()) {
+            if (!table->isEditing())
+                data::showStoredRows(table);
         }
     }
     if (!m_module.tTallies->isEditing())
@@ -101,9 +100,9 @@ bool EmployeeEditor::applyEdits()
     // The dataset in edit or insert decides what is applied, not the page that happens to be shown.
     data::Table *detail = nullptr;
     for (DetailPage *page : std::as_const(m_detailPages)) {
-        for (const DetailPage::Section &s : page->sections()) {
-            if (s.table->isEditing())
-                detail = s.table;
+        for (data::Table *table : page->tables()) {
+            if (table->isEditing())
+                detail = table;
         }
     }
     data::Query *employee = m_module.qEmployee;

@@ -87,13 +87,17 @@ void EmployeeEditor::updateStates(QObject *sender)
     m_ui->btnAdd->setVisible(true);
     m_ui->btnAdd->setEnabled(!editing);
     updateTrainingRenewal();
-    m_leavePage->adjustButton()->setEnabled(
-        !editing && m_commands && m_commands->isCommandAvailable(QStringLiteral("smnuLeaveSettings")));
+    if (QAbstractButton *adjust = m_leavePage->adjustButton())
+        adjust->setEnabled(!editing && m_commands &&
+                           m_commands->isCommandAvailable(QStringLiteral("smnuLeaveSettings")));
 
     QWidget *tab = m_ui->nbkMain->currentPage();
     QWidget *sub = shownSubPage();
-    if (DetailPage *page = shownDetailPage())
+    if (DetailPage *page = shownDetailPage()) {
+        // A page is built when it is first shown.
+        page->build();
         applyGroupRule(*page, editing);
+    }
     if (tab == m_ui->tsEEOCData)
         m_ui->btnAdd->setVisible(qobject_cast<DetailPage *>(sub) != nullptr);
     else if (tab == m_ui->tsEmployeeData)

@@ -7,8 +7,17 @@
 namespace kodal::employees {
 
 LeaveTalliesPage::LeaveTalliesPage(EmployeeDataModule &module, QWidget *parent)
-    : DetailPage(module, parent), m_ui(std::make_unique<Ui::LeaveTalliesPage>())
+    : DetailPage(module, {module.tLeaveDetails}, parent)
 {
+    setObjectName(QStringLiteral("tsLeaveTallies"));
+    setWindowTitle(QStringLiteral("Leave Tallies"));
+}
+
+LeaveTalliesPage::~LeaveTalliesPage() = default;
+
+void LeaveTalliesPage::buildUi()
+{
+    m_ui = std::make_unique<Ui::LeaveTalliesPage>();
     m_ui->setupUi(this);
     // The page control takes its pages in code: the form only creates them inside it.
     for (QWidget *page : {m_ui->tsLeave_General, m_ui->tsBalances})
@@ -25,13 +34,11 @@ LeaveTalliesPage::LeaveTalliesPage(EmployeeDataModule &module, QWidget *parent)
                                          {"LeaveDescription", "Description", 140},
                                          {"Amount", "Amount", 64},
                                          {"Excused", "Excused", 64}});
-    addSection({module.tLeaveDetails,
+    addSection({module().tLeaveDetails,
                 {m_ui->grpLeaveDetails},
                 {m_ui->grdLeaveDetails, m_ui->grdLeaveBalances},
                 QStringLiteral("Leave_BeginDate")});
 }
-
-LeaveTalliesPage::~LeaveTalliesPage() = default;
 
 void LeaveTalliesPage::showEntryPage(const Section &)
 {
@@ -40,7 +47,7 @@ void LeaveTalliesPage::showEntryPage(const Section &)
 
 QAbstractButton *LeaveTalliesPage::adjustButton() const
 {
-    return m_ui->LeaveAdjustBtn;
+    return m_ui ? m_ui->LeaveAdjustBtn : nullptr;
 }
 
 } // namespace kodal::employees

@@ -23,8 +23,11 @@ public:
     ~LeaveTalliesPage() override;
 
     void showEntryPage(const Section &section) override;
-    // The Balances page's Adjust button, which opens the leave settings.
+    // The Balances page's Adjust button, which opens the leave settings; null until the page is built.
     QAbstractButton *adjustButton() const;
+
+protected:
+    void buildUi() override;
 
 private:
     std::unique_ptr<Ui::LeaveTalliesPage> m_ui;

@@ -7,17 +7,24 @@
 namespace kodal::employees {
 
 LicensesPage::LicensesPage(EmployeeDataModule &module, QWidget *parent)
-    : DetailPage(module, parent), m_ui(std::make_unique<Ui::LicensesPage>())
+    : DetailPage(module, {module.tLicenses}, parent)
 {
+    setObjectName(QStringLiteral("tsLicenses"));
+    setWindowTitle(QStringLiteral("Licenses  "));
+}
+
+LicensesPage::~LicensesPage() = default;
+
+void LicensesPage::buildUi()
+{
+    m_ui = std::make_unique<Ui::LicensesPage>();
     m_ui->setupUi(this);
     setColumns(*m_ui->grdLicenses, {{"IssueDate", "Issue Date", 80},
                                     {"RenewalDate", "Renewal Date", 80},
                                     {"LicenseID", "License ID", 200},
                                     {"LicenseDescription", "Description", 200}});
     addSection(
-        {module.tLicenses, {m_ui->grpLicenses}, {m_ui->grdLicenses}, QStringLiteral("Licenses_IssueDate")});
+        {module().tLicenses, {m_ui->grpLicenses}, {m_ui->grdLicenses}, QStringLiteral("Licenses_IssueDate")});
 }
-
-LicensesPage::~LicensesPage() = default;
 
 } // namespace kodal::employees

@@ -20,6 +20,9 @@ public:
     explicit LicensesPage(EmployeeDataModule &module, QWidget *parent = nullptr);
     ~LicensesPage() override;
 
+protected:
+    void buildUi() override;
+
 private:
     std::unique_ptr<Ui::LicensesPage> m_ui;
 };

@@ -7,8 +7,17 @@
 namespace kodal::employees {
 
 OrganizationPage::OrganizationPage(EmployeeDataModule &module, QWidget *parent)
-    : DetailPage(module, parent), m_ui(std::make_unique<Ui::OrganizationPage>())
+    : DetailPage(module, {module.tOrganization}, parent)
 {
+    setObjectName(QStringLiteral("tsOrganization"));
+    setWindowTitle(QStringLiteral("Organization"));
+}
+
+OrganizationPage::~OrganizationPage() = default;
+
+void OrganizationPage::buildUi()
+{
+    m_ui = std::make_unique<Ui::OrganizationPage>();
     m_ui->setupUi(this);
     // The page control takes its pages in code: the form only creates them inside it.
     for (QWidget *page : {m_ui->tsOrganization_General, m_ui->tsOrganization_AdditionalInfo})
@@ -35,13 +44,11 @@ OrganizationPage::OrganizationPage(EmployeeDataModule &module, QWidget *parent)
                                   {"UserFld3", "User Fld3", 140},
                                   {"UserFld4", "User Fld4", 140},
                                   {"UserFld5", "User Fld5", 140}});
-    addSection({module.tOrganization,
+    addSection({module().tOrganization,
                 {m_ui->fshEnableGroup7, m_ui->fshEnableGroup8},
                 {},
                 QStringLiteral("Organization_ChangeDate")});
 }
-
-OrganizationPage::~OrganizationPage() = default;
 
 void OrganizationPage::showEntryPage(const Section &)
 {

@@ -23,6 +23,9 @@ public:
     void showEntryPage(const Section &section) override;
     bool groupsAlwaysEnabled() const override { return true; }
 
+protected:
+    void buildUi() override;
+
 private:
     std::unique_ptr<Ui::OrganizationPage> m_ui;
 };

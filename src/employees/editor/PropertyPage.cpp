@@ -7,8 +7,17 @@
 namespace kodal::employees {
 
 PropertyPage::PropertyPage(EmployeeDataModule &module, QWidget *parent)
-    : DetailPage(module, parent), m_ui(std::make_unique<Ui::PropertyPage>())
+    : DetailPage(module, {module.tPropertyDetails}, parent)
 {
+    setObjectName(QStringLiteral("tsProperty"));
+    setWindowTitle(QStringLiteral("Property Assignments"));
+}
+
+PropertyPage::~PropertyPage() = default;
+
+void PropertyPage::buildUi()
+{
+    m_ui = std::make_unique<Ui::PropertyPage>();
     m_ui->setupUi(this);
     // The page control takes its pages in code: the form only creates them inside it.
     for (QWidget *page : {m_ui->tsProperty_General})
@@ -20,10 +29,10 @@ PropertyPage::PropertyPage(EmployeeDataModule &module, QWidget *parent)
                                     {"Qty", "Qty", 70},
                                     {"Returned", "Returned", 80},
                                     {"QtyRet", "Qty Ret", 70}});
-    addSection(
-        {module.tPropertyDetails, {m_ui->grpProperty}, {m_ui->grdProperty}, QStringLiteral("PropertyName")});
+    addSection({module().tPropertyDetails,
+                {m_ui->grpProperty},
+                {m_ui->grdProperty},
+                QStringLiteral("PropertyName")});
 }
-
-PropertyPage::~PropertyPage() = default;
 
 } // namespace kodal::employees

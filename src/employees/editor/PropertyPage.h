@@ -20,6 +20,9 @@ public:
     explicit PropertyPage(EmployeeDataModule &module, QWidget *parent = nullptr);
     ~PropertyPage() override;
 
+protected:
+    void buildUi() override;
+
 private:
     std::unique_ptr<Ui::PropertyPage> m_ui;
 };

@@ -7,8 +7,17 @@
 namespace kodal::employees {
 
 ReportingPage::ReportingPage(EmployeeDataModule &module, QWidget *parent)
-    : DetailPage(module, parent), m_ui(std::make_unique<Ui::ReportingPage>())
+    : DetailPage(module, {module.tReporting}, parent)
 {
+    setObjectName(QStringLiteral("tsReporting"));
+    setWindowTitle(QStringLiteral("Reporting"));
+}
+
+ReportingPage::~ReportingPage() = default;
+
+void ReportingPage::buildUi()
+{
+    m_ui = std::make_unique<Ui::ReportingPage>();
     m_ui->setupUi(this);
     // The page control takes its pages in code: the form only creates them inside it.
     for (QWidget *page : {m_ui->tsReporting_General, m_ui->tsReporting_AdditionalInfo})
@@ -27,13 +36,11 @@ ReportingPage::ReportingPage(EmployeeDataModule &module, QWidget *parent)
                                       {"ReportDescription", "Description", 140},
                                       {"ActionTaken", "Action Taken", 140},
                                       {"Supervisor", "Supervisor", 140}});
-    addSection({module.tReporting,
+    addSection({module().tReporting,
                 {m_ui->grpReporting1, m_ui->grpReporting2},
                 {m_ui->grdReporting1, m_ui->grdReporting2},
                 QStringLiteral("ReportDate")});
 }
-
-ReportingPage::~ReportingPage() = default;
 
 void ReportingPage::showEntryPage(const Section &)
 {

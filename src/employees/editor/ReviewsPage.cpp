@@ -7,8 +7,17 @@
 namespace kodal::employees {
 
 ReviewsPage::ReviewsPage(EmployeeDataModule &module, QWidget *parent)
-    : DetailPage(module, parent), m_ui(std::make_unique<Ui::ReviewsPage>())
+    : DetailPage(module, {module.tReviews}, parent)
 {
+    setObjectName(QStringLiteral("tsReviews"));
+    setWindowTitle(QStringLiteral("Reviews"));
+}
+
+ReviewsPage::~ReviewsPage() = default;
+
+void ReviewsPage::buildUi()
+{
+    m_ui = std::make_unique<Ui::ReviewsPage>();
     m_ui->setupUi(this);
     // The page control takes its pages in code: the form only creates them inside it.
     for (QWidget *page : {m_ui->tsReviews_General, m_ui->tsReviews_AdditionalInfo})
@@ -23,13 +32,11 @@ ReviewsPage::ReviewsPage(EmployeeDataModule &module, QWidget *parent)
                                     {"Supervisor", "Supervisor", 160},
                                     {"NextReview", "Next Review", 80},
                                     {"EmpCopy", "Emp Copy", 80}});
-    addSection({module.tReviews,
+    addSection({module().tReviews,
                 {m_ui->grpReviews1, m_ui->grpReviews2},
                 {m_ui->grdReviews1, m_ui->grdReviews2},
                 QStringLiteral("ReviewDate")});
 }
-
-ReviewsPage::~ReviewsPage() = default;
 
 void ReviewsPage::showEntryPage(const Section &)
 {

@@ -22,6 +22,9 @@ public:
 
     void showEntryPage(const Section &section) override;
 
+protected:
+    void buildUi() override;
+
 private:
     std::unique_ptr<Ui::ReviewsPage> m_ui;
 };

@@ -7,8 +7,17 @@
 namespace kodal::employees {
 
 TrainingPage::TrainingPage(EmployeeDataModule &module, QWidget *parent)
-    : DetailPage(module, parent), m_ui(std::make_unique<Ui::TrainingPage>())
+    : DetailPage(module, {module.tTrainingDetails}, parent)
 {
+    setObjectName(QStringLiteral("tsTraining"));
+    setWindowTitle(QStringLiteral("Training/Skills  "));
+}
+
+TrainingPage::~TrainingPage() = default;
+
+void TrainingPage::buildUi()
+{
+    m_ui = std::make_unique<Ui::TrainingPage>();
     m_ui->setupUi(this);
     setColumns(*m_ui->grdTraining, {{"CompletionDate", "Completion Date", 95},
                                     {"GroupName", "Group Name", 160},
@@ -17,12 +26,10 @@ TrainingPage::TrainingPage(EmployeeDataModule &module, QWidget *parent)
                                     {"Proficiency", "Proficiency", 140},
                                     {"EmployerPay", "Employer Pay", 100},
                                     {"EmployeePay", "EmployeePay", 100}});
-    addSection({module.tTrainingDetails,
+    addSection({module().tTrainingDetails,
                 {m_ui->grpTraining},
                 {m_ui->grdTraining},
                 QStringLiteral("Training_CompletionDate")});
 }
-
-TrainingPage::~TrainingPage() = default;
 
 } // namespace kodal::employees

@@ -20,6 +20,9 @@ public:
     explicit TrainingPage(EmployeeDataModule &module, QWidget *parent = nullptr);
     ~TrainingPage() override;
 
+protected:
+    void buildUi() override;
+
 private:
     std::unique_ptr<Ui::TrainingPage> m_ui;
 };
