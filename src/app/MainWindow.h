@@ -68,6 +68,10 @@ public:
 
     security::UserSecurity *userSecurity() const override;
     void userLabelsChanged() override;
+    bool isCommandAvailable(const QString &name) const override;
+    void runCommand(const QString &name) override;
+    // Opens the employee editor modally on a main tab and sub-page (objectNames; an empty sub-page for none).
+    void openEmployeeEditor(const QString &tab, const QString &subPage);
     EmployeeListPanel *employeeList() const;
     widgets::DataGrid *employeeGrid() const;
     QAction *action(const QString &name) const;
@@ -113,6 +117,8 @@ private:
     void showUsersAdministration();
     void changePassword();
     void markDatabaseNodes();
+    // The employee editor commands (MainWindowEditorCommands.cpp).
+    void bindEditorCommands();
 
     // The explorer tree (MainWindowExplorer.cpp).
     void createExplorerNodes();

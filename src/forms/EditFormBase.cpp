@@ -135,24 +135,39 @@ void EditFormBase::setUpForm()
         throw widgets::FormBindingError(faults.join(u'\n'));
     }
     connectButtons();
+    hookControls(*this);
+    for (data::Dataset *ds : editDatasets())
+        connect(ds, &data::Dataset::stateChanged, this, [this] { updateStates(); });
+    updateStates();
+}
 
-    for (auto *edit : findChildren<widgets::DBDateEdit *>()) {
+void EditFormBase::setUpPart(QWidget &part)
+{
+    if (!part.findChildren<widgets::DBLookupCombo *>().isEmpty() && !lookupTable())
+        throw widgets::FormBindingError(
+            QStringLiteral("%1: has lookup boxes but no pick-list table.").arg(describe(part)));
+    hookControls(part);
+}
+
+void EditFormBase::hookControls(QWidget &part)
+{
+    for (auto *edit : part.findChildren<widgets::DBDateEdit *>()) {
         edit->badDate().add([this](widgets::DBDateEdit &e, const QString &text, bool &handled) {
             handleBadDate(e, text, handled);
         });
     }
-    for (auto *box : boxes) {
+    for (auto *box : part.findChildren<widgets::DBLookupCombo *>()) {
         connect(box, &widgets::DBLookupCombo::newValueTyped, this,
                 [this, box](const QString &text) { addPickListValue(*box, text); });
         box->installEventFilter(this);
     }
-    for (auto *pages : findChildren<widgets::PageControl *>())
-        pages->changing().add([this](int from, int to, bool &allow) { allow = allowPageChange(from, to); });
-    for (auto *grid : findChildren<widgets::DataGrid *>())
+    for (auto *pages : part.findChildren<widgets::PageControl *>()) {
+        pages->changing().add([this, pages](int from, int to, bool &allow) {
+            allow = !asksOnPageChange(*pages, to) || allowPageChange(from, to);
+        });
+    }
+    for (auto *grid : part.findChildren<widgets::DataGrid *>())
         grid->installEventFilter(this);
-    for (data::Dataset *ds : editDatasets())
-        connect(ds, &data::Dataset::stateChanged, this, [this] { updateStates(); });
-    updateStates();
 }
 
 bool EditFormBase::isEditing() const
@@ -246,9 +261,14 @@ void EditFormBase::deleteGridRows(widgets::DataGrid &grid)
     deleteSelectedRows(&grid, nullptr);
 }
 
+bool EditFormBase::asksOnPageChange(const widgets::PageControl &, int) const
+{
+    return true;
+}
+
 bool EditFormBase::allowPageChange(int, int)
 {
-    if (m_loading || !isAnyDatasetEditing(database()))
+    if (m_loading || !isEditing())
         return true;
     switch (Messages::show(QStringLiteral("Save current changes?"), MessageType::Confirmation,
                            MessageButton::Yes | MessageButton::No | MessageButton::Cancel, this)) {

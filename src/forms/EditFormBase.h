@@ -16,6 +16,7 @@ namespace kodal::widgets {
 class DBDateEdit;
 class DBLookupCombo;
 class DataGrid;
+class PageControl;
 } // namespace kodal::widgets
 
 namespace kodal::forms {
@@ -64,7 +65,7 @@ public:
     bool applyDataset(data::Dataset &dataset);
 
     // Cancel: drops the edits of the window's datasets.
-    void cancelEdits();
+    virtual void cancelEdits();
     // Delete: asks first, then deleteRecords.
     void confirmDelete();
     // Asked by a page control before a page change; false keeps the page.
@@ -73,8 +74,9 @@ public:
     void handleBadDate(widgets::DBDateEdit &edit, const QString &typedText, bool &handled);
     // A value typed into a lookup box that its pick list lacks.
     void addPickListValue(widgets::DBLookupCombo &box, const QString &text);
-    // Whether a dataset of the window, or any open dataset on database(), is being edited.
-    bool isEditing() const;
+    // Whether a dataset of the window, or any open dataset on database(), is being edited. A window whose
+    // datasets keep posted changes waiting (cached updates) counts those too.
+    virtual bool isEditing() const;
 
 protected:
     // Finds the buttons by role and connects them, binds the date edits, lookup boxes, page controls and
@@ -83,6 +85,10 @@ protected:
     // role or has lookup boxes without a lookupTable() is refused with widgets::FormBindingError listing
     // every fault.
     void setUpForm();
+    // Sets up the controls of a part of the form that is built later, after setUpForm (a page made when it
+    // is first shown), as setUpForm did with the rest; its controls are bound first. Refuses lookup boxes
+    // without a lookupTable() as setUpForm does.
+    void setUpPart(QWidget &part);
 
     // The window's own datasets: Cancel cancels them, Apply posts the ones being edited, and a change of
     // their state runs updateStates.
@@ -105,6 +111,12 @@ protected:
     virtual int helpContext() const { return 0; }
     // The entry that holds a dataset's key, focused after a refused post.
     virtual QWidget *keyControl(data::Dataset &dataset) const;
+    // Whether leaving a page of `pages` for page `to` asks to save what is being edited; by default every
+    // page control of the form asks. A window whose inner pages show one row's fields side by side answers
+    // false for those.
+    virtual bool asksOnPageChange(const widgets::PageControl &pages, int to) const;
+    // An Apply of the window's own sets the mark the save questions read.
+    void setApplied(bool applied) { m_applied = applied; }
 
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
@@ -113,6 +125,7 @@ protected:
 
 private:
     void findButtons(QStringList &faults);
+    void hookControls(QWidget &part);
     void connectButtons();
     bool canClose();
     void showKeyControl(data::Dataset &dataset);

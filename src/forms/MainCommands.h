@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace kodal::security {
 class UserSecurity;
 }
@@ -17,6 +19,11 @@ public:
     virtual security::UserSecurity *userSecurity() const = 0;
     // User labels were renamed and saved: the employee query's display labels and the list's headings follow.
     virtual void userLabelsChanged() = 0;
+    // Whether the user can reach the command of that name (a menu item's objectName, "smnuLeaveSettings"):
+    // it and every menu above it are enabled and visible. False for a name the window lacks.
+    virtual bool isCommandAvailable(const QString &name) const = 0;
+    // Runs the command as its menu item would, when it is available; nothing otherwise.
+    virtual void runCommand(const QString &name) = 0;
 };
 
 } // namespace kodal::forms

@@ -1,0 +1,59 @@
+// Measures the employee record editor on a large database against the same work done with the SQLite C API.
+//
+//   kodal-bench-editor [--employees 100000] [--db <data directory holding Kodal.sqlite>]
+//
+// The database is copied first: the benchmark adds detail rows and changes an SSN. Drawn off screen unless
+// QT_QPA_PLATFORM names another platform. Run by hand: it prints its figures and never judges them.
+
+#include "BenchDatabase.h"
+#include "BenchHome.h"
+#include "EditorBench.h"
+
+#include "schema/KodalSchema.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+using namespace kodal::bench;
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kodal::schema::install();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Benchmark of the employee record editor."));
+    parser.addHelpOption();
+    const QCommandLineOption employees(QStringLiteral("employees"),
+                                       QStringLiteral("Employees of the generated database."),
+                                       QStringLiteral("n"), QStringLiteral("100000"));
+    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("An existing data directory to copy."),
+                                QStringLiteral("dir"));
+    parser.addOptions({employees, db});
+    parser.process(app);
+    try {
+        const int count = parser.value(employees).toInt();
+        if (count <= 0)
+            throw std::runtime_error("--employees needs a positive number.");
+        const QString source = BenchDatabase::filePath(BenchDatabase::dataDirectory(count, parser.value(db)));
+        QTemporaryDir copy;
+        const QString file = BenchDatabase::filePath(copy.path());
+        if (!copy.isValid() || !QFile::copy(source, file))
+            throw std::runtime_error("Cannot copy the database.");
+        BenchHome home;
+        home.setKodalAlias(copy.path());
+        BenchDatabase::printFile(file);
+        return EditorBench(file).run();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "kodal-bench-editor: %s\n", error.what());
+        return 2;
+    }
+}

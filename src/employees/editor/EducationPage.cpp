@@ -1,0 +1,32 @@
+#include "employees/editor/EducationPage.h"
+
+#include "ui_EducationPage.h"
+
+#include "employees/data/EmployeeDataModule.h"
+
+namespace kodal::employees {
+
+EducationPage::EducationPage(EmployeeDataModule &module, QWidget *parent)
+    : DetailPage(module, {module.tEducation}, parent)
+{
+    setObjectName(QStringLiteral("tsEducation"));
+    setWindowTitle(QStringLiteral("Education  "));
+}
+
+EducationPage::~EducationPage() = default;
+
+void EducationPage::buildUi()
+{
+    m_ui = std::make_unique<Ui::EducationPage>();
+    m_ui->setupUi(this);
+    setColumns(*m_ui->grdEducation, {{"DegreeType", "Degree Type", 140},
+                                     {"CourseName", "Course Name", 180},
+                                     {"InstitutionName", "Institution Name", 180},
+                                     {"GraduationDate", "Graduated", 80}});
+    addSection({module().tEducation,
+                {m_ui->grpEducation},
+                {m_ui->grdEducation},
+                QStringLiteral("Education_Degree_Type")});
+}
+
+} // namespace kodal::employees

@@ -1,0 +1,852 @@
+// The employee record editor driven as a user drives it: its page tree, the states per page, the save
+// questions, Esc, the tabs the user's commands allow, and the row commands Add, Apply, Cancel and Delete.
+#include "TestEnvironment.h"
+
+#include "employees/data/EmployeeDataModule.h"
+#include "employees/editor/EmployeeEditor.h"
+#include "forms/MainCommands.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/Messages.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/PageControl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTest>
+
+using namespace kodal;
+using employees::EmployeeEditor;
+using ui::MessageButton;
+using ui::Messages;
+using widgets::PageControl;
+
+namespace {
+
+const QString kAmes = QStringLiteral("111-11-1111"); // first in name order; has rows in some tables
+const QString kBell = QStringLiteral("222-22-2222"); // no detail rows at all
+
+// The main window's commands as the editor sees them: every command available but those taken away.
+class FakeCommands : public forms::MainCommands
+{
+public:
+    security::UserSecurity *userSecurity() const override { return nullptr; }
+    void userLabelsChanged() override {}
+    bool isCommandAvailable(const QString &name) const override { return !unavailable.contains(name); }
+    void runCommand(const QString &name) override { ran.append(name); }
+
+    QSet<QString> unavailable;
+    QStringList ran;
+};
+
+} // namespace
+
+class TestEmployeeEditor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void opensOnRequestedPage_data();
+    void opensOnRequestedPage();
+    void requestedSubPageSelectedOnce();
+    void unavailableCommandsHideTabs_data();
+    void unavailableCommandsHideTabs();
+    void statesPerPage_data();
+    void statesPerPage();
+    void navigatorMovesEmployeeAndPagesFollow();
+    void saveQuestion_data();
+    void saveQuestion();
+    void pageChangeAsksWhereRowsAreLeft_data();
+    void pageChangeAsksWhereRowsAreLeft();
+    void escapeCancelsOrCloses_data();
+    void escapeCancelsOrCloses();
+    void addSetsDefaults_data();
+    void addSetsDefaults();
+    void applyStoresTheRowInEdit();
+    void failedEmployeeApplyKeepsEverything();
+    void cancelDropsCachedEmployeeChanges();
+    void rowAndEmployeeLandTogether();
+    void deleteRows_data();
+    void deleteRows();
+    void renewalShownWhereThereIsOne_data();
+    void renewalShownWhereThereIsOne();
+    void helpOpensTheTabsContext_data();
+    void helpOpensTheTabsContext();
+    void enterMovesToTheNextControl();
+    void adjustFollowsLeaveSettings_data();
+    void adjustFollowsLeaveSettings();
+
+private:
+    void openEditor(const QString &tab = {}, const QString &subPage = {});
+    void selectPage(const QString &pagesName, const QString &page);
+    PageControl *pages(const QString &name) const { return m_editor->findChild<PageControl *>(name); }
+    QString currentPageOf(const QString &pagesName) const;
+    template <typename T = QWidget> T *widget(const QString &name) const
+    {
+        auto *w = m_editor->findChild<T *>(name);
+        if (!w)
+            qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+    QAbstractButton *button(const char *name) const { return widget<QAbstractButton>(QLatin1String(name)); }
+    QVariant stored(const QString &sql) const { return data::SqlCommand::scalar(*m_module->Database1, sql); }
+    void exec(const QString &sql) const { data::SqlCommand::exec(*m_module->Database1, sql); }
+    void editReportingRow(const QString &type);
+    void editEmployeeNickname(const QString &nickname);
+
+    std::unique_ptr<test::TestEnvironment> m_env;
+    std::unique_ptr<employees::EmployeeDataModule> m_module;
+    FakeCommands m_commands;
+    std::unique_ptr<EmployeeEditor> m_editor;
+};
+
+void TestEmployeeEditor::init()
+{
+    m_env = std::make_unique<test::TestEnvironment>();
+    Messages::setTestMode(true);
+    Messages::clearShown();
+    ui::Desktop::setTestMode(true);
+    system::Clock::setFixed(QDateTime(QDate(2026, 3, 9), QTime(14, 25, 30)));
+    {
+        auto db = m_env->openDatabase();
+        data::SqlCommand::exec(
+            *db,
+            QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName) "
+                           "VALUES (?, 'Ames', 'Ann', 'Ames, Ann'), (?, 'Bell', 'Bo', "
+                           "'Bell, Bo')"),
+            {kAmes, kBell});
+        data::SqlCommand::exec(*db,
+                               QStringLiteral("INSERT INTO Reporting (SSN, ReportDate, ReportType) VALUES "
+                                              "(?, '2020-01-05', 'Memo'), (?, '2021-06-01', 'Award')"),
+                               {kAmes, kAmes});
+        data::SqlCommand::exec(
+            *db, QStringLiteral("INSERT INTO Contacts (SSN, ContactName) VALUES (?, 'Kim')"), {kAmes});
+        data::SqlCommand::exec(
+            *db,
+            QStringLiteral("INSERT INTO LeaveDetails (SSN, LeaveDate, LeaveType, Amount) "
+                           "VALUES (?, '2025-01-02', 'Vacation', 8), "
+                           "(?, '2025-02-03', 'Vacation', 4), (?, '2025-03-04', 'Sick', 2)"),
+            {kAmes, kAmes, kAmes});
+    }
+    m_module = std::make_unique<employees::EmployeeDataModule>();
+    m_module->openAllDatasets();
+    m_commands = FakeCommands();
+}
+
+void TestEmployeeEditor::cleanup()
+{
+    // A row a case left in edit is dropped, not stored, as the module closes.
+    for (data::Dataset *ds : m_module->datasets()) {
+        if (ds->isEditing())
+            ds->cancel();
+    }
+    m_editor.reset();
+    m_module.reset();
+    m_env.reset();
+    system::Clock::setFixed(QDateTime());
+    ui::Desktop::setTestMode(false);
+    Messages::setTestMode(false);
+}
+
+void TestEmployeeEditor::openEditor(const QString &tab, const QString &subPage)
+{
+    m_editor = std::make_unique<EmployeeEditor>(*m_module, &m_commands);
+    if (!tab.isEmpty())
+        m_editor->openOn(tab, subPage);
+    m_editor->show();
+    QApplication::setActiveWindow(m_editor.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+}
+
+QString TestEmployeeEditor::currentPageOf(const QString &pagesName) const
+{
+    const PageControl *p = pages(pagesName);
+    return p && p->currentPage() ? p->currentPage()->objectName() : QString();
+}
+
+void TestEmployeeEditor::selectPage(const QString &pagesName, const QString &page)
+{
+    PageControl *p = pages(pagesName);
+    p->selectPage(p->indexOf(widget(page)));
+}
+
+void TestEmployeeEditor::editReportingRow(const QString &type)
+{
+    // What a bound entry of the Reporting page does with a keystroke.
+    m_module->tReporting->edit();
+    m_module->tReporting->fieldByName(u"ReportType")->setValue(type);
+}
+
+void TestEmployeeEditor::editEmployeeNickname(const QString &nickname)
+{
+    m_module->qEmployee->edit();
+    m_module->qEmployee->fieldByName(u"Nickname")->setValue(nickname);
+}
+
+void TestEmployeeEditor::opensOnRequestedPage_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("pagesName");
+    QTest::addColumn<QString>("expectedPage");
+
+    QTest::newRow("no request: Personal Info") << QString() << QString() << "nbkEmployeeData"
+                                               << "tsPersonalInfo";
+    QTest::newRow("Compensation") << "tsAssessments"
+                                  << "tsCompensation"
+                                  << "nbkAssessments"
+                                  << "tsCompensation";
+    QTest::newRow("Reviews") << "tsAssessments"
+                             << "tsReviews"
+                             << "nbkAssessments"
+                             << "tsReviews";
+    QTest::newRow("Organization") << "tsEEOCData"
+                                  << "tsOrganization"
+                                  << "nbkEEOCData"
+                                  << "tsOrganization";
+    QTest::newRow("INS and Status") << "tsEEOCData"
+                                    << "tsINS_Status"
+                                    << "nbkEEOCData"
+                                    << "tsINS_Status";
+    QTest::newRow("Contacts") << "tsEmployeeData"
+                              << "tsEmergencyContacts"
+                              << "nbkEmployeeData"
+                              << "tsEmergencyContacts";
+    QTest::newRow("Training") << "tsKnowledgeBase"
+                              << "tsTraining"
+                              << "nbkKnowledgeBase"
+                              << "tsTraining";
+    QTest::newRow("Leave Tallies: General") << "tsLeaveTallies" << QString() << "nbkLeaveTallies"
+                                            << "tsLeave_General";
+    QTest::newRow("Property: General") << "tsProperty" << QString() << "nbkProperty"
+                                       << "tsProperty_General";
+    QTest::newRow("page of another tab ignored") << "tsAssessments"
+                                                 << "tsEducation"
+                                                 << "nbkAssessments"
+                                                 << "tsReporting";
+}
+
+void TestEmployeeEditor::opensOnRequestedPage()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, subPage);
+    QFETCH(QString, pagesName);
+    QFETCH(QString, expectedPage);
+    openEditor(tab, subPage);
+    QCOMPARE(m_editor->objectName(), QStringLiteral("frmEvents"));
+    QCOMPARE(m_editor->windowTitle(), QStringLiteral("Events"));
+    QCOMPARE(currentPageOf(QStringLiteral("nbkMain")),
+             tab.isEmpty() ? QStringLiteral("tsEmployeeData") : tab);
+    QCOMPARE(currentPageOf(pagesName), expectedPage);
+}
+
+void TestEmployeeEditor::requestedSubPageSelectedOnce()
+{
+    openEditor(QStringLiteral("tsAssessments"), QStringLiteral("tsCompensation"));
+    selectPage(QStringLiteral("nbkAssessments"), QStringLiteral("tsReviews"));
+    // Another window comes up over the editor and goes (as a message box does).
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    other.close();
+    QApplication::setActiveWindow(m_editor.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    QCOMPARE(currentPageOf(QStringLiteral("nbkAssessments")), QStringLiteral("tsReviews"));
+}
+
+void TestEmployeeEditor::unavailableCommandsHideTabs_data()
+{
+    QTest::addColumn<QStringList>("unavailable");
+    QTest::addColumn<QStringList>("hiddenTabs");
+    QTest::addColumn<QString>("shownMainTab");
+
+    QTest::newRow("all available") << QStringList() << QStringList() << "tsEmployeeData";
+    QTest::newRow("EEOC Data taken away")
+        << QStringList{"mnuEEOCData"} << QStringList{"tsEEOCData"} << "tsEmployeeData";
+    QTest::newRow("Employee Data taken away: the first tab shown takes its place")
+        << QStringList{"mnuEmployeeData", "mnuAssessments"} << QStringList{"tsEmployeeData", "tsAssessments"}
+        << "tsEEOCData";
+    QTest::newRow("sub-pages") << QStringList{"smnuCompensation", "smnuTraining", "mnuPropertyAssignments"}
+                               << QStringList{"tsCompensation", "tsTraining", "tsProperty"}
+                               << "tsEmployeeData";
+}
+
+void TestEmployeeEditor::unavailableCommandsHideTabs()
+{
+    QFETCH(QStringList, unavailable);
+    QFETCH(QStringList, hiddenTabs);
+    QFETCH(QString, shownMainTab);
+    m_commands.unavailable = QSet<QString>(unavailable.cbegin(), unavailable.cend());
+    openEditor();
+    QCOMPARE(currentPageOf(QStringLiteral("nbkMain")), shownMainTab);
+    const QStringList all{"tsAssessments",  "tsReporting",         "tsReviews",         "tsCompensation",
+                          "tsEEOCData",     "tsOrganization",      "tsINS_Status",      "tsEmployeeData",
+                          "tsPersonalInfo", "tsEmergencyContacts", "tsEmployeePicture", "tsKnowledgeBase",
+                          "tsEducation",    "tsLicenses",          "tsTraining",        "tsLeaveTallies",
+                          "tsProperty"};
+    for (const QString &name : all) {
+        QWidget *tab = widget(name);
+        const PageControl *owner = nullptr;
+        for (QWidget *w = tab->parentWidget(); w && !owner; w = w->parentWidget())
+            owner = qobject_cast<PageControl *>(w);
+        QVERIFY2(owner, qPrintable(name));
+        QCOMPARE(owner->isTabVisible(owner->indexOf(tab)), !hiddenTabs.contains(name));
+    }
+}
+
+void TestEmployeeEditor::statesPerPage_data()
+{
+    QTest::addColumn<QString>("employee");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<bool>("addVisible");
+    QTest::addColumn<QStringList>("enabled");  // groups and grids enabled
+    QTest::addColumn<QStringList>("disabled"); // groups and grids disabled
+
+    QTest::newRow("Reporting with rows")
+        << kAmes << "tsAssessments"
+        << "tsReporting" << true
+        << QStringList{"grpReporting1", "grpReporting2", "grdReporting1", "grdReporting2"} << QStringList();
+    QTest::newRow("Reporting without rows")
+        << kBell << "tsAssessments"
+        << "tsReporting" << true << QStringList()
+        << QStringList{"grpReporting1", "grpReporting2", "grdReporting1", "grdReporting2"};
+    QTest::newRow("Compensation covers incentives")
+        << kAmes << "tsAssessments"
+        << "tsCompensation" << true << QStringList()
+        << QStringList{"grpCompensation1", "grdCompensation1", "grpIncentives", "grdIncentives"};
+    QTest::newRow("Organization group never disabled")
+        << kBell << "tsEEOCData"
+        << "tsOrganization" << true << QStringList{"fshEnableGroup7", "fshEnableGroup8"} << QStringList();
+    QTest::newRow("INS and Status: no Add") << kAmes << "tsEEOCData"
+                                            << "tsINS_Status" << false << QStringList() << QStringList();
+    QTest::newRow("Personal Info: no Add") << kAmes << "tsEmployeeData"
+                                           << "tsPersonalInfo" << false << QStringList() << QStringList();
+    QTest::newRow("Picture: no Add") << kAmes << "tsEmployeeData"
+                                     << "tsEmployeePicture" << false << QStringList() << QStringList();
+    QTest::newRow("Contacts") << kAmes << "tsEmployeeData"
+                              << "tsEmergencyContacts" << true << QStringList{"grpContacts", "grdContacts"}
+                              << QStringList();
+    QTest::newRow("Leave rows: both grids")
+        << kAmes << "tsLeaveTallies" << QString() << true
+        << QStringList{"grpLeaveDetails", "grdLeaveDetails", "grdLeaveBalances"} << QStringList();
+    QTest::newRow("Property without rows") << kAmes << "tsProperty" << QString() << true << QStringList()
+                                           << QStringList{"grpProperty", "grdProperty"};
+}
+
+void TestEmployeeEditor::statesPerPage()
+{
+    QFETCH(QString, employee);
+    QFETCH(QString, tab);
+    QFETCH(QString, subPage);
+    QFETCH(bool, addVisible);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, disabled);
+    QVERIFY(m_module->qEmployee->locate(QStringLiteral("SSN"), {employee}));
+    openEditor(tab, subPage);
+    QCOMPARE(button("btnAdd")->isVisible(), addVisible);
+    QVERIFY(button("btnAdd")->isEnabled());
+    QVERIFY(button("CloseBtn")->isEnabled());
+    QVERIFY(!button("ApplyBtn")->isEnabled());
+    QVERIFY(!button("CancelBtn")->isEnabled());
+    for (const QString &name : enabled)
+        QVERIFY2(widget(name)->isEnabled(), qPrintable(name));
+    for (const QString &name : disabled)
+        QVERIFY2(!widget(name)->isEnabled(), qPrintable(name));
+}
+
+void TestEmployeeEditor::navigatorMovesEmployeeAndPagesFollow()
+{
+    openEditor(QStringLiteral("tsAssessments"), QStringLiteral("tsReporting"));
+    QVERIFY(widget(QStringLiteral("grdReporting1"))->isEnabled());
+    QTest::mouseClick(button("nbNext"), Qt::LeftButton);
+    QCOMPARE(m_module->qEmployee->fieldByName(u"SSN")->asString(), kBell);
+    QVERIFY(!widget(QStringLiteral("grdReporting1"))->isEnabled());
+    QVERIFY(!widget(QStringLiteral("grpReporting1"))->isEnabled());
+    QTest::mouseClick(button("nbFirst"), Qt::LeftButton);
+    QCOMPARE(m_module->qEmployee->fieldByName(u"SSN")->asString(), kAmes);
+    QVERIFY(widget(QStringLiteral("grpReporting1"))->isEnabled());
+    // While a row is edited the user can move neither the employee nor close the window.
+    editReportingRow(QStringLiteral("Letter"));
+    for (const QString &name :
+         {QStringLiteral("EmployeeList"), QStringLiteral("Navigator"), QStringLiteral("CloseBtn"),
+          QStringLiteral("btnAdd"), QStringLiteral("grdReporting1")})
+        QVERIFY2(!widget(name)->isEnabled(), qPrintable(name));
+}
+
+void TestEmployeeEditor::saveQuestion_data()
+{
+    QTest::addColumn<bool>("byClose"); // else by a page change
+    QTest::addColumn<MessageButton>("answer");
+    QTest::addColumn<bool>("applyFails");
+    QTest::addColumn<bool>("left");          // the window closed, or the page changed
+    QTest::addColumn<QString>("storedType"); // the row's ReportType afterwards
+    QTest::addColumn<bool>("stillEditing");
+
+    QTest::newRow("close, Yes") << true << MessageButton::Yes << false << true << "Letter" << false;
+    QTest::newRow("close, No") << true << MessageButton::No << false << true << "Award" << false;
+    QTest::newRow("close, Cancel") << true << MessageButton::Cancel << false << false << "Award" << true;
+    QTest::newRow("close, Yes, apply fails")
+        << true << MessageButton::Yes << true << false << "Award" << true;
+    QTest::newRow("page, Yes") << false << MessageButton::Yes << false << true << "Letter" << false;
+    QTest::newRow("page, No") << false << MessageButton::No << false << true << "Award" << false;
+    QTest::newRow("page, Cancel") << false << MessageButton::Cancel << false << false << "Award" << true;
+    QTest::newRow("page, Yes, apply fails")
+        << false << MessageButton::Yes << true << false << "Award" << true;
+}
+
+void TestEmployeeEditor::saveQuestion()
+{
+    QFETCH(bool, byClose);
+    QFETCH(MessageButton, answer);
+    QFETCH(bool, applyFails);
+    QFETCH(bool, left);
+    QFETCH(QString, storedType);
+    QFETCH(bool, stillEditing);
+    if (applyFails)
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Reporting "
+                            "BEGIN SELECT RAISE(ABORT, 'Reporting is locked by the test'); END"));
+    openEditor(QStringLiteral("tsAssessments"), QStringLiteral("tsReporting"));
+    // An earlier apply in the same window succeeded: it must not count for this one.
+    editReportingRow(QStringLiteral("Award"));
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QVERIFY(m_editor->isApplied() || applyFails);
+    if (applyFails)
+        m_editor->cancelEdits();
+    editReportingRow(QStringLiteral("Letter"));
+    QVERIFY(button("ApplyBtn")->isEnabled());
+    Messages::clearShown();
+    Messages::queueAnswers({answer});
+    if (byClose)
+        m_editor->close();
+    else
+        selectPage(QStringLiteral("nbkAssessments"), QStringLiteral("tsReviews"));
+    QCOMPARE(Messages::shown().first().text, QStringLiteral("Save current changes?"));
+    if (applyFails)
+        QCOMPARE(Messages::shown().last().text, QStringLiteral("Reporting is locked by the test"));
+    if (byClose)
+        QCOMPARE(!m_editor->isVisible(), left);
+    else
+        QCOMPARE(currentPageOf(QStringLiteral("nbkAssessments")),
+                 left ? QStringLiteral("tsReviews") : QStringLiteral("tsReporting"));
+    QCOMPARE(m_module->tReporting->isEditing(), stillEditing);
+    if (stillEditing) // the user's input is kept
+        QCOMPARE(m_module->tReporting->fieldByName(u"ReportType")->asString(), QStringLiteral("Letter"));
+    QCOMPARE(
+        stored(QStringLiteral("SELECT ReportType FROM Reporting WHERE ReportDate = '2021-06-01'")).toString(),
+        storedType);
+}
+
+void TestEmployeeEditor::pageChangeAsksWhereRowsAreLeft_data()
+{
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("pagesName");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("wages: General to Additional Info") << "tsCompensation"
+                                                       << "nbkWages"
+                                                       << "tsWages_AdditionalInfo" << false;
+    QTest::newRow("wages: General to Incentives") << "tsCompensation"
+                                                  << "nbkWages"
+                                                  << "tsWages_Incentives" << true;
+    QTest::newRow("reporting: General to Additional Info") << "tsReporting"
+                                                           << "nbkReporting"
+                                                           << "tsReporting_AdditionalInfo" << false;
+    QTest::newRow("another sub-page") << "tsReporting"
+                                      << "nbkAssessments"
+                                      << "tsReviews" << true;
+    QTest::newRow("another main tab") << "tsReporting"
+                                      << "nbkMain"
+                                      << "tsProperty" << true;
+}
+
+void TestEmployeeEditor::pageChangeAsksWhereRowsAreLeft()
+{
+    QFETCH(QString, subPage);
+    QFETCH(QString, pagesName);
+    QFETCH(QString, to);
+    QFETCH(bool, asks);
+    openEditor(QStringLiteral("tsAssessments"), subPage);
+    QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+    Messages::queueAnswers({MessageButton::Cancel});
+    selectPage(pagesName, to);
+    QCOMPARE(Messages::shown().size(), asks ? 1 : 0);
+    QCOMPARE(currentPageOf(pagesName) == to, !asks);
+}
+
+void TestEmployeeEditor::escapeCancelsOrCloses_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("editing: cancels") << true;
+    QTest::newRow("browsing: closes") << false;
+}
+
+void TestEmployeeEditor::escapeCancelsOrCloses()
+{
+    QFETCH(bool, editing);
+    openEditor(QStringLiteral("tsAssessments"), QStringLiteral("tsReporting"));
+    if (editing)
+        editReportingRow(QStringLiteral("Letter"));
+    QTest::keyClick(m_editor.get(), Qt::Key_Escape);
+    QCOMPARE(m_editor->isVisible(), editing);
+    QVERIFY(!m_module->tReporting->isEditing());
+    QVERIFY(Messages::shown().isEmpty());
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Reporting WHERE ReportType = 'Letter'")).toInt(), 0);
+}
+
+void TestEmployeeEditor::addSetsDefaults_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("innerPages"); // an inner page control, and the page shown before Add
+    QTest::addColumn<QString>("innerBefore");
+    QTest::addColumn<QString>("innerAfter");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QVariantMap>("expected"); // field -> stored value
+
+    const QVariantMap noInner;
+    QTest::newRow("Reporting") << "tsAssessments"
+                               << "tsReporting"
+                               << "nbkReporting"
+                               << "tsReporting_AdditionalInfo"
+                               << "tsReporting_General"
+                               << "Reporting"
+                               << QVariantMap{{"ReportDate", "2026-03-09"},
+                                              {"ReferenceDate", "2026-03-09"},
+                                              {"ReportType", QVariant()}};
+    QTest::newRow("Wages: time and numbers") << "tsAssessments"
+                                             << "tsCompensation"
+                                             << "nbkWages"
+                                             << "tsWages_AdditionalInfo"
+                                             << "tsWages_General"
+                                             << "Wages"
+                                             << QVariantMap{{"WageChangeDate", "2026-03-09"},
+                                                            {"WageChangeTime", "14:25:30"},
+                                                            {"PayRate", 0},
+                                                            {"NextPayReview", QVariant()}};
+    QTest::newRow("Incentives stay on their page")
+        << "tsAssessments"
+        << "tsCompensation"
+        << "nbkWages"
+        << "tsWages_Incentives"
+        << "tsWages_Incentives"
+        << "Incentives" << QVariantMap{{"ReceiveDate", "2026-03-09"}, {"Amount", 0}};
+    QTest::newRow("Organization") << "tsEEOCData"
+                                  << "tsOrganization"
+                                  << "nbkOrganization"
+                                  << "tsOrganization_AdditionalInfo"
+                                  << "tsOrganization_General"
+                                  << "Organization"
+                                  << QVariantMap{{"ChangeDate", "2026-03-09"},
+                                                 {"ChangeTime", "14:25:30"},
+                                                 {"Date", QVariant()}};
+    QTest::newRow("Reviews: logical False")
+        << "tsAssessments"
+        << "tsReviews"
+        << "nbkReviews"
+        << "tsReviews_General"
+        << "tsReviews_General"
+        << "Reviews" << QVariantMap{{"ReviewDate", "2026-03-09"}, {"EmpCopy", 0}, {"NextReview", QVariant()}};
+    QTest::newRow("Leave from Balances: Excused True")
+        << "tsLeaveTallies" << QString() << "nbkLeaveTallies"
+        << "tsBalances"
+        << "tsLeave_General"
+        << "LeaveDetails"
+        << QVariantMap{
+               {"LeaveDate", "2026-03-09"}, {"Excused", 1}, {"Amount", 0}, {"ReturnDate", QVariant()}};
+    QTest::newRow("Training: completion today")
+        << "tsKnowledgeBase"
+        << "tsTraining" << QString() << QString() << QString() << "TrainingDetails"
+        << QVariantMap{{"CompletionDate", "2026-03-09"}, {"RenewalDate", QVariant()}};
+    QTest::newRow("Property: assigned today")
+        << "tsProperty" << QString() << QString() << QString() << QString() << "PropertyDetails"
+        << QVariantMap{{"Assigned", "2026-03-09"}, {"Qty", 0}};
+    QTest::newRow("Licenses") << "tsKnowledgeBase"
+                              << "tsLicenses" << QString() << QString() << QString() << "Licenses"
+                              << QVariantMap{{"IssueDate", "2026-03-09"}};
+}
+
+void TestEmployeeEditor::addSetsDefaults()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, subPage);
+    QFETCH(QString, innerPages);
+    QFETCH(QString, innerBefore);
+    QFETCH(QString, innerAfter);
+    QFETCH(QString, table);
+    QFETCH(QVariantMap, expected);
+    QVERIFY(m_module->qEmployee->locate(QStringLiteral("SSN"), {kBell}));
+    openEditor(tab, subPage);
+    if (!innerPages.isEmpty())
+        pages(innerPages)->setCurrentPage(widget(innerBefore));
+    QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+    if (!innerPages.isEmpty())
+        QCOMPARE(currentPageOf(innerPages), innerAfter);
+    QVERIFY(button("ApplyBtn")->isEnabled());
+    QVERIFY(!button("btnAdd")->isEnabled());
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QVERIFY(m_editor->isApplied());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QVariant got = data::SqlCommand::scalar(
+            *m_module->Database1, QStringLiteral("SELECT %1 FROM %2 WHERE SSN = ?").arg(it.key(), table),
+            {kBell});
+        if (it.value().isNull())
+            QVERIFY2(got.isNull(), qPrintable(it.key()));
+        else
+            QCOMPARE(got.toString(), it.value().toString());
+    }
+}
+
+void TestEmployeeEditor::applyStoresTheRowInEdit()
+{
+    // An incentive left in edit while the wage pages are shown (the move there asks nothing): Apply stores
+    // the incentive, not the wage page's nothing.
+    QVERIFY(m_module->qEmployee->locate(QStringLiteral("SSN"), {kBell}));
+    openEditor(QStringLiteral("tsAssessments"), QStringLiteral("tsCompensation"));
+    selectPage(QStringLiteral("nbkWages"), QStringLiteral("tsWages_Incentives"));
+    QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+    m_module->tIncentives->fieldByName(u"Description")->setValue(QStringLiteral("Bonus"));
+    selectPage(QStringLiteral("nbkWages"), QStringLiteral("tsWages_General"));
+    QVERIFY(Messages::shown().isEmpty());
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QVERIFY(m_editor->isApplied());
+    QVERIFY(!m_module->tIncentives->isEditing());
+    QCOMPARE(stored(QStringLiteral("SELECT Description FROM Incentives")).toString(),
+             QStringLiteral("Bonus"));
+    QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("EmployeeList")));
+}
+
+void TestEmployeeEditor::failedEmployeeApplyKeepsEverything()
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Employee "
+                        "BEGIN SELECT RAISE(ABORT, 'Employee is locked by the test'); END"));
+    openEditor(QStringLiteral("tsEmployeeData"), QStringLiteral("tsPersonalInfo"));
+    editEmployeeNickname(QStringLiteral("Annie"));
+    Messages::queueAnswers({MessageButton::Yes});
+    m_editor->close();
+    // The database's own message; the window stays, the mark stays clear and the change waits to be applied.
+    QCOMPARE(Messages::shown().last().text, QStringLiteral("Employee is locked by the test"));
+    QVERIFY(m_editor->isVisible());
+    QVERIFY(!m_editor->isApplied());
+    QVERIFY(m_module->qEmployee->updatesPending());
+    QCOMPARE(m_module->qEmployee->fieldByName(u"Nickname")->asString(), QStringLiteral("Annie"));
+    QVERIFY(button("ApplyBtn")->isEnabled());
+    QVERIFY(!button("CloseBtn")->isEnabled());
+    QVERIFY(stored(QStringLiteral("SELECT Nickname FROM Employee WHERE SSN = '111-11-1111'")).isNull());
+
+    // With the obstacle gone, Apply stores the waiting change.
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QVERIFY(m_editor->isApplied());
+    QVERIFY(!m_module->qEmployee->updatesPending());
+    QCOMPARE(stored(QStringLiteral("SELECT Nickname FROM Employee WHERE SSN = '111-11-1111'")).toString(),
+             QStringLiteral("Annie"));
+}
+
+void TestEmployeeEditor::cancelDropsCachedEmployeeChanges()
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Employee "
+                        "BEGIN SELECT RAISE(ABORT, 'Employee is locked by the test'); END"));
+    openEditor(QStringLiteral("tsEmployeeData"), QStringLiteral("tsPersonalInfo"));
+    editEmployeeNickname(QStringLiteral("Annie"));
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QVERIFY(m_module->qEmployee->updatesPending());
+    QTest::mouseClick(button("CancelBtn"), Qt::LeftButton);
+    QVERIFY(!m_module->qEmployee->updatesPending());
+    QVERIFY(m_module->qEmployee->fieldByName(u"Nickname")->isNull());
+    QVERIFY(!button("ApplyBtn")->isEnabled());
+    QVERIFY(button("CloseBtn")->isEnabled());
+}
+
+void TestEmployeeEditor::rowAndEmployeeLandTogether()
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Employee "
+                        "BEGIN SELECT RAISE(ABORT, 'Employee is locked by the test'); END"));
+    openEditor(QStringLiteral("tsAssessments"), QStringLiteral("tsReporting"));
+    // An employee change waits in the cache (its apply failed) while a report is changed too.
+    editEmployeeNickname(QStringLiteral("Annie"));
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QVERIFY(m_module->qEmployee->updatesPending());
+    editReportingRow(QStringLiteral("Letter"));
+    Messages::clearShown();
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    // The report was posted, then rolled back with the employee's refusal: neither is stored, and the
+    // grid shows what is.
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text, QStringLiteral("Employee is locked by the test"));
+    QVERIFY(!m_editor->isApplied());
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Reporting WHERE ReportType = 'Letter'")).toInt(), 0);
+    QVERIFY(!m_module->tReporting->isEditing());
+    QCOMPARE(m_module->tReporting->fieldByName(u"ReportType")->asString(), QStringLiteral("Award"));
+    QVERIFY(m_module->qEmployee->updatesPending());
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QVERIFY(m_editor->isApplied());
+    QCOMPARE(stored(QStringLiteral("SELECT Nickname FROM Employee WHERE SSN = '111-11-1111'")).toString(),
+             QStringLiteral("Annie"));
+}
+
+void TestEmployeeEditor::deleteRows_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<MessageButton>("answer");
+    QTest::addColumn<QString>("countSql");
+    QTest::addColumn<int>("rowsLeft");
+    QTest::addColumn<QVariant>("useVacation"); // the balances afterwards: the 8 hours left
+
+    QTest::newRow("reporting, OK") << "tsAssessments"
+                                   << "grdReporting1" << MessageButton::Ok << "SELECT COUNT(*) FROM Reporting"
+                                   << 0 << QVariant();
+    QTest::newRow("reporting, Cancel")
+        << "tsAssessments"
+        << "grdReporting1" << MessageButton::Cancel << "SELECT COUNT(*) FROM Reporting" << 2 << QVariant();
+    QTest::newRow("leave rows, OK: balances follow")
+        << "tsLeaveTallies"
+        << "grdLeaveDetails" << MessageButton::Ok << "SELECT COUNT(*) FROM LeaveDetails" << 1 << QVariant(8);
+    QTest::newRow("leave rows from Balances, OK")
+        << "tsLeaveTallies"
+        << "grdLeaveBalances" << MessageButton::Ok << "SELECT COUNT(*) FROM LeaveDetails" << 1 << QVariant(8);
+    QTest::newRow("leave rows, Cancel") << "tsLeaveTallies"
+                                        << "grdLeaveDetails" << MessageButton::Cancel
+                                        << "SELECT COUNT(*) FROM LeaveDetails" << 3 << QVariant();
+}
+
+void TestEmployeeEditor::deleteRows()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, grid);
+    QFETCH(MessageButton, answer);
+    QFETCH(QString, countSql);
+    QFETCH(int, rowsLeft);
+    QFETCH(QVariant, useVacation);
+    openEditor(tab, tab == QLatin1String("tsAssessments") ? QStringLiteral("tsReporting") : QString());
+    auto *g = widget<widgets::DataGrid>(grid);
+    if (grid == QLatin1String("grdLeaveBalances"))
+        pages(QStringLiteral("nbkLeaveTallies"))->setCurrentPage(widget(QStringLiteral("tsBalances")));
+    // The two newest rows: both reports, or the sick day and the 4 vacation hours.
+    g->setFocus();
+    g->selectRow(0);
+    g->selectionModel()->select(g->model()->index(1, 0),
+                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(g->selectedRows().size(), 2);
+    Messages::queueAnswers({answer});
+    QTest::keyClick(g, Qt::Key_Delete);
+    QCOMPARE(Messages::shown().first().text,
+             QStringLiteral("Record deletions are permanent.\nDo you wish to continue?"));
+    QCOMPARE(stored(countSql).toInt(), rowsLeft);
+    const QVariant use = stored(QStringLiteral("SELECT UseVacation FROM Tallies WHERE SSN = '111-11-1111'"));
+    if (useVacation.isNull())
+        QVERIFY(use.isNull());
+    else
+        QCOMPARE(use.toDouble(), useVacation.toDouble());
+}
+
+void TestEmployeeEditor::adjustFollowsLeaveSettings_data()
+{
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("available, browsing") << true << false << true;
+    QTest::newRow("available, editing") << true << true << false;
+    QTest::newRow("unavailable") << false << false << false;
+}
+
+void TestEmployeeEditor::adjustFollowsLeaveSettings()
+{
+    QFETCH(bool, available);
+    QFETCH(bool, editing);
+    QFETCH(bool, enabled);
+    if (!available)
+        m_commands.unavailable.insert(QStringLiteral("smnuLeaveSettings"));
+    openEditor(QStringLiteral("tsLeaveTallies"));
+    pages(QStringLiteral("nbkLeaveTallies"))->setCurrentPage(widget(QStringLiteral("tsBalances")));
+    if (editing)
+        QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+    QAbstractButton *adjust = button("LeaveAdjustBtn");
+    QCOMPARE(adjust->isEnabled(), enabled);
+    QTest::mouseClick(adjust, Qt::LeftButton);
+    QCOMPARE(m_commands.ran, enabled ? QStringList{"smnuLeaveSettings"} : QStringList());
+}
+
+void TestEmployeeEditor::renewalShownWhereThereIsOne_data()
+{
+    QTest::addColumn<QString>("renewal"); // of the employee's training row; empty: none
+    QTest::addColumn<bool>("typed");      // the date is typed into the row rather than stored
+    QTest::newRow("stored renewal") << "2027-01-31" << false;
+    QTest::newRow("no renewal") << QString() << false;
+    QTest::newRow("renewal being typed") << "2027-01-31" << true;
+}
+
+void TestEmployeeEditor::renewalShownWhereThereIsOne()
+{
+    QFETCH(QString, renewal);
+    QFETCH(bool, typed);
+    exec(QStringLiteral(
+             "INSERT INTO TrainingDetails (SSN, CompletionDate, RenewalDate) VALUES ('%1', '2026-01-05', "
+             "%2)")
+             .arg(kAmes,
+                  renewal.isEmpty() || typed ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(renewal)));
+    m_module->tTrainingDetails->refresh();
+    openEditor(QStringLiteral("tsKnowledgeBase"), QStringLiteral("tsTraining"));
+    if (typed) {
+        m_module->tTrainingDetails->edit();
+        m_module->tTrainingDetails->fieldByName(u"RenewalDate")->setAsString(renewal);
+    }
+    QCOMPARE(widget(QStringLiteral("lblRenewDate"))->isHidden(), !renewal.isEmpty());
+    QCOMPARE(widget(QStringLiteral("dbtRenewDate"))->isHidden(), renewal.isEmpty());
+}
+
+void TestEmployeeEditor::helpOpensTheTabsContext_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<int>("context");
+    QTest::newRow("Assessments") << "tsAssessments" << 1058;
+    QTest::newRow("EEOC Data") << "tsEEOCData" << 1087;
+    QTest::newRow("Employee Data") << "tsEmployeeData" << 2000;
+    QTest::newRow("Knowledge Base") << "tsKnowledgeBase" << 2065;
+    QTest::newRow("Leave Tallies") << "tsLeaveTallies" << 2076;
+    QTest::newRow("Property Assignments") << "tsProperty" << 3035;
+}
+
+void TestEmployeeEditor::helpOpensTheTabsContext()
+{
+    QFETCH(QString, tab);
+    QFETCH(int, context);
+    QDir().mkpath(m_env->path(QStringLiteral("Help")));
+    QFile help(m_env->path(QStringLiteral("Help/Kodal.Hlp")));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.close();
+    openEditor(tab);
+    QWidget *list = widget(QStringLiteral("EmployeeList"));
+    list->setFocus();
+    QTest::mouseClick(button("HelpBtn"), Qt::LeftButton);
+    QCOMPARE(ui::Desktop::requests().size(), 1);
+    QVERIFY2(ui::Desktop::requests().first().endsWith(QStringLiteral("#%1").arg(context)),
+             qPrintable(ui::Desktop::requests().first()));
+    // The entry the user was in gets the focus back.
+    QCOMPARE(QApplication::focusWidget(), list);
+}
+
+void TestEmployeeEditor::enterMovesToTheNextControl()
+{
+    openEditor();
+    QWidget *list = widget(QStringLiteral("EmployeeList"));
+    list->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(m_editor->isVisible());
+    QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("nbFirst")));
+    QVERIFY(Messages::shown().isEmpty());
+}
+
+QTEST_MAIN(TestEmployeeEditor)
+#include "tst_employeeeditor.moc"
