@@ -76,9 +76,9 @@ EmployeePage *EmployeeEditor::employeeStepPage() const
     // The employee page shown, else the one the user was on last: the row was changed there.
     if (EmployeePage *shown = shownEmployeePage())
         return shown;
-    if (m_lastEmployeePage)
-        return m_lastEmployeePage;
-    return m_employeePages.isEmpty() ? nullptr : m_employeePages.first();
+    // None when no employee page was used (a picture command or the data module changed the row): the
+    // row is then posted as it is.
+    return m_lastEmployeePage;
 }
 
 void EmployeeEditor::showStoredDetails() const
@@ -121,6 +121,8 @@ bool EmployeeEditor::applyEdits()
         EmployeePage *page = employeeChanged ? employeeStepPage() : nullptr;
         if (page && !page->applyStep())
             return;
+        if (!page && employee->isEditing())
+            employee->post();
         if (employee->updatesPending())
             employee->applyCachedUpdates();
         transaction.commit();

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void failedEmployeeApplyKeepsEverything();
     void cancelDropsCachedEmployeeChanges();
     void rowAndEmployeeLandTogether();
+    void ssnChangeRetriedAfterFailedApplyMovesDetails();
     void deleteRows_data();
     void deleteRows();
     void renewalShownWhereThereIsOne_data();
@@ -693,6 +694,32 @@ void TestEmployeeEditor::rowAndEmployeeLandTogether()
     QVERIFY(m_editor->isApplied());
     QCOMPARE(stored(QStringLiteral("SELECT Nickname FROM Employee WHERE SSN = '111-11-1111'")).toString(),
              QStringLiteral("Annie"));
+}
+
+void TestEmployeeEditor::ssnChangeRetriedAfterFailedApplyMovesDetails()
+{
+    // The first Apply's cascade is rolled back with the refused employee row; the second Apply must move
+    // the detail rows again, or they would stay under an SSN no employee has.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Employee "
+                        "BEGIN SELECT RAISE(ABORT, 'Employee is locked by the test'); END"));
+    openEditor(QStringLiteral("tsEEOCData"), QStringLiteral("tsINS_Status"));
+    data::Query &employee = *m_module->qEmployee;
+    employee.edit();
+    employee.fieldByName(u"HireDate")->setAsString(QStringLiteral("1/2/2020"));
+    employee.fieldByName(u"EmployeeType")->setValue(QStringLiteral("Contract"));
+    employee.fieldByName(u"CurrentStatus")->setValue(QStringLiteral("Active"));
+    employee.fieldByName(u"SSN")->setValue(QStringLiteral("999-00-0001"));
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QVERIFY(!m_editor->isApplied());
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Reporting WHERE SSN = '111-11-1111'")).toInt(), 2);
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QVERIFY(m_editor->isApplied());
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE SSN = '999-00-0001'")).toInt(), 1);
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Reporting WHERE SSN = '999-00-0001'")).toInt(), 2);
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM LeaveDetails WHERE SSN = '111-11-1111'")).toInt(),
+             0);
 }
 
 void TestEmployeeEditor::deleteRows_data()

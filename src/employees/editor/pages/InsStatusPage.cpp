@@ -30,7 +30,9 @@ bool InsStatusPage::applyStep()
     if (forms::missingRequiredField(this))
         return false;
     data::Query &employee = *module().qEmployee;
-    if (!employee.isEditing())
+    // A change that waits in the cache (its apply failed and was rolled back, cascade and all) is checked
+    // and carried again: the key memory still holds the stored keys.
+    if (!employee.isEditing() && !employee.updatesPending())
         return true;
     // A new row has no keys of its own yet: whatever the memory holds belongs to another employee.
     const bool inserting = employee.state() == data::Dataset::State::Insert;
