@@ -47,6 +47,8 @@ QHash<QString, std::array<double, kTypes>> leaveHours(data::Database &database)
     while (rows.next()) {
         const int type = int(std::find(kLeaveTypes.begin(), kLeaveTypes.end(), rows.value(1).toString()) -
                              kLeaveTypes.begin());
+        if (type == kTypes)
+            continue; // matched by a collation that takes case lightly: counted nowhere, as elsewhere
         const QString ssn = rows.value(0).toString();
         auto it = hours.find(ssn);
         if (it == hours.end())
