@@ -66,6 +66,7 @@ private Q_SLOTS:
     void deleteEmployee_data();
     void deleteEmployee();
     void deleteWithoutCurrentEmployeeAsksNothing();
+    void refusedDeleteKeepsEmployeeAndCounts();
     void calculatedFieldsSilentAtStart();
     void calculatedFieldsFromTheMenu();
     void databaseSwitch();
@@ -183,6 +184,29 @@ void TestMainCommands::deleteWithoutCurrentEmployeeAsksNothing()
 
     QVERIFY(Messages::shown().isEmpty());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employee")), 5);
+}
+
+void TestMainCommands::refusedDeleteKeepsEmployeeAndCounts()
+{
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    const QString ssn = dm()->qEmployee->fieldByName(u"SSN")->asString();
+    SqlCommand::exec(*dm()->Database1,
+                     QStringLiteral("INSERT INTO Wages (SSN, PayType) VALUES (?, 'Hourly')"), {ssn});
+    SqlCommand::exec(*dm()->Database1, QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Employee "
+                                                      "BEGIN SELECT RAISE(ABORT, 'refused here'); END"));
+    Messages::clearShown();
+    Messages::queueAnswers({MessageButton::Ok});
+
+    m_window->deleteEmployee();
+
+    // The confirmation, then the database's own words; everything stays, counts included.
+    QCOMPARE(Messages::shown().size(), 2);
+    QVERIFY(Messages::shown().last().text.contains(QStringLiteral("refused here")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Wages WHERE SSN = ?"), {ssn}), 1);
+    QCOMPARE(panel(1), QStringLiteral("5 Total Employee records"));
+    QVERIFY(dm()->qEmployee->locate(QStringLiteral("SSN"), {ssn}));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 // The employees of the fixture have no location, nickname or pay type: the pass at start gives them theirs
