@@ -50,14 +50,20 @@ QVariant stored(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-// Values as the table compares them: NULL and empty text alike, numbers by value.
+bool isEmpty(const QVariant &v)
+{
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+// Values as the table compares them: NULL and empty text alike, months by number.
 bool same(const QVariant &a, const QVariant &b)
 {
-    const bool aEmpty = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
-    const bool bEmpty = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
-    if (aEmpty || bEmpty)
-        return aEmpty == bEmpty;
-    return a.toString() == b.toString();
+    const bool aEmpty = isEmpty(a);
+    if (aEmpty || isEmpty(b))
+        return aEmpty == isEmpty(b);
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return a.toLongLong() == b.toLongLong();
 }
 
 struct EmployeeChange
