@@ -61,6 +61,40 @@ struct Change
     int birthMonth = 0;
 };
 
+qint64 normalizeWages(SqliteConnection &db)
+{
+    QStringList wageTypes;
+    {
+        SqliteStatement types(db, QStringLiteral("SELECT DISTINCT PayType FROM Wages"));
+        while (types.step())
+            wageTypes.append(text(types, 0));
+    }
+    qint64 written = 0;
+    SqliteStatement wages(db, QStringLiteral("UPDATE Wages SET PayType = ? WHERE PayType IS ?"));
+    for (const QString &type : wageTypes) {
+        const QString normal = employees::normalizedPayType(type);
+        if (normal == type)
+            continue;
+        wages.bindText(1, normal);
+        bindText(wages, 2, type);
+        wages.step();
+        written += sqlite3_changes(db.handle());
+        wages.reset();
+    }
+    return written;
+}
+
+bool ensureMainLocation(SqliteConnection &db, bool gotMain)
+{
+    SqliteStatement location(
+        db, gotMain ? QStringLiteral("SELECT 1 FROM Locations WHERE LocationName = 'Main Location'")
+                    : QStringLiteral("SELECT 1 FROM Locations LIMIT 1"));
+    if (location.step())
+        return false;
+    db.exec("INSERT INTO Locations (LocationName, LocationID) VALUES ('Main Location', '0001')");
+    return true;
+}
+
 qint64 pass(SqliteConnection &db)
 {
     SqliteStatement read(
@@ -113,29 +147,8 @@ qint64 pass(SqliteConnection &db)
         write.step();
         write.reset();
     }
-    qint64 written = qint64(changes.size());
-    QStringList wageTypes;
-    {
-        SqliteStatement types(db, QStringLiteral("SELECT DISTINCT PayType FROM Wages"));
-        while (types.step())
-            wageTypes.append(text(types, 0));
-    }
-    SqliteStatement wages(db, QStringLiteral("UPDATE Wages SET PayType = ? WHERE PayType IS ?"));
-    for (const QString &type : wageTypes) {
-        const QString normal = employees::normalizedPayType(type);
-        if (normal == type)
-            continue;
-        wages.bindText(1, normal);
-        bindText(wages, 2, type);
-        wages.step();
-        written += sqlite3_changes(db.handle());
-        wages.reset();
-    }
-    SqliteStatement location(
-        db, gotMain ? QStringLiteral("SELECT 1 FROM Locations WHERE LocationName = 'Main Location'")
-                    : QStringLiteral("SELECT 1 FROM Locations LIMIT 1"));
-    if (!location.step())
-        db.exec("INSERT INTO Locations (LocationName, LocationID) VALUES ('Main Location', '0001')");
+    const qint64 written = qint64(changes.size()) + normalizeWages(db);
+    ensureMainLocation(db, gotMain);
     return written;
 }
 
@@ -149,9 +162,10 @@ qint64 deleteEmployee(SqliteConnection &db, const QString &ssn)
     return 1;
 }
 
-qint64 leaveTallies(SqliteConnection &db)
+const char *const kLeaveTypes[] = {"Vacation", "Sick", "Personal", "Other"};
+
+QHash<QByteArray, std::array<double, 4>> leaveHours(SqliteConnection &db)
 {
-    static const char *const types[] = {"Vacation", "Sick", "Personal", "Other"};
     QHash<QByteArray, std::array<double, 4>> hours;
     {
         SqliteStatement sums(db, QStringLiteral("SELECT SSN, LeaveType, SUM(Amount) FROM LeaveDetails WHERE "
@@ -164,13 +178,19 @@ qint64 leaveTallies(SqliteConnection &db)
             if (it == hours.end())
                 it = hours.insert(ssn, {});
             for (int t = 0; t < 4; ++t) {
-                if (type == types[t])
+                if (type == kLeaveTypes[t])
                     (*it)[size_t(t)] = sqlite3_column_double(sums.handle(), 2);
             }
         }
     }
+    return hours;
+}
+
+qint64 leaveTallies(SqliteConnection &db)
+{
+    const QHash<QByteArray, std::array<double, 4>> hours = leaveHours(db);
     QStringList columns;
-    for (const char *t : types) {
+    for (const char *t : kLeaveTypes) {
         const QString type = QLatin1String(t);
         columns << QStringLiteral("Begin") + type << type + QStringLiteral("CarryOver")
                 << QStringLiteral("Earn") + type << QStringLiteral("Use") + type

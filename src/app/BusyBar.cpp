@@ -345,8 +345,15 @@ void BusyBar::stepProcess()
     case Process::FillLeft:
     case Process::FillRight:
     case Process::FillBounce:
-        break;
+        stepFill();
+        return;
     }
+}
+
+void BusyBar::stepFill()
+{
+    const int last = m_barCount - 1;
+    int &p = m_position;
     setBar(p, m_lit);
     const bool leftward = m_process == Process::FillRight || (m_process == Process::FillBounce && !m_forward);
     p += leftward ? -1 : 1;

@@ -136,6 +136,7 @@ private:
     void setUpProcess();
     void resetProcess();
     void stepProcess();
+    void stepFill();
     void stepCaption();
     void changed();
     static QColor graded(const QColor &from, const QColor &to, double fraction);
