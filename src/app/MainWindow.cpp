@@ -255,17 +255,19 @@ void MainWindow::openEmployeeList()
         updateCaption();
         restoreFilter(ini);
     });
-    // Counting every employee waits until the list is on the screen, which needs only its first rows; until
-    // then the list counts as not empty (employee count -1).
+    // Counting every employee and the calculated-fields pass wait until the list is on the screen, which
+    // needs only its first rows; until then the list counts as not empty (employee count -1).
     const data::Query *q = dm ? dm->qEmployee : nullptr;
     if (q && q->isActive() && !q->isEmpty()) {
         m_context.setCounts(-1, -1);
         new AfterFirstPaint(employeeGrid()->viewport(), [this] {
+            updateCalculatedFields(true);
             recountEmployees();
             updateStates();
             updateMenuStates();
         });
     } else {
+        updateCalculatedFields(true);
         recountEmployees();
     }
     m_ui->pnlEmployeeList->open();

@@ -65,6 +65,13 @@ public:
     void switchDatabase(const QString &alias);
     void clearFilter();
     void refresh();
+    // Deletes the current employee with every row of it, after the user confirms.
+    void deleteEmployee();
+    // The calculated-fields pass over every employee; `silent` leaves out the closing message (at start,
+    // after an import, after emptying tables). Returns whether it completed.
+    bool updateCalculatedFields(bool silent);
+    // Recalculates every employee's leave balances under the progress window.
+    void updateLeaveTallies();
 
     security::UserSecurity *userSecurity() const override;
     void userLabelsChanged() override;
@@ -119,6 +126,14 @@ private:
     void markDatabaseNodes();
     // The employee editor commands (MainWindowEditorCommands.cpp).
     void bindEditorCommands();
+
+    // Commands on the records and the program's own windows (MainWindowRecords.cpp), and the commands whose
+    // windows are still to come (MainWindowPending.cpp).
+    void bindRecordCommands();
+    void openForms();
+    void showAbout();
+    void bindPendingWindows();
+    void openPendingWindow(const QString &command);
 
     // The explorer tree (MainWindowExplorer.cpp).
     void createExplorerNodes();

@@ -1,5 +1,5 @@
 // The main window's own commands: the database switch, refresh, clear filter, the view toggles, help and
-// the hand-offs to the security layer. Commands whose windows are not built yet do nothing.
+// the hand-offs to the security layer.
 #include "app/MainWindow.h"
 
 #include "ui_CurrentEmployeePanel.h"
@@ -72,6 +72,8 @@ void MainWindow::bindCommands()
     on("mnuGotoColumn",
        [this] { toggleView(action(QStringLiteral("mnuGotoColumn")), m_ui->pnlEmployeeList->columnView()); });
     on("mnuExplorer", &MainWindow::toggleExplorer);
+    bindRecordCommands();
+    bindPendingWindows();
     // A pop-up item runs its main-menu twin.
     for (QAction *pop : findChildren<QAction *>()) {
         const QString name = pop->objectName();

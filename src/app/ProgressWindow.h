@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QProgressBar;
+
+namespace Ui {
+class ProgressWindow;
+}
+
+namespace kodal::app {
+
+class BusyBar;
+
+// The progress window of the batch jobs (component frmProgressBar): a label and a bar that stand on the
+// screen while a job walks every employee on the user-interface thread. It has no close box: the job ends
+// it. The busy-indicator bar it carries sits on a hidden panel and is never animated.
+class ProgressWindow : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProgressWindow)
+
+public:
+    explicit ProgressWindow(QWidget *parent = nullptr);
+    ~ProgressWindow() override;
+
+    // Shows the window without making it modal and paints it at once, before the job keeps the thread.
+    void showPainted();
+    // Before row `row` (1 for the first) of `rows` is worked on: the bar's maximum is the row count and it
+    // stands at `row`. The bar is painted again only when it has moved by a visible step.
+    void advance(int row, int rows);
+
+    QProgressBar *progressBar() const;
+    BusyBar *busyBar() const;
+
+    // Runs one job with a new progress window on the screen, captioned `caption`, and frees the window
+    // however the job ends; an exception of the job goes on to the caller.
+    static void run(const QString &caption, const std::function<void(ProgressWindow &window)> &job);
+
+private:
+    std::unique_ptr<Ui::ProgressWindow> m_ui;
+    int m_paintedAt = -1; // the bar's last painted step, in thousandths
+};
+
+} // namespace kodal::app

@@ -1,0 +1,121 @@
+// The progress window: its form, its bar stepped once per row, and the window freed however its job ends.
+#include "app/BusyBar.h"
+#include "app/ProgressWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+
+#include <stdexcept>
+
+using kodal::app::BusyBar;
+using kodal::app::ProgressWindow;
+
+namespace {
+
+int progressWindowsAround()
+{
+    int n = 0;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<const ProgressWindow *>(w) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestProgressWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void form();
+    void busyBarHiddenAndStill();
+    void barStandsAtEachRow_data();
+    void barStandsAtEachRow();
+    void runShowsTheWindowForTheJob();
+    void windowFreedWhenTheJobThrows();
+};
+
+void TestProgressWindow::form()
+{
+    ProgressWindow window;
+    QCOMPARE(window.objectName(), QStringLiteral("frmProgressBar"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Leave Tallies"));
+    QCOMPARE(window.size(), QSize(265, 90));
+    QVERIFY(!window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblProgressMsg"))->text(),
+             QStringLiteral("Please wait while files are being updated..."));
+    QCOMPARE(window.progressBar()->objectName(), QStringLiteral("ProgressBar1"));
+    QCOMPARE(window.progressBar()->value(), 0);
+}
+
+void TestProgressWindow::busyBarHiddenAndStill()
+{
+    ProgressWindow window;
+    window.showPainted();
+    BusyBar *bar = window.busyBar();
+    QCOMPARE(bar->objectName(), QStringLiteral("DistractBar1"));
+    QVERIFY(!window.findChild<QWidget *>(QStringLiteral("pnlDistractBar"))->isVisible());
+    QVERIFY(!bar->isAnimated());
+    QCOMPARE(bar->barCount(), 20);
+    QCOMPARE(bar->barSpacing(), 1);
+    QCOMPARE(bar->interval(), 200);
+    QCOMPARE(bar->process(), BusyBar::Process::FillLeft);
+    QCOMPARE(bar->lineColor(), QColor(128, 128, 128));
+    QCOMPARE(bar->backgroundColor(), window.palette().color(QPalette::Window));
+    QCOMPARE(bar->barColorOff(), window.palette().color(QPalette::Window));
+}
+
+void TestProgressWindow::barStandsAtEachRow_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one") << 1;
+    QTest::newRow("a few") << 7;
+    QTest::newRow("more than the bar's steps") << 2500;
+}
+
+void TestProgressWindow::barStandsAtEachRow()
+{
+    QFETCH(int, rows);
+    ProgressWindow window;
+    window.showPainted();
+    for (int row = 1; row <= rows; ++row) {
+        window.advance(row, rows);
+        QCOMPARE(window.progressBar()->maximum(), rows);
+        QCOMPARE(window.progressBar()->value(), row);
+    }
+}
+
+void TestProgressWindow::runShowsTheWindowForTheJob()
+{
+    QPointer<ProgressWindow> seen;
+    bool shown = false;
+    QString caption;
+    ProgressWindow::run(QStringLiteral("Update Wages Table"), [&](ProgressWindow &window) {
+        seen = &window;
+        shown = window.isVisible();
+        caption = window.windowTitle();
+    });
+    QVERIFY(shown);
+    QCOMPARE(caption, QStringLiteral("Update Wages Table"));
+    QVERIFY(seen.isNull());
+    QCOMPARE(progressWindowsAround(), 0);
+}
+
+void TestProgressWindow::windowFreedWhenTheJobThrows()
+{
+    QPointer<ProgressWindow> seen;
+    QVERIFY_THROWS_EXCEPTION(
+        std::runtime_error, ProgressWindow::run(QStringLiteral("Leave Tallies"), [&](ProgressWindow &window) {
+            seen = &window;
+            window.advance(1, 2);
+            throw std::runtime_error("the job failed");
+        }));
+    QVERIFY(seen.isNull());
+    QCOMPARE(progressWindowsAround(), 0);
+}
+
+QTEST_MAIN(TestProgressWindow)
+#include "tst_progresswindow.moc"
