@@ -29,7 +29,6 @@ void MainWindow::bindRecordCommands()
     };
     on("mnuDelete", &MainWindow::deleteEmployee);
     on("mnuUpdateCalculatedFields", [this] { updateCalculatedFields(false); });
-    on("mnuUpdateLeaveTallies", &MainWindow::updateLeaveTallies);
     on("mnuForms", &MainWindow::openForms);
     on("mnuAbout", &MainWindow::showAbout);
     on("mnuWebPage", &MainWindow::showAbout);

@@ -192,7 +192,6 @@ void MenuStates::applyDataRules()
     action("mnuClearFilter")->setEnabled(action("tbClearFilter")->isEnabled());
     action("mnuEmptyTables")->setEnabled(!samples);
     action("mnuUpdateCalculatedFields")->setEnabled(employees);
-    action("mnuUpdateLeaveTallies")->setEnabled(employees);
     action("mnuRefreshData")->setEnabled(employees);
     action("smnuTraining")->setEnabled(hasRows(dm->tTraining));
 }

@@ -313,9 +313,7 @@ void TestMainCommands::leaveTallies()
     dm()->tTallies->refresh();
     ShownWindows shown;
 
-    QAction *command = m_window->action(QStringLiteral("mnuUpdateLeaveTallies"));
-    QVERIFY(command->isEnabled());
-    command->trigger();
+    m_window->updateLeaveTallies();
 
     QCOMPARE(shown.captions, QStringList{QStringLiteral("Leave Tallies")});
     QCOMPARE(dm()->tTallies->fieldByName(u"UseSick")->asFloat(), 4.0);
@@ -336,7 +334,7 @@ void TestMainCommands::leaveTalliesFailure()
                                                       "BEGIN SELECT RAISE(ABORT, 'refused here'); END"));
     dm()->tTallies->refresh();
 
-    m_window->action(QStringLiteral("mnuUpdateLeaveTallies"))->trigger();
+    m_window->updateLeaveTallies();
 
     QCOMPARE(Messages::shown().size(), 1);
     QVERIFY(Messages::shown().first().text.contains(QStringLiteral("refused here")));
