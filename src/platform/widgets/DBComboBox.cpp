@@ -30,6 +30,10 @@ bool isListMoveKey(const QKeyEvent *event)
 DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), BoundControl(this)
 {
     setEditable(true);
+    // The layout gives the box its width. Sizing it to its contents would measure every item of its list,
+    // which for a pick list or the employee list costs more than the rest of the form.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
     // The box completes by its own rule, and never adds what was typed to its list.
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);

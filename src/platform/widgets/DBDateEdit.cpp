@@ -4,6 +4,7 @@
 #include "platform/system/Clock.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/FieldLink.h"
+#include "platform/widgets/StyleIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +34,7 @@ bool isDateChar(QChar c)
 DBDateEdit::DBDateEdit(QWidget *parent) : QLineEdit(parent), BoundControl(this)
 {
     setMaxLength(10);
-    m_dropDown = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_dropDown = addAction(standardIcon(*this, QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     m_dropDown->setToolTip(QStringLiteral("Calendar"));
     connect(m_dropDown, &QAction::triggered, this, &DBDateEdit::showCalendar);
     connect(link(), &FieldLink::dataChanged, this, &DBDateEdit::showFieldValue);

@@ -3,6 +3,7 @@
 #include "platform/data/Field.h"
 #include "platform/widgets/FieldLink.h"
 #include "platform/widgets/MemoEditorDialog.h"
+#include "platform/widgets/StyleIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,7 @@ DBMemo::DBMemo(QWidget *parent) : QLineEdit(parent), BoundControl(this)
 {
     setReadOnly(true);
     QAction *open =
-        addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+        addAction(standardIcon(*this, QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
     open->setToolTip(QStringLiteral("Edit the text"));
     connect(open, &QAction::triggered, this, &DBMemo::openEditor);
     connect(link(), &FieldLink::dataChanged, this, &DBMemo::showFieldValue);
