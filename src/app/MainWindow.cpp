@@ -81,6 +81,7 @@ MainWindow::MainWindow(ApplicationContext &context, QWidget *parent)
     setupForm();
     m_menuStates->registerCommands();
     bindCommands();
+    bindWizardCommands();
     m_context.setMainWindow(this);
     m_context.setCommands(this);
 }

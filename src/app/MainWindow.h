@@ -68,6 +68,7 @@ public:
 
     security::UserSecurity *userSecurity() const override;
     void userLabelsChanged() override;
+    bool hireApplicant(applicants::ApplicantDataModule &applicants) override;
     EmployeeListPanel *employeeList() const;
     widgets::DataGrid *employeeGrid() const;
     QAction *action(const QString &name) const;
@@ -114,6 +115,10 @@ private:
     void changePassword();
     void markDatabaseNodes();
 
+    // The New Employee Wizard (MainWindowWizardCommands.cpp).
+    void bindWizardCommands();
+    void addEmployee(applicants::ApplicantDataModule *hireFrom);
+
     // The explorer tree (MainWindowExplorer.cpp).
     void createExplorerNodes();
     void runExplorerNode(QTreeWidgetItem *item);
@@ -132,6 +137,7 @@ private:
     int m_reloginHandler = 0; // the login handler that answers with the remembered login
     bool m_shown = false;
     bool m_stateSaved = false;
+    applicants::ApplicantDataModule *m_hireFrom = nullptr; // the applicants being hired from, during a hire
 };
 
 } // namespace kodal::app

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace kodal::applicants {
+class ApplicantDataModule;
+}
 namespace kodal::security {
 class UserSecurity;
 }
@@ -17,6 +20,9 @@ public:
     virtual security::UserSecurity *userSecurity() const = 0;
     // User labels were renamed and saved: the employee query's display labels and the list's headings follow.
     virtual void userLabelsChanged() = 0;
+    // Hires the current applicant of `applicants` through the New Employee Wizard, as its command does, with
+    // the applicant's entries and education. True once the employee has been saved.
+    virtual bool hireApplicant(applicants::ApplicantDataModule &applicants) = 0;
 };
 
 } // namespace kodal::forms
