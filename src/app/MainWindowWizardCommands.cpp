@@ -45,6 +45,9 @@ void MainWindow::addEmployee(applicants::ApplicantDataModule *hireFrom)
         // A switch that failed has said why; the samples stay closed to additions.
         if (dm->Database1->aliasName() != kUserAlias)
             return;
+        // The applicant being hired was one of the samples, whose tables the switch has closed: the
+        // user's own database gets a plain new employee, and the hire is not counted as done.
+        hireFrom = nullptr;
     }
     {
         employees::NewEmployeeWizard wizard(*dm, this, hireFrom, this);

@@ -72,13 +72,24 @@ WizardBase::WizardBase(QWidget *parent) : QDialog(parent)
     setModal(true);
     widgets::FormNavigator::install(this);
     // The control last entered gets the focus back after Help and after "No" to the close question.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_focusFollower = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (now && isAncestorOf(now) && !qobject_cast<QPushButton *>(now))
             m_remembered = now;
+        // A pick-list box hands its new value on only once the focus has settled, perhaps back in the box
+        // after "No" to the close question: whether the user left it for Cancel or Help is noted now.
+        const auto isSkip = [this](const QWidget *w) { return w && (w == m_cancel || w == m_help); };
+        if (isSkip(now) && old && isAncestorOf(old))
+            m_leftForSkip = focusTarget(old);
+        else if (!isSkip(now) && !isSkip(old))
+            m_leftForSkip = nullptr;
     });
 }
 
-WizardBase::~WizardBase() = default;
+WizardBase::~WizardBase()
+{
+    // The controls go after this part of the window: the focus moving off them is no longer followed.
+    disconnect(m_focusFollower);
+}
 
 template <class T> T *WizardBase::part(const char *name, QStringList &faults)
 {
@@ -172,7 +183,9 @@ void WizardBase::connectEntries()
         if (!listsPickList(box))
             continue;
         connect(box, &widgets::DBLookupCombo::newValueTyped, this, [this, box](const QString &text) {
-            if (!isLeaving())
+            const bool leftForSkip = m_leftForSkip == box;
+            m_leftForSkip = nullptr;
+            if (!leftForSkip && !isLeaving())
                 addLookupItem(box, lookupTable(), text);
         });
         box->installEventFilter(this);

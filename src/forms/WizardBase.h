@@ -145,7 +145,9 @@ private:
     QCheckBox *m_addAnother = nullptr;
     QWidget *m_finished = nullptr;
     MainCommands *m_commands = nullptr;
+    QMetaObject::Connection m_focusFollower;
     QPointer<QWidget> m_remembered;
+    QPointer<QWidget> m_leftForSkip; // the entry the user left for Cancel or Help
     bool m_loading = true;
     bool m_started = false;
     bool m_focusNextAfterBack = true;

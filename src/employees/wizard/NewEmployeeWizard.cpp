@@ -169,8 +169,10 @@ void NewEmployeeWizard::rememberEntries()
 
 void NewEmployeeWizard::copyApplicant()
 {
-    Dataset &applicant = *m_hireFrom->tApplicants;
-    openIfClosed(applicant);
+    // The applicant is the one the tracker shows: a closed table has none.
+    const Dataset &applicant = *m_hireFrom->tApplicants;
+    if (!applicant.isActive() || applicant.isEmpty())
+        return;
     for (const auto &[from, to] : kApplicantColumns)
         field(*m_module.qEmployee, to).setValue(field(applicant, from).value());
 }
@@ -269,7 +271,10 @@ void NewEmployeeWizard::copyEducation()
 {
     Dataset &from = *m_hireFrom->tEducation;
     data::Table &to = *m_module.tEducation;
-    openIfClosed(from);
+    // Closed, the table would show no applicant's rows at all: the hire is not done without them.
+    if (!from.isActive())
+        throw data::DatabaseError(data::DatabaseError::Kind::General,
+                                  QStringLiteral("The applicant's education cannot be read."));
     openIfClosed(to);
     for (from.first(); !from.eof(); from.next()) {
         to.append();

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace kodal;
 using kodal::employees::NewEmployeeWizard;
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void hireDateSetsSeniority_data();
     void hireDateSetsSeniority();
     void addAnotherRemembersEntries();
+    void leavingThroughCancel_data();
+    void leavingThroughCancel();
 
 private:
     void open(applicants::ApplicantDataModule *hireFrom = nullptr);
@@ -448,6 +451,54 @@ void TestNewEmployeeWizard::addAnotherRemembersEntries()
     QCOMPARE(m_module->qEmployee->fieldByName(u"HireDate")->value().toDate(), kToday);
     QVERIFY(w<QCheckBox>("chkAddAnotherRecord")->isChecked());
     QVERIFY(!m_wizard->nextButton()->isEnabled());
+}
+
+void TestNewEmployeeWizard::leavingThroughCancel_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("throughCancel");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("cities");
+    const QString question = QStringLiteral("Cancel New Record?");
+    QTest::newRow("bad date left for another entry")
+        << "DOB"
+        << "2/30/2001" << false << QStringList{QStringLiteral("2/30/2001 is not a valid date.")} << 0;
+    QTest::newRow("bad date left through Cancel") << "DOB"
+                                                  << "2/30/2001" << true << QStringList{question} << 0;
+    QTest::newRow("new city left for another entry") << "City"
+                                                     << "Gotham" << false << QStringList{} << 1;
+    QTest::newRow("new city left through Cancel") << "City"
+                                                  << "Gotham" << true << QStringList{question} << 0;
+}
+
+void TestNewEmployeeWizard::leavingThroughCancel()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, text);
+    QFETCH(bool, throughCancel);
+    open();
+    w<widgets::PageControl>("nbkNewEmployee")
+        ->setCurrentPage(w(entry == QLatin1String("DOB") ? "tsPersonalInfo" : "tsAddressInfo"));
+    type(w(qPrintable(entry)), text);
+    Messages::queueAnswers({MessageButton::No});
+    if (throughCancel)
+        QTest::mouseClick(m_wizard->cancelButton(), Qt::LeftButton);
+    else
+        w(entry == QLatin1String("DOB") ? "Gender" : "Country")->setFocus();
+    // A new pick-list value is handed on once the focus has settled, through the event loop.
+    bool settled = false;
+    QTimer::singleShot(0, m_wizard.get(), [&settled] { settled = true; });
+    QTRY_VERIFY(settled);
+    QStringList shown;
+    for (const Messages::Shown &message : Messages::shown())
+        shown.append(message.text);
+    QTEST(shown, "messages");
+    QTEST(
+        stored(QStringLiteral("SELECT COUNT(*) FROM Lookups WHERE ItemLink = 'City' AND ItemName = 'Gotham'"))
+            .toInt(),
+        "cities");
+    QVERIFY(m_wizard->isVisible());
 }
 
 QTEST_MAIN(TestNewEmployeeWizard)
