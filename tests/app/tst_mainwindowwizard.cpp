@@ -34,6 +34,7 @@ private Q_SLOTS:
     void listShowsTheNewEmployee();
     void hireReportsTheSavedEmployee_data();
     void hireReportsTheSavedEmployee();
+    void hireFromTheSamplesIsNotCarriedOver();
 
 private:
     // Fills the wizard's mandatory entries as a user does and presses Finished.
@@ -193,6 +194,37 @@ void TestMainWindowWizard::hireReportsTheSavedEmployee()
     QCOMPARE(m_window->hireApplicant(applicants), finish);
     QVERIFY(!m_window->context().hireInProgress());
     QCOMPARE(m_window->context().employeeCount(), finish ? 6 : 5);
+}
+
+void TestMainWindowWizard::hireFromTheSamplesIsNotCarriedOver()
+{
+    {
+        // An applicant of the user's own, who must not stand in for the one being hired.
+        auto db = m_env->openDatabase();
+        data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO ApplicantsPerInfo (SSN, ApplyDate, LastName, "
+                                                   "FirstName) VALUES ('888-00-1234', '2024-04-01', 'Other', "
+                                                   "'Olga')"));
+    }
+    m_window = test::startMainWindow(QStringLiteral("gadwil"), true);
+    QVERIFY(m_window);
+    data::Database &samples = *m_window->context().dataModule()->Database1;
+    data::SqlCommand::exec(samples,
+                           QStringLiteral("INSERT INTO ApplicantsPerInfo (SSN, ApplyDate, LastName, "
+                                          "FirstName) VALUES ('777-00-1234', '2024-04-01', 'Hale', 'Ira')"));
+    applicants::ApplicantDataModule applicants(samples);
+    applicants.openAllDatasets();
+    QVERIFY(!applicants.tApplicants->isEmpty());
+    // OK to the offer to switch; the switch closes the samples' applicants, so the user's database gets a
+    // plain new employee, not one copied from an applicant no longer shown.
+    Messages::queueAnswers({MessageButton::Ok, MessageButton::Yes});
+    QString lastName = QStringLiteral("<not shown>");
+    ModalDriver::next([&lastName](QDialog *wizard) {
+        lastName = wizard->findChild<QLineEdit *>(QStringLiteral("LastName"))->text();
+        wizard->close();
+    });
+    QVERIFY(!m_window->hireApplicant(applicants));
+    QCOMPARE(alias(), QStringLiteral("Kodal"));
+    QCOMPARE(lastName, QString());
 }
 
 QTEST_MAIN(TestMainWindowWizard)
