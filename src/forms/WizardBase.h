@@ -125,6 +125,7 @@ private:
     template <class T> T *part(const char *name, QStringList &faults);
     void adoptPages();
     void connectEntries();
+    void followFocus(QWidget *old, QWidget *now);
     void entryChanged(QWidget *entry);
     bool leaveEntry();
     void finish();
