@@ -42,6 +42,7 @@ private Q_SLOTS:
     void closeQuestion_data();
     void closeQuestion();
     void enterOnNextStepsOnce();
+    void helpGivesTheFocusBack();
     void formWithoutItsPartsRefused();
 
 private:
@@ -350,6 +351,17 @@ void TestWizardBase::enterOnNextStepsOnce()
     // One step, and the focus stays on the new page's first entry.
     QCOMPARE(m_ui->nbkMain->currentPage(), m_ui->tsContactInfo);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_ui->ContactName));
+}
+
+void TestWizardBase::helpGivesTheFocusBack()
+{
+    fillFirstPage();
+    QTest::mouseClick(m_ui->HelpBtn, Qt::LeftButton);
+    // No help file in a test's program directory: the user is told so, then carries on where he was.
+    QCOMPARE(Messages::shown().size(), 1);
+    QVERIFY(Messages::shown().first().text.contains(QStringLiteral("help file")));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_ui->LocationID));
+    QCOMPARE(locations().state(), data::Dataset::State::Insert);
 }
 
 void TestWizardBase::formWithoutItsPartsRefused()
