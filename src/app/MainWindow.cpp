@@ -82,6 +82,7 @@ MainWindow::MainWindow(ApplicationContext &context, QWidget *parent)
     m_menuStates->registerCommands();
     bindCommands();
     bindEditorCommands();
+    bindWizardCommands();
     m_context.setMainWindow(this);
     m_context.setCommands(this);
 }

@@ -79,6 +79,7 @@ public:
     void runCommand(const QString &name) override;
     // Opens the employee editor modally on a main tab and sub-page (objectNames; an empty sub-page for none).
     void openEmployeeEditor(const QString &tab, const QString &subPage);
+    bool hireApplicant(applicants::ApplicantDataModule &applicants) override;
     EmployeeListPanel *employeeList() const;
     widgets::DataGrid *employeeGrid() const;
     QAction *action(const QString &name) const;
@@ -135,6 +136,10 @@ private:
     void bindPendingWindows();
     void openPendingWindow(const QString &command);
 
+    // The New Employee Wizard (MainWindowWizardCommands.cpp).
+    void bindWizardCommands();
+    void addEmployee(applicants::ApplicantDataModule *hireFrom);
+
     // The explorer tree (MainWindowExplorer.cpp).
     void createExplorerNodes();
     void runExplorerNode(QTreeWidgetItem *item);
@@ -153,6 +158,7 @@ private:
     int m_reloginHandler = 0; // the login handler that answers with the remembered login
     bool m_shown = false;
     bool m_stateSaved = false;
+    applicants::ApplicantDataModule *m_hireFrom = nullptr; // the applicants being hired from, during a hire
 };
 
 } // namespace kodal::app

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+namespace kodal::applicants {
+class ApplicantDataModule;
+}
 namespace kodal::security {
 class UserSecurity;
 }
@@ -24,6 +27,9 @@ public:
     virtual bool isCommandAvailable(const QString &name) const = 0;
     // Runs the command as its menu item would, when it is available; nothing otherwise.
     virtual void runCommand(const QString &name) = 0;
+    // Hires the current applicant of `applicants` through the New Employee Wizard, as its command does, with
+    // the applicant's entries and education. True once the employee has been saved.
+    virtual bool hireApplicant(applicants::ApplicantDataModule &applicants) = 0;
 };
 
 } // namespace kodal::forms

@@ -38,6 +38,7 @@ public:
     void userLabelsChanged() override {}
     bool isCommandAvailable(const QString &name) const override { return !unavailable.contains(name); }
     void runCommand(const QString &name) override { ran.append(name); }
+    bool hireApplicant(applicants::ApplicantDataModule &) override { return false; }
 
     QSet<QString> unavailable;
     QStringList ran;
