@@ -134,6 +134,10 @@ private:
     void showAbout();
     void bindPendingWindows();
     void openPendingWindow(const QString &command);
+    // The leave settings and the year-end leave reset (MainWindowLeave.cpp).
+    void bindLeaveCommands();
+    void openLeaveSettings();
+    void openResetLeave();
 
     // The explorer tree (MainWindowExplorer.cpp).
     void createExplorerNodes();
