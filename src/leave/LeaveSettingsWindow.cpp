@@ -38,6 +38,8 @@ LeaveSettingsWindow::LeaveSettingsWindow(employees::EmployeeDataModule &module, 
         if (!ds->isActive())
             ds->open();
     }
+    // The rules' hours show two decimals, as the balances do.
+    m_module.setDisplayFormats(*m_module.tLeaveRules);
     widgets::FormBinder(m_module).bind(*this);
     // Another employee, or none, changes what the General page may edit.
     connect(&m_module, &employees::EmployeeDataModule::employeeStateChanged, this,
