@@ -116,15 +116,7 @@ void LeaveSettingsWindow::apply()
 
 bool LeaveSettingsWindow::applyBalances()
 {
-    data::Dataset &balances = *m_module.tTallies;
-    data::Dataset *employees = m_module.qEmployee;
-    if (balances.state() == data::Dataset::State::Insert &&
-        (!employees->isActive() || employees->isEmpty())) {
-        // A row for nobody: there is nothing to store.
-        balances.cancel();
-        return true;
-    }
-    if (!applyDataset(balances))
+    if (!applyDataset(*m_module.tTallies))
         return false;
     const bool done = widgets::reportErrors(this, [this] { forms::recalculateLeaveBalances(m_module); });
     updateStates();
