@@ -22,6 +22,10 @@ QString taskName(CommandTask task)
         return QStringLiteral("delete");
     case CommandTask::Leave:
         return QStringLiteral("leave");
+    case CommandTask::LeaveRebuild:
+        return QStringLiteral("leave-rebuild");
+    case CommandTask::LeaveReset:
+        return QStringLiteral("leave-reset");
     }
     return {};
 }
@@ -37,6 +41,10 @@ QString taskLabel(CommandTask task)
         return QStringLiteral("(c) delete one employee");
     case CommandTask::Leave:
         return QStringLiteral("(d) leave tallies of everyone");
+    case CommandTask::LeaveRebuild:
+        return QStringLiteral("(e) leave balances rebuilt from rules");
+    case CommandTask::LeaveReset:
+        return QStringLiteral("(f) year-end reset of all leave types");
     }
     return {};
 }
@@ -79,6 +87,13 @@ void prepareCopy(const QString &sourceFile, const QString &directory, CommandTas
     case CommandTask::Leave:
         db.exec("UPDATE Tallies SET UseVacation = -1");
         break;
+    case CommandTask::LeaveRebuild:
+        // Full-time employees of both pay types and hourly part-timers receive leave.
+        db.exec("UPDATE LeaveRules SET FTHourly = 1, FTSalaried = 1, PTHourly = 1, PTSalaried = 0, "
+                "BeginVacation = 40, EarnVacation = 80, MaxVacation = 40, BeginSick = 16, EarnSick = 40, "
+                "MaxSick = 80, EarnPersonal = 16, MaxPersonal = 0");
+        break;
+    case CommandTask::LeaveReset:
     case CommandTask::PassUnchanged:
     case CommandTask::Delete:
         break;

@@ -8,10 +8,11 @@
 namespace kodal::bench {
 
 // The measured commands, each over every employee of the database but Delete, which removes one.
-enum class CommandTask { PassUnchanged, PassChanged, Delete, Leave };
+enum class CommandTask { PassUnchanged, PassChanged, Delete, Leave, LeaveRebuild, LeaveReset };
 
 inline constexpr std::array kAllCommandTasks{CommandTask::PassUnchanged, CommandTask::PassChanged,
-                                             CommandTask::Delete, CommandTask::Leave};
+                                             CommandTask::Delete,        CommandTask::Leave,
+                                             CommandTask::LeaveRebuild,  CommandTask::LeaveReset};
 
 QString taskName(CommandTask task);
 QString taskLabel(CommandTask task);

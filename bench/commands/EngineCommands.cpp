@@ -4,6 +4,8 @@
 #include "employees/rules/CalculatedFields.h"
 #include "employees/rules/EmployeeDelete.h"
 #include "leave/LeaveRecalculation.h"
+#include "leave/LeaveReset.h"
+#include "leave/LeaveRules.h"
 #include "platform/data/Database.h"
 
 #include <QElapsedTimer>
@@ -61,6 +63,27 @@ TaskResult EngineCommands::run(CommandTask task, const QString &ssn)
         timer.start();
         result.rows = leave::recalculateLeaveTallies(dm);
         result.ms = elapsedMs(timer);
+        break;
+    }
+    case CommandTask::LeaveRebuild: {
+        // As Apply on the Advanced page: the rebuild, then the recalculation of everyone.
+        employees::EmployeeDataModule dm;
+        dm.openAllDatasets();
+        timer.start();
+        result.rows = leave::rebuildLeaveBalances(dm);
+        leave::recalculateLeaveTallies(dm);
+        result.ms = elapsedMs(timer);
+        break;
+    }
+    case CommandTask::LeaveReset: {
+        employees::EmployeeDataModule dm;
+        dm.openAllDatasets();
+        timer.start();
+        const leave::ResetResult reset =
+            leave::resetLeaveHistory(dm, {QStringLiteral("Vacation"), QStringLiteral("Sick"),
+                                          QStringLiteral("Personal"), QStringLiteral("Other")});
+        result.ms = elapsedMs(timer);
+        result.rows = reset.leaveRowsDeleted + reset.balancesReset;
         break;
     }
     }

@@ -237,6 +237,68 @@ qint64 leaveTallies(SqliteConnection &db)
     return qint64(changes.size());
 }
 
+const char *const kEligible = "FROM Employee E, LeaveRules L "
+                              "WHERE (E.EmployeeType = 'Full Time Regular' AND (E.PayType = 'Salaried' AND "
+                              "CAST(L.FTSalaried AS INTEGER) <> 0 "
+                              "OR E.PayType = 'Hourly' AND CAST(L.FTHourly AS INTEGER) <> 0)) "
+                              "OR (E.EmployeeType = 'Part Time Regular' AND (E.PayType = 'Salaried' AND "
+                              "CAST(L.PTSalaried AS INTEGER) <> 0 "
+                              "OR E.PayType = 'Hourly' AND CAST(L.PTHourly AS INTEGER) <> 0))";
+
+// The rebuild as Apply runs it: the balances of the eligible from the rules, then everyone recalculated.
+qint64 leaveRebuild(SqliteConnection &db)
+{
+    {
+        SqliteStatement any(db, QStringLiteral("SELECT EXISTS (SELECT 1 %1)").arg(QLatin1String(kEligible)));
+        if (!any.step() || sqlite3_column_int(any.handle(), 0) == 0)
+            return 0;
+    }
+    QStringList columns{QStringLiteral("SSN")};
+    QStringList values{QStringLiteral("E.SSN")};
+    for (const char *t : kLeaveTypes) {
+        const QString type = QLatin1String(t);
+        for (const QString &rule :
+             {QStringLiteral("Begin") + type, QStringLiteral("Earn") + type, QStringLiteral("Max") + type}) {
+            columns << rule;
+            values << QStringLiteral("COALESCE(L.%1, 0)").arg(rule);
+        }
+        columns << type + QStringLiteral("CarryOver") << QStringLiteral("Use") + type
+                << QStringLiteral("Cur") + type;
+        values << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0");
+    }
+    db.exec("DELETE FROM Tallies");
+    SqliteStatement insert(db, QStringLiteral("INSERT INTO Tallies (%1) SELECT %2 %3")
+                                   .arg(columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")),
+                                        QLatin1String(kEligible)));
+    insert.step();
+    const qint64 rows = sqlite3_changes(db.handle());
+    leaveTallies(db);
+    return rows;
+}
+
+qint64 leaveReset(SqliteConnection &db)
+{
+    SqliteStatement remove(db, QStringLiteral("DELETE FROM LeaveDetails WHERE LeaveType IN (?, ?, ?, ?)"));
+    for (int t = 0; t < 4; ++t)
+        sqlite3_bind_text(remove.handle(), t + 1, kLeaveTypes[t], -1, SQLITE_STATIC);
+    remove.step();
+    qint64 rows = sqlite3_changes(db.handle());
+    QStringList set;
+    for (const char *t : kLeaveTypes) {
+        const QString type = QLatin1String(t);
+        const QString capped = QStringLiteral("CASE WHEN Cur%1 IS NULL OR Max%1 IS NULL THEN NULL "
+                                              "WHEN Cur%1 > Max%1 THEN Max%1 ELSE Cur%1 END")
+                                   .arg(type);
+        set << QStringLiteral("%1CarryOver = %2").arg(type, capped)
+            << QStringLiteral("Cur%1 = %2 + Earn%1").arg(type, capped)
+            << QStringLiteral("Begin%1 = 0").arg(type) << QStringLiteral("Use%1 = 0").arg(type);
+    }
+    SqliteStatement update(db, QStringLiteral("UPDATE Tallies SET ") + set.join(QLatin1String(", ")));
+    update.step();
+    rows += sqlite3_changes(db.handle());
+    return rows;
+}
+
 } // namespace
 
 TaskResult SqliteCommands::run(const QString &file, CommandTask task, const QString &ssn)
@@ -256,6 +318,12 @@ TaskResult SqliteCommands::run(const QString &file, CommandTask task, const QStr
         break;
     case CommandTask::Leave:
         result.rows = leaveTallies(db);
+        break;
+    case CommandTask::LeaveRebuild:
+        result.rows = leaveRebuild(db);
+        break;
+    case CommandTask::LeaveReset:
+        result.rows = leaveReset(db);
         break;
     }
     db.exec("COMMIT");

@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption only(
         QStringLiteral("only"),
         QStringLiteral("Only these tasks, comma-separated (pass-same, pass-all, delete, "
-                       "leave)."),
+                       "leave, leave-rebuild, leave-reset)."),
         QStringLiteral("tasks"));
     parser.addOptions({employees, db, only});
     parser.process(app);

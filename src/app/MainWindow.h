@@ -135,6 +135,10 @@ private:
     void showAbout();
     void bindPendingWindows();
     void openPendingWindow(const QString &command);
+    // The leave settings and the year-end leave reset (MainWindowLeave.cpp).
+    void bindLeaveCommands();
+    void openLeaveSettings();
+    void openResetLeave();
 
     // The New Employee Wizard (MainWindowWizardCommands.cpp).
     void bindWizardCommands();

@@ -13,8 +13,6 @@ const char *const kPendingWindows[] = {
     "mnuApplicants",
     "mnuReports",
     "smnuCompanySetup",
-    "smnuLeaveSettings",
-    "smnuResetLeave",
     "smnuListsMaintenance",
     "mnuFilterData",
     "mnuImport",

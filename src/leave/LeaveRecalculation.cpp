@@ -1,6 +1,7 @@
 #include "leave/LeaveRecalculation.h"
 
 #include "employees/data/EmployeeDataModule.h"
+#include "leave/LeaveTypes.h"
 #include "platform/data/Database.h"
 #include "platform/data/PreparedStatement.h"
 #include "platform/data/RowReader.h"
@@ -15,9 +16,7 @@ namespace kodal::leave {
 
 namespace {
 
-constexpr int kTypes = 4;
-const std::array<QString, kTypes> kLeaveTypes = {QStringLiteral("Vacation"), QStringLiteral("Sick"),
-                                                 QStringLiteral("Personal"), QStringLiteral("Other")};
+constexpr int kTypes = int(kLeaveTypes.size());
 
 // The figures of one type as the Tallies columns name them.
 QStringList figureColumns(const QString &type)

@@ -1,0 +1,148 @@
+#include "leave/LeaveSettingsWindow.h"
+
+#include "ui_LeaveSettingsWindow.h"
+
+#include "employees/data/EmployeeDataModule.h"
+#include "forms/FormRoutines.h"
+#include "leave/LeaveRecalculation.h"
+#include "leave/LeaveRules.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/widgets/FormBinder.h"
+#include "platform/widgets/ReportErrors.h"
+
+#include <QShowEvent>
+#include <QStyle>
+
+namespace kodal::leave {
+
+namespace {
+
+constexpr QSize kWindowSize{544, 375};
+
+} // namespace
+
+LeaveSettingsWindow::LeaveSettingsWindow(employees::EmployeeDataModule &module, RecalculateAll recalculateAll,
+                                         QWidget *parent)
+    : forms::EditFormBase(parent), m_ui(std::make_unique<Ui::LeaveSettingsWindow>()), m_module(module),
+      m_recalculateAll(std::move(recalculateAll))
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmAdjustLeave"));
+    // The page control takes its pages in code: the form only creates them inside it.
+    for (QWidget *page : {m_ui->TabSheet1, m_ui->TabSheet2})
+        m_ui->nbkAdjustLeave->addPage(page, page->windowTitle());
+    setFixedSize(kWindowSize);
+    setUpNavigator();
+    for (data::Dataset *ds : editDatasets()) {
+        if (!ds->isActive())
+            ds->open();
+    }
+    // The rules' hours show two decimals, as the balances do.
+    m_module.setDisplayFormats(*m_module.tLeaveRules);
+    widgets::FormBinder(m_module).bind(*this);
+    // Another employee, or none, changes what the General page may edit.
+    connect(&m_module, &employees::EmployeeDataModule::employeeStateChanged, this,
+            [this] { updateStates(); });
+    connect(m_module.qEmployee, &data::Dataset::dataSetChanged, this, [this] { updateStates(); });
+    setUpForm();
+}
+
+LeaveSettingsWindow::~LeaveSettingsWindow() = default;
+
+void LeaveSettingsWindow::setUpNavigator()
+{
+    const struct
+    {
+        QToolButton *button;
+        QStyle::StandardPixmap icon;
+    } buttons[] = {{m_ui->nbFirst, QStyle::SP_MediaSkipBackward},
+                   {m_ui->nbPrior, QStyle::SP_MediaSeekBackward},
+                   {m_ui->nbNext, QStyle::SP_MediaSeekForward},
+                   {m_ui->nbLast, QStyle::SP_MediaSkipForward},
+                   {m_ui->nbRefresh, QStyle::SP_BrowserReload}};
+    for (const auto &b : buttons)
+        b.button->setIcon(style()->standardIcon(b.icon));
+    data::Dataset *employees = m_module.qEmployee;
+    const auto on = [this](QToolButton *button, std::function<void()> move) {
+        connect(button, &QToolButton::clicked, this, [this, move] { widgets::reportErrors(this, move); });
+    };
+    on(m_ui->nbFirst, [employees] { employees->first(); });
+    on(m_ui->nbPrior, [employees] { employees->prior(); });
+    on(m_ui->nbNext, [employees] { employees->next(); });
+    on(m_ui->nbLast, [employees] { employees->last(); });
+    on(m_ui->nbRefresh, [employees] { employees->refresh(); });
+}
+
+QList<data::Dataset *> LeaveSettingsWindow::editDatasets() const
+{
+    return {m_module.tTallies, m_module.tLeaveRules};
+}
+
+data::Database *LeaveSettingsWindow::database() const
+{
+    return m_module.Database1;
+}
+
+void LeaveSettingsWindow::updateStates(QObject *sender)
+{
+    EditFormBase::updateStates(sender);
+    if (!m_ui)
+        return;
+    const bool editing = isEditing();
+    m_ui->EmployeeList->setEnabled(!editing);
+    m_ui->Navigator->setEnabled(!editing);
+    data::Dataset *employees = m_module.qEmployee;
+    m_ui->pnlBalances->setEnabled(employees->isActive() && !employees->isEmpty());
+}
+
+void LeaveSettingsWindow::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        m_ui->nbkAdjustLeave->setCurrentIndex(0);
+    EditFormBase::showEvent(event);
+}
+
+void LeaveSettingsWindow::apply()
+{
+    setApplied(false);
+    if (m_module.tTallies->isEditing() && !applyBalances())
+        return;
+    if (m_module.tLeaveRules->isEditing() && !applyRules())
+        return;
+    setApplied(true);
+    updateStates();
+}
+
+bool LeaveSettingsWindow::applyBalances()
+{
+    if (!applyDataset(*m_module.tTallies))
+        return false;
+    const bool done = widgets::reportErrors(this, [this] { forms::recalculateLeaveBalances(m_module); });
+    updateStates();
+    return done;
+}
+
+bool LeaveSettingsWindow::applyRules()
+{
+    data::Dataset &rules = *m_module.tLeaveRules;
+    if (!widgets::reportErrors(this, [&rules] { setEligibilityFlags(rules); }) || !applyDataset(rules))
+        return false;
+    int rebuilt = 0;
+    {
+        const ui::WaitCursor wait;
+        if (!widgets::reportErrors(this, [&] { rebuilt = rebuildLeaveBalances(m_module); }))
+            return false;
+    }
+    updateStates();
+    if (rebuilt == 0)
+        return true;
+    ui::Messages::note(QStringLiteral("Kodal will now update your changes."), this);
+    if (m_recalculateAll)
+        m_recalculateAll();
+    else
+        widgets::reportErrors(this, [this] { recalculateLeaveTallies(m_module); });
+    return true;
+}
+
+} // namespace kodal::leave
