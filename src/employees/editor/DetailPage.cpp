@@ -40,7 +40,8 @@ bool DetailPage::checkAndPost(data::Table &table, QWidget *requiredOn, const Sec
                                   : QString();
     };
     telling.beep = true;
-    if (widgets::reportErrors(this, [&table] { table.post(); }, telling))
+    if (widgets::reportErrors(
+            this, [&table] { table.post(); }, telling))
         return true;
     if (section) {
         showEntryPage(*section);

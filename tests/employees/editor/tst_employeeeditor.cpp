@@ -5,12 +5,12 @@
 #include "employees/data/EmployeeDataModule.h"
 #include "employees/editor/EmployeeEditor.h"
 #include "forms/MainCommands.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
-#include "platform/data/DataSource.h"
-#include "platform/data/Field.h"
 #include "platform/widgets/BoundControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PageControl.h"
@@ -126,12 +126,13 @@ void TestEmployeeEditor::init()
                            "VALUES (?, 'Ames', 'Ann', 'Ames, Ann'), (?, 'Bell', 'Bo', "
                            "'Bell, Bo')"),
             {kAmes, kBell});
-        data::SqlCommand::exec(*db,
-                               QStringLiteral("INSERT INTO Reporting (SSN, ReportDate, ReportType, Reference, "
-                                              "ReportDescription, ReferenceDate) VALUES "
-                                              "(?, '2020-01-05', 'Memo', 'Desk', 'Late', '2020-01-04'), "
-                                              "(?, '2021-06-01', 'Award', 'Team', 'Sales', '2021-05-31')"),
-                               {kAmes, kAmes});
+        data::SqlCommand::exec(
+            *db,
+            QStringLiteral("INSERT INTO Reporting (SSN, ReportDate, ReportType, Reference, "
+                           "ReportDescription, ReferenceDate) VALUES "
+                           "(?, '2020-01-05', 'Memo', 'Desk', 'Late', '2020-01-04'), "
+                           "(?, '2021-06-01', 'Award', 'Team', 'Sales', '2021-05-31')"),
+            {kAmes, kAmes});
         data::SqlCommand::exec(
             *db, QStringLiteral("INSERT INTO Contacts (SSN, ContactName) VALUES (?, 'Kim')"), {kAmes});
         data::SqlCommand::exec(
