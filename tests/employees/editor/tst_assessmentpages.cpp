@@ -81,6 +81,7 @@ private Q_SLOTS:
     void employeeCarriesNewestRowAfterDelete_data();
     void employeeCarriesNewestRowAfterDelete();
     void organizationGridsFollowTheEdit();
+    void incentiveAmountShownAsMoney();
     void listBoxesStoreWholeValues_data();
     void listBoxesStoreWholeValues();
 
@@ -148,6 +149,7 @@ void TestAssessmentPages::init()
             "(?, '2024-05-01', '10:00:00', 'Clerk', 'Sales', 'Head Office')",
             {kAmes, kAmes});
         run("INSERT INTO Locations (LocationName) VALUES ('Depot'), ('Head Office')");
+        run("INSERT INTO Incentives (SSN, ReceiveDate, Amount) VALUES (?, '2025-01-08', 1000)", {kAmes});
     }
     m_module = std::make_unique<employees::EmployeeDataModule>();
     m_module->openAllDatasets();
@@ -463,6 +465,14 @@ void TestAssessmentPages::organizationGridsFollowTheEdit()
     QTest::mouseClick(widget<QAbstractButton>(QStringLiteral("CancelBtn")), Qt::LeftButton);
     QVERIFY(general->isEnabled());
     QVERIFY(additional->isEnabled());
+}
+
+void TestAssessmentPages::incentiveAmountShownAsMoney()
+{
+    openEditor(kAmes, placeOf(QStringLiteral("Incentives")));
+    QCOMPARE(
+        widget<widgets::DataGrid>(QStringLiteral("grdIncentives"))->model()->index(0, 1).data().toString(),
+        QStringLiteral("$1000.00"));
 }
 
 void TestAssessmentPages::listBoxesStoreWholeValues_data()
