@@ -80,6 +80,7 @@ private Q_SLOTS:
     void employeeCarriesNewestRowAfterApply();
     void employeeCarriesNewestRowAfterDelete_data();
     void employeeCarriesNewestRowAfterDelete();
+    void refusedDeleteKeepsTheEmployee();
     void organizationGridsFollowTheEdit();
     void incentiveAmountShownAsMoney();
     void listBoxesStoreWholeValues_data();
@@ -447,6 +448,25 @@ void TestAssessmentPages::employeeCarriesNewestRowAfterDelete()
     QVERIFY(!m_module->qEmployee->updatesPending());
     for (auto it = employee.cbegin(); it != employee.cend(); ++it)
         QCOMPARE(employeeValue(it.key()), it.value().toString());
+}
+
+void TestAssessmentPages::refusedDeleteKeepsTheEmployee()
+{
+    // The row goes, the employee's copy of the next one is refused: the deletion is rolled back with it.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Employee "
+                        "BEGIN SELECT RAISE(ABORT, 'Employee is locked by the test'); END"));
+    openEditor(kAmes, placeOf(QStringLiteral("Wages")));
+    auto *g = widget<widgets::DataGrid>(QStringLiteral("grdCompensation1"));
+    g->setFocus();
+    g->selectRow(0);
+    Messages::queueAnswers({MessageButton::Ok});
+    QTest::keyClick(g, Qt::Key_Delete);
+    QCOMPARE(Messages::shown().last().text, QStringLiteral("Employee is locked by the test"));
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Wages WHERE SSN = ?"), {kAmes}).toInt(), 3);
+    // Every row is back, and so is the pay the employee shows and will store.
+    QCOMPARE(employeeValue(QStringLiteral("PayRate")), QStringLiteral("20"));
+    QCOMPARE(m_module->qEmployee->fieldByName(u"PayRate")->value().toDouble(), 20.0);
+    QCOMPARE(m_module->qEmployee->fieldByName(u"LastPayReview")->value().toDate(), QDate(2024, 5, 1));
 }
 
 void TestAssessmentPages::organizationGridsFollowTheEdit()
