@@ -143,19 +143,20 @@ bool isAnyDatasetEditing(const data::Database *database)
     return std::any_of(open.cbegin(), open.cend(), [](const data::Dataset *ds) { return ds->isEditing(); });
 }
 
-void deleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *module)
+bool deleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *module,
+                        const std::function<void()> &afterDelete)
 {
     data::DataSource *source = grid ? grid->dataSource() : nullptr;
     data::Dataset *dataset = source ? source->dataset() : nullptr;
     if (!dataset || !dataset->isActive() || !dataset->database())
-        return;
+        return false;
     const QList<int> rows = grid->selectedRows();
     if (rows.isEmpty())
-        return;
+        return false;
     if (Messages::show(QStringLiteral("Record deletions are permanent.\r\nDo you wish to continue?"),
                        MessageType::Confirmation, MessageButton::Ok | MessageButton::Cancel,
                        grid) != MessageButton::Ok)
-        return;
+        return false;
     const bool leaveRows = module && source == module->tsLeaveDetails;
     // A before-delete handler that refuses says why itself.
     const bool deleted = widgets::reportErrors(grid, [&] {
@@ -170,14 +171,17 @@ void deleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *
         }
         if (leaveRows)
             recalculateLeaveBalances(*module);
+        if (afterDelete)
+            afterDelete();
         transaction.commit();
     });
     if (deleted)
-        return;
+        return true;
     // Rolled back: every row is still stored, so show them again.
     data::showStoredRows(dataset);
     if (leaveRows)
         data::showStoredRows(module->tTallies);
+    return false;
 }
 
 void setGridColors(QWidget *control)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
 class QLabel;
 class QWidget;
@@ -46,8 +48,11 @@ bool isAnyDatasetEditing(const data::Database *database);
 
 // After confirmation, deletes the grid's selected rows in one transaction; a failure rolls every one of them
 // back and shows the database's message. When the grid shows the leave rows of `module`, the module's leave
-// balances follow in the same transaction; `module` may be null for a grid of other rows.
-void deleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *module);
+// balances follow in the same transaction; `module` may be null for a grid of other rows. `afterDelete`, when
+// given, runs inside that transaction once the rows are gone (what other rows follow from them); a throw
+// from it rolls the deletion back. Returns whether the rows were deleted and committed.
+bool deleteSelectedRows(widgets::DataGrid *grid, employees::EmployeeDataModule *module,
+                        const std::function<void()> &afterDelete = {});
 
 // The selection colours of a data grid: strong while it has the focus, muted otherwise. Other controls are
 // left alone.

@@ -117,6 +117,7 @@ EmployeeDataModule::EmployeeDataModule(QObject *parent) : QObject(parent)
     tBenefitDetails->setIndexFieldNames(QStringLiteral("SSN"));
     tsBenefitDetails = source("tsBenefitDetails", tBenefitDetails);
     tIncentives = detail("tIncentives", QStringLiteral("Incentives"), QStringLiteral("ByReceiveDate"));
+    displayFormat(tIncentives);
     dsIncentives = source("dsIncentives", tIncentives);
 
     Database1->open();

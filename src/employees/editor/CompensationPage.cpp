@@ -3,6 +3,7 @@
 #include "ui_CompensationPage.h"
 
 #include "employees/data/EmployeeDataModule.h"
+#include "employees/rules/HistoryMirror.h"
 
 namespace kodal::employees {
 
@@ -54,6 +55,18 @@ const DetailPage::Section &CompensationPage::currentSection() const
 {
     // The Incentives page keeps incentives; the other two pages keep the wage history.
     return m_ui->nbkWages->currentPage() == m_ui->tsWages_Incentives ? sections().at(1) : sections().first();
+}
+
+bool CompensationPage::applyStep(data::Table &table)
+{
+    build();
+    if (&table == sections().at(1).table)
+        return checkAndPost(table, m_ui->tsWages_Incentives, &sections().at(1));
+    if (!checkAndPost(table, m_ui->tsWages_General, &sections().first()))
+        return false;
+    // The employee carries the newest pay (PayRate, PayType, PayPeriod, LastPayReview, NextPayReview).
+    copyNewestRowToEmployee(module(), table);
+    return true;
 }
 
 void CompensationPage::showEntryPage(const Section &section)

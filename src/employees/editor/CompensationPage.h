@@ -22,6 +22,7 @@ public:
 
     const Section &currentSection() const override;
     void showEntryPage(const Section &section) override;
+    bool applyStep(data::Table &table) override;
 
 protected:
     void buildUi() override;

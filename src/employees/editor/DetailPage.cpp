@@ -26,7 +26,12 @@ DetailPage::~DetailPage() = default;
 bool DetailPage::applyStep(data::Table &table)
 {
     build();
-    if (forms::missingRequiredField(this))
+    return checkAndPost(table, this);
+}
+
+bool DetailPage::checkAndPost(data::Table &table, QWidget *requiredOn, const Section *section)
+{
+    if (forms::missingRequiredField(requiredOn))
         return false;
     widgets::ErrorTelling telling;
     // Only a real key violation is a duplicate; any other refusal is told in the database's own words.
@@ -35,8 +40,16 @@ bool DetailPage::applyStep(data::Table &table)
                                   : QString();
     };
     telling.beep = true;
-    return widgets::reportErrors(
-        this, [&table] { table.post(); }, telling);
+    if (widgets::reportErrors(
+            this, [&table] { table.post(); }, telling))
+        return true;
+    if (section) {
+        showEntryPage(*section);
+        auto *focus = findChild<QWidget *>(section->addFocus);
+        if (focus && focus->isEnabled() && focus->focusPolicy() != Qt::NoFocus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
 }
 
 void DetailPage::setColumns(widgets::DataGrid &grid, std::initializer_list<Column> columns)

@@ -79,6 +79,10 @@ protected:
         int width;
     };
     void addSection(const Section &section) { m_sections.append(section); }
+    // The common Apply step: checks the required entries inside `requiredOn` (the page whose entries the
+    // table needs, wherever the user applies from), then posts the row; a refused row brings `section`'s
+    // entry page into view with its key entry focused.
+    bool checkAndPost(data::Table &table, QWidget *requiredOn, const Section *section = nullptr);
     static void setColumns(widgets::DataGrid &grid, std::initializer_list<Column> columns);
     EmployeeDataModule &module() const { return m_module; }
 

@@ -7,7 +7,10 @@
 #include "employees/editor/DetailPage.h"
 #include "employees/editor/NewRowDefaults.h"
 #include "employees/editor/pages/EmployeePage.h"
+#include "employees/rules/HistoryMirror.h"
 #include "forms/FormRoutines.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/system/Clock.h"
 #include "platform/widgets/DataGrid.h"
@@ -15,6 +18,8 @@
 #include "platform/widgets/ReportErrors.h"
 
 #include <QAbstractButton>
+
+#include <functional>
 
 namespace kodal::employees {
 
@@ -165,8 +170,27 @@ void EmployeeEditor::cancelEdits()
 
 void EmployeeEditor::deleteGridRows(widgets::DataGrid &grid)
 {
+    data::Query *employee = m_module.qEmployee;
+    auto *history = qobject_cast<data::Table *>(grid.dataSource() ? grid.dataSource()->dataset() : nullptr);
+    bool copied = false;
+    std::function<void()> mirror;
+    // A deleted review, wage or organisation row may have been the one the employee carries: the employee
+    // takes the newest row left, stored with the deletion.
+    if (history && mirroredHistory(history->tableName())) {
+        mirror = [this, history, employee, &copied] {
+            copied = copyNewestRowToEmployee(m_module, *history);
+            if (copied)
+                employee->applyCachedUpdates();
+        };
+    }
     // Leave rows carry the employee's balances: the routine recalculates them with the module.
-    forms::deleteSelectedRows(&grid, &m_module);
+    const bool deleted = forms::deleteSelectedRows(&grid, &m_module, mirror);
+    if (copied && deleted) {
+        employee->commitCachedUpdates();
+    } else if (copied) {
+        // Rolled back: every row is back, so the employee carries the newest of them again.
+        widgets::reportErrors(this, [this, history] { copyNewestRowToEmployee(m_module, *history); });
+    }
     m_ui->EmployeeList->setFocus();
     updateStates(&grid);
 }

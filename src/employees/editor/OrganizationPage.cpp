@@ -3,6 +3,7 @@
 #include "ui_OrganizationPage.h"
 
 #include "employees/data/EmployeeDataModule.h"
+#include "employees/rules/HistoryMirror.h"
 
 namespace kodal::employees {
 
@@ -33,7 +34,8 @@ void OrganizationPage::buildUi()
                                   {"UserFld3", "User Fld3", 140},
                                   {"UserFld4", "User Fld4", 140},
                                   {"UserFld5", "User Fld5", 140}});
-    setColumns(*m_ui->tsDBGrid1, {{"Date", "Change Date", 80},
+    // The change date the page writes, not the older Date column that nothing fills.
+    setColumns(*m_ui->tsDBGrid1, {{"ChangeDate", "Change Date", 80},
                                   {"JobTitle", "Job Title", 140},
                                   {"Department", "Dept/Division", 140},
                                   {"EEOClass", "EEO Class", 140},
@@ -46,8 +48,18 @@ void OrganizationPage::buildUi()
                                   {"UserFld5", "User Fld5", 140}});
     addSection({module().tOrganization,
                 {m_ui->fshEnableGroup7, m_ui->fshEnableGroup8},
-                {},
+                {m_ui->tsDBGrid8, m_ui->tsDBGrid1},
                 QStringLiteral("Organization_ChangeDate")});
+}
+
+bool OrganizationPage::applyStep(data::Table &table)
+{
+    build();
+    if (!checkAndPost(table, m_ui->tsOrganization_General, &sections().first()))
+        return false;
+    // The employee carries the newest organisation row (Department, Location, Supervisor, ...).
+    copyNewestRowToEmployee(module(), table);
+    return true;
 }
 
 void OrganizationPage::showEntryPage(const Section &)

@@ -21,6 +21,7 @@ public:
     ~OrganizationPage() override;
 
     void showEntryPage(const Section &section) override;
+    bool applyStep(data::Table &table) override;
     bool groupsAlwaysEnabled() const override { return true; }
 
 protected:

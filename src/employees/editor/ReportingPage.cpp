@@ -42,6 +42,13 @@ void ReportingPage::buildUi()
                 QStringLiteral("ReportDate")});
 }
 
+bool ReportingPage::applyStep(data::Table &table)
+{
+    build();
+    // The entries of the report are on General, also when the user applies from Additional Info.
+    return checkAndPost(table, m_ui->tsReporting_General, &sections().first());
+}
+
 void ReportingPage::showEntryPage(const Section &)
 {
     m_ui->nbkReporting->setCurrentIndex(0);

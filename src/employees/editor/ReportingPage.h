@@ -21,6 +21,7 @@ public:
     ~ReportingPage() override;
 
     void showEntryPage(const Section &section) override;
+    bool applyStep(data::Table &table) override;
 
 protected:
     void buildUi() override;

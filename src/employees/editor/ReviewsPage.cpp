@@ -3,6 +3,7 @@
 #include "ui_ReviewsPage.h"
 
 #include "employees/data/EmployeeDataModule.h"
+#include "employees/rules/HistoryMirror.h"
 
 namespace kodal::employees {
 
@@ -36,6 +37,16 @@ void ReviewsPage::buildUi()
                 {m_ui->grpReviews1, m_ui->grpReviews2},
                 {m_ui->grdReviews1, m_ui->grdReviews2},
                 QStringLiteral("ReviewDate")});
+}
+
+bool ReviewsPage::applyStep(data::Table &table)
+{
+    build();
+    if (!checkAndPost(table, m_ui->tsReviews_General, &sections().first()))
+        return false;
+    // The employee carries the newest review (LastReview, NextReview).
+    copyNewestRowToEmployee(module(), table);
+    return true;
 }
 
 void ReviewsPage::showEntryPage(const Section &)

@@ -46,6 +46,10 @@ void DBLookupCombo::commitTyped(const QString &text)
         storeText(row >= 0 ? itemText(row) : QString());
         return;
     }
+    if (m_listOnly) {
+        showFieldValue();
+        return;
+    }
     if (!storeText(text))
         return;
     // The handler adds to the list and may show boxes: not in the middle of a focus change. A box that no

@@ -18,6 +18,7 @@ class DBLookupCombo : public DBComboBox
     Q_DISABLE_COPY_MOVE(DBLookupCombo)
     // The list's source comes from the form's dynamic property "listSource" (FormBinder).
     Q_PROPERTY(QString listField READ listField WRITE setListField)
+    Q_PROPERTY(bool listOnly READ isListOnly WRITE setListOnly)
 
 public:
     // The new-value event: the box and the typed text that names no list value. It is raised once the focus
@@ -31,6 +32,11 @@ public:
     QString listField() const;
     // The field of the list rows that is shown and stored (default "ItemName").
     void setListField(const QString &fieldName);
+
+    // Whether only list values are taken: a typed text that names none is dropped and the box shows the
+    // field's value again (a list kept in its own table, which typing cannot add to). Default false.
+    bool isListOnly() const { return m_listOnly; }
+    void setListOnly(bool on) { m_listOnly = on; }
 
     // Puts a text into the box and the field, putting the dataset into edit. False when refused.
     bool setValue(const QString &text);
@@ -46,6 +52,7 @@ protected:
 
 private:
     DatasetListModel *m_list;
+    bool m_listOnly = false;
 };
 
 } // namespace kodal::widgets

@@ -5,10 +5,13 @@
 #include "employees/data/EmployeeDataModule.h"
 #include "employees/editor/EmployeeEditor.h"
 #include "forms/MainCommands.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/BoundControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PageControl.h"
 
@@ -101,6 +104,7 @@ private:
     void exec(const QString &sql) const { data::SqlCommand::exec(*m_module->Database1, sql); }
     void editReportingRow(const QString &type);
     void editEmployeeNickname(const QString &nickname);
+    void fillRequiredEntries();
 
     std::unique_ptr<test::TestEnvironment> m_env;
     std::unique_ptr<employees::EmployeeDataModule> m_module;
@@ -123,10 +127,13 @@ void TestEmployeeEditor::init()
                            "VALUES (?, 'Ames', 'Ann', 'Ames, Ann'), (?, 'Bell', 'Bo', "
                            "'Bell, Bo')"),
             {kAmes, kBell});
-        data::SqlCommand::exec(*db,
-                               QStringLiteral("INSERT INTO Reporting (SSN, ReportDate, ReportType) VALUES "
-                                              "(?, '2020-01-05', 'Memo'), (?, '2021-06-01', 'Award')"),
-                               {kAmes, kAmes});
+        data::SqlCommand::exec(
+            *db,
+            QStringLiteral("INSERT INTO Reporting (SSN, ReportDate, ReportType, Reference, "
+                           "ReportDescription, ReferenceDate) VALUES "
+                           "(?, '2020-01-05', 'Memo', 'Desk', 'Late', '2020-01-04'), "
+                           "(?, '2021-06-01', 'Award', 'Team', 'Sales', '2021-05-31')"),
+            {kAmes, kAmes});
         data::SqlCommand::exec(
             *db, QStringLiteral("INSERT INTO Contacts (SSN, ContactName) VALUES (?, 'Kim')"), {kAmes});
         data::SqlCommand::exec(
@@ -183,6 +190,20 @@ void TestEmployeeEditor::editReportingRow(const QString &type)
     // What a bound entry of the Reporting page does with a keystroke.
     m_module->tReporting->edit();
     m_module->tReporting->fieldByName(u"ReportType")->setValue(type);
+}
+
+void TestEmployeeEditor::fillRequiredEntries()
+{
+    // The required entries that Add leaves empty, so that Apply stores the defaults under test.
+    for (auto *control : m_editor->findChildren<QWidget *>()) {
+        const auto *bound = dynamic_cast<widgets::BoundControl *>(control);
+        if (control->property("tag").toInt() != 19 || !bound || !bound->dataSource() ||
+            !bound->dataSource()->dataset() || !bound->dataSource()->dataset()->isEditing())
+            continue;
+        data::Field *field = bound->dataSource()->dataset()->fieldByName(bound->dataField());
+        if (field->isNull())
+            field->setValue(QStringLiteral("Given"));
+    }
 }
 
 void TestEmployeeEditor::editEmployeeNickname(const QString &nickname)
@@ -523,7 +544,7 @@ void TestEmployeeEditor::addSetsDefaults_data()
                                << "Reporting"
                                << QVariantMap{{"ReportDate", "2026-03-09"},
                                               {"ReferenceDate", "2026-03-09"},
-                                              {"ReportType", QVariant()}};
+                                              {"ActionTaken", QVariant()}};
     QTest::newRow("Wages: time and numbers") << "tsAssessments"
                                              << "tsCompensation"
                                              << "nbkWages"
@@ -594,6 +615,7 @@ void TestEmployeeEditor::addSetsDefaults()
         QCOMPARE(currentPageOf(innerPages), innerAfter);
     QVERIFY(button("ApplyBtn")->isEnabled());
     QVERIFY(!button("btnAdd")->isEnabled());
+    fillRequiredEntries();
     QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
     QVERIFY(m_editor->isApplied());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
