@@ -5,8 +5,8 @@
 
 #include "employees/data/EmployeeDataModule.h"
 #include "employees/editor/DetailPage.h"
-#include "employees/editor/NewRowDefaults.h"
 #include "employees/editor/pages/EmployeePage.h"
+#include "employees/rules/DetailRows.h"
 #include "forms/FormRoutines.h"
 #include "platform/data/Table.h"
 #include "platform/system/Clock.h"
