@@ -10,8 +10,8 @@
 #include "platform/widgets/PageControl.h"
 
 #include <QAbstractButton>
+#include <QAbstractTableModel>
 #include <QApplication>
-#include <QStandardItemModel>
 #include <QTableView>
 
 #include <sqlite3.h>
@@ -43,22 +43,42 @@ template <typename Run> TaskResult best(Run run)
     return result;
 }
 
-// Every row of a statement into a model, as text: what a grid would be given to show.
-qint64 loadRows(SqliteStatement &s, QStandardItemModel &model)
+// Rows held as text, for a plain table view: what a grid is given to show, without a grid's own costs.
+class TextRows : public QAbstractTableModel
 {
-    model.clear();
-    const int columns = s.columnCount();
-    model.setColumnCount(columns);
-    qint64 rows = 0;
-    while (s.step()) {
-        QList<QStandardItem *> row;
-        for (int c = 0; c < columns; ++c)
-            row.append(new QStandardItem(textAt(s, c)));
-        model.appendRow(row);
-        ++rows;
+public:
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
     }
-    return rows;
-}
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? m_rows[size_t(index.row())].value(index.column()) : QVariant();
+    }
+    // Every row of a statement, replacing what was held.
+    qint64 load(SqliteStatement &s)
+    {
+        beginResetModel();
+        m_rows.clear();
+        m_columns = s.columnCount();
+        while (s.step()) {
+            QStringList row;
+            for (int c = 0; c < m_columns; ++c)
+                row.append(textAt(s, c));
+            m_rows.push_back(row);
+        }
+        endResetModel();
+        return qint64(m_rows.size());
+    }
+
+private:
+    std::vector<QStringList> m_rows;
+    int m_columns = 0;
+};
 
 // The employee module with the editor shown on the Leave Tallies page.
 struct LeaveEditor
@@ -150,7 +170,7 @@ TaskResult EditorStepsBench::engineNext()
 TaskResult EditorStepsBench::sqliteNext()
 {
     SqliteConnection db(m_file);
-    QStandardItemModel shown;
+    TextRows shown;
     QTableView view;
     view.resize(760, 300);
     view.setModel(&shown);
@@ -165,22 +185,33 @@ TaskResult EditorStepsBench::sqliteNext()
                        "WHERE SSN = ?) AND SSN <> ? ORDER BY LastFirstName LIMIT 1"));
     employee.bindText(1, m_first);
     employee.bindText(2, m_first);
-    QStandardItemModel employeeRow;
-    qint64 rows = loadRows(employee, employeeRow);
-    std::vector<std::unique_ptr<QStandardItemModel>> details;
+    TextRows employeeRow;
+    qint64 rows = employeeRow.load(employee);
+    std::vector<std::unique_ptr<TextRows>> details;
     for (const QString &table : std::as_const(m_detailTables)) {
         SqliteStatement s(db, QStringLiteral("SELECT * FROM %1 WHERE SSN = ?").arg(table));
         s.bindText(1, m_second);
-        QStandardItemModel &model =
-            table == QLatin1String("LeaveDetails") ? shown : *details.emplace_back(new QStandardItemModel);
-        rows += loadRows(s, model);
+        TextRows &model =
+            table == QLatin1String("LeaveDetails") ? shown : *details.emplace_back(new TextRows);
+        rows += model.load(s);
     }
     watcher.waitForPaint();
     return {elapsedMs(timer), rows};
 }
 
+void EditorStepsBench::dropAppliedLeave()
+{
+    // Every run starts from the seeded rows, so both sides read back as many.
+    SqliteConnection db(m_file);
+    SqliteStatement drop(
+        db, QStringLiteral("DELETE FROM LeaveDetails WHERE SSN = ? AND LeaveDate <> '2025-01-01'"));
+    drop.bindText(1, m_first);
+    drop.step();
+}
+
 TaskResult EditorStepsBench::engineLeaveApply()
 {
+    dropAppliedLeave();
     LeaveEditor e(m_first);
     e.find<QAbstractButton>("btnAdd")->click();
     data::Table &leave = *e.module.tLeaveDetails;
@@ -197,6 +228,7 @@ TaskResult EditorStepsBench::engineLeaveApply()
 
 TaskResult EditorStepsBench::sqliteLeaveApply()
 {
+    dropAppliedLeave();
     SqliteConnection db(m_file);
     QElapsedTimer timer;
     timer.start();
@@ -205,11 +237,13 @@ TaskResult EditorStepsBench::sqliteLeaveApply()
                                               "Excused) VALUES (?, '2026-03-09', 'Vacation', 8, 1)"));
     insert.bindText(1, m_first);
     insert.step();
-    SqliteStatement sums(db, QStringLiteral("SELECT LeaveType, SUM(Amount) FROM LeaveDetails WHERE SSN = ? "
-                                            "GROUP BY LeaveType"));
+    SqliteStatement sums(db, QStringLiteral("SELECT LeaveType, SUM(Amount), COUNT(*) FROM LeaveDetails "
+                                            "WHERE SSN = ? GROUP BY LeaveType"));
     sums.bindText(1, m_first);
     double vacation = 0;
+    qint64 count = 0;
     while (sums.step()) {
+        count += sqlite3_column_int64(sums.handle(), 2);
         if (textAt(sums, 0) == QLatin1String("Vacation"))
             vacation = sqlite3_column_double(sums.handle(), 1);
     }
@@ -221,15 +255,11 @@ TaskResult EditorStepsBench::sqliteLeaveApply()
     update.bindText(2, m_first);
     update.step();
     db.exec("COMMIT");
-    // What the page then shows: the employee's leave rows and balances, read back.
-    QStandardItemModel rows;
-    SqliteStatement leave(db,
-                          QStringLiteral("SELECT * FROM LeaveDetails WHERE SSN = ? ORDER BY LeaveDate DESC"));
-    leave.bindText(1, m_first);
-    const qint64 count = loadRows(leave, rows);
+    // What the Balances page then shows: the employee's balances, read back.
     SqliteStatement tallies(db, QStringLiteral("SELECT * FROM Tallies WHERE SSN = ?"));
     tallies.bindText(1, m_first);
-    loadRows(tallies, rows);
+    TextRows balances;
+    balances.load(tallies);
     return {elapsedMs(timer), count};
 }
 
@@ -244,10 +274,11 @@ int EditorStepsBench::run()
                     engine.ms / floor.ms, static_cast<long long>(engine.rows),
                     static_cast<long long>(floor.rows));
     };
-    print("(c) Next, detail tables follow, grid painted", best([this] { return engineNext(); }),
-          best([this] { return sqliteNext(); }));
-    print("(d) apply a leave row, balances recalculated", best([this] { return engineLeaveApply(); }),
-          best([this] { return sqliteLeaveApply(); }));
+    // One side after the other: the leave rows each apply adds are counted in that order.
+    const TaskResult next = best([this] { return engineNext(); });
+    print("(c) Next, detail tables follow, grid painted", next, best([this] { return sqliteNext(); }));
+    const TaskResult leave = best([this] { return engineLeaveApply(); });
+    print("(d) apply a leave row, balances recalculated", leave, best([this] { return sqliteLeaveApply(); }));
     return 0;
 }
 

@@ -25,6 +25,7 @@ private:
     void seedDetails();
     TaskResult engineNext();
     TaskResult sqliteNext();
+    void dropAppliedLeave();
     TaskResult engineLeaveApply();
     TaskResult sqliteLeaveApply();
 
