@@ -58,6 +58,8 @@ private Q_SLOTS:
     void leaveRowRecalculatesBalances();
     void refusedLeaveRowKeepsEntriesAndBalances_data();
     void refusedLeaveRowKeepsEntriesAndBalances();
+    void leaveDescriptionJoinsItsPickList_data();
+    void leaveDescriptionJoinsItsPickList();
     void propertyAssignmentCopiesItem_data();
     void propertyAssignmentCopiesItem();
     void returnOfRenamedItemKeepsItsCopy();
@@ -298,6 +300,37 @@ void TestLeavePropertyPages::refusedLeaveRowKeepsEntriesAndBalances()
         QCOMPARE(m_module->tLeaveDetails->fieldByName(u"Amount")->value().toDouble(), 8.0);
         QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("Leave_BeginDate")));
     }
+}
+
+void TestLeavePropertyPages::leaveDescriptionJoinsItsPickList_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("listed");
+
+    QTest::newRow("new value, capitalised") << "jury duty"
+                                            << "Jury Duty";
+    QTest::newRow("quotes and a statement, within the column's size") << "o'b \"d\"'); DROP TABLE x;--"
+                                                                      << "O'b \"d\"'); DROP TABLE X;--";
+}
+
+void TestLeavePropertyPages::leaveDescriptionJoinsItsPickList()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, listed);
+    exec(QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('Leave_Description', 'Holiday')"));
+    m_module->tLookups->refresh();
+    openEditor(kAmes, QStringLiteral("tsLeaveTallies"));
+    add();
+    auto *box = widget<widgets::DBLookupCombo>(QStringLiteral("Leave_Description"));
+    box->setFocus();
+    QTest::keyClicks(box, typed);
+    widget(QStringLiteral("LeaveAmt"))->setFocus();
+    QTRY_COMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), 2);
+    QCOMPARE(stored(QStringLiteral("SELECT ItemName FROM Lookups WHERE ItemLink = 'Leave_Description' AND "
+                                   "ItemName <> 'Holiday'"))
+                 .toString(),
+             listed);
+    QCOMPARE(m_module->tLeaveDetails->fieldByName(u"LeaveDescription")->asString(), listed);
 }
 
 void TestLeavePropertyPages::propertyAssignmentCopiesItem_data()
