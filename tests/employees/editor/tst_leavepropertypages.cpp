@@ -56,6 +56,7 @@ private Q_SLOTS:
     void requiredEntries();
     void leaveRowRecalculatesBalances_data();
     void leaveRowRecalculatesBalances();
+    void deletedLeaveRowLeavesTheBalances();
     void refusedLeaveRowKeepsEntriesAndBalances_data();
     void refusedLeaveRowKeepsEntriesAndBalances();
     void leaveDescriptionJoinsItsPickList_data();
@@ -265,6 +266,21 @@ void TestLeavePropertyPages::leaveRowRecalculatesBalances()
                  3.0);
         QCOMPARE(figure("CurPersonal"), QStringLiteral("-3.00"));
     }
+}
+
+void TestLeavePropertyPages::deletedLeaveRowLeavesTheBalances()
+{
+    openEditor(kAmes, QStringLiteral("tsLeaveTallies"));
+    widget<widgets::PageControl>(QStringLiteral("nbkLeaveTallies"))
+        ->setCurrentPage(widget(QStringLiteral("tsBalances")));
+    auto *grid = widget<widgets::DataGrid>(QStringLiteral("grdLeaveBalances"));
+    grid->setFocus();
+    grid->selectRow(0); // the newest: the 2 sick hours
+    Messages::queueAnswers({MessageButton::Ok});
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM LeaveDetails")).toInt(), 1);
+    QCOMPARE((QStringList{figure("UseSick"), figure("CurSick"), figure("UseVacation")}),
+             (QStringList{"0.00", "40.00", "8.00"}));
 }
 
 void TestLeavePropertyPages::refusedLeaveRowKeepsEntriesAndBalances_data()
