@@ -1,4 +1,5 @@
-// Measures the employee record editor on a large database against the same work done with the SQLite C API.
+// Measures the employee record editor on a large database against the same work done with the SQLite C API:
+// opening it, an SSN change, the navigator's Next and the apply of a leave row.
 //
 //   kodal-bench-editor [--employees 100000] [--db <data directory holding Kodal.sqlite>]
 //
@@ -8,6 +9,7 @@
 #include "BenchDatabase.h"
 #include "BenchHome.h"
 #include "EditorBench.h"
+#include "EditorStepsBench.h"
 
 #include "schema/KodalSchema.h"
 
@@ -51,7 +53,9 @@ int main(int argc, char *argv[])
         BenchHome home;
         home.setKodalAlias(copy.path());
         BenchDatabase::printFile(file);
-        return EditorBench(file).run();
+        if (const int code = EditorBench(file).run())
+            return code;
+        return EditorStepsBench(file).run();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "kodal-bench-editor: %s\n", error.what());
         return 2;

@@ -2,6 +2,7 @@
 
 #include "forms/FormRoutines.h"
 #include "forms/PickLists.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Database.h"
 #include "platform/data/Dataset.h"
 #include "platform/ui/Desktop.h"
@@ -30,6 +31,14 @@ using Role = EditFormBase::Role;
 namespace {
 
 const QString kDuplicate = QStringLiteral("\r\nThis record already exists and cannot be applied.");
+
+// Whether a lookup box lists a pick list of the lookup table, rather than the rows of another table (the
+// company's property items): only those are filtered to their list and take typed values into it.
+bool listsPickList(const widgets::DBLookupCombo &box, const data::Dataset *lookups)
+{
+    const data::DataSource *source = box.listSource();
+    return !source || source->dataset() == lookups;
+}
 
 constexpr std::array kRoles{Role::Apply, Role::Cancel, Role::Close, Role::Help, Role::Add, Role::Delete};
 
@@ -296,7 +305,7 @@ void EditFormBase::handleBadDate(widgets::DBDateEdit &edit, const QString &, boo
 
 void EditFormBase::addPickListValue(widgets::DBLookupCombo &box, const QString &text)
 {
-    if (isSkipButtonFocused(button(Role::Cancel)))
+    if (isSkipButtonFocused(button(Role::Cancel)) || !listsPickList(box, lookupTable()))
         return;
     addLookupItem(&box, lookupTable(), text);
 }
@@ -349,7 +358,8 @@ bool EditFormBase::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
         // A lookup box lists its own pick list while it has the focus.
-        if (auto *box = qobject_cast<widgets::DBLookupCombo *>(watched))
+        if (auto *box = qobject_cast<widgets::DBLookupCombo *>(watched);
+            box && listsPickList(*box, lookupTable()))
             filterLookups(box, lookupTable());
     } else if (event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {

@@ -5,9 +5,9 @@
 
 #include "employees/data/EmployeeDataModule.h"
 #include "employees/editor/DetailPage.h"
-#include "employees/editor/NewRowDefaults.h"
 #include "employees/editor/pages/EmployeePage.h"
 #include "employees/rules/HistoryMirror.h"
+#include "employees/rules/DetailRows.h"
 #include "forms/FormRoutines.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"

@@ -10,7 +10,8 @@ class PropertyPage;
 
 namespace kodal::employees {
 
-// The editor's Property Assignments page ("tsProperty").
+// The editor's Property Assignments page ("tsProperty"): the company property assigned to the employee
+// and its return.
 class PropertyPage : public DetailPage
 {
     Q_OBJECT
@@ -20,10 +21,17 @@ public:
     explicit PropertyPage(EmployeeDataModule &module, QWidget *parent = nullptr);
     ~PropertyPage() override;
 
+    // Copies the chosen item's identification, description and location into the row and posts it. An
+    // item that is not in the property list (renamed or deleted since) is refused naming it, and a refused
+    // post is told as a duplicate; either way the property box takes the focus.
+    bool applyStep(data::Table &table) override;
+
 protected:
     void buildUi() override;
 
 private:
+    void focusPropertyName();
+
     std::unique_ptr<Ui::PropertyPage> m_ui;
 };
 

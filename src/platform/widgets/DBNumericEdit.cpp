@@ -10,6 +10,7 @@
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kodal::widgets {
 
@@ -83,12 +84,35 @@ void DBNumericEdit::showFieldValue()
 
 void DBNumericEdit::keyPressEvent(QKeyEvent *event)
 {
+    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (m_arrowSteps && arrow && event->modifiers() == Qt::NoModifier) {
+        if (isReadOnly() || !step(event->key() == Qt::Key_Up ? 1 : -1))
+            QApplication::beep();
+        event->accept();
+        return;
+    }
     if (!isReadOnly() && FieldLink::isEditKey(event) && !link()->edit()) {
         QApplication::beep();
         event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+bool DBNumericEdit::step(int by)
+{
+    double largest = 1.0;
+    for (int i = 0; i < m_integerDigits; ++i)
+        largest *= 10.0;
+    const qint64 next = qint64(std::clamp(std::round(value()) + by, 0.0, largest - 1.0));
+    // At either end the value stays; storing it again would only put the row into edit.
+    if (double(next) == std::round(value()) && !text().isEmpty())
+        return false;
+    if (!link()->setValue(next))
+        return false;
+    showFieldValue();
+    selectAll();
+    return true;
 }
 
 void DBNumericEdit::focusInEvent(QFocusEvent *event)

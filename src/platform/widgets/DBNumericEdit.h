@@ -19,6 +19,7 @@ class DBNumericEdit : public QLineEdit, public BoundControl
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
     Q_PROPERTY(int integerDigits READ integerDigits WRITE setIntegerDigits)
     Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
+    Q_PROPERTY(bool arrowSteps READ arrowSteps WRITE setArrowSteps)
 
 public:
     explicit DBNumericEdit(QWidget *parent = nullptr);
@@ -29,6 +30,11 @@ public:
     // Digits after it; -1 (the default) means 2 for float and currency fields, 0 for whole numbers.
     int decimals() const { return m_decimals; }
     void setDecimals(int decimals);
+
+    // Whether Up and Down step a whole-number entry by one, between 0 and the largest value of its digits
+    // (default off).
+    bool arrowSteps() const { return m_arrowSteps; }
+    void setArrowSteps(bool on) { m_arrowSteps = on; }
 
     // The entry's value; an empty entry reads as 0.
     double value() const;
@@ -45,10 +51,12 @@ private:
     void showFieldValue();
     void updateEntryRules();
     void userEdited(const QString &text);
+    bool step(int by);
 
     QRegularExpressionValidator *m_validator;
     int m_integerDigits = 12;
     int m_decimals = -1;
+    bool m_arrowSteps = false;
 };
 
 } // namespace kodal::widgets

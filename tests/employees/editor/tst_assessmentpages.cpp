@@ -39,6 +39,7 @@ public:
     void userLabelsChanged() override {}
     bool isCommandAvailable(const QString &) const override { return true; }
     void runCommand(const QString &) override {}
+    bool hireApplicant(applicants::ApplicantDataModule &) override { return false; }
 };
 
 // Where a row of a table is entered: the editor's tab, its sub-page and the inner pages.

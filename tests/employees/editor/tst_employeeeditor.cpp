@@ -8,6 +8,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlCommand.h"
+#include "platform/data/Table.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
@@ -534,6 +535,7 @@ void TestEmployeeEditor::addSetsDefaults_data()
     QTest::addColumn<QString>("innerAfter");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QVariantMap>("expected"); // field -> stored value
+    QTest::addColumn<QVariantMap>("entries");  // the page's required entries, filled in before Apply
 
     const QVariantMap noInner;
     QTest::newRow("Reporting") << "tsAssessments"
@@ -544,7 +546,8 @@ void TestEmployeeEditor::addSetsDefaults_data()
                                << "Reporting"
                                << QVariantMap{{"ReportDate", "2026-03-09"},
                                               {"ReferenceDate", "2026-03-09"},
-                                              {"ActionTaken", QVariant()}};
+                                              {"ActionTaken", QVariant()}}
+                               << QVariantMap();
     QTest::newRow("Wages: time and numbers") << "tsAssessments"
                                              << "tsCompensation"
                                              << "nbkWages"
@@ -554,14 +557,15 @@ void TestEmployeeEditor::addSetsDefaults_data()
                                              << QVariantMap{{"WageChangeDate", "2026-03-09"},
                                                             {"WageChangeTime", "14:25:30"},
                                                             {"PayRate", 0},
-                                                            {"NextPayReview", QVariant()}};
+                                                            {"NextPayReview", QVariant()}}
+                                             << QVariantMap();
     QTest::newRow("Incentives stay on their page")
         << "tsAssessments"
         << "tsCompensation"
         << "nbkWages"
         << "tsWages_Incentives"
         << "tsWages_Incentives"
-        << "Incentives" << QVariantMap{{"ReceiveDate", "2026-03-09"}, {"Amount", 0}};
+        << "Incentives" << QVariantMap{{"ReceiveDate", "2026-03-09"}, {"Amount", 0}} << QVariantMap();
     QTest::newRow("Organization") << "tsEEOCData"
                                   << "tsOrganization"
                                   << "nbkOrganization"
@@ -570,31 +574,34 @@ void TestEmployeeEditor::addSetsDefaults_data()
                                   << "Organization"
                                   << QVariantMap{{"ChangeDate", "2026-03-09"},
                                                  {"ChangeTime", "14:25:30"},
-                                                 {"Date", QVariant()}};
+                                                 {"Date", QVariant()}}
+                                  << QVariantMap();
     QTest::newRow("Reviews: logical False")
         << "tsAssessments"
         << "tsReviews"
         << "nbkReviews"
         << "tsReviews_General"
         << "tsReviews_General"
-        << "Reviews" << QVariantMap{{"ReviewDate", "2026-03-09"}, {"EmpCopy", 0}, {"NextReview", QVariant()}};
+        << "Reviews" << QVariantMap{{"ReviewDate", "2026-03-09"}, {"EmpCopy", 0}, {"NextReview", QVariant()}}
+        << QVariantMap();
     QTest::newRow("Leave from Balances: Excused True")
         << "tsLeaveTallies" << QString() << "nbkLeaveTallies"
         << "tsBalances"
         << "tsLeave_General"
         << "LeaveDetails"
-        << QVariantMap{
-               {"LeaveDate", "2026-03-09"}, {"Excused", 1}, {"Amount", 0}, {"ReturnDate", QVariant()}};
+        << QVariantMap{{"LeaveDate", "2026-03-09"}, {"Excused", 1}, {"Amount", 0}, {"ReturnDate", QVariant()}}
+        << QVariantMap{{"LeaveType", "Vacation"}};
     QTest::newRow("Training: completion today")
         << "tsKnowledgeBase"
         << "tsTraining" << QString() << QString() << QString() << "TrainingDetails"
-        << QVariantMap{{"CompletionDate", "2026-03-09"}, {"RenewalDate", QVariant()}};
+        << QVariantMap{{"CompletionDate", "2026-03-09"}, {"RenewalDate", QVariant()}} << QVariantMap();
     QTest::newRow("Property: assigned today")
         << "tsProperty" << QString() << QString() << QString() << QString() << "PropertyDetails"
-        << QVariantMap{{"Assigned", "2026-03-09"}, {"Qty", 0}};
+        << QVariantMap{{"Assigned", "2026-03-09"}, {"Returned", QVariant()}, {"PropertyID", "PC-1"}}
+        << QVariantMap{{"FullName", "PC-1 - Desk [Head Office]"}, {"Qty", 2}};
     QTest::newRow("Licenses") << "tsKnowledgeBase"
                               << "tsLicenses" << QString() << QString() << QString() << "Licenses"
-                              << QVariantMap{{"IssueDate", "2026-03-09"}};
+                              << QVariantMap{{"IssueDate", "2026-03-09"}} << QVariantMap();
 }
 
 void TestEmployeeEditor::addSetsDefaults()
@@ -606,6 +613,9 @@ void TestEmployeeEditor::addSetsDefaults()
     QFETCH(QString, innerAfter);
     QFETCH(QString, table);
     QFETCH(QVariantMap, expected);
+    QFETCH(QVariantMap, entries);
+    exec(QStringLiteral("INSERT INTO Property (PropertyID, PropertyDescription, Location, FullName) "
+                        "VALUES ('PC-1', 'Desk', 'Head Office', 'PC-1 - Desk [Head Office]')"));
     QVERIFY(m_module->qEmployee->locate(QStringLiteral("SSN"), {kBell}));
     openEditor(tab, subPage);
     if (!innerPages.isEmpty())
@@ -615,9 +625,14 @@ void TestEmployeeEditor::addSetsDefaults()
         QCOMPARE(currentPageOf(innerPages), innerAfter);
     QVERIFY(button("ApplyBtn")->isEnabled());
     QVERIFY(!button("btnAdd")->isEnabled());
+    for (data::Dataset *ds : m_module->datasets()) {
+        auto *t = qobject_cast<data::Table *>(ds);
+        for (auto it = entries.cbegin(); t && t->tableName() == table && it != entries.cend(); ++it)
+            t->fieldByName(it.key())->setValue(it.value());
+    }
     fillRequiredEntries();
     QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
-    QVERIFY(m_editor->isApplied());
+    QVERIFY2(m_editor->isApplied(), qPrintable(Messages::shown().value(0).text));
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const QVariant got = data::SqlCommand::scalar(
             *m_module->Database1, QStringLiteral("SELECT %1 FROM %2 WHERE SSN = ?").arg(it.key(), table),
