@@ -56,6 +56,8 @@ class TestKnowledgePages : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void addFromTheEmployeeBox_data();
+    void addFromTheEmployeeBox();
     void entriesStoreTheirColumns_data();
     void entriesStoreTheirColumns();
     void requiredEntryStopsApply_data();
@@ -208,6 +210,47 @@ void TestKnowledgePages::setFields(data::Table *table, const QVariantMap &values
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         table->fieldByName(it.key())->setValue(it.value());
+}
+
+void TestKnowledgePages::addFromTheEmployeeBox_data()
+{
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("contacts") << "tsEmergencyContacts"
+                              << "Contacts"
+                              << "ContactName";
+    QTest::newRow("education") << "tsEducation"
+                               << "Education"
+                               << "Education_Degree_Type";
+    QTest::newRow("licenses") << "tsLicenses"
+                              << "Licenses"
+                              << "Licenses_IssueDate";
+    QTest::newRow("training") << "tsTraining"
+                              << "TrainingDetails"
+                              << "Training_CompletionDate";
+}
+
+void TestKnowledgePages::addFromTheEmployeeBox()
+{
+    // The employee has rows, so the page's grid is enabled until the row is added; the window is the second
+    // one opened on the data module.
+    QFETCH(QString, subPage);
+    QFETCH(QString, table);
+    QFETCH(QString, focus);
+    openOn(subPage);
+    add();
+    m_editor->cancelEdits();
+    m_editor.reset();
+    openOn(subPage);
+    widget(QStringLiteral("EmployeeList"))->setFocus();
+    button("btnAdd")->click();
+    QVERIFY(Messages::shown().isEmpty());
+    QCOMPARE(tableOf(table)->state(), data::Dataset::State::Insert);
+    QCOMPARE(QApplication::focusWidget(), widget(focus));
+    QVERIFY(button("ApplyBtn")->isEnabled());
+    QVERIFY(!widget(QStringLiteral("EmployeeList"))->isEnabled());
 }
 
 void TestKnowledgePages::entriesStoreTheirColumns_data()
