@@ -3,6 +3,8 @@
 #include "ui_ContactsPage.h"
 
 #include "employees/data/EmployeeDataModule.h"
+#include "employees/editor/PageRowPost.h"
+#include "forms/FormRoutines.h"
 
 namespace kodal::employees {
 
@@ -30,6 +32,16 @@ void ContactsPage::buildUi()
                                     {"Pager", "Pager", 100},
                                     {"EmailAddr1", "Email Address1", 200}});
     addSection({module().tContacts, {m_ui->grpContacts}, {m_ui->grdContacts}, QStringLiteral("ContactName")});
+}
+
+bool ContactsPage::applyStep(data::Table &table)
+{
+    build();
+    if (forms::missingRequiredField(this))
+        return false;
+    // The one page whose words carry no leading blank line.
+    return postPageRow(*this, table, QStringLiteral("ContactName"),
+                       QStringLiteral("This record already exists and cannot be applied."));
 }
 
 } // namespace kodal::employees

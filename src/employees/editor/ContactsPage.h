@@ -20,6 +20,8 @@ public:
     explicit ContactsPage(EmployeeDataModule &module, QWidget *parent = nullptr);
     ~ContactsPage() override;
 
+    bool applyStep(data::Table &table) override;
+
 protected:
     void buildUi() override;
 

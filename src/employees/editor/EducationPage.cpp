@@ -3,6 +3,8 @@
 #include "ui_EducationPage.h"
 
 #include "employees/data/EmployeeDataModule.h"
+#include "employees/editor/PageRowPost.h"
+#include "forms/FormRoutines.h"
 
 namespace kodal::employees {
 
@@ -27,6 +29,14 @@ void EducationPage::buildUi()
                 {m_ui->grpEducation},
                 {m_ui->grdEducation},
                 QStringLiteral("Education_Degree_Type")});
+}
+
+bool EducationPage::applyStep(data::Table &table)
+{
+    build();
+    if (forms::missingRequiredField(this))
+        return false;
+    return postPageRow(*this, table, QStringLiteral("Education_Degree_Type"));
 }
 
 } // namespace kodal::employees

@@ -20,6 +20,8 @@ public:
     explicit EducationPage(EmployeeDataModule &module, QWidget *parent = nullptr);
     ~EducationPage() override;
 
+    bool applyStep(data::Table &table) override;
+
 protected:
     void buildUi() override;
 

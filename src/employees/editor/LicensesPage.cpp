@@ -3,6 +3,8 @@
 #include "ui_LicensesPage.h"
 
 #include "employees/data/EmployeeDataModule.h"
+#include "employees/editor/PageRowPost.h"
+#include "forms/FormRoutines.h"
 
 namespace kodal::employees {
 
@@ -25,6 +27,14 @@ void LicensesPage::buildUi()
                                     {"LicenseDescription", "Description", 200}});
     addSection(
         {module().tLicenses, {m_ui->grpLicenses}, {m_ui->grdLicenses}, QStringLiteral("Licenses_IssueDate")});
+}
+
+bool LicensesPage::applyStep(data::Table &table)
+{
+    build();
+    if (forms::missingRequiredField(this))
+        return false;
+    return postPageRow(*this, table, QStringLiteral("Licenses_IssueDate"));
 }
 
 } // namespace kodal::employees

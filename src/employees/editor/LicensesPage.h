@@ -20,6 +20,8 @@ public:
     explicit LicensesPage(EmployeeDataModule &module, QWidget *parent = nullptr);
     ~LicensesPage() override;
 
+    bool applyStep(data::Table &table) override;
+
 protected:
     void buildUi() override;
 

@@ -10,7 +10,9 @@ class TrainingPage;
 
 namespace kodal::employees {
 
-// The editor's Training/Skills page ("tsTraining").
+// The editor's Training/Skills page ("tsTraining"). The row names a training type of the company by group
+// and name, chosen from lists filled when they drop down; applying the row takes the type's renewal period,
+// pay shares and required hours.
 class TrainingPage : public DetailPage
 {
     Q_OBJECT
@@ -20,10 +22,16 @@ public:
     explicit TrainingPage(EmployeeDataModule &module, QWidget *parent = nullptr);
     ~TrainingPage() override;
 
+    bool applyStep(data::Table &table) override;
+
 protected:
     void buildUi() override;
 
 private:
+    QStringList groupItems();
+    QStringList nameItems();
+    void groupChanged();
+
     std::unique_ptr<Ui::TrainingPage> m_ui;
 };
 

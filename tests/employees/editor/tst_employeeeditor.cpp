@@ -625,6 +625,15 @@ void TestEmployeeEditor::addSetsDefaults()
         QCOMPARE(currentPageOf(innerPages), innerAfter);
     QVERIFY(button("ApplyBtn")->isEnabled());
     QVERIFY(!button("btnAdd")->isEnabled());
+    // The entries the user must still fill in before the row can be applied.
+    if (table == QLatin1String("TrainingDetails")) {
+        exec(QStringLiteral("INSERT INTO Training (GroupName, TrainingName, RenewPeriod) VALUES ('Safety', "
+                            "'Forklift', 0)"));
+        m_module->tTrainingDetails->fieldByName(u"GroupName")->setValue(QStringLiteral("Safety"));
+        m_module->tTrainingDetails->fieldByName(u"TrainingName")->setValue(QStringLiteral("Forklift"));
+    } else if (table == QLatin1String("Licenses")) {
+        m_module->tLicenses->fieldByName(u"LicenseID")->setValue(QStringLiteral("L-9"));
+    }
     for (data::Dataset *ds : m_module->datasets()) {
         auto *t = qobject_cast<data::Table *>(ds);
         for (auto it = entries.cbegin(); t && t->tableName() == table && it != entries.cend(); ++it)

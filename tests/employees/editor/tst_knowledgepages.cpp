@@ -1,0 +1,747 @@
+// The Contacts, Education, Licenses and Training/Skills pages of the employee record editor, driven in the
+// editor as a user drives them: what the entries store, the required entries, a refused row, the mail link,
+// and the training type chosen by group and name with what applying the row takes from it.
+#include "TestEnvironment.h"
+
+#include "employees/data/EmployeeDataModule.h"
+#include "employees/editor/EmployeeEditor.h"
+#include "employees/editor/TrainingChoiceBox.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/data/Table.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/Messages.h"
+#include "platform/widgets/DBComboBox.h"
+#include "platform/widgets/DBNumericEdit.h"
+#include "platform/widgets/PageControl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace kodal;
+using employees::EmployeeEditor;
+using ui::MessageButton;
+using ui::Messages;
+
+namespace {
+
+const QString kAmes = QStringLiteral("111-11-1111"); // one row in each of the four tables
+const QString kBell = QStringLiteral("222-22-2222"); // no rows
+
+// A group name that would end a quoted literal and a statement if it were pasted into SQL.
+const QString kHostileGroup = QStringLiteral("Sa\"fe'ty; DROP TABLE Training--");
+
+struct PageOf
+{
+    const char *subPage;
+    const char *table;
+};
+
+// The sub-page of the Knowledge Base or Employee Data tab that keeps a table's rows.
+QString mainTabOf(const QString &subPage)
+{
+    return subPage == QLatin1String("tsEmergencyContacts") ? QStringLiteral("tsEmployeeData")
+                                                           : QStringLiteral("tsKnowledgeBase");
+}
+
+} // namespace
+
+class TestKnowledgePages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void addFromTheEmployeeBox_data();
+    void addFromTheEmployeeBox();
+    void entriesStoreTheirColumns_data();
+    void entriesStoreTheirColumns();
+    void requiredEntryStopsApply_data();
+    void requiredEntryStopsApply();
+    void refusedRowStaysInEdit_data();
+    void refusedRowStaysInEdit();
+    void mailLinkOffersAMail_data();
+    void mailLinkOffersAMail();
+    void trainingTakesTheType_data();
+    void trainingTakesTheType();
+    void unknownTrainingTypeRefused_data();
+    void unknownTrainingTypeRefused();
+    void dropDownsListTheTypes_data();
+    void dropDownsListTheTypes();
+    void anotherGroupEmptiesTheName_data();
+    void anotherGroupEmptiesTheName();
+
+private:
+    void openOn(const QString &subPage, const QString &ssn = kAmes);
+    void add();
+    void apply() { QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton); }
+    void type(const QString &entry, const QString &text);
+    void leaveEntry();
+    data::Table *tableOf(const QString &name) const;
+    void setFields(data::Table *table, const QVariantMap &values);
+    template <typename T = QWidget> T *widget(const QString &name) const
+    {
+        auto *w = m_editor->findChild<T *>(name);
+        if (!w)
+            qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+    QAbstractButton *button(const char *name) const { return widget<QAbstractButton>(QLatin1String(name)); }
+    QVariant stored(const QString &sql, const QVariantList &values = {}) const
+    {
+        return data::SqlCommand::scalar(*m_module->Database1, sql, values);
+    }
+    void exec(const QString &sql, const QVariantList &values = {}) const
+    {
+        data::SqlCommand::exec(*m_module->Database1, sql, values);
+    }
+    void addTrainingType(const QString &group, const QString &name, double hours, double employeePay,
+                         double employerPay, int renewMonths) const;
+
+    std::unique_ptr<test::TestEnvironment> m_env;
+    std::unique_ptr<employees::EmployeeDataModule> m_module;
+    std::unique_ptr<EmployeeEditor> m_editor;
+};
+
+void TestKnowledgePages::init()
+{
+    m_env = std::make_unique<test::TestEnvironment>();
+    Messages::setTestMode(true);
+    Messages::clearShown();
+    ui::Desktop::setTestMode(true);
+    system::Clock::setFixed(QDateTime(QDate(2026, 3, 9), QTime(14, 25, 30)));
+    {
+        auto db = m_env->openDatabase();
+        data::SqlCommand::exec(
+            *db,
+            QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName) "
+                           "VALUES (?, 'Ames', 'Ann', 'Ames, Ann'), (?, 'Bell', 'Bo', "
+                           "'Bell, Bo')"),
+            {kAmes, kBell});
+        for (const char *sql :
+             {"INSERT INTO Contacts (SSN, ContactName, Relationship) VALUES (?, 'Kim Ames', 'Sister')",
+              "INSERT INTO Education (SSN, DegreeType, CourseName, InstitutionName) VALUES (?, 'BA', "
+              "'History', 'State College')",
+              "INSERT INTO Licenses (SSN, IssueDate, LicenseID) VALUES (?, '2020-02-02', 'L-1')",
+              "INSERT INTO TrainingDetails (SSN, CompletionDate, GroupName, TrainingName, NumHours) "
+              "VALUES (?, '2024-05-05', 'Safety', 'Forklift', 4)"})
+            data::SqlCommand::exec(*db, QLatin1String(sql), {kAmes});
+    }
+    m_module = std::make_unique<employees::EmployeeDataModule>();
+    m_module->openAllDatasets();
+    addTrainingType(QStringLiteral("Safety"), QStringLiteral("Forklift"), 6, 10, 90, 12);
+    addTrainingType(QStringLiteral("Safety"), QStringLiteral("First Aid"), 3, 0, 25, 0);
+    addTrainingType(QStringLiteral("Office"), QStringLiteral("Typing"), 2, 5, 5, 1);
+    addTrainingType(kHostileGroup, QStringLiteral("Quoting"), 1, 0, 0, 0);
+}
+
+void TestKnowledgePages::cleanup()
+{
+    for (data::Dataset *ds : m_module->datasets()) {
+        if (ds->isEditing())
+            ds->cancel();
+    }
+    m_editor.reset();
+    m_module.reset();
+    m_env.reset();
+    system::Clock::setFixed(QDateTime());
+    ui::Desktop::setTestMode(false);
+    Messages::setTestMode(false);
+}
+
+void TestKnowledgePages::addTrainingType(const QString &group, const QString &name, double hours,
+                                         double employeePay, double employerPay, int renewMonths) const
+{
+    exec(QStringLiteral("INSERT INTO Training (GroupName, TrainingName, RequiredHours, EmployeePay, "
+                        "EmployerPay, RenewPeriod) VALUES (?, ?, ?, ?, ?, ?)"),
+         {group, name, hours, employeePay, employerPay, renewMonths});
+}
+
+void TestKnowledgePages::openOn(const QString &subPage, const QString &ssn)
+{
+    QVERIFY(m_module->qEmployee->locate(QStringLiteral("SSN"), {ssn}));
+    m_editor = std::make_unique<EmployeeEditor>(*m_module, nullptr);
+    m_editor->openOn(mainTabOf(subPage), subPage);
+    m_editor->show();
+    QApplication::setActiveWindow(m_editor.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+}
+
+void TestKnowledgePages::add()
+{
+    QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+    QVERIFY(button("ApplyBtn")->isEnabled());
+}
+
+void TestKnowledgePages::type(const QString &entry, const QString &text)
+{
+    QWidget *w = widget(entry);
+    auto *edit = qobject_cast<QLineEdit *>(w);
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        edit = combo->lineEdit();
+    QVERIFY2(edit, qPrintable(entry));
+    w->setFocus();
+    QVERIFY2(w->hasFocus(), qPrintable(entry));
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+void TestKnowledgePages::leaveEntry()
+{
+    // The boxes store what was typed when the user leaves them.
+    widget(QStringLiteral("EmployeeList"))->setFocus();
+}
+
+data::Table *TestKnowledgePages::tableOf(const QString &name) const
+{
+    for (data::Dataset *ds : m_module->datasets()) {
+        auto *table = qobject_cast<data::Table *>(ds);
+        if (table && table->tableName() == name)
+            return table;
+    }
+    qFatal("no table %s", qPrintable(name));
+}
+
+void TestKnowledgePages::setFields(data::Table *table, const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        table->fieldByName(it.key())->setValue(it.value());
+}
+
+void TestKnowledgePages::addFromTheEmployeeBox_data()
+{
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("contacts") << "tsEmergencyContacts"
+                              << "Contacts"
+                              << "ContactName";
+    QTest::newRow("education") << "tsEducation"
+                               << "Education"
+                               << "Education_Degree_Type";
+    QTest::newRow("licenses") << "tsLicenses"
+                              << "Licenses"
+                              << "Licenses_IssueDate";
+    QTest::newRow("training") << "tsTraining"
+                              << "TrainingDetails"
+                              << "Training_CompletionDate";
+}
+
+void TestKnowledgePages::addFromTheEmployeeBox()
+{
+    // The employee has rows, so the page's grid is enabled until the row is added; the window is the second
+    // one opened on the data module.
+    QFETCH(QString, subPage);
+    QFETCH(QString, table);
+    QFETCH(QString, focus);
+    openOn(subPage);
+    add();
+    m_editor->cancelEdits();
+    m_editor.reset();
+    openOn(subPage);
+    widget(QStringLiteral("EmployeeList"))->setFocus();
+    button("btnAdd")->click();
+    QVERIFY(Messages::shown().isEmpty());
+    QCOMPARE(tableOf(table)->state(), data::Dataset::State::Insert);
+    QCOMPARE(QApplication::focusWidget(), widget(focus));
+    QVERIFY(button("ApplyBtn")->isEnabled());
+    QVERIFY(!widget(QStringLiteral("EmployeeList"))->isEnabled());
+}
+
+void TestKnowledgePages::entriesStoreTheirColumns_data()
+{
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("expected");
+
+    const QString c = QStringLiteral("tsEmergencyContacts");
+    QTest::newRow("contact name, mixed case") << c << "Contacts"
+                                              << "ContactName"
+                                              << "mary-jo lee"
+                                              << "ContactName"
+                                              << "Mary-Jo Lee";
+    QTest::newRow("contact name, at most 32")
+        << c << "Contacts"
+        << "ContactName" << QString(40, QLatin1Char('k')) << "ContactName"
+        << "K" + QString(31, QLatin1Char('k'));
+    QTest::newRow("relationship") << c << "Contacts"
+                                  << "Contacts_Relationship"
+                                  << "Brother"
+                                  << "Relationship"
+                                  << "Brother";
+    QTest::newRow("home phone: digits and hyphens") << c << "Contacts"
+                                                    << "OvcDbPictureField2"
+                                                    << "555-12a34"
+                                                    << "HomePhone"
+                                                    << "555-1234";
+    QTest::newRow("home extension") << c << "Contacts"
+                                    << "OvcDbSimpleField29"
+                                    << "12"
+                                    << "HomePhExt"
+                                    << "12";
+    QTest::newRow("business phone") << c << "Contacts"
+                                    << "OvcDbPictureField5"
+                                    << "555-0000"
+                                    << "BusinessPhone"
+                                    << "555-0000";
+    QTest::newRow("business extension, at most 8") << c << "Contacts"
+                                                   << "OvcDbSimpleField30"
+                                                   << "1234567890"
+                                                   << "BusinessPhExt"
+                                                   << "12345678";
+    QTest::newRow("mobile") << c << "Contacts"
+                            << "OvcDbPictureField11"
+                            << "555-1111"
+                            << "MobilePhone"
+                            << "555-1111";
+    QTest::newRow("pager") << c << "Contacts"
+                           << "OvcDbPictureField13"
+                           << "555-2222"
+                           << "Pager"
+                           << "555-2222";
+    QTest::newRow("email") << c << "Contacts"
+                           << "ContactsEmailAddr1"
+                           << "Kim@example.org"
+                           << "EmailAddr1"
+                           << "Kim@example.org";
+    const QString e = QStringLiteral("tsEducation");
+    QTest::newRow("degree") << e << "Education"
+                            << "Education_Degree_Type"
+                            << "MBA"
+                            << "DegreeType"
+                            << "MBA";
+    QTest::newRow("course") << e << "Education"
+                            << "Education_Course_Name"
+                            << "Finance"
+                            << "CourseName"
+                            << "Finance";
+    QTest::newRow("institution") << e << "Education"
+                                 << "Education_Institution_Name"
+                                 << "City University"
+                                 << "InstitutionName"
+                                 << "City University";
+    QTest::newRow("graduated on") << e << "Education"
+                                  << "GraduationDate"
+                                  << "6/30/2019"
+                                  << "GraduationDate"
+                                  << "2019-06-30";
+    const QString l = QStringLiteral("tsLicenses");
+    QTest::newRow("license id, any characters") << l << "Licenses"
+                                                << "OvcDbSimpleField1"
+                                                << "ab-12/x y"
+                                                << "LicenseID"
+                                                << "ab-12/x y";
+    QTest::newRow("description") << l << "Licenses"
+                                 << "Licenses_Description"
+                                 << "Driver"
+                                 << "LicenseDescription"
+                                 << "Driver";
+    QTest::newRow("issue date") << l << "Licenses"
+                                << "Licenses_IssueDate"
+                                << "1/15/2021"
+                                << "IssueDate"
+                                << "2021-01-15";
+    QTest::newRow("renewal date") << l << "Licenses"
+                                  << "DBDateEditPlus27"
+                                  << "1/15/2024"
+                                  << "RenewalDate"
+                                  << "2024-01-15";
+    const QString t = QStringLiteral("tsTraining");
+    QTest::newRow("proficiency") << t << "TrainingDetails"
+                                 << "Training_Proficiency"
+                                 << "Expert"
+                                 << "Proficiency"
+                                 << "Expert";
+    QTest::newRow("completion date") << t << "TrainingDetails"
+                                     << "Training_CompletionDate"
+                                     << "3/1/2025"
+                                     << "CompletionDate"
+                                     << "2025-03-01";
+    QTest::newRow("actual hours") << t << "TrainingDetails"
+                                  << "edtActualHours"
+                                  << "12.5"
+                                  << "NumHours"
+                                  << "12.5";
+    QTest::newRow("training name") << t << "TrainingDetails"
+                                   << "TrainingName"
+                                   << "Forklift"
+                                   << "TrainingName"
+                                   << "Forklift";
+}
+
+void TestKnowledgePages::entriesStoreTheirColumns()
+{
+    QFETCH(QString, subPage);
+    QFETCH(QString, table);
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, column);
+    QFETCH(QString, expected);
+    openOn(subPage);
+    type(entry, typed);
+    leaveEntry();
+    QVERIFY(tableOf(table)->isEditing());
+    apply();
+    QVERIFY(m_editor->isApplied());
+    QCOMPARE(stored(QStringLiteral("SELECT %1 FROM %2 WHERE SSN = ?").arg(column, table), {kAmes}).toString(),
+             expected);
+}
+
+void TestKnowledgePages::requiredEntryStopsApply_data()
+{
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QVariantMap>("filled"); // set on the added row before Apply
+    QTest::addColumn<QString>("missing");    // the entry the note names and focuses
+
+    QTest::newRow("contact: relationship first") << "tsEmergencyContacts"
+                                                 << "Contacts" << QVariantMap{} << "Contacts_Relationship";
+    QTest::newRow("contact: name") << "tsEmergencyContacts"
+                                   << "Contacts" << QVariantMap{{"Relationship", "Aunt"}} << "ContactName";
+    QTest::newRow("education: degree")
+        << "tsEducation"
+        << "Education" << QVariantMap{{"CourseName", "Art"}} << "Education_Degree_Type";
+    QTest::newRow("education: course")
+        << "tsEducation"
+        << "Education" << QVariantMap{{"DegreeType", "BA"}, {"InstitutionName", "Tech"}}
+        << "Education_Course_Name";
+    QTest::newRow("education: institution")
+        << "tsEducation"
+        << "Education" << QVariantMap{{"DegreeType", "BA"}, {"CourseName", "Art"}}
+        << "Education_Institution_Name";
+    QTest::newRow("license: issue date")
+        << "tsLicenses"
+        << "Licenses" << QVariantMap{{"IssueDate", QVariant()}, {"LicenseID", "X"}} << "Licenses_IssueDate";
+    QTest::newRow("license: id") << "tsLicenses"
+                                 << "Licenses" << QVariantMap{} << "OvcDbSimpleField1";
+    QTest::newRow("training: completion date")
+        << "tsTraining"
+        << "TrainingDetails"
+        << QVariantMap{{"CompletionDate", QVariant()}, {"GroupName", "Safety"}, {"TrainingName", "Forklift"}}
+        << "Training_CompletionDate";
+    QTest::newRow("training: name before group") << "tsTraining"
+                                                 << "TrainingDetails" << QVariantMap{} << "TrainingName";
+    QTest::newRow("training: group") << "tsTraining"
+                                     << "TrainingDetails" << QVariantMap{{"TrainingName", "Forklift"}}
+                                     << "GroupName";
+}
+
+void TestKnowledgePages::requiredEntryStopsApply()
+{
+    QFETCH(QString, subPage);
+    QFETCH(QString, table);
+    QFETCH(QVariantMap, filled);
+    QFETCH(QString, missing);
+    openOn(subPage, kBell);
+    add();
+    setFields(tableOf(table), filled);
+    apply();
+    QVERIFY(!m_editor->isApplied());
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text, QStringLiteral("Field value required - \"%1\"").arg(missing));
+    QCOMPARE(QApplication::focusWidget(), widget(missing));
+    QCOMPARE(tableOf(table)->state(), data::Dataset::State::Insert);
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SSN = ?").arg(table), {kBell}).toInt(), 0);
+}
+
+void TestKnowledgePages::refusedRowStaysInEdit_data()
+{
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("keyColumn"); // made unique per employee so the change is a duplicate
+    QTest::addColumn<QVariantMap>("row");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("contact") << "tsEmergencyContacts"
+                             << "Contacts"
+                             << "ContactName"
+                             << QVariantMap{{"ContactName", "Kim Ames"}, {"Relationship", "Friend"}}
+                             << "This record already exists and cannot be applied."
+                             << "ContactName";
+    QTest::newRow("education") << "tsEducation"
+                               << "Education"
+                               << "DegreeType"
+                               << QVariantMap{{"DegreeType", "BA"},
+                                              {"CourseName", "Law"},
+                                              {"InstitutionName", "U"}}
+                               << "\nThis record already exists and cannot be applied."
+                               << "Education_Degree_Type";
+    QTest::newRow("license") << "tsLicenses"
+                             << "Licenses"
+                             << "LicenseID" << QVariantMap{{"LicenseID", "L-1"}}
+                             << "\nThis record already exists and cannot be applied."
+                             << "Licenses_IssueDate";
+    QTest::newRow("training") << "tsTraining"
+                              << "TrainingDetails"
+                              << "TrainingName"
+                              << QVariantMap{{"GroupName", "Safety"}, {"TrainingName", "Forklift"}}
+                              << "\nThis record already exists and cannot be applied."
+                              << "Training_CompletionDate";
+}
+
+void TestKnowledgePages::refusedRowStaysInEdit()
+{
+    QFETCH(QString, subPage);
+    QFETCH(QString, table);
+    QFETCH(QString, keyColumn);
+    QFETCH(QVariantMap, row);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    exec(QStringLiteral("CREATE UNIQUE INDEX TestKey ON %1 (SSN, %2)").arg(table, keyColumn));
+    openOn(subPage);
+    add();
+    data::Table *t = tableOf(table);
+    setFields(t, row);
+    apply();
+    QVERIFY(!m_editor->isApplied());
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text, message);
+    QCOMPARE(Messages::shown().first().type, ui::MessageType::Error);
+    QCOMPARE(QApplication::focusWidget(), widget(focus));
+    // The typed row waits to be mended; only the first row is stored.
+    QCOMPARE(t->state(), data::Dataset::State::Insert);
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        QCOMPARE(t->fieldByName(it.key())->asString(), it.value().toString());
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SSN = ?").arg(table), {kAmes}).toInt(), 1);
+    QVERIFY(button("ApplyBtn")->isEnabled());
+}
+
+void TestKnowledgePages::mailLinkOffersAMail_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<MessageButton>("answer");
+    QTest::addColumn<QStringList>("opened");
+
+    QTest::newRow("OK writes") << "kim@example.org" << MessageButton::Ok
+                               << QStringList{"mailto:kim@example.org"};
+    QTest::newRow("Cancel does not") << "kim@example.org" << MessageButton::Cancel << QStringList();
+    QTest::newRow("no address: nothing asked") << QString() << MessageButton::Ok << QStringList();
+}
+
+void TestKnowledgePages::mailLinkOffersAMail()
+{
+    QFETCH(QString, address);
+    QFETCH(MessageButton, answer);
+    QFETCH(QStringList, opened);
+    exec(QStringLiteral("UPDATE Contacts SET EmailAddr1 = ?"), {address.isEmpty() ? QVariant() : address});
+    m_module->tContacts->refresh();
+    openOn(QStringLiteral("tsEmergencyContacts"));
+    Messages::queueAnswers({answer});
+    QTest::mouseClick(widget(QStringLiteral("lblContactsEmail1")), Qt::LeftButton);
+    QCOMPARE(Messages::shown().size(), address.isEmpty() ? 0 : 1);
+    QCOMPARE(ui::Desktop::requests(), opened);
+}
+
+void TestKnowledgePages::trainingTakesTheType_data()
+{
+    QTest::addColumn<QString>("group"); // as typed into the boxes
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("completion");
+    QTest::addColumn<QString>("hours"); // typed into the actual-hours entry; empty: left alone
+    QTest::addColumn<QString>("storedGroup");
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<QString>("renewal"); // empty: none
+    QTest::addColumn<double>("numHours");
+    QTest::addColumn<double>("employeePay");
+    QTest::addColumn<double>("employerPay");
+
+    QTest::newRow("12 months: a year and a day in a leap year") << "Safety"
+                                                                << "Forklift"
+                                                                << "2000-01-01"
+                                                                << "8"
+                                                                << "Safety"
+                                                                << "Forklift"
+                                                                << "2001-01-01" << 8.0 << 10.0 << 90.0;
+    QTest::newRow("1 month: 30 days") << "Office"
+                                      << "Typing"
+                                      << "2000-01-01" << QString() << "Office"
+                                      << "Typing"
+                                      << "2000-01-31" << 2.0 << 5.0 << 5.0;
+    QTest::newRow("1 month from a month's end") << "Office"
+                                                << "Typing"
+                                                << "2001-01-31" << QString() << "Office"
+                                                << "Typing"
+                                                << "2001-03-02" << 2.0 << 5.0 << 5.0;
+    QTest::newRow("not renewed; 0 hours take the required hours")
+        << "Safety"
+        << "First Aid"
+        << "2000-01-01"
+        << "0"
+        << "Safety"
+        << "First Aid" << QString() << 3.0 << 0.0 << 25.0;
+    QTest::newRow("names in another case take the type's spelling") << "SAFETY"
+                                                                    << "forklift"
+                                                                    << "2025-12-31"
+                                                                    << "1.25"
+                                                                    << "Safety"
+                                                                    << "Forklift"
+                                                                    << "2027-01-01" << 1.25 << 10.0 << 90.0;
+    QTest::newRow("hostile group name looked up as a value")
+        << kHostileGroup << "Quoting"
+        << "2025-01-01" << QString() << kHostileGroup << "Quoting" << QString() << 1.0 << 0.0 << 0.0;
+}
+
+void TestKnowledgePages::trainingTakesTheType()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, name);
+    QFETCH(QString, completion);
+    QFETCH(QString, hours);
+    QFETCH(QString, storedGroup);
+    QFETCH(QString, storedName);
+    QFETCH(QString, renewal);
+    QFETCH(double, numHours);
+    QFETCH(double, employeePay);
+    QFETCH(double, employerPay);
+    openOn(QStringLiteral("tsTraining"), kBell);
+    add();
+    m_module->tTrainingDetails->fieldByName(u"CompletionDate")
+        ->setValue(QDate::fromString(completion, Qt::ISODate));
+    type(QStringLiteral("GroupName"), group);
+    type(QStringLiteral("TrainingName"), name);
+    if (!hours.isEmpty())
+        type(QStringLiteral("edtActualHours"), hours);
+    leaveEntry();
+    apply();
+    QVERIFY2(m_editor->isApplied(),
+             qPrintable(Messages::shown().isEmpty() ? QString() : Messages::shown().last().text));
+    QVERIFY(Messages::shown().isEmpty());
+    const QString sql = QStringLiteral("SELECT %1 FROM TrainingDetails WHERE SSN = ?");
+    QCOMPARE(stored(sql.arg(QStringLiteral("GroupName")), {kBell}).toString(), storedGroup);
+    QCOMPARE(stored(sql.arg(QStringLiteral("TrainingName")), {kBell}).toString(), storedName);
+    const QVariant renewed = stored(sql.arg(QStringLiteral("RenewalDate")), {kBell});
+    QCOMPARE(renewed.isNull() ? QString() : renewed.toString(), renewal);
+    QCOMPARE(stored(sql.arg(QStringLiteral("NumHours")), {kBell}).toDouble(), numHours);
+    QCOMPARE(stored(sql.arg(QStringLiteral("EmployeePay")), {kBell}).toDouble(), employeePay);
+    QCOMPARE(stored(sql.arg(QStringLiteral("EmployerPay")), {kBell}).toDouble(), employerPay);
+    // The page shows the renewal date, or "<none>" where the type is not renewed.
+    QCOMPARE(widget(QStringLiteral("lblRenewDate"))->isVisible(), renewal.isEmpty());
+    QCOMPARE(widget(QStringLiteral("dbtRenewDate"))->isVisible(), !renewal.isEmpty());
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Training")).toInt(), 4);
+}
+
+void TestKnowledgePages::unknownTrainingTypeRefused_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("named"); // a text the message contains
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("unknown group") << "Welding"
+                                   << "Forklift"
+                                   << "\"Welding\""
+                                   << "GroupName";
+    QTest::newRow("name of another group") << "Office"
+                                           << "Forklift"
+                                           << "\"Forklift\""
+                                           << "TrainingName";
+    QTest::newRow("a type deleted after the row was made") << "Safety"
+                                                           << "Crane"
+                                                           << "\"Crane\""
+                                                           << "TrainingName";
+    QTest::newRow("hostile name") << "Safety"
+                                  << "x\" OR \"\"=\""
+                                  << "x\" OR"
+                                  << "TrainingName";
+}
+
+void TestKnowledgePages::unknownTrainingTypeRefused()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, name);
+    QFETCH(QString, named);
+    QFETCH(QString, focus);
+    openOn(QStringLiteral("tsTraining"), kBell);
+    add();
+    type(QStringLiteral("GroupName"), group);
+    type(QStringLiteral("TrainingName"), name);
+    leaveEntry();
+    apply();
+    QVERIFY(!m_editor->isApplied());
+    QCOMPARE(Messages::shown().size(), 1);
+    QVERIFY2(Messages::shown().first().text.contains(named), qPrintable(Messages::shown().first().text));
+    QCOMPARE(QApplication::focusWidget(), widget(focus));
+    // Nothing of another type was taken; the row waits with what was typed.
+    data::Table *t = m_module->tTrainingDetails;
+    QCOMPARE(t->state(), data::Dataset::State::Insert);
+    QCOMPARE(t->fieldByName(u"TrainingName")->asString(), name);
+    QCOMPARE(t->fieldByName(u"EmployerPay")->asFloat(), 0.0);
+    QCOMPARE(t->fieldByName(u"NumHours")->asFloat(), 0.0);
+    QVERIFY(t->fieldByName(u"RenewalDate")->isNull());
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM TrainingDetails WHERE SSN = ?"), {kBell}).toInt(),
+             0);
+}
+
+void TestKnowledgePages::dropDownsListTheTypes_data()
+{
+    QTest::addColumn<QString>("group"); // in the group box when the name list drops down
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("a group") << "Safety" << QStringList{"First Aid", "Forklift"};
+    QTest::newRow("in another case") << "office" << QStringList{"Typing"};
+    QTest::newRow("hostile group") << kHostileGroup << QStringList{"Quoting"};
+    QTest::newRow("no group") << QString() << QStringList();
+}
+
+void TestKnowledgePages::dropDownsListTheTypes()
+{
+    QFETCH(QString, group);
+    QFETCH(QStringList, names);
+    openOn(QStringLiteral("tsTraining"));
+    auto *groups = widget<employees::TrainingChoiceBox>(QStringLiteral("GroupName"));
+    auto *training = widget<employees::TrainingChoiceBox>(QStringLiteral("TrainingName"));
+    // A type added while the window is open is offered at the next drop-down.
+    addTrainingType(QStringLiteral("Driving"), QStringLiteral("Van"), 1, 0, 0, 0);
+    groups->showPopup();
+    QCOMPARE(groups->items(), (QStringList{"Driving", "Office", kHostileGroup, "Safety"}));
+    groups->hidePopup();
+    m_module->tTrainingDetails->edit();
+    m_module->tTrainingDetails->fieldByName(u"GroupName")->setValue(group.isEmpty() ? QVariant() : group);
+    training->showPopup();
+    QCOMPARE(training->items(), names);
+    training->hidePopup();
+    // Opening the lists changed nothing of the row.
+    QCOMPARE(m_module->tTrainingDetails->fieldByName(u"TrainingName")->asString(),
+             QStringLiteral("Forklift"));
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Training")).toInt(), 5);
+}
+
+void TestKnowledgePages::anotherGroupEmptiesTheName_data()
+{
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("nameAfter");
+
+    QTest::newRow("another group") << "Office" << QString();
+    QTest::newRow("the same group") << "Safety"
+                                    << "Forklift";
+}
+
+void TestKnowledgePages::anotherGroupEmptiesTheName()
+{
+    QFETCH(QString, picked);
+    QFETCH(QString, nameAfter);
+    openOn(QStringLiteral("tsTraining"));
+    auto *groups = widget<employees::TrainingChoiceBox>(QStringLiteral("GroupName"));
+    groups->setFocus();
+    groups->showPopup();
+    const int row = groups->items().indexOf(picked);
+    QVERIFY(row >= 0);
+    groups->hidePopup();
+    Q_EMIT groups->activated(row);
+    QCOMPARE(m_module->tTrainingDetails->fieldByName(u"GroupName")->asString(), picked);
+    QCOMPARE(m_module->tTrainingDetails->fieldByName(u"TrainingName")->asString(), nameAfter);
+    QCOMPARE(widget<QComboBox>(QStringLiteral("TrainingName"))->currentText(), nameAfter);
+    QVERIFY(button("ApplyBtn")->isEnabled());
+}
+
+QTEST_MAIN(TestKnowledgePages)
+#include "tst_knowledgepages.moc"
