@@ -1,5 +1,6 @@
 // The commands whose windows are still to come. Each is routed to openPendingWindow() by name, the one place
 // where each window is opened as it is built; until then the command does nothing.
+#include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
 #include "benefits/EligibleBenefitsWindow.h"
 #include "employees/data/EmployeeDataModule.h"

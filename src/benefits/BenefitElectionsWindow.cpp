@@ -27,19 +27,29 @@ BenefitElectionsWindow::BenefitElectionsWindow(EligibleBenefitsWindow &list, dat
       m_database(database)
 {
     createTables();
+    setObjectName(QStringLiteral("frmBenefitElections"));
     m_ui->setupUi(this);
+    for (QWidget *page : {m_ui->ElTabSheet1, m_ui->tsCobra})
+        m_ui->nbkMain->addPage(page, page->windowTitle());
+    for (QWidget *page : {m_ui->tsBenefits_General, m_ui->tsAdditionalInfo})
+        m_ui->nbkCoverageElections->addPage(page, page->windowTitle());
     const widgets::FormBinder binder([this](const QString &name) -> data::DataSource * {
         if (name == m_list.eligibleSource().objectName())
             return &m_list.eligibleSource();
         return findChild<data::DataSource *>(name, Qt::FindDirectChildrenOnly);
     });
     binder.bind(*this);
-    m_ui->grdCobraPayments->setColumns({{QStringLiteral("Payment_Date"), QStringLiteral("Payment_Date"), 90},
-                                        {QStringLiteral("Payment_Received"), QStringLiteral("Payment_Received"), 120,
-                                         Qt::AlignRight},
-                                        {QStringLiteral("Payment_Method"), QStringLiteral("Payment_Method"), 100},
-                                        {QStringLiteral("Plan_Name"), QStringLiteral("Plan_Name"), 160},
-                                        {QStringLiteral("Coverage_Type"), QStringLiteral("Coverage_Type"), 140}});
+    m_ui->grdCobraPayments->setColumns(
+        {{QStringLiteral("Payment_Date"), QStringLiteral("Payment_Date"), 90, Qt::AlignLeft, true, {}},
+         {QStringLiteral("Payment_Received"),
+          QStringLiteral("Payment_Received"),
+          120,
+          Qt::AlignRight,
+          true,
+          {}},
+         {QStringLiteral("Payment_Method"), QStringLiteral("Payment_Method"), 100, Qt::AlignLeft, true, {}},
+         {QStringLiteral("Plan_Name"), QStringLiteral("Plan_Name"), 160, Qt::AlignLeft, true, {}},
+         {QStringLiteral("Coverage_Type"), QStringLiteral("Coverage_Type"), 140, Qt::AlignLeft, true, {}}});
     m_ui->grdCobraPayments->setFixedColumnCount(2);
     guardNewRows();
     widgets::reportErrors(this, [this] {
@@ -142,8 +152,8 @@ void BenefitElectionsWindow::fillCoverageTypes()
 
 void BenefitElectionsWindow::showPlanValues()
 {
-    const PlanValues values =
-        planValues([this](const QString &name) { return eligibleValue(name); }, m_ui->CoverageTypes->currentText());
+    const PlanValues values = planValues([this](const QString &name) { return eligibleValue(name); },
+                                         m_ui->CoverageTypes->currentText());
     m_ui->lblPlanValue->setVisible(values.shown);
     m_ui->lblBenefitValue->setVisible(values.shown);
     // For an employee who pays no share the plan names, the lines keep what they showed.
@@ -159,12 +169,14 @@ void BenefitElectionsWindow::showEligibleRow()
     for (QLabel *label : {m_ui->lblPlanName1, m_ui->lblPlanName2, m_ui->lblPlanName3})
         label->setText(plan);
     const QDate eligible = eligibleValue(QStringLiteral("Eligible")).toDate();
-    m_ui->lblEligibleDate->setText(eligible.isValid() ? eligible.toString(QStringLiteral("M/d/yyyy")) : QString());
+    m_ui->lblEligibleDate->setText(eligible.isValid() ? eligible.toString(QStringLiteral("M/d/yyyy"))
+                                                      : QString());
     m_ui->lblCobraPremium->setText(formatAmount(m_details->isActive() && m_details->recordCount() > 0
                                                     ? m_details->fieldByName(u"Premium")->value().toDouble()
                                                     : 0.0));
     m_ui->lblCobraCoverage->setText(m_ui->CoverageTypes->currentText());
-    const double premium = m_ui->Premium->text().isEmpty() ? 0 : m_details->fieldByName(u"Premium")->value().toDouble();
+    const double premium =
+        m_ui->Premium->text().isEmpty() ? 0 : m_details->fieldByName(u"Premium")->value().toDouble();
     m_ui->lblCostPeriod->setText(eligibleValue(QStringLiteral("Plan_CostPeriod")).toString());
     m_ui->lblCostPeriod->setVisible(premium != 0);
 }
@@ -184,8 +196,9 @@ void BenefitElectionsWindow::updateStates(QObject *sender)
     m_ui->NewBtn->setEnabled(!editing);
     m_ui->grdCobraPayments->setEnabled(!editing);
     const bool cobra = isCobraTicked();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_ui->lblBeginDate, m_ui->lblEndDate, m_ui->lblPremium,
-                                                       m_ui->Premium, m_ui->CobraBeginDate, m_ui->CobraEndDate})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_ui->lblBeginDate, m_ui->lblEndDate, m_ui->lblPremium,
+                                          m_ui->Premium, m_ui->CobraBeginDate, m_ui->CobraEndDate})
         w->setEnabled(cobra);
     m_ui->lblWaivedDate->setEnabled(!cobra);
     m_ui->WaivedDate->setEnabled(!cobra);

@@ -43,7 +43,8 @@ QStringList coverageTypes(const EligibleField &row)
 
 QString formatAmount(double amount)
 {
-    const QString digits = QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(amount), 'f', 2);
+    const QString digits =
+        QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(amount), 'f', 2);
     return amount < 0 ? QStringLiteral("($%1)").arg(digits) : QStringLiteral("$%1").arg(digits);
 }
 
@@ -67,9 +68,11 @@ PlanValues planValues(const EligibleField &row, const QString &coverageType)
     values.priced = true;
     const double cost = row(QLatin1String(coverage->cost)).toDouble();
     const double pay = row(QLatin1String(payField)).toDouble();
-    values.planText = QStringLiteral("Plan Value = %1  Employee Pay = %2").arg(formatAmount(cost), formatAmount(pay));
-    values.benefitText = QStringLiteral("Benefit Value to Employee = %1 %2")
-                             .arg(formatAmount(cost - pay), row(QStringLiteral("Plan_CostPeriod")).toString());
+    values.planText =
+        QStringLiteral("Plan Value = %1  Employee Pay = %2").arg(formatAmount(cost), formatAmount(pay));
+    values.benefitText =
+        QStringLiteral("Benefit Value to Employee = %1 %2")
+            .arg(formatAmount(cost - pay), row(QStringLiteral("Plan_CostPeriod")).toString());
     return values;
 }
 

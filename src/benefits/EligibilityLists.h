@@ -31,7 +31,8 @@ private:
     bool m_descending = false;
 };
 
-// The list columns the grid shows, in order (the further fields stay hidden; the elections window reads them).
+// The list columns the grid shows, in order (the further fields stay hidden; the elections window reads
+// them).
 QStringList eligibilityColumns();
 
 // A list's statement: its text with named placeholders and their values (every constant is bound).
@@ -46,6 +47,17 @@ struct EligibilityStatement
 // the other views list every election row whatever the employee's type. The eligible date is the hire date
 // plus the plan's probation period in days.
 EligibilityStatement eligibilityStatement(EligibilityView view, const EligibilitySort &sort = {});
+
+// The statements of a refill, in the order they run; `values` bind the "?" of count and fill, in order.
+struct RefillStatements
+{
+    QString count;
+    QString clear;
+    QString fill;
+    QString statuses;
+    QVariantList values;
+};
+RefillStatements refillStatements(EligibilityView view);
 
 // Refills the scratch table EligibleList with the rows of the view and each pair's election status
 // ("Waived" when a waived date is set, else "COBRA" when COBRA is ticked, else "Assigned"; "Unassigned"

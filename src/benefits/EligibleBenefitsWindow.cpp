@@ -33,6 +33,7 @@ EligibleBenefitsWindow::EligibleBenefitsWindow(data::Database &database, QWidget
     m_source->setAutoEdit(false);
     m_ui->setupUi(this);
     widgets::FormBinder(*this).bind(*this);
+    m_ui->nbkEligibleList->addPage(m_ui->tsEligibleList, m_ui->tsEligibleList->windowTitle());
     m_ui->nbkEligibleList->setCurrentIndex(0);
     m_ui->grdEligibleList->setFixedColumnCount(1);
     connectControls();
@@ -43,15 +44,18 @@ EligibleBenefitsWindow::~EligibleBenefitsWindow() = default;
 
 void EligibleBenefitsWindow::connectControls()
 {
-    for (QRadioButton *view : {m_ui->rbShowAll, m_ui->rbShowAssigned, m_ui->rbShowUnassigned, m_ui->rbShowWaived,
-                               m_ui->rbShowCobra}) {
+    for (QRadioButton *view : {m_ui->rbShowAll, m_ui->rbShowAssigned, m_ui->rbShowUnassigned,
+                               m_ui->rbShowWaived, m_ui->rbShowCobra}) {
         connect(view, &QRadioButton::clicked, this, &EligibleBenefitsWindow::buildList);
     }
-    connect(m_ui->grdEligibleList, &widgets::DataGrid::headingClicked, this, &EligibleBenefitsWindow::headingClicked);
-    connect(m_ui->grdEligibleList, &QAbstractItemView::doubleClicked, this, &EligibleBenefitsWindow::openElections);
+    connect(m_ui->grdEligibleList, &widgets::DataGrid::headingClicked, this,
+            &EligibleBenefitsWindow::headingClicked);
+    connect(m_ui->grdEligibleList, &QAbstractItemView::doubleClicked, this,
+            &EligibleBenefitsWindow::openElections);
     connect(m_ui->AssignBtn, &QPushButton::clicked, this, &EligibleBenefitsWindow::openElections);
     connect(m_ui->CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->HelpBtn, &QPushButton::clicked, this, [this] { ui::Desktop::showHelp(kHelpContext, this); });
+    connect(m_ui->HelpBtn, &QPushButton::clicked, this,
+            [this] { ui::Desktop::showHelp(kHelpContext, this); });
     const auto move = [this](void (data::Dataset::*step)()) {
         return [this, step] { widgets::reportErrors(this, [&] { (m_query->*step)(); }); };
     };
@@ -109,7 +113,7 @@ void EligibleBenefitsWindow::setGridColumns()
     const QStringList fields = eligibilityColumns();
     QList<widgets::GridColumn> columns;
     for (int i = 0; i < fields.size(); ++i)
-        columns.append({fields[i], headings[i], widths[i]});
+        columns.append({fields[i], headings[i], widths[i], Qt::AlignLeft, true, {}});
     m_ui->grdEligibleList->setColumns(columns);
 }
 

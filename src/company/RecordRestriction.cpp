@@ -54,9 +54,9 @@ bool hides(const QString &stored, const QString &department)
 QStringList departments(data::Database &database)
 {
     QStringList result;
-    for (const QVariantHash &row :
-         SqlCommand::rows(database, QStringLiteral("SELECT DISTINCT Department FROM Employee "
-                                                   "WHERE COALESCE(Department, '') <> '' ORDER BY Department")))
+    for (const QVariantHash &row : SqlCommand::rows(
+             database, QStringLiteral("SELECT DISTINCT Department FROM Employee "
+                                      "WHERE COALESCE(Department, '') <> '' ORDER BY Department")))
         result << row.value(QStringLiteral("Department")).toString();
     return result;
 }
@@ -75,12 +75,14 @@ void store(data::Database &database, int userId, const QString &appKey, const QS
     data::Transaction tx(database);
     const QVariant value = text.isEmpty() ? QVariant() : QVariant(text);
     const int changed = SqlCommand::exec(
-        database, QStringLiteral("UPDATE Ucs_userinfo SET ADDITIONAL_INFO = ? WHERE USER_ID = ? AND APP_KEY = ?"),
+        database,
+        QStringLiteral("UPDATE Ucs_userinfo SET ADDITIONAL_INFO = ? WHERE USER_ID = ? AND APP_KEY = ?"),
         {value, userId, appKey});
     if (changed == 0) {
-        SqlCommand::exec(database,
-                         QStringLiteral("INSERT INTO Ucs_userinfo (APP_KEY, USER_ID, ADDITIONAL_INFO) VALUES (?, ?, ?)"),
-                         {appKey, userId, value});
+        SqlCommand::exec(
+            database,
+            QStringLiteral("INSERT INTO Ucs_userinfo (APP_KEY, USER_ID, ADDITIONAL_INFO) VALUES (?, ?, ?)"),
+            {appKey, userId, value});
     }
     tx.commit();
 }

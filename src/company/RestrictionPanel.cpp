@@ -34,7 +34,8 @@ private:
 
 } // namespace
 
-RestrictionPanel::RestrictionPanel(std::function<int()> administeredUserId, const QString &appKey, QWidget *parent)
+RestrictionPanel::RestrictionPanel(std::function<int()> administeredUserId, const QString &appKey,
+                                   QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::RestrictionPanel>()),
       m_database(std::make_unique<data::Database>()), m_administeredUserId(std::move(administeredUserId)),
       m_appKey(appKey)
@@ -75,7 +76,8 @@ void RestrictionPanel::load()
         m_loadedText = restriction::stored(*m_database, m_loadedUser, m_appKey);
         departments = restriction::departments(*m_database);
         m_ui->dbUserName->setText(
-            data::SqlCommand::scalar(*m_database, QStringLiteral("SELECT USERCS_NAME FROM Ucs_users WHERE USER_ID = ?"),
+            data::SqlCommand::scalar(*m_database,
+                                     QStringLiteral("SELECT USERCS_NAME FROM Ucs_users WHERE USER_ID = ?"),
                                      {m_loadedUser})
                 .toString());
         m_loaded = true;

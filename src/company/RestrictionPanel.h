@@ -29,7 +29,8 @@ class RestrictionPanel : public QWidget
 public:
     // administeredUserId names the user the page is about; appKey is the application's key of the user
     // information.
-    RestrictionPanel(std::function<int()> administeredUserId, const QString &appKey, QWidget *parent = nullptr);
+    RestrictionPanel(std::function<int()> administeredUserId, const QString &appKey,
+                     QWidget *parent = nullptr);
     ~RestrictionPanel() override;
 
     // Loads the administered user's restriction (done when the page is shown).

@@ -17,8 +17,9 @@ struct BenefitsFixture
     {
         data::SqlCommand::exec(
             db,
-            QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName, EmployeeType, PayType, "
-                           "HireDate, CurrentStatus) VALUES (?, ?, 'Pat', ?, ?, ?, ?, 'Active')"),
+            QStringLiteral(
+                "INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName, EmployeeType, PayType, "
+                "HireDate, CurrentStatus) VALUES (?, ?, 'Pat', ?, ?, ?, ?, 'Active')"),
             {ssn, last, last + QStringLiteral(", Pat"), type, payType, hired});
     }
 
@@ -31,11 +32,13 @@ struct BenefitsFixture
                            "PTHourly, PTSalaried, Employee_Only, Employee_Spouse, ESCost, ESFTPay, "
                            "Plan_CostPeriod) VALUES ('Health', ?, ?, ?, ?, ?, ?, 1, 1, 300, 120, 'Monthly')"),
             {name, probation, flags[0], flags[1], flags[2], flags[3]});
-        return data::SqlCommand::scalar(db, QStringLiteral("SELECT PlanID FROM Benefits WHERE PlanName = ?"), {name})
+        return data::SqlCommand::scalar(db, QStringLiteral("SELECT PlanID FROM Benefits WHERE PlanName = ?"),
+                                        {name})
             .toInt();
     }
 
-    static void addElection(data::Database &db, const QString &ssn, int plan, const QVariant &waived, bool cobra)
+    static void addElection(data::Database &db, const QString &ssn, int plan, const QVariant &waived,
+                            bool cobra)
     {
         data::SqlCommand::exec(
             db,

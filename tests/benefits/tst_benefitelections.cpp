@@ -11,8 +11,8 @@
 #include "platform/data/Query.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
-#include "platform/widgets/PageControl.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/PageControl.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -120,9 +120,11 @@ void TestBenefitElections::coverageTypesOffered_data()
     QTest::newRow("spouse and family")
         << QVariantHash{{"Employee_Spouse", true}, {"Employee_Children", false}, {"Employee_Family", true}}
         << QStringList{"Employee Only", "Employee and Spouse", "Employee and Family"};
-    QTest::newRow("every coverage")
-        << QVariantHash{{"Employee_Spouse", true}, {"Employee_Children", true}, {"Employee_Family", true}}
-        << QStringList{"Employee Only", "Employee and Spouse", "Employee and Children", "Employee and Family"};
+    QTest::newRow("every coverage") << QVariantHash{{"Employee_Spouse", true},
+                                                    {"Employee_Children", true},
+                                                    {"Employee_Family", true}}
+                                    << QStringList{"Employee Only", "Employee and Spouse",
+                                                   "Employee and Children", "Employee and Family"};
 }
 
 void TestBenefitElections::coverageTypesOffered()
@@ -139,14 +141,20 @@ void TestBenefitElections::planValues_data()
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("planText");
     QTest::addColumn<QString>("benefitText");
-    QTest::newRow("full time spouse") << "Full Time Regular" << "Employee and Spouse" << true
-                                      << "Plan Value = $300.00  Employee Pay = $120.00"
-                                      << "Benefit Value to Employee = $180.00 Monthly";
+    QTest::newRow("full time spouse")
+        << "Full Time Regular"
+        << "Employee and Spouse" << true << "Plan Value = $300.00  Employee Pay = $120.00"
+        << "Benefit Value to Employee = $180.00 Monthly";
     QTest::newRow("part time pays more than the cost")
-        << "Part Time Regular" << "Employee and Spouse" << true << "Plan Value = $300.00  Employee Pay = $1,250.50"
+        << "Part Time Regular"
+        << "Employee and Spouse" << true << "Plan Value = $300.00  Employee Pay = $1,250.50"
         << "Benefit Value to Employee = ($950.50) Monthly";
-    QTest::newRow("temporary pays no named share") << "Temporary" << "Employee and Spouse" << true << "" << "";
-    QTest::newRow("no coverage type") << "Full Time Regular" << "" << false << "" << "";
+    QTest::newRow("temporary pays no named share") << "Temporary"
+                                                   << "Employee and Spouse" << true << ""
+                                                   << "";
+    QTest::newRow("no coverage type") << "Full Time Regular"
+                                      << "" << false << ""
+                                      << "";
 }
 
 void TestBenefitElections::planValues()
@@ -156,8 +164,12 @@ void TestBenefitElections::planValues()
     QFETCH(bool, shown);
     QFETCH(QString, planText);
     QFETCH(QString, benefitText);
-    const QVariantHash row{{"EmployeeType", employeeType}, {"ESCost", 300.0},      {"ESFTPay", 120.0},
-                           {"ESPTPay", 1250.5},            {"EOCost", 99.0},       {"Plan_CostPeriod", "Monthly"}};
+    const QVariantHash row{{"EmployeeType", employeeType},
+                           {"ESCost", 300.0},
+                           {"ESFTPay", 120.0},
+                           {"ESPTPay", 1250.5},
+                           {"EOCost", 99.0},
+                           {"Plan_CostPeriod", "Monthly"}};
     const PlanValues values = benefits::planValues(rowOf(row), coverage);
     QCOMPARE(values.shown, shown);
     QCOMPARE(values.planText, planText);
@@ -232,7 +244,8 @@ void TestBenefitElections::paymentTakesCoverageAndPlanName()
     payments().fieldByName(u"Payment_Method")->setValue(QStringLiteral("Check"));
     click(*m_elections, "ApplyBtn");
     // An amount of 0 is missing.
-    QCOMPARE(ui::Messages::shown().last().text, QStringLiteral("Field value required - \"OvcDbNumericField1\""));
+    QCOMPARE(ui::Messages::shown().last().text,
+             QStringLiteral("Field value required - \"OvcDbNumericField1\""));
     QVERIFY(!m_elections->isApplied());
 
     payments().fieldByName(u"Payment_Received")->setValue(250.0);

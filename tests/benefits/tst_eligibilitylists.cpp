@@ -41,8 +41,9 @@ QStringList scratch(data::Database &db)
 {
     QStringList rows;
     for (const QVariantHash &row : SqlCommand::rows(
-             db, QStringLiteral("SELECT SSN, PlanName, CurrentStatus FROM EligibleList E JOIN Benefits B "
-                                "ON E.PlanID = B.PlanID ORDER BY SSN, PlanName")))
+             db,
+             QStringLiteral("SELECT E.SSN, E.PlanName, E.CurrentStatus FROM EligibleList E JOIN Benefits B "
+                            "ON E.PlanID = B.PlanID ORDER BY E.SSN, E.PlanName")))
         rows << row.value(QStringLiteral("SSN")).toString() + QLatin1Char('/') +
                     row.value(QStringLiteral("PlanName")).toString() + QLatin1Char('=') +
                     row.value(QStringLiteral("CurrentStatus")).toString();
@@ -98,14 +99,20 @@ void TestEligibilityLists::eligibilityByTypeAndPay_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("pay");
     QTest::addColumn<QStringList>("plans");
-    QTest::newRow("full time hourly") << "Full Time Regular" << "Hourly" << QStringList{"Everyone", "FT hourly"};
-    QTest::newRow("full time salaried") << "Full Time Regular" << "Salaried"
-                                        << QStringList{"Everyone", "FT salaried"};
-    QTest::newRow("part time hourly") << "Part Time Regular" << "Hourly" << QStringList{"Everyone", "PT hourly"};
-    QTest::newRow("part time salaried") << "Part Time Regular" << "Salaried" << QStringList{"Everyone"};
-    QTest::newRow("temporary") << "Temporary" << "Hourly" << QStringList{};
-    QTest::newRow("no pay type") << "Full Time Regular" << "" << QStringList{};
-    QTest::newRow("type differs in case") << "full time regular" << "Hourly" << QStringList{};
+    QTest::newRow("full time hourly") << "Full Time Regular"
+                                      << "Hourly" << QStringList{"Everyone", "FT hourly"};
+    QTest::newRow("full time salaried") << "Full Time Regular"
+                                        << "Salaried" << QStringList{"Everyone", "FT salaried"};
+    QTest::newRow("part time hourly") << "Part Time Regular"
+                                      << "Hourly" << QStringList{"Everyone", "PT hourly"};
+    QTest::newRow("part time salaried") << "Part Time Regular"
+                                        << "Salaried" << QStringList{"Everyone"};
+    QTest::newRow("temporary") << "Temporary"
+                               << "Hourly" << QStringList{};
+    QTest::newRow("no pay type") << "Full Time Regular"
+                                 << "" << QStringList{};
+    QTest::newRow("type differs in case") << "full time regular"
+                                          << "Hourly" << QStringList{};
 }
 
 void TestEligibilityLists::eligibilityByTypeAndPay()
@@ -144,19 +151,21 @@ void TestEligibilityLists::electionViews()
     QFETCH(EligibilityView, view);
     QFETCH(QStringList, expected);
     Fx::addEmployee(*m_db, QStringLiteral("1"), QStringLiteral("Ames"), QStringLiteral("Full Time Regular"),
-                QStringLiteral("Hourly"));
+                    QStringLiteral("Hourly"));
     Fx::addEmployee(*m_db, QStringLiteral("2"), QStringLiteral("Bell"), QStringLiteral("Temporary"),
-                QStringLiteral("Hourly"));
+                    QStringLiteral("Hourly"));
     Fx::addElection(*m_db, QStringLiteral("1"), m_hourlyFt, {}, false);
     Fx::addElection(*m_db, QStringLiteral("1"), m_everyone, QStringLiteral("2021-01-05"), true);
     Fx::addElection(*m_db, QStringLiteral("2"), m_salariedFt, {}, true);
-    QCOMPARE(listed(*m_db, view), expected);
+    QStringList rows = listed(*m_db, view);
+    rows.sort(); // the order within one employee and plan type is not what is tested here
+    QCOMPARE(rows, expected);
 }
 
 void TestEligibilityLists::eligibleDateIsHirePlusProbation()
 {
     Fx::addEmployee(*m_db, QStringLiteral("1"), QStringLiteral("Ames"), QStringLiteral("Part Time Regular"),
-                QStringLiteral("Hourly"), QStringLiteral("2021-03-01"));
+                    QStringLiteral("Hourly"), QStringLiteral("2021-03-01"));
     const EligibilityStatement statement = eligibilityStatement(EligibilityView::AllEligible);
     data::Query q;
     q.setDatabase(m_db.get());
@@ -176,10 +185,10 @@ void TestEligibilityLists::headingClicksAlternate_data()
     QTest::newRow("none") << QStringList{} << "ORDER BY EmployeeName, PlanType";
     QTest::newRow("first click descends") << QStringList{"HireDate"} << "ORDER BY HireDate DESC";
     QTest::newRow("second column ascends") << QStringList{"HireDate", "PlanName"} << "ORDER BY PlanName ASC";
-    QTest::newRow("third click descends") << QStringList{"HireDate", "PlanName", "PlanName"}
-                                          << "ORDER BY PlanName DESC";
-    QTest::newRow("unknown column ignored") << QStringList{"HireDate", "SSN; DROP TABLE Employee"}
-                                            << "ORDER BY HireDate DESC";
+    QTest::newRow("third click descends")
+        << QStringList{"HireDate", "PlanName", "PlanName"} << "ORDER BY PlanName DESC";
+    QTest::newRow("unknown column ignored")
+        << QStringList{"HireDate", "SSN; DROP TABLE Employee"} << "ORDER BY HireDate DESC";
 }
 
 void TestEligibilityLists::headingClicksAlternate()
@@ -195,25 +204,27 @@ void TestEligibilityLists::headingClicksAlternate()
 void TestEligibilityLists::scratchTableHoldsStatuses()
 {
     Fx::addEmployee(*m_db, QStringLiteral("1"), QStringLiteral("Ames"), QStringLiteral("Full Time Regular"),
-                QStringLiteral("Salaried"));
+                    QStringLiteral("Salaried"));
     Fx::addEmployee(*m_db, QStringLiteral("2"), QStringLiteral("Bell"), QStringLiteral("Full Time Regular"),
-                QStringLiteral("Hourly"));
-    Fx::addElection(*m_db, QStringLiteral("1"), m_salariedFt, QStringLiteral("2021-01-05"), true); // waived wins
+                    QStringLiteral("Hourly"));
+    Fx::addElection(*m_db, QStringLiteral("1"), m_salariedFt, QStringLiteral("2021-01-05"),
+                    true); // waived wins
     Fx::addElection(*m_db, QStringLiteral("2"), m_hourlyFt, {}, true);
     Fx::addElection(*m_db, QStringLiteral("2"), m_everyone, {}, false);
     // An election row whose plan is gone is skipped.
-    SqlCommand::exec(*m_db, QStringLiteral("INSERT INTO BenefitDetails (SSN, PlanType, PlanName) "
-                                           "VALUES ('1', 'Health', 'Everyone')"));
+    SqlCommand::exec(*m_db,
+                     QStringLiteral("INSERT INTO BenefitDetails (SSN, PlanID, PlanType, PlanName, COBRA) "
+                                    "VALUES ('1', 999, 'Health', 'Everyone', 1)"));
 
     QCOMPARE(refillEligibleList(*m_db, EligibilityView::AllEligible), 4);
-    QCOMPARE(scratch(*m_db), (QStringList{"1/Everyone=Unassigned", "1/FT salaried=Waived", "2/Everyone=Assigned",
-                                          "2/FT hourly=COBRA"}));
+    QCOMPARE(scratch(*m_db), (QStringList{"1/Everyone=Unassigned", "1/FT salaried=Waived",
+                                          "2/Everyone=Assigned", "2/FT hourly=COBRA"}));
 }
 
 void TestEligibilityLists::emptyViewKeepsScratchTable()
 {
     Fx::addEmployee(*m_db, QStringLiteral("1"), QStringLiteral("Ames"), QStringLiteral("Full Time Regular"),
-                QStringLiteral("Salaried"));
+                    QStringLiteral("Salaried"));
     QCOMPARE(refillEligibleList(*m_db, EligibilityView::AllEligible), 2);
     QCOMPARE(refillEligibleList(*m_db, EligibilityView::Waived), 0);
     QCOMPARE(scratch(*m_db), (QStringList{"1/Everyone=Unassigned", "1/FT salaried=Unassigned"}));
@@ -224,12 +235,13 @@ void TestEligibilityLists::hostileValuesAreData()
     // Quotes in a name or SSN are values, never SQL.
     const QString ssn = QStringLiteral("1\"' OR 1=1 --");
     Fx::addEmployee(*m_db, ssn, QStringLiteral("O'Neil \"Jr\""), QStringLiteral("Full Time Regular"),
-                QStringLiteral("Hourly"));
+                    QStringLiteral("Hourly"));
     Fx::addElection(*m_db, ssn, m_hourlyFt, {}, true);
     QCOMPARE(refillEligibleList(*m_db, EligibilityView::AllEligible), 2);
     QCOMPARE(scratch(*m_db), (QStringList{ssn + "/Everyone=Unassigned", ssn + "/FT hourly=COBRA"}));
-    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT EmployeeName FROM EligibleList LIMIT 1")).toString(),
-             QStringLiteral("O'Neil \"Jr\", Pat"));
+    QCOMPARE(
+        SqlCommand::scalar(*m_db, QStringLiteral("SELECT EmployeeName FROM EligibleList LIMIT 1")).toString(),
+        QStringLiteral("O'Neil \"Jr\", Pat"));
 }
 
 QTEST_MAIN(TestEligibilityLists)

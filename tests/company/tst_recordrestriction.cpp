@@ -26,8 +26,9 @@ namespace {
 const QString kAppKey = QStringLiteral("Kodal Users");
 
 // The departments hostile to a pasted condition, and two whose names contain each other.
-const QStringList kDepartments{QStringLiteral("O'Brien's"), QStringLiteral("Sales"), QStringLiteral("Sales Support"),
-                               QStringLiteral("x') or (1=1"), QStringLiteral("Shipping")};
+const QStringList kDepartments{QStringLiteral("O'Brien's"), QStringLiteral("Sales"),
+                               QStringLiteral("Sales Support"), QStringLiteral("x') or (1=1"),
+                               QStringLiteral("Shipping")};
 
 // The employees the start-up would list under the stored text, as it applies it: parsed, never pasted.
 QStringList visibleEmployees(data::Database &db, const QString &stored)
@@ -58,7 +59,8 @@ QStringList visibleEmployees(data::Database &db, const QString &stored)
 int addUser(data::Database &db, const QString &name)
 {
     SqlCommand::exec(db, QStringLiteral("INSERT INTO Ucs_users (USERCS_NAME) VALUES (?)"), {name});
-    return SqlCommand::scalar(db, QStringLiteral("SELECT USER_ID FROM Ucs_users WHERE USERCS_NAME = ?"), {name})
+    return SqlCommand::scalar(db, QStringLiteral("SELECT USER_ID FROM Ucs_users WHERE USERCS_NAME = ?"),
+                              {name})
         .toInt();
 }
 
@@ -124,7 +126,8 @@ void TestRecordRestriction::init()
     m_db = m_env->openDatabase();
     int n = 0;
     for (const QString &department : kDepartments)
-        Fixture::addEmployee(*m_db, QString::number(++n), QStringLiteral("Last"), QStringLiteral("First"), department);
+        Fixture::addEmployee(*m_db, QString::number(++n), QStringLiteral("Last"), QStringLiteral("First"),
+                             department);
     Fixture::addEmployee(*m_db, QStringLiteral("9"), QStringLiteral("Nodept"), QStringLiteral("First"));
 }
 
@@ -158,14 +161,22 @@ void TestRecordRestriction::loadingMatchesWholeClauses_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("department");
     QTest::addColumn<bool>("hidden");
-    QTest::newRow("empty text") << "" << "Sales" << false;
-    QTest::newRow("own clause") << "(Department <> 'Sales')" << "Sales" << true;
-    QTest::newRow("longer name") << "(Department <> 'Sales Support')" << "Sales" << false;
-    QTest::newRow("shorter name") << "(Department <> 'Sales')" << "Sales Support" << false;
-    QTest::newRow("second clause") << "(Department <> 'A') and (Department <> 'Sales')" << "Sales" << true;
-    QTest::newRow("doubled quote") << "(Department <> 'O''Brien''s')" << "O'Brien's" << true;
-    QTest::newRow("written before doubling") << "(Department <> 'O'Brien's')" << "O'Brien's" << true;
-    QTest::newRow("name inside a clause") << "(Department <> 'x') or (Department <> 'Sales')" << "x" << false;
+    QTest::newRow("empty text") << ""
+                                << "Sales" << false;
+    QTest::newRow("own clause") << "(Department <> 'Sales')"
+                                << "Sales" << true;
+    QTest::newRow("longer name") << "(Department <> 'Sales Support')"
+                                 << "Sales" << false;
+    QTest::newRow("shorter name") << "(Department <> 'Sales')"
+                                  << "Sales Support" << false;
+    QTest::newRow("second clause") << "(Department <> 'A') and (Department <> 'Sales')"
+                                   << "Sales" << true;
+    QTest::newRow("doubled quote") << "(Department <> 'O''Brien''s')"
+                                   << "O'Brien's" << true;
+    QTest::newRow("written before doubling") << "(Department <> 'O'Brien's')"
+                                             << "O'Brien's" << true;
+    QTest::newRow("name inside a clause") << "(Department <> 'x') or (Department <> 'Sales')"
+                                          << "x" << false;
 }
 
 void TestRecordRestriction::loadingMatchesWholeClauses()
@@ -183,7 +194,8 @@ void TestRecordRestriction::roundTripHidesExactlyTheUnticked_data()
     QTest::newRow("nothing hidden") << QStringList{} << QStringList{"1", "2", "3", "4", "5", "9"};
     QTest::newRow("apostrophes") << QStringList{"O'Brien's"} << QStringList{"2", "3", "4", "5", "9"};
     QTest::newRow("prefix name") << QStringList{"Sales"} << QStringList{"1", "3", "4", "5", "9"};
-    QTest::newRow("injection text") << QStringList{"x') or (1=1", "Shipping"} << QStringList{"1", "2", "3", "9"};
+    QTest::newRow("injection text") << QStringList{"x') or (1=1", "Shipping"}
+                                    << QStringList{"1", "2", "3", "9"};
 }
 
 void TestRecordRestriction::roundTripHidesExactlyTheUnticked()
@@ -211,7 +223,8 @@ void TestRecordRestriction::pageWritesUnderAdministeredUserWithSamplesOpen()
     RestrictionPanel panel([clerk] { return clerk; }, kAppKey);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    QCOMPARE(ticked(grid(panel)), (QStringList{"O'Brien's", "Sales", "Sales Support", "Shipping", "x') or (1=1"}));
+    QCOMPARE(ticked(grid(panel)),
+             (QStringList{"O'Brien's", "Sales", "Sales Support", "Shipping", "x') or (1=1"}));
     clickVisible(grid(panel), QStringLiteral("O'Brien's"));
     clickVisible(grid(panel), QStringLiteral("Sales"));
     panel.hide();
@@ -233,7 +246,7 @@ void TestRecordRestriction::pageWritesUnderAdministeredUserWithSamplesOpen()
 void TestRecordRestriction::leavingWithoutChangeWritesNothing()
 {
     const int clerk = addUser(*m_db, QStringLiteral("clerk"));
-    // A clause of a department that no longer exists is dropped only when something is written.
+    // Any write of the row would be refused, and the refusal shown.
     restriction::store(*m_db, clerk, kAppKey, QStringLiteral("(Department <> 'Sales')"));
     SqlCommand::exec(*m_db, QStringLiteral("CREATE TRIGGER kept BEFORE UPDATE ON Ucs_userinfo "
                                            "BEGIN SELECT RAISE(ABORT, 'written'); END"));
