@@ -10,9 +10,10 @@ using data::SqlCommand;
 namespace {
 
 // Every column is qualified: Employee, Benefits and BenefitDetails share SSN, PlanID, PlanType, PlanName,
-// HireDate and others, and SQLite refuses an ambiguous name rather than picking one.
+// HireDate and others, and SQLite refuses an ambiguous name rather than picking one. The comment names the
+// scratch table, whose columns the list's are, so the engine reads Eligible as the date it is.
 const QString kSelect =
-    QStringLiteral("SELECT (COALESCE(E.LastName, '') || ', ' || COALESCE(E.FirstName, '')) AS EmployeeName, "
+    QStringLiteral("SELECT /* the columns of EligibleList */ (COALESCE(E.LastName, '') || ', ' || COALESCE(E.FirstName, '')) AS EmployeeName, "
                    "E.HireDate AS HireDate, B.PlanType AS PlanType, B.PlanName AS PlanName, "
                    "date(E.HireDate, '+' || COALESCE(B.ProbationPeriod, 0) || ' days') AS Eligible, "
                    "E.EmployeeType AS EmployeeType, E.CurrentStatus AS CurrentStatus, "

@@ -175,7 +175,8 @@ void TestEligibilityLists::eligibleDateIsHirePlusProbation()
     q.open();
     QCOMPARE(q.recordCount(), 2);
     QCOMPARE(q.fieldByName(QStringLiteral("EmployeeName"))->asString(), QStringLiteral("Ames, Pat"));
-    QCOMPARE(q.fieldByName(QStringLiteral("Eligible"))->value().toDate(), QDate(2021, 5, 30));
+    // A date, not text: the grid shows it and the elections store it as one.
+    QCOMPARE(q.fieldByName(QStringLiteral("Eligible"))->value(), QVariant(QDate(2021, 5, 30)));
 }
 
 void TestEligibilityLists::headingClicksAlternate_data()
