@@ -3,6 +3,7 @@
 #include "benefits/ElectionRules.h"
 #include "benefits/EligibleBenefitsWindow.h"
 #include "forms/FormRoutines.h"
+#include "forms/UserLabels.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
@@ -72,10 +73,17 @@ BenefitElectionsWindow::BenefitElectionsWindow(EligibleBenefitsWindow &list, dat
         if (page == kCobraPage)
             m_ui->PaymentDate->setFocus(Qt::OtherFocusReason);
     });
+    forms::loadLabelCaptions(this);
     setUpForm();
 }
 
 BenefitElectionsWindow::~BenefitElectionsWindow() = default;
+
+void BenefitElectionsWindow::done(int result)
+{
+    forms::saveLabelCaptions(this, nullptr);
+    EditFormBase::done(result);
+}
 
 void BenefitElectionsWindow::createTables()
 {

@@ -31,6 +31,8 @@ public:
     ~BenefitElectionsWindow() override;
 
     void updateStates(QObject *sender = nullptr) override;
+    // Closing keeps the captions of the user labels.
+    void done(int result) override;
 
 protected:
     QList<data::Dataset *> editDatasets() const override;

@@ -13,7 +13,8 @@ namespace {
 // HireDate and others, and SQLite refuses an ambiguous name rather than picking one. The comment names the
 // scratch table, whose columns the list's are, so the engine reads Eligible as the date it is.
 const QString kSelect =
-    QStringLiteral("SELECT /* the columns of EligibleList */ (COALESCE(E.LastName, '') || ', ' || COALESCE(E.FirstName, '')) AS EmployeeName, "
+    QStringLiteral("SELECT /* the columns of EligibleList */ (COALESCE(E.LastName, '') || ', ' || "
+                   "COALESCE(E.FirstName, '')) AS EmployeeName, "
                    "E.HireDate AS HireDate, B.PlanType AS PlanType, B.PlanName AS PlanName, "
                    "date(E.HireDate, '+' || COALESCE(B.ProbationPeriod, 0) || ' days') AS Eligible, "
                    "E.EmployeeType AS EmployeeType, E.CurrentStatus AS CurrentStatus, "

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void cobraAgainstWaiver();
     void paymentTakesCoverageAndPlanName();
     void noElectionWithoutEligibleRow();
+    void closeQuestion_data();
+    void closeQuestion();
 
 private:
     // The eligibility window on the first row of its All Eligible list, and an elections window over it.
@@ -271,6 +273,33 @@ void TestBenefitElections::noElectionWithoutEligibleRow()
     QVERIFY_THROWS_EXCEPTION(data::Abort, details().edit());
     QCOMPARE(details().state(), data::Dataset::State::Browse);
     QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM BenefitDetails")).toInt(), 0);
+}
+
+void TestBenefitElections::closeQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("no drops the edits") << int(ui::MessageButton::No) << true;
+    QTest::newRow("yes with a required entry empty stays") << int(ui::MessageButton::Yes) << false;
+    QTest::newRow("cancel stays") << int(ui::MessageButton::Cancel) << false;
+}
+
+void TestBenefitElections::closeQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    openWindows();
+    details().edit();
+    details().fieldByName(u"Effective")->setValue(QDate(2021, 6, 1)); // no coverage type
+    ui::Messages::queueAnswers({ui::MessageButton(answer)});
+    m_elections->close();
+    QCOMPARE(m_elections->isVisible(), !closed);
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM BenefitDetails")).toInt(), 0);
+    if (answer == int(ui::MessageButton::Yes)) {
+        QCOMPARE(ui::Messages::shown().last().text,
+                 QStringLiteral("Field value required - \"CoverageTypes\""));
+        QCOMPARE(details().state(), data::Dataset::State::Insert);
+    }
 }
 
 QTEST_MAIN(TestBenefitElections)
