@@ -1,6 +1,7 @@
 #include "app/ApplicationContext.h"
 
 #include "app/MainWindow.h"
+#include "company/RestrictionPanel.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/security/UserSecurity.h"
 #include "platform/system/IniFile.h"
@@ -21,6 +22,10 @@ ApplicationContext::ApplicationContext(QObject *parent)
 {
     m_userSecurity->setObjectName(QStringLiteral("UsersCS1"));
     m_userSecurity->setAppKey(kSecurityAppKey);
+    // The administration's page of the user being administered: the departments whose employees they see.
+    m_userSecurity->setAdditionalInfoPanelFactory([](std::function<int()> administeredUserId) -> QWidget * {
+        return new company::RestrictionPanel(std::move(administeredUserId), kSecurityAppKey);
+    });
 }
 
 ApplicationContext::~ApplicationContext()

@@ -1,6 +1,9 @@
 // The commands whose windows are still to come. Each is routed to openPendingWindow() by name, the one place
 // where each window is opened as it is built; until then the command does nothing.
+#include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
+#include "benefits/EligibleBenefitsWindow.h"
+#include "employees/data/EmployeeDataModule.h"
 
 #include <QAction>
 
@@ -9,7 +12,6 @@ namespace kodal::app {
 namespace {
 
 const char *const kPendingWindows[] = {
-    "mnuBenefitsEligibility",
     "mnuApplicants",
     "mnuReports",
     "smnuCompanySetup",
@@ -28,6 +30,12 @@ void MainWindow::bindPendingWindows()
         const QString command = QLatin1String(name);
         connect(action(command), &QAction::triggered, this, [this, command] { openPendingWindow(command); });
     }
+    connect(action(QStringLiteral("mnuBenefitsEligibility")), &QAction::triggered, this, [this] {
+        if (employees::EmployeeDataModule *dm = m_context.dataModule()) {
+            benefits::EligibleBenefitsWindow window(*dm->Database1, this);
+            window.exec();
+        }
+    });
 }
 
 void MainWindow::openPendingWindow(const QString &command)

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "forms/EditFormBase.h"
+
+#include <memory>
+
+namespace Ui {
+class BenefitElectionsWindow;
+}
+
+namespace kodal::data {
+class DataSource;
+class Table;
+} // namespace kodal::data
+
+namespace kodal::benefits {
+
+class EligibleBenefitsWindow;
+
+// The benefit elections window (component name "frmBenefitElections"): the election of the eligibility
+// list's current employee and plan (coverage, dates, waiver, COBRA continuation, user fields) and, for a
+// COBRA election, the premium payments received. The election follows the list's current row; a new one
+// takes the employee's SSN and the plan's id, type and name from it, and the row's eligible date on Apply.
+class BenefitElectionsWindow : public forms::EditFormBase
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BenefitElectionsWindow)
+
+public:
+    BenefitElectionsWindow(EligibleBenefitsWindow &list, data::Database &database, QWidget *parent = nullptr);
+    ~BenefitElectionsWindow() override;
+
+    void updateStates(QObject *sender = nullptr) override;
+    // Closing keeps the captions of the user labels.
+    void done(int result) override;
+
+protected:
+    QList<data::Dataset *> editDatasets() const override;
+    data::Database *database() const override { return &m_database; }
+    void apply() override;
+    void addRecord() override;
+    void cancelEdits() override;
+    int helpContext() const override { return 1065; }
+    bool asksOnPageChange(const widgets::PageControl &pages, int to) const override;
+
+private:
+    void createTables();
+    void guardNewRows();
+    bool applyElection();
+    bool applyPayment();
+    void fillCoverageTypes();
+    void showPlanValues();
+    void showEligibleRow();
+    bool isCobraTicked() const;
+    QVariant eligibleValue(const QString &fieldName) const;
+
+    std::unique_ptr<Ui::BenefitElectionsWindow> m_ui;
+    EligibleBenefitsWindow &m_list;
+    data::Database &m_database;
+    data::Table *m_details = nullptr;
+    data::DataSource *m_detailsSource = nullptr;
+    data::Table *m_payments = nullptr;
+    data::DataSource *m_paymentsSource = nullptr;
+};
+
+} // namespace kodal::benefits

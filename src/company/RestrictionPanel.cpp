@@ -1,0 +1,137 @@
+#include "company/RestrictionPanel.h"
+
+#include "company/RecordRestriction.h"
+#include "platform/data/Database.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/widgets/ReportErrors.h"
+
+#include "ui_RestrictionPanel.h"
+
+#include <QHeaderView>
+#include <QTableWidgetItem>
+
+namespace kodal::company {
+
+namespace {
+
+const int kDepartmentColumn = 0;
+const int kVisibleColumn = 1;
+// The tick of a department whose employees the user sees.
+const QString kTick = QStringLiteral("\u2714");
+
+// The user's own database, held only while the page reads or writes, so other copies of the program on the
+// same data directory are not kept out.
+class OwnDatabase
+{
+public:
+    explicit OwnDatabase(data::Database &database) : m_database(database) { m_database.open(); }
+    ~OwnDatabase() { m_database.close(); }
+    Q_DISABLE_COPY_MOVE(OwnDatabase)
+
+private:
+    data::Database &m_database;
+};
+
+} // namespace
+
+RestrictionPanel::RestrictionPanel(std::function<int()> administeredUserId, const QString &appKey,
+                                   QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::RestrictionPanel>()),
+      m_database(std::make_unique<data::Database>()), m_administeredUserId(std::move(administeredUserId)),
+      m_appKey(appKey)
+{
+    m_ui->setupUi(this);
+    m_database->setObjectName(QStringLiteral("KodalRestriction"));
+    m_database->setDatabaseName(QStringLiteral("KodalRestriction"));
+    m_database->setAliasName(QStringLiteral("Kodal"));
+    m_ui->DBGrid1->setColumnWidth(kDepartmentColumn, 427);
+    m_ui->DBGrid1->setColumnWidth(kVisibleColumn, 80);
+    m_ui->DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    connect(m_ui->DBGrid1, &QTableWidget::cellClicked, this, &RestrictionPanel::toggle);
+}
+
+RestrictionPanel::~RestrictionPanel() = default;
+
+void RestrictionPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    load();
+}
+
+void RestrictionPanel::hideEvent(QHideEvent *event)
+{
+    save();
+    QWidget::hideEvent(event);
+}
+
+void RestrictionPanel::load()
+{
+    m_loaded = false;
+    m_ui->DBGrid1->setRowCount(0);
+    m_ui->dbUserName->clear();
+    m_loadedUser = m_administeredUserId ? m_administeredUserId() : 0;
+    QStringList departments;
+    widgets::reportErrors(this, [&] {
+        const OwnDatabase use(*m_database);
+        m_loadedText = restriction::stored(*m_database, m_loadedUser, m_appKey);
+        departments = restriction::departments(*m_database);
+        m_ui->dbUserName->setText(
+            data::SqlCommand::scalar(*m_database,
+                                     QStringLiteral("SELECT USERCS_NAME FROM Ucs_users WHERE USER_ID = ?"),
+                                     {m_loadedUser})
+                .toString());
+        m_loaded = true;
+    });
+    if (!m_loaded)
+        return;
+    m_ui->DBGrid1->setRowCount(int(departments.size()));
+    for (int row = 0; row < departments.size(); ++row) {
+        auto *name = new QTableWidgetItem(departments[row]);
+        name->setData(Qt::UserRole, departments[row]);
+        m_ui->DBGrid1->setItem(row, kDepartmentColumn, name);
+        auto *mark = new QTableWidgetItem;
+        mark->setTextAlignment(Qt::AlignCenter);
+        m_ui->DBGrid1->setItem(row, kVisibleColumn, mark);
+        setVisibleMark(row, !restriction::hides(m_loadedText, departments[row]));
+    }
+}
+
+void RestrictionPanel::save()
+{
+    // Nothing to write for a page that could not load, or for another user than the one loaded.
+    if (!m_loaded || m_loadedUser == 0)
+        return;
+    QStringList hidden;
+    for (int row = 0; row < m_ui->DBGrid1->rowCount(); ++row) {
+        if (!isMarkedVisible(row))
+            hidden << m_ui->DBGrid1->item(row, kDepartmentColumn)->data(Qt::UserRole).toString();
+    }
+    const QString text = restriction::text(hidden);
+    if (text == m_loadedText)
+        return;
+    widgets::reportErrors(this, [&] {
+        const OwnDatabase use(*m_database);
+        restriction::store(*m_database, m_loadedUser, m_appKey, text);
+        m_loadedText = text;
+    });
+}
+
+void RestrictionPanel::toggle(int row, int column)
+{
+    if (column == kVisibleColumn)
+        setVisibleMark(row, !isMarkedVisible(row));
+}
+
+void RestrictionPanel::setVisibleMark(int row, bool visible)
+{
+    QTableWidgetItem *mark = m_ui->DBGrid1->item(row, kVisibleColumn);
+    mark->setData(Qt::UserRole, visible);
+    mark->setText(visible ? kTick : QString());
+}
+
+bool RestrictionPanel::isMarkedVisible(int row) const
+{
+    return m_ui->DBGrid1->item(row, kVisibleColumn)->data(Qt::UserRole).toBool();
+}
+
+} // namespace kodal::company

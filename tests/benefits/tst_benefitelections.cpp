@@ -1,0 +1,306 @@
+// Benefit elections: the coverage types a plan offers, the plan values per employee type, and the window's
+// Apply (a new election takes the employee, the plan and the eligible date; COBRA against the waiver; a
+// payment takes the election's coverage type and plan name), with no election while the list is empty.
+#include "BenefitsFixture.h"
+#include "TestEnvironment.h"
+
+#include "benefits/BenefitElectionsWindow.h"
+#include "benefits/ElectionRules.h"
+#include "benefits/EligibleBenefitsWindow.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/data/Table.h"
+#include "platform/ui/Messages.h"
+#include "platform/widgets/PageControl.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace kodal;
+using namespace kodal::benefits;
+using data::SqlCommand;
+using kodal::test::TestEnvironment;
+using Fx = kodal::test::BenefitsFixture;
+
+namespace {
+
+EligibleField rowOf(const QVariantHash &values)
+{
+    return [values](const QString &name) { return values.value(name); };
+}
+
+template <typename T> T *child(QObject &window, const char *name)
+{
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s", name);
+    return found;
+}
+
+void click(QObject &window, const char *button)
+{
+    QTest::mouseClick(child<QAbstractButton>(window, button), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestBenefitElections : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void coverageTypesOffered_data();
+    void coverageTypesOffered();
+    void planValues_data();
+    void planValues();
+    void newElectionTakesEmployeePlanAndEligibleDate();
+    void cobraAgainstWaiver_data();
+    void cobraAgainstWaiver();
+    void paymentTakesCoverageAndPlanName();
+    void noElectionWithoutEligibleRow();
+    void closeQuestion_data();
+    void closeQuestion();
+
+private:
+    // The eligibility window on the first row of its All Eligible list, and an elections window over it.
+    void openWindows();
+    data::Table &details() { return *child<data::Table>(*m_elections, "tBenefitDetails"); }
+    data::Table &payments() { return *child<data::Table>(*m_elections, "tCobraPayments"); }
+    QVariantHash storedElection();
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<data::Database> m_db;
+    std::unique_ptr<EligibleBenefitsWindow> m_list;
+    std::unique_ptr<BenefitElectionsWindow> m_elections;
+    int m_plan = 0;
+};
+
+void TestBenefitElections::init()
+{
+    ui::Messages::setTestMode(true);
+    m_env = std::make_unique<TestEnvironment>();
+    m_db = m_env->openDatabase();
+    m_plan = Fx::addPlan(*m_db, QStringLiteral("Dental"), {1, 1, 0, 0}, 90);
+    Fx::addEmployee(*m_db, QStringLiteral("1"), QStringLiteral("Ames"), QStringLiteral("Full Time Regular"),
+                    QStringLiteral("Hourly"), QStringLiteral("2021-03-01"));
+}
+
+void TestBenefitElections::cleanup()
+{
+    m_elections.reset();
+    m_list.reset();
+    m_db.reset();
+    m_env.reset();
+    ui::Messages::setTestMode(false);
+}
+
+void TestBenefitElections::openWindows()
+{
+    m_list = std::make_unique<EligibleBenefitsWindow>(*m_db);
+    m_elections = std::make_unique<BenefitElectionsWindow>(*m_list, *m_db);
+    m_elections->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_elections.get()));
+}
+
+QVariantHash TestBenefitElections::storedElection()
+{
+    return SqlCommand::rows(*m_db, QStringLiteral("SELECT * FROM BenefitDetails")).value(0);
+}
+
+void TestBenefitElections::coverageTypesOffered_data()
+{
+    QTest::addColumn<QVariantHash>("plan");
+    QTest::addColumn<QStringList>("types");
+    QTest::newRow("employee only") << QVariantHash{{"Employee_Only", true}} << QStringList{"Employee Only"};
+    QTest::newRow("spouse and family")
+        << QVariantHash{{"Employee_Spouse", true}, {"Employee_Children", false}, {"Employee_Family", true}}
+        << QStringList{"Employee Only", "Employee and Spouse", "Employee and Family"};
+    QTest::newRow("every coverage") << QVariantHash{{"Employee_Spouse", true},
+                                                    {"Employee_Children", true},
+                                                    {"Employee_Family", true}}
+                                    << QStringList{"Employee Only", "Employee and Spouse",
+                                                   "Employee and Children", "Employee and Family"};
+}
+
+void TestBenefitElections::coverageTypesOffered()
+{
+    QFETCH(QVariantHash, plan);
+    QFETCH(QStringList, types);
+    QCOMPARE(coverageTypes(rowOf(plan)), types);
+}
+
+void TestBenefitElections::planValues_data()
+{
+    QTest::addColumn<QString>("employeeType");
+    QTest::addColumn<QString>("coverage");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("planText");
+    QTest::addColumn<QString>("benefitText");
+    QTest::newRow("full time spouse")
+        << "Full Time Regular"
+        << "Employee and Spouse" << true << "Plan Value = $300.00  Employee Pay = $120.00"
+        << "Benefit Value to Employee = $180.00 Monthly";
+    QTest::newRow("part time pays more than the cost")
+        << "Part Time Regular"
+        << "Employee and Spouse" << true << "Plan Value = $300.00  Employee Pay = $1,250.50"
+        << "Benefit Value to Employee = ($950.50) Monthly";
+    QTest::newRow("temporary pays no named share") << "Temporary"
+                                                   << "Employee and Spouse" << true << ""
+                                                   << "";
+    QTest::newRow("no coverage type") << "Full Time Regular"
+                                      << "" << false << ""
+                                      << "";
+}
+
+void TestBenefitElections::planValues()
+{
+    QFETCH(QString, employeeType);
+    QFETCH(QString, coverage);
+    QFETCH(bool, shown);
+    QFETCH(QString, planText);
+    QFETCH(QString, benefitText);
+    const QVariantHash row{{"EmployeeType", employeeType},
+                           {"ESCost", 300.0},
+                           {"ESFTPay", 120.0},
+                           {"ESPTPay", 1250.5},
+                           {"EOCost", 99.0},
+                           {"Plan_CostPeriod", "Monthly"}};
+    const PlanValues values = benefits::planValues(rowOf(row), coverage);
+    QCOMPARE(values.shown, shown);
+    QCOMPARE(values.planText, planText);
+    QCOMPARE(values.benefitText, benefitText);
+}
+
+void TestBenefitElections::newElectionTakesEmployeePlanAndEligibleDate()
+{
+    openWindows();
+    QCOMPARE(child<QComboBox>(*m_elections, "CoverageTypes")->count(), 2); // only and spouse
+    details().edit();
+    details().fieldByName(u"Effective")->setValue(QDate(2021, 6, 1));
+    details().fieldByName(u"CoverageType")->setValue(QStringLiteral("Employee and Spouse"));
+    QCOMPARE(child<QLabel>(*m_elections, "lblPlanValue")->text(),
+             QStringLiteral("Plan Value = $300.00  Employee Pay = $120.00"));
+    click(*m_elections, "ApplyBtn");
+
+    QVERIFY(m_elections->isApplied());
+    const QVariantHash row = storedElection();
+    QCOMPARE(row.value("SSN").toString(), QStringLiteral("1"));
+    QCOMPARE(row.value("PlanID").toInt(), m_plan);
+    QCOMPARE(row.value("PlanType").toString(), QStringLiteral("Health"));
+    QCOMPARE(row.value("PlanName").toString(), QStringLiteral("Dental"));
+    QCOMPARE(row.value("Eligible").toDate(), QDate(2021, 5, 30));
+}
+
+void TestBenefitElections::cobraAgainstWaiver_data()
+{
+    QTest::addColumn<bool>("cobra");
+    QTest::addColumn<bool>("waivedKept");
+    QTest::addColumn<bool>("cobraDatesKept");
+    QTest::newRow("COBRA ticked clears the waiver") << true << false << true;
+    QTest::newRow("no COBRA clears the COBRA dates") << false << true << false;
+}
+
+void TestBenefitElections::cobraAgainstWaiver()
+{
+    QFETCH(bool, cobra);
+    QFETCH(bool, waivedKept);
+    QFETCH(bool, cobraDatesKept);
+    openWindows();
+    details().edit();
+    details().fieldByName(u"Effective")->setValue(QDate(2021, 6, 1));
+    details().fieldByName(u"CoverageType")->setValue(QStringLiteral("Employee Only"));
+    details().fieldByName(u"Waived")->setValue(QDate(2021, 7, 1));
+    details().fieldByName(u"Cobra_BeginDate")->setValue(QDate(2021, 8, 1));
+    details().fieldByName(u"Cobra_EndDate")->setValue(QDate(2022, 8, 1));
+    details().fieldByName(u"COBRA")->setValue(cobra);
+    QCOMPARE(child<QWidget>(*m_elections, "WaivedDate")->isEnabled(), !cobra);
+    QCOMPARE(child<QWidget>(*m_elections, "CobraBeginDate")->isEnabled(), cobra);
+    click(*m_elections, "ApplyBtn");
+
+    QVERIFY(m_elections->isApplied());
+    const QVariantHash row = storedElection();
+    QCOMPARE(!row.value("Waived").isNull(), waivedKept);
+    QCOMPARE(!row.value("Cobra_BeginDate").isNull(), cobraDatesKept);
+    QCOMPARE(!row.value("Cobra_EndDate").isNull(), cobraDatesKept);
+}
+
+void TestBenefitElections::paymentTakesCoverageAndPlanName()
+{
+    Fx::addElection(*m_db, QStringLiteral("1"), m_plan, {}, true);
+    SqlCommand::exec(*m_db, QStringLiteral("UPDATE BenefitDetails SET Effective = '2021-06-01', "
+                                           "Cobra_BeginDate = '2021-08-01', Cobra_EndDate = '2022-08-01'"));
+    openWindows();
+    auto *pages = m_elections->findChild<widgets::PageControl *>(QStringLiteral("nbkMain"));
+    QVERIFY(pages->isTabVisible(1));
+    QVERIFY(pages->selectPage(1));
+    click(*m_elections, "NewBtn");
+    QCOMPARE(payments().state(), data::Dataset::State::Insert);
+    payments().fieldByName(u"Payment_Date")->setValue(QDate(2021, 9, 1));
+    payments().fieldByName(u"Payment_Method")->setValue(QStringLiteral("Check"));
+    click(*m_elections, "ApplyBtn");
+    // An amount of 0 is missing.
+    QCOMPARE(ui::Messages::shown().last().text,
+             QStringLiteral("Field value required - \"OvcDbNumericField1\""));
+    QVERIFY(!m_elections->isApplied());
+
+    payments().fieldByName(u"Payment_Received")->setValue(250.0);
+    click(*m_elections, "ApplyBtn");
+    QVERIFY(m_elections->isApplied());
+    const QVariantHash row = SqlCommand::rows(*m_db, QStringLiteral("SELECT * FROM CobraPayments")).value(0);
+    QCOMPARE(row.value("SSN").toString(), QStringLiteral("1"));
+    QCOMPARE(row.value("PlanID").toInt(), m_plan);
+    QCOMPARE(row.value("Coverage_Type").toString(), QStringLiteral("Employee Only"));
+    QCOMPARE(row.value("Plan_Name").toString(), QStringLiteral("Dental"));
+}
+
+void TestBenefitElections::noElectionWithoutEligibleRow()
+{
+    m_list = std::make_unique<EligibleBenefitsWindow>(*m_db);
+    // Waived is empty: no employee and plan to elect for.
+    QTest::mouseClick(child<QRadioButton>(*m_list, "rbShowWaived"), Qt::LeftButton);
+    QCOMPARE(m_list->eligibleList().recordCount(), 0);
+    QVERIFY(!child<QAbstractButton>(*m_list, "AssignBtn")->isEnabled());
+
+    m_elections = std::make_unique<BenefitElectionsWindow>(*m_list, *m_db);
+    // Editing an empty table would start a new row; it is refused silently.
+    QVERIFY_THROWS_EXCEPTION(data::Abort, details().edit());
+    QCOMPARE(details().state(), data::Dataset::State::Browse);
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM BenefitDetails")).toInt(), 0);
+}
+
+void TestBenefitElections::closeQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("no drops the edits") << int(ui::MessageButton::No) << true;
+    QTest::newRow("yes with a required entry empty stays") << int(ui::MessageButton::Yes) << false;
+    QTest::newRow("cancel stays") << int(ui::MessageButton::Cancel) << false;
+}
+
+void TestBenefitElections::closeQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    openWindows();
+    details().edit();
+    details().fieldByName(u"Effective")->setValue(QDate(2021, 6, 1)); // no coverage type
+    ui::Messages::queueAnswers({ui::MessageButton(answer)});
+    m_elections->close();
+    QCOMPARE(m_elections->isVisible(), !closed);
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM BenefitDetails")).toInt(), 0);
+    if (answer == int(ui::MessageButton::Yes)) {
+        QCOMPARE(ui::Messages::shown().last().text,
+                 QStringLiteral("Field value required - \"CoverageTypes\""));
+        QCOMPARE(details().state(), data::Dataset::State::Insert);
+    }
+}
+
+QTEST_MAIN(TestBenefitElections)
+#include "tst_benefitelections.moc"
