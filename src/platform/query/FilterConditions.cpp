@@ -167,6 +167,13 @@ QString linkName(Link link)
     return QLatin1String(names[int(link)]);
 }
 
+bool operator==(const ConditionGroup &a, const ConditionGroup &b)
+{
+    return a.link == b.link && a.conditions == b.conditions && a.groups.size() == b.groups.size() &&
+           std::equal(a.groups.begin(), a.groups.end(), b.groups.begin(),
+                      [](const ConditionGroup &x, const ConditionGroup &y) { return x == y; });
+}
+
 bool ConditionGroup::isEmpty() const
 {
     return conditions.isEmpty() && std::all_of(groups.begin(), groups.end(), [](const ConditionGroup &g) {

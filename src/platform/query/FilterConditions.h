@@ -47,9 +47,9 @@ struct ConditionGroup
     QList<Condition> conditions;
     QList<ConditionGroup> groups;
 
-    bool operator==(const ConditionGroup &) const = default;
     bool isEmpty() const;
 };
+bool operator==(const ConditionGroup &a, const ConditionGroup &b);
 
 // A field the conditions may name, with its type.
 struct QueryField
