@@ -134,6 +134,11 @@ private:
     void showAbout();
     void bindPendingWindows();
     void openPendingWindow(const QString &command);
+    // The employee filter, the export dialog and emptying tables (MainWindowDataTools.cpp).
+    void bindDataToolCommands();
+    void openFilterWindow();
+    void openExportDialog();
+    void openEmptyTables();
 
     // The explorer tree (MainWindowExplorer.cpp).
     void createExplorerNodes();

@@ -74,6 +74,7 @@ void MainWindow::bindCommands()
     on("mnuExplorer", &MainWindow::toggleExplorer);
     bindRecordCommands();
     bindPendingWindows();
+    bindDataToolCommands();
     // A pop-up item runs its main-menu twin.
     for (QAction *pop : findChildren<QAction *>()) {
         const QString name = pop->objectName();

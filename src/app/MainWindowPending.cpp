@@ -16,10 +16,7 @@ const char *const kPendingWindows[] = {
     "smnuLeaveSettings",
     "smnuResetLeave",
     "smnuListsMaintenance",
-    "mnuFilterData",
     "mnuImport",
-    "mnuExport",
-    "mnuEmptyTables",
 };
 
 } // namespace

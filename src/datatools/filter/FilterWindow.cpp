@@ -64,6 +64,7 @@ FilterWindow::FilterWindow(data::Query &employees, std::function<void()> clearFi
     connect(m_ui->tbClose, &QToolButton::clicked, this, &FilterWindow::close);
     connect(m_ui->FilterPanel, &query::ConditionPanel::conditionChanged, this, &FilterWindow::conditionChanged);
 
+    m_ui->Splitter1->setSizes({230, 170});
     m_loading = true;
     buildSample(employees);
     loadLastSettings();

@@ -49,6 +49,13 @@ ConditionRow::ConditionRow(const PanelChoices &choices, const Condition &conditi
     m_field->addItems(names);
     for (Operator op : choices.operators)
         m_operator->addItem(operatorName(op), int(op));
+    // Rows share a narrow panel: the lists take what their longest entry needs only when there is room.
+    for (QComboBox *c : {m_field, m_operator}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(9);
+    }
+    m_value->setMinimumWidth(60);
+    m_value2->setMinimumWidth(60);
     paintText(m_operator, kOperatorColour);
     paintText(m_value, kValueColour);
     paintText(m_value2, kValueColour);
