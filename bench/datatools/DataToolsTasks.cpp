@@ -42,9 +42,10 @@ QString benchFilterText()
 {
     using namespace query;
     ConditionGroup g;
-    g.conditions = {{QStringLiteral("Department"), Operator::StartsWith, QStringLiteral("s"), {}, true},
-                    {QStringLiteral("HireDate"), Operator::GreaterOrEqual, QStringLiteral("1/1/2000"), {}, true},
-                    {QStringLiteral("PayType"), Operator::NotEqual, QStringLiteral("Hourly"), {}, true}};
+    g.conditions = {
+        {QStringLiteral("Department"), Operator::StartsWith, QStringLiteral("s"), {}, true},
+        {QStringLiteral("HireDate"), Operator::GreaterOrEqual, QStringLiteral("1/1/2000"), {}, true},
+        {QStringLiteral("PayType"), Operator::NotEqual, QStringLiteral("Hourly"), {}, true}};
     return filterText(g);
 }
 
@@ -70,8 +71,11 @@ TaskResult engineFilter()
     data::DataSource source(&q, nullptr);
     widgets::DataGrid grid;
     grid.setDataSource(&source);
-    grid.setColumns({{"LastFirstName", "Employee Name", 140}, {"SSN", "SSN", 80}, {"Department", "Department", 160},
-                     {"HireDate", "Hire Date", 80}, {"PayType", "Pay Type", 80}});
+    grid.setColumns({{"LastFirstName", "Employee Name", 140},
+                     {"SSN", "SSN", 80},
+                     {"Department", "Department", 160},
+                     {"HireDate", "Hire Date", 80},
+                     {"PayType", "Pay Type", 80}});
     grid.resize(900, 700);
     grid.show();
     grid.grab(); // one full paint of the first screen
@@ -96,7 +100,8 @@ TaskResult engineExport(const QString &table, const QString &file)
 TaskResult engineEmpty(const QString &table)
 {
     auto db = openDatabase();
-    const qint64 held = data::SqlCommand::scalar(*db, QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    const qint64 held =
+        data::SqlCommand::scalar(*db, QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
     QElapsedTimer timer;
     timer.start();
     datatools::emptyTables(*db, {table});
@@ -108,7 +113,8 @@ TaskResult sqliteFilter(const QString &dbFile)
     SqliteConnection c(dbFile);
     QElapsedTimer timer;
     timer.start();
-    SqliteStatement count(c, QStringLiteral("SELECT COUNT(*) FROM Employee ") + QLatin1String(benchFilterSql()));
+    SqliteStatement count(c,
+                          QStringLiteral("SELECT COUNT(*) FROM Employee ") + QLatin1String(benchFilterSql()));
     count.step();
     const qint64 rows = count.columnInteger(0);
     SqliteStatement screen(c, QStringLiteral("SELECT * FROM Employee ") + QLatin1String(benchFilterSql()) +

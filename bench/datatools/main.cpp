@@ -43,13 +43,14 @@ QString prepareBase(const QString &home, const QString &sourceFile, qint64 rows)
     SqliteConnection c(file);
     c.exec("BEGIN");
     c.exec("DELETE FROM Reviews");
-    c.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                          "INSERT INTO Reviews (SSN, ReviewDate, ReviewType, Supervisor, EmpCopy, UserFld1) "
-                          "SELECT printf('%09d', i % 100000), date('2000-01-01', '+' || (i % 7000) || ' days'), "
-                          "'Annual, with \"notes\"', 'Supervisor ' || (i % 50), i % 2, NULL FROM n")
-               .arg(rows)
-               .toUtf8()
-               .constData());
+    c.exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO Reviews (SSN, ReviewDate, ReviewType, Supervisor, EmpCopy, UserFld1) "
+                       "SELECT printf('%09d', i % 100000), date('2000-01-01', '+' || (i % 7000) || ' days'), "
+                       "'Annual, with \"notes\"', 'Supervisor ' || (i % 50), i % 2, NULL FROM n")
+            .arg(rows)
+            .toUtf8()
+            .constData());
     c.exec("COMMIT");
     return dir;
 }
@@ -94,7 +95,8 @@ int runAll(int employees, qint64 detailRows, const QString &given)
                             {QStringLiteral("peak +MiB"), 10}});
     table.printHeading();
     bool sameWork = true;
-    const auto row = [&](const QString &label, const TaskResult &engine, const TaskResult &sqlite, qint64 grown) {
+    const auto row = [&](const QString &label, const TaskResult &engine, const TaskResult &sqlite,
+                         qint64 grown) {
         table.printRow({label, QString::number(engine.rows), BenchTable::number(engine.ms, 1),
                         BenchTable::number(sqlite.ms, 1), BenchTable::number(engine.ms / sqlite.ms, 2),
                         grown < 0 ? QString() : BenchTable::number(mib(grown), 1)});
@@ -136,11 +138,14 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Benchmark of the data tools against the SQLite C API."));
     parser.addHelpOption();
-    const QCommandLineOption employees(QStringLiteral("employees"), QStringLiteral("Employees of the database."),
-                                       QStringLiteral("n"), QStringLiteral("100000"));
-    const QCommandLineOption detail(QStringLiteral("detail-rows"), QStringLiteral("Rows of the detail table."),
-                                    QStringLiteral("n"), QStringLiteral("1000000"));
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("An existing data directory to measure."),
+    const QCommandLineOption employees(QStringLiteral("employees"),
+                                       QStringLiteral("Employees of the database."), QStringLiteral("n"),
+                                       QStringLiteral("100000"));
+    const QCommandLineOption detail(QStringLiteral("detail-rows"),
+                                    QStringLiteral("Rows of the detail table."), QStringLiteral("n"),
+                                    QStringLiteral("1000000"));
+    const QCommandLineOption db(QStringLiteral("db"),
+                                QStringLiteral("An existing data directory to measure."),
                                 QStringLiteral("dir"));
     parser.addOptions({employees, detail, db});
     parser.process(app);

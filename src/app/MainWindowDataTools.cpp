@@ -20,9 +20,11 @@ using ui::MessageType;
 
 void MainWindow::bindDataToolCommands()
 {
-    connect(action(QStringLiteral("mnuFilterData")), &QAction::triggered, this, &MainWindow::openFilterWindow);
+    connect(action(QStringLiteral("mnuFilterData")), &QAction::triggered, this,
+            &MainWindow::openFilterWindow);
     connect(action(QStringLiteral("mnuExport")), &QAction::triggered, this, &MainWindow::openExportDialog);
-    connect(action(QStringLiteral("mnuEmptyTables")), &QAction::triggered, this, &MainWindow::openEmptyTables);
+    connect(action(QStringLiteral("mnuEmptyTables")), &QAction::triggered, this,
+            &MainWindow::openEmptyTables);
 }
 
 void MainWindow::openFilterWindow()
@@ -31,8 +33,8 @@ void MainWindow::openFilterWindow()
     if (!dm)
         return;
     {
-        datatools::FilterWindow window(*dm->qEmployee, [this] { clearFilter(); },
-                                       system::programPath(QStringLiteral("Filters")), this);
+        datatools::FilterWindow window(
+            *dm->qEmployee, [this] { clearFilter(); }, system::programPath(QStringLiteral("Filters")), this);
         window.exec();
     }
     // The counts come from the list itself, so they carry the user's record restriction.
@@ -60,14 +62,16 @@ void MainWindow::openEmptyTables()
                                            Qt::CaseInsensitive) == 0 &&
         security.isAdministrator();
     if (!builtInAdministrator) {
-        Messages::show(QStringLiteral("\r\nUnable to perform this operation.  You may not have sufficient rights "
-                                      "to this function.\r\n\r\nCheck with your administrator for authorization."),
-                       MessageType::Information, MessageButton::Ok, this);
+        Messages::show(
+            QStringLiteral("\r\nUnable to perform this operation.  You may not have sufficient rights "
+                           "to this function.\r\n\r\nCheck with your administrator for authorization."),
+            MessageType::Information, MessageButton::Ok, this);
         return;
     }
     bool dataChanged = false;
     {
-        datatools::EmptyTablesDialog dialog(*dm->Database1, [this] { clearFilter(); }, this);
+        datatools::EmptyTablesDialog dialog(
+            *dm->Database1, [this] { clearFilter(); }, this);
         dialog.exec();
         dataChanged = dialog.dataChanged();
     }

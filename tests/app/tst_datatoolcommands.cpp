@@ -76,7 +76,8 @@ void TestDataToolCommands::filterReachesTheList()
                               ->findChild<QPushButton *>(QStringLiteral("AddConditionBtn")),
                           Qt::LeftButton);
         auto *row = d->findChild<QWidget *>(QStringLiteral("ConditionRow"));
-        row->findChild<QComboBox *>(QStringLiteral("FieldCombo"))->setCurrentText(QStringLiteral("Department"));
+        row->findChild<QComboBox *>(QStringLiteral("FieldCombo"))
+            ->setCurrentText(QStringLiteral("Department"));
         QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("ValueEdit")), QStringLiteral("sales"));
         QTest::mouseClick(d->findChild<QToolButton *>(QStringLiteral("tbSetFilter")), Qt::LeftButton);
         QTest::mouseClick(d->findChild<QToolButton *>(QStringLiteral("tbApply")), Qt::LeftButton);

@@ -98,20 +98,21 @@ void TestDataExporter::valuesReadBack_data()
                            << QStringList{"Annual", "2/14/2001", "True"};
     QTest::newRow("comma") << QVariant("Annual, late") << day << QVariant(0)
                            << QStringList{"Annual, late", "2/14/2001", "False"};
-    QTest::newRow("quote without comma") << QVariant("6\" ruler") << day << QVariant(1)
-                                         << QStringList{"6\" ruler", "2/14/2001", "True"};
-    QTest::newRow("only a quote") << QVariant("\"") << day << QVariant(1) << QStringList{"\"", "2/14/2001", "True"};
+    QTest::newRow("quote without comma")
+        << QVariant("6\" ruler") << day << QVariant(1) << QStringList{"6\" ruler", "2/14/2001", "True"};
+    QTest::newRow("only a quote") << QVariant("\"") << day << QVariant(1)
+                                  << QStringList{"\"", "2/14/2001", "True"};
     QTest::newRow("line break") << QVariant("first\r\nsecond") << day << QVariant(1)
                                 << QStringList{"first\r\nsecond", "2/14/2001", "True"};
     QTest::newRow("bare LF and CR") << QVariant("a\nb\rc") << day << QVariant(1)
                                     << QStringList{"a\nb\rc", "2/14/2001", "True"};
-    QTest::newRow("quotes and comma") << QVariant("\"x\",\"y\"") << day << QVariant(1)
-                                      << QStringList{"\"x\",\"y\"", "2/14/2001", "True"};
+    QTest::newRow("quotes and comma")
+        << QVariant("\"x\",\"y\"") << day << QVariant(1) << QStringList{"\"x\",\"y\"", "2/14/2001", "True"};
     QTest::newRow("letters beyond ASCII") << QVariant("Øster – Müller") << day << QVariant(1)
                                           << QStringList{"Øster – Müller", "2/14/2001", "True"};
     QTest::newRow("empty values") << none << none << none << QStringList{"", "", ""};
-    QTest::newRow("early year keeps four digits") << QVariant("x") << QVariant("0050-01-02") << QVariant(1)
-                                                  << QStringList{"x", "1/2/0050", "True"};
+    QTest::newRow("early year keeps four digits")
+        << QVariant("x") << QVariant("0050-01-02") << QVariant(1) << QStringList{"x", "1/2/0050", "True"};
 }
 
 void TestDataExporter::valuesReadBack()
@@ -148,10 +149,9 @@ void TestDataExporter::chosenFieldsInTableOrderFromClosedDataset()
 {
     // A dataset the exporter opens itself; numbers keep their "." under a locale that writes ",".
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    SqlCommand::exec(*m_db,
-                     QStringLiteral("INSERT INTO Wages (SSN, WageChangeDate, PayRate, PayType) VALUES "
-                                    "('100-00-0001', '2020-05-01', 1234.5, 'Hourly'), "
-                                    "('100-00-0002', '1999-12-31', 0.25, 'Salaried')"));
+    SqlCommand::exec(*m_db, QStringLiteral("INSERT INTO Wages (SSN, WageChangeDate, PayRate, PayType) VALUES "
+                                           "('100-00-0001', '2020-05-01', 1234.5, 'Hourly'), "
+                                           "('100-00-0002', '1999-12-31', 0.25, 'Salaried')"));
     Query q;
     q.setDatabase(m_db.get());
     q.setSql({QStringLiteral("SELECT * FROM Wages ORDER BY SSN")});
@@ -213,13 +213,14 @@ void TestDataExporter::existingFile()
     TableRows rows(*m_db, QStringLiteral("Reviews"));
 
     QCOMPARE(exporter.execute(rows) == DataExporter::Outcome::Completed, written);
-    const QList<QStringList> expected = written ? QList<QStringList>{{"ReviewType"}, {"Annual"}}
-                                                : QList<QStringList>{{"old contents"}};
+    const QList<QStringList> expected =
+        written ? QList<QStringList>{{"ReviewType"}, {"Annual"}} : QList<QStringList>{{"old contents"}};
     QCOMPARE(readCsv(path), expected);
     QCOMPARE(completed.size(), written ? 1 : 0);
     QCOMPARE(Messages::shown().size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty())
-        QVERIFY2(Messages::shown().constFirst().text.endsWith(message), qPrintable(Messages::shown().constFirst().text));
+        QVERIFY2(Messages::shown().constFirst().text.endsWith(message),
+                 qPrintable(Messages::shown().constFirst().text));
 }
 
 void TestDataExporter::writeFailureIsReported_data()

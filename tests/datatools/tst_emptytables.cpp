@@ -56,10 +56,12 @@ void TestEmptyTables::init()
     m_db = m_env->openDatabase();
     Fixture::addStaff(*m_db); // five employees, four organisation rows
     SqlCommand::exec(*m_db, QStringLiteral("INSERT INTO Benefits (PlanName) VALUES ('Dental'), ('Vision')"));
-    SqlCommand::exec(*m_db, QStringLiteral("INSERT INTO BenefitDetails (SSN, PlanID, PlanType, PlanName) VALUES "
-                                           "('100-00-0001', 1, 'Health', 'Dental'), "
-                                           "('100-00-0002', 2, 'Health', 'Vision')"));
-    SqlCommand::exec(*m_db, QStringLiteral("INSERT INTO Contacts (SSN, ContactName) VALUES ('100-00-0001', 'Al')"));
+    SqlCommand::exec(*m_db,
+                     QStringLiteral("INSERT INTO BenefitDetails (SSN, PlanID, PlanType, PlanName) VALUES "
+                                    "('100-00-0001', 1, 'Health', 'Dental'), "
+                                    "('100-00-0002', 2, 'Health', 'Vision')"));
+    SqlCommand::exec(*m_db,
+                     QStringLiteral("INSERT INTO Contacts (SSN, ContactName) VALUES ('100-00-0001', 'Al')"));
 }
 
 void TestEmptyTables::cleanup()
@@ -85,7 +87,8 @@ void TestEmptyTables::emptyChoice_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("filterCleared");
 
-    const QString all = QStringLiteral("Benefits 2, BenefitDetails 2, Contacts 1, Employee 5, Organization 4");
+    const QString all =
+        QStringLiteral("Benefits 2, BenefitDetails 2, Contacts 1, Employee 5, Organization 4");
     QTest::newRow("lookup table takes its detail table along")
         << "Benefits.db - master lookup" << MessageButton::Ok
         << "Lookup table - BenefitDetails.db will be emptied also."
@@ -115,7 +118,8 @@ void TestEmptyTables::emptyChoice_data()
         << true;
     QTest::newRow("cancelled: data stays, the filter is gone")
         << "Employee.db - master" << MessageButton::Cancel << "" << all
-        << QStringList{"All data in the Employee.db table will be deleted.\nDo you wish to continue?"} << true;
+        << QStringList{"All data in the Employee.db table will be deleted.\nDo you wish to continue?"}
+        << true;
 }
 
 void TestEmptyTables::emptyChoice()
@@ -164,7 +168,8 @@ void TestEmptyTables::detailFailureLeavesBothTables()
     Messages::queueAnswers({MessageButton::Ok, MessageButton::Ok});
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("EmptyBtn")), Qt::LeftButton);
 
-    QCOMPARE(counts(), QStringLiteral("Benefits 2, BenefitDetails 2, Contacts 1, Employee 5, Organization 4"));
+    QCOMPARE(counts(),
+             QStringLiteral("Benefits 2, BenefitDetails 2, Contacts 1, Employee 5, Organization 4"));
     QCOMPARE(Messages::shown().size(), 2);
     QVERIFY2(Messages::shown().last().text.contains(QStringLiteral("rows are held")),
              qPrintable(Messages::shown().last().text));
@@ -184,7 +189,8 @@ void TestEmptyTables::openDatasetsReRead()
     QCOMPARE(benefits.recordCount(), 2);
     QCOMPARE(details.recordCount(), 2);
 
-    kodal::datatools::emptyTables(*m_db, {QStringLiteral("Benefits.db"), QStringLiteral("BenefitDetails.db")});
+    kodal::datatools::emptyTables(*m_db,
+                                  {QStringLiteral("Benefits.db"), QStringLiteral("BenefitDetails.db")});
     QCOMPARE(benefits.recordCount(), 0);
     QCOMPARE(details.recordCount(), 0);
     QVERIFY(details.isEmpty());

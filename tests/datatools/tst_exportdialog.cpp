@@ -119,23 +119,22 @@ void TestExportDialog::exportData_data()
     QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("fields picked out of order")
-        << "Employee" << "employees.csv"
-        << QList<QStringList>{{"SSN", "LastName", "Department"},
-                              {"100-00-0001", "Cole", "Sales"},
-                              {"100-00-0002", "Abbot", "Finance"},
-                              {"100-00-0003", "Drake", "sales"},
-                              {"100-00-0004", "Baker", ""},
-                              {"100-00-0005", "O'Neil", "Shipping"}}
+        << "Employee"
+        << "employees.csv"
+        << QList<QStringList>{{"SSN", "LastName", "Department"},   {"100-00-0001", "Cole", "Sales"},
+                              {"100-00-0002", "Abbot", "Finance"}, {"100-00-0003", "Drake", "sales"},
+                              {"100-00-0004", "Baker", ""},        {"100-00-0005", "O'Neil", "Shipping"}}
         << QStringList{"\n5 record(s) successfully exported."};
     QTest::newRow("empty table names it with its blank")
-        << "BenefitDetails " << "details.csv" << QList<QStringList>{}
+        << "BenefitDetails "
+        << "details.csv" << QList<QStringList>{}
         << QStringList{"\nThe BenefitDetails  table does not have any records to export."};
     QTest::newRow("save dialog cancelled") << "Employee"
                                            << "" << QList<QStringList>{} << QStringList{};
     // A file that cannot be written is told, and never followed by the success message.
-    QTest::newRow("file cannot be written") << "Employee"
-                                            << "full.csv" << QList<QStringList>{}
-                                            << QStringList{"could not be written"};
+    QTest::newRow("file cannot be written")
+        << "Employee"
+        << "full.csv" << QList<QStringList>{} << QStringList{"could not be written"};
 }
 
 void TestExportDialog::exportData()

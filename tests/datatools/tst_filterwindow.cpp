@@ -93,10 +93,11 @@ std::unique_ptr<FilterWindow> TestFilterWindow::openWindow()
     return w;
 }
 
-void TestFilterWindow::addCondition(FilterWindow &w, const QString &field, const QString &op, const QString &value)
+void TestFilterWindow::addCondition(FilterWindow &w, const QString &field, const QString &op,
+                                    const QString &value)
 {
-    QTest::mouseClick(w.findChild<QWidget *>(QStringLiteral("RootGroup"))->findChild<QPushButton *>(
-                          QStringLiteral("AddConditionBtn")),
+    QTest::mouseClick(w.findChild<QWidget *>(QStringLiteral("RootGroup"))
+                          ->findChild<QPushButton *>(QStringLiteral("AddConditionBtn")),
                       Qt::LeftButton);
     const QList<QWidget *> rows = w.findChildren<QWidget *>(QStringLiteral("ConditionRow"));
     QWidget *row = rows.last();
@@ -116,9 +117,9 @@ void TestFilterWindow::click(FilterWindow &w, const char *button)
 QString TestFilterWindow::enabled(FilterWindow &w)
 {
     QString word;
-    for (const auto &[name, letter] : {std::pair{"tbSetFilter", 'S'}, std::pair{"tbClearFilter", 'C'},
-                                       std::pair{"tbSaveFilter", 'V'}, std::pair{"tbOpenFilter", 'O'},
-                                       std::pair{"tbApply", 'A'}}) {
+    for (const auto &[name, letter] :
+         {std::pair{"tbSetFilter", 'S'}, std::pair{"tbClearFilter", 'C'}, std::pair{"tbSaveFilter", 'V'},
+          std::pair{"tbOpenFilter", 'O'}, std::pair{"tbApply", 'A'}}) {
         if (w.findChild<QToolButton *>(QLatin1String(name))->isEnabled())
             word += QLatin1Char(letter);
     }
@@ -127,7 +128,9 @@ QString TestFilterWindow::enabled(FilterWindow &w)
 
 QString TestFilterWindow::memoFirstLine(FilterWindow &w)
 {
-    return w.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText().section(QLatin1Char('\n'), 0, 0);
+    return w.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))
+        ->toPlainText()
+        .section(QLatin1Char('\n'), 0, 0);
 }
 
 void TestFilterWindow::buttonStates_data()
@@ -142,20 +145,23 @@ void TestFilterWindow::buttonStates_data()
                             << "" << 0;
     QTest::newRow("a condition changed") << false << QStringList{"cond LastName equal Cole"} << "SCO"
                                          << "" << 0;
-    QTest::newRow("set with matches") << false << QStringList{"cond Department equal sales", "tbSetFilter"}
-                                      << "CVOA"
-                                      << "Result = 2 record(s) found." << 0;
-    QTest::newRow("set, then changed again")
-        << false << QStringList{"cond Department equal sales", "tbSetFilter", "cond LastName equal Cole"} << "SCO"
+    QTest::newRow("set with matches")
+        << false << QStringList{"cond Department equal sales", "tbSetFilter"} << "CVOA"
         << "Result = 2 record(s) found." << 0;
-    QTest::newRow("set without matches") << false << QStringList{"cond LastName equal Nobody", "tbSetFilter"}
-                                         << "CO"
-                                         << "Result = 0 record(s) found." << 0;
-    QTest::newRow("refused text") << false << QStringList{"cond HireDate equal not_a_date", "tbSetFilter"} << "SCO"
+    QTest::newRow("set, then changed again")
+        << false << QStringList{"cond Department equal sales", "tbSetFilter", "cond LastName equal Cole"}
+        << "SCO"
+        << "Result = 2 record(s) found." << 0;
+    QTest::newRow("set without matches")
+        << false << QStringList{"cond LastName equal Nobody", "tbSetFilter"} << "CO"
+        << "Result = 0 record(s) found." << 0;
+    QTest::newRow("refused text") << false << QStringList{"cond HireDate equal not_a_date", "tbSetFilter"}
+                                  << "SCO"
                                   << "Result = 5 record(s) found." << 1;
     QTest::newRow("refused after an accepted one")
         << false
-        << QStringList{"cond Department equal sales", "tbSetFilter", "cond HireDate equal 13/45/2001", "tbSetFilter"}
+        << QStringList{"cond Department equal sales", "tbSetFilter", "cond HireDate equal 13/45/2001",
+                       "tbSetFilter"}
         << "SCO"
         << "Result = 2 record(s) found." << 1;
     QTest::newRow("cleared, list unfiltered")
@@ -184,7 +190,8 @@ void TestFilterWindow::buttonStates()
     for (const QString &step : std::as_const(steps)) {
         const QStringList parts = step.split(QLatin1Char(' '));
         if (parts.first() == QLatin1String("cond"))
-            addCondition(*w, parts[1], parts[2], QString(parts[3]).replace(QLatin1Char('_'), QLatin1Char(' ')));
+            addCondition(*w, parts[1], parts[2],
+                         QString(parts[3]).replace(QLatin1Char('_'), QLatin1Char(' ')));
         else
             click(*w, qPrintable(step));
     }

@@ -10,7 +10,8 @@ namespace kodal::datatools {
 
 QString EmptyChoice::lookupText() const
 {
-    return detail.isEmpty() ? QString() : QStringLiteral("Lookup table - %1 will be emptied also.").arg(detail);
+    return detail.isEmpty() ? QString()
+                            : QStringLiteral("Lookup table - %1 will be emptied also.").arg(detail);
 }
 
 const QList<EmptyChoice> &emptyChoices()

@@ -12,13 +12,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace kodal::datatools {
 
 using ui::MessageButton;
-using ui::MessageType;
 using ui::Messages;
+using ui::MessageType;
 
 namespace {
 
@@ -29,6 +30,86 @@ constexpr int kYieldMs = 50;
 bool isLargeObject(data::FieldType type)
 {
     return type == data::FieldType::Memo || type == data::FieldType::Blob;
+}
+
+// Gathers lines and writes them in large pieces: a write and a conversion per line would cost more than
+// the values themselves on a large table.
+class LineBuffer
+{
+public:
+    explicit LineBuffer(QFile &file) : m_file(file) { m_text.reserve(kChunk + 4096); }
+    QString &text() { return m_text; }
+    void beginLine() { m_lineStart = m_text.size(); }
+    // A row whose only value is empty still counts as a row: an empty pair of quotes keeps its line.
+    bool endLine()
+    {
+        if (m_text.size() == m_lineStart)
+            m_text += QLatin1String("\"\"");
+        m_text += QLatin1String("\r\n");
+        return m_text.size() < kChunk || flush();
+    }
+    bool flush()
+    {
+        const QByteArray bytes = m_text.toUtf8();
+        m_text.resize(0); // keeps the room for the next piece
+        return bytes.isEmpty() || m_file.write(bytes) == bytes.size();
+    }
+
+private:
+    static constexpr qsizetype kChunk = 64 * 1024;
+    QFile &m_file;
+    QString m_text;
+    qsizetype m_lineStart = 0;
+};
+
+void appendQuoted(QString &out, const QString &text, QChar delimiter)
+{
+    const bool quote = std::any_of(text.cbegin(), text.cend(), [delimiter](QChar c) {
+        return c == delimiter || c == u'"' || c == u'\r' || c == u'\n';
+    });
+    if (!quote) {
+        out += text;
+        return;
+    }
+    out += u'"';
+    for (QChar c : text) {
+        if (c == u'"')
+            out += u'"';
+        out += c;
+    }
+    out += u'"';
+}
+
+// The common types written straight into the line; the others as the field shows them.
+void appendValue(QString &out, const QVariant &value, data::FieldType type, QChar delimiter)
+{
+    if (value.isNull())
+        return;
+    switch (type) {
+    case data::FieldType::Text:
+        appendQuoted(out, value.toString(), delimiter);
+        return;
+    case data::FieldType::Integer:
+    case data::FieldType::SmallInt:
+    case data::FieldType::AutoInc:
+        out += QString::number(value.toLongLong());
+        return;
+    case data::FieldType::Date: {
+        const QDate date = value.toDate();
+        out += QString::number(date.month());
+        out += u'/';
+        out += QString::number(date.day());
+        out += u'/';
+        const QString year = QString::number(std::abs(date.year()));
+        if (date.year() < 0)
+            out += u'-';
+        out += QString(std::max<qsizetype>(0, 4 - year.size()), u'0'); // four digits, also before 1000
+        out += year;
+        return;
+    }
+    default:
+        appendQuoted(out, data::Field::formatValue(type, value), delimiter);
+    }
 }
 
 void refuse(const QString &text, QWidget *parent)
@@ -71,18 +152,16 @@ DataExporter::~DataExporter() = default;
 
 QString DataExporter::quoteValue(const QString &text, QChar delimiter)
 {
-    const bool quote = (!delimiter.isNull() && text.contains(delimiter)) || text.contains(QLatin1Char('"')) ||
-                       text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
-    if (!quote)
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    QString out;
+    appendQuoted(out, text, delimiter);
+    return out;
 }
 
 QString DataExporter::formatValue(const QVariant &value, int type, QChar delimiter)
 {
-    return quoteValue(data::Field::formatValue(data::FieldType(type), value), delimiter);
+    QString out;
+    appendValue(out, value, data::FieldType(type), delimiter);
+    return out;
 }
 
 DataExporter::Outcome DataExporter::execute(QWidget *parent)
@@ -154,8 +233,8 @@ bool DataExporter::chooseFileName(QWidget *parent)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setNameFilters({QStringLiteral("Comma delimited file (*.csv)"), QStringLiteral("Text file (*.txt)"),
-                           QStringLiteral("Any file (*.*)")});
+    dialog.setNameFilters({QStringLiteral("Comma delimited file (*.csv)"),
+                           QStringLiteral("Text file (*.txt)"), QStringLiteral("Any file (*.*)")});
     // The exporter puts its own question about an existing file.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -206,7 +285,8 @@ DataExporter::Outcome DataExporter::run(ExportRows &rows, QWidget *parent)
         return Outcome::Refused;
     QFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        refuse(QStringLiteral("The file %1 cannot be created.\r\n%2").arg(m_fileName, file.errorString()), parent);
+        refuse(QStringLiteral("The file %1 cannot be created.\r\n%2").arg(m_fileName, file.errorString()),
+               parent);
         return Outcome::Failed;
     }
     std::unique_ptr<ExportProgressDialog> progress;
@@ -226,7 +306,7 @@ DataExporter::Outcome DataExporter::run(ExportRows &rows, QWidget *parent)
         refuse(e.message(), parent);
         return Outcome::Failed;
     }
-    // A full disk may show only when the buffer is written out.
+    // A full disk may show only when the file's own buffer is written out.
     if (outcome == Outcome::Completed && !file.flush())
         outcome = Outcome::Failed;
     const QString error = file.errorString();
@@ -245,23 +325,16 @@ DataExporter::Outcome DataExporter::writeRows(ExportRows &rows, QFile &file, Exp
         return Outcome::Completed; // nothing of the rows can be written as text
     const QList<ExportRows::Column> all = rows.columns();
     const QChar d = m_delimiter;
-    QString line;
-    const auto writeLine = [&] {
-        // A row whose only value is empty still counts as a row: an empty pair of quotes keeps its line.
-        if (line.isEmpty())
-            line = QStringLiteral("\"\"");
-        line += QLatin1String("\r\n");
-        const QByteArray bytes = line.toUtf8();
-        return file.write(bytes) == bytes.size();
-    };
+    LineBuffer out(file);
     if (m_header != Header::None) {
-        line.clear();
-        for (int c : columns) {
-            if (!line.isEmpty() || c != columns.constFirst())
-                line += d;
-            line += quoteValue(m_header == Header::FieldName ? all[c].name : all[c].label, d);
+        out.beginLine();
+        for (int i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                out.text() += d;
+            const ExportRows::Column &c = all[columns[i]];
+            appendQuoted(out.text(), m_header == Header::FieldName ? c.name : c.label, d);
         }
-        if (!writeLine())
+        if (!out.endLine())
             return Outcome::Failed;
     }
     if (progress) {
@@ -271,14 +344,14 @@ DataExporter::Outcome DataExporter::writeRows(ExportRows &rows, QFile &file, Exp
     QElapsedTimer sinceYield;
     sinceYield.start();
     while (rows.next()) {
-        line.clear();
+        out.beginLine();
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
-                line += d;
+                out.text() += d;
             const int c = columns[i];
-            line += quoteValue(data::Field::formatValue(all[c].type, rows.value(c)), d);
+            appendValue(out.text(), rows.value(c), all[c].type, d);
         }
-        if (!writeLine())
+        if (!out.endLine())
             return Outcome::Failed;
         ++m_rowsWritten;
         if (progress) {
@@ -288,10 +361,10 @@ DataExporter::Outcome DataExporter::writeRows(ExportRows &rows, QFile &file, Exp
                 sinceYield.restart();
             }
             if (m_options.testFlag(Option::CancelExport) && progress->cancelPressed())
-                return Outcome::Cancelled;
+                return out.flush() ? Outcome::Cancelled : Outcome::Failed;
         }
     }
-    return Outcome::Completed;
+    return out.flush() ? Outcome::Completed : Outcome::Failed;
 }
 
 } // namespace kodal::datatools

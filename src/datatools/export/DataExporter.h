@@ -13,7 +13,6 @@
 class QFile;
 class QWidget;
 
-
 namespace kodal::datatools {
 
 class ExportProgressDialog;

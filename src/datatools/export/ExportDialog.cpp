@@ -38,9 +38,11 @@ ExportDialog::ExportDialog(data::Database &database, QWidget *parent)
 
     connect(m_ui->TableList, &QComboBox::currentIndexChanged, this, &ExportDialog::tableChanged);
     connect(m_ui->RightBtn, &QPushButton::clicked, this, [this] { moveSelected(m_ui->List1, m_ui->List2); });
-    connect(m_ui->List1, &QListWidget::itemDoubleClicked, this, [this] { moveSelected(m_ui->List1, m_ui->List2); });
+    connect(m_ui->List1, &QListWidget::itemDoubleClicked, this,
+            [this] { moveSelected(m_ui->List1, m_ui->List2); });
     connect(m_ui->LeftBtn, &QPushButton::clicked, this, [this] { moveSelected(m_ui->List2, m_ui->List1); });
-    connect(m_ui->List2, &QListWidget::itemDoubleClicked, this, [this] { moveSelected(m_ui->List2, m_ui->List1); });
+    connect(m_ui->List2, &QListWidget::itemDoubleClicked, this,
+            [this] { moveSelected(m_ui->List2, m_ui->List1); });
     connect(m_ui->AllRightBtn, &QPushButton::clicked, this, [this] {
         moveAll(m_ui->List1, m_ui->List2);
         m_ui->ExportBtn->setFocus();
@@ -52,7 +54,8 @@ ExportDialog::ExportDialog(data::Database &database, QWidget *parent)
     });
     connect(m_ui->ExportBtn, &QPushButton::clicked, this, &ExportDialog::exportTable);
     connect(m_ui->ElPopupButton1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->ElPopupButton2, &QPushButton::clicked, this, [this] { ui::Desktop::showHelp(kHelpContext, this); });
+    connect(m_ui->ElPopupButton2, &QPushButton::clicked, this,
+            [this] { ui::Desktop::showHelp(kHelpContext, this); });
     updateButtons();
 }
 
@@ -60,17 +63,36 @@ ExportDialog::~ExportDialog() = default;
 
 QStringList ExportDialog::tableNames()
 {
-    return {"ApplicantsEducation", "ApplicantsExperience", "ApplicantsJobInterest", "ApplicantsPerInfo",
-            "ApplicantsReferences", "ApplicantsTraining", "BenefitDetails ", "Benefits", "Contacts", "Education",
-            "Employee", "LeaveDetails", "Licenses", "Locations", "Organization", "Property", "PropertyDetails",
-            "Reporting", "Reviews", "Training", "TrainingDetails", "Wages"};
+    return {"ApplicantsEducation",
+            "ApplicantsExperience",
+            "ApplicantsJobInterest",
+            "ApplicantsPerInfo",
+            "ApplicantsReferences",
+            "ApplicantsTraining",
+            "BenefitDetails ",
+            "Benefits",
+            "Contacts",
+            "Education",
+            "Employee",
+            "LeaveDetails",
+            "Licenses",
+            "Locations",
+            "Organization",
+            "Property",
+            "PropertyDetails",
+            "Reporting",
+            "Reviews",
+            "Training",
+            "TrainingDetails",
+            "Wages"};
 }
 
 void ExportDialog::tableChanged()
 {
     m_ui->List1->clear();
     m_ui->List2->clear();
-    const data::TableDef *def = data::SchemaCatalog::instance().table(m_ui->TableList->currentText().trimmed());
+    const data::TableDef *def =
+        data::SchemaCatalog::instance().table(m_ui->TableList->currentText().trimmed());
     if (def) {
         for (const data::ColumnDef &c : def->columns) {
             if (c.type != data::FieldType::Memo && c.type != data::FieldType::Blob)
@@ -107,7 +129,8 @@ void ExportDialog::updateButtons()
     const bool chosen = m_ui->List2->count() > 0;
     for (QWidget *w : std::initializer_list<QWidget *>{m_ui->List1, m_ui->RightBtn, m_ui->AllRightBtn})
         w->setEnabled(available);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_ui->List2, m_ui->LeftBtn, m_ui->AllLeftBtn, m_ui->ExportBtn})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_ui->List2, m_ui->LeftBtn, m_ui->AllLeftBtn, m_ui->ExportBtn})
         w->setEnabled(chosen);
 }
 
@@ -133,8 +156,9 @@ void ExportDialog::exportTable()
     m_exporter->setExportFields(fields);
     // The count told is that of the rows in the file, which is the table's when nothing went wrong.
     if (m_exporter->execute(*rows, this) == DataExporter::Outcome::Completed)
-        Messages::show(QStringLiteral("\r\n%1 record(s) successfully exported.").arg(m_exporter->rowsWritten()),
-                       MessageType::Information, MessageButton::Ok, this);
+        Messages::show(
+            QStringLiteral("\r\n%1 record(s) successfully exported.").arg(m_exporter->rowsWritten()),
+            MessageType::Information, MessageButton::Ok, this);
 }
 
 } // namespace kodal::datatools

@@ -55,7 +55,8 @@ TableRows::TableRows(data::Database &database, const QString &tableName) : m_dat
     for (const Column &c : std::as_const(m_columns))
         names.append(data::SqlCommand::quoted(c.name));
     m_reader = std::make_unique<data::RowReader>(
-        database, QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), data::SqlCommand::quoted(m_table)));
+        database, QStringLiteral("SELECT %1 FROM %2")
+                      .arg(names.join(QLatin1Char(',')), data::SqlCommand::quoted(m_table)));
 }
 
 TableRows::~TableRows() = default;

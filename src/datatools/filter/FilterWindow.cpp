@@ -27,27 +27,49 @@ constexpr int kHelpContext = 2020;
 const QString kFileFilter = QStringLiteral("Filter files (*.flt)");
 
 // The employee columns the sample reads and the conditions may name.
-const char *const kSampleColumns[] = {
-    "Addr1",          "Addr2",       "BirthMonth",    "Citizenship",         "City",          "ConfirmationDate",
-    "Country",        "CurrentStatus", "Department",  "DOB",                 "EEOClass",      "EmployeeID",
-    "EmployeeType",   "EthnicOrigin", "Exemptions",   "Gender",              "HireDate",      "HireMonth",
-    "JobTitle",       "LastFirstName", "LastName",    "LastPayReview",       "LastReview",    "LeaveActualReturn",
-    "LeaveDate",      "LeaveExpectedReturn", "LeaveType", "Location",        "MaritalStatus", "NextPayReview",
-    "NextReview",     "PayPeriod",   "PayRate",       "PayType",             "PostalCode",    "ReverifyI9",
-    "SeniorityDate",  "SSN",         "StartLeaveDate", "State",              "Supervisor",    "TermDate",
-    "TermReason",     "TermType",    "UserFld1",      "UserFld2",            "UserFld3",      "UserFld4",
-    "UserFld5",       "UserFld6",    "UserFld7",      "UserFld8",            "VerifiedI9",    "VisaExp",
-    "VisaType"};
+const char *const kSampleColumns[] = {"Addr1",          "Addr2",
+                                      "BirthMonth",     "Citizenship",
+                                      "City",           "ConfirmationDate",
+                                      "Country",        "CurrentStatus",
+                                      "Department",     "DOB",
+                                      "EEOClass",       "EmployeeID",
+                                      "EmployeeType",   "EthnicOrigin",
+                                      "Exemptions",     "Gender",
+                                      "HireDate",       "HireMonth",
+                                      "JobTitle",       "LastFirstName",
+                                      "LastName",       "LastPayReview",
+                                      "LastReview",     "LeaveActualReturn",
+                                      "LeaveDate",      "LeaveExpectedReturn",
+                                      "LeaveType",      "Location",
+                                      "MaritalStatus",  "NextPayReview",
+                                      "NextReview",     "PayPeriod",
+                                      "PayRate",        "PayType",
+                                      "PostalCode",     "ReverifyI9",
+                                      "SeniorityDate",  "SSN",
+                                      "StartLeaveDate", "State",
+                                      "Supervisor",     "TermDate",
+                                      "TermReason",     "TermType",
+                                      "UserFld1",       "UserFld2",
+                                      "UserFld3",       "UserFld4",
+                                      "UserFld5",       "UserFld6",
+                                      "UserFld7",       "UserFld8",
+                                      "VerifiedI9",     "VisaExp",
+                                      "VisaType"};
 
-const widgets::GridColumn kGridColumns[] = {
-    {"LastFirstName", "Employee Name", 140}, {"EmployeeID", "Employee ID", 70}, {"SSN", "SSN", 80},
-    {"DOB", "DOB", 80},                      {"HireDate", "Hire Date", 80},     {"CurrentStatus", "Current Status", 100},
-    {"EmployeeType", "Employee Type", 120},  {"Department", "Department", 160}, {"JobTitle", "Job Title", 140}};
+const widgets::GridColumn kGridColumns[] = {{"LastFirstName", "Employee Name", 140},
+                                            {"EmployeeID", "Employee ID", 70},
+                                            {"SSN", "SSN", 80},
+                                            {"DOB", "DOB", 80},
+                                            {"HireDate", "Hire Date", 80},
+                                            {"CurrentStatus", "Current Status", 100},
+                                            {"EmployeeType", "Employee Type", 120},
+                                            {"Department", "Department", 160},
+                                            {"JobTitle", "Job Title", 140}};
 
 } // namespace
 
-FilterWindow::FilterWindow(data::Query &employees, std::function<void()> clearFilter, const QString &filtersFolder,
-                           QWidget *parent)
+FilterWindow::FilterWindow(data::Query &employees, std::function<void()> clearFilter,
+                           const QString &filtersFolder, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FilterWindow>()), m_employees(employees),
       m_clearFilter(std::move(clearFilter)), m_filtersFolder(filtersFolder), m_sample(new data::Query(this)),
       m_source(new data::DataSource(m_sample, this))
@@ -62,7 +84,8 @@ FilterWindow::FilterWindow(data::Query &employees, std::function<void()> clearFi
     connect(m_ui->tbApply, &QToolButton::clicked, this, &FilterWindow::apply);
     connect(m_ui->tbHelp, &QToolButton::clicked, this, [this] { ui::Desktop::showHelp(kHelpContext, this); });
     connect(m_ui->tbClose, &QToolButton::clicked, this, &FilterWindow::close);
-    connect(m_ui->FilterPanel, &query::ConditionPanel::conditionChanged, this, &FilterWindow::conditionChanged);
+    connect(m_ui->FilterPanel, &query::ConditionPanel::conditionChanged, this,
+            &FilterWindow::conditionChanged);
 
     m_ui->Splitter1->setSizes({230, 170});
     m_loading = true;
@@ -247,7 +270,8 @@ void FilterWindow::apply()
             return;
         QDir().mkpath(m_filtersFolder);
         try {
-            query::saveFilterFile(QDir(m_filtersFolder).filePath(LastSettingsFile), m_ui->FilterPanel->conditions());
+            query::saveFilterFile(QDir(m_filtersFolder).filePath(LastSettingsFile),
+                                  m_ui->FilterPanel->conditions());
         } catch (const query::FilterFileError &e) {
             Messages::show(e.message(), MessageType::Error, MessageButton::Ok, this);
         }
@@ -262,8 +286,8 @@ bool FilterWindow::mayClose()
     if (!m_ui->tbApply->isEnabled())
         return true;
     switch (Messages::show(QStringLiteral("Would you like to Apply this filter to the Employee table?"),
-                           MessageType::Confirmation, MessageButton::Yes | MessageButton::No | MessageButton::Cancel,
-                           this)) {
+                           MessageType::Confirmation,
+                           MessageButton::Yes | MessageButton::No | MessageButton::Cancel, this)) {
     case MessageButton::Yes:
         apply();
         return true;

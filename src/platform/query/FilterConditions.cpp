@@ -120,7 +120,8 @@ QJsonObject toJson(const ConditionGroup &group)
 ConditionGroup fromJson(const QJsonObject &o, const QString &path)
 {
     const auto bad = [&path] {
-        return FilterFileError(QStringLiteral("The file %1 is not a filter file that can be read.").arg(path));
+        return FilterFileError(
+            QStringLiteral("The file %1 is not a filter file that can be read.").arg(path));
     };
     ConditionGroup group;
     const QString link = o.value(QStringLiteral("link")).toString();
@@ -136,10 +137,9 @@ ConditionGroup fromJson(const QJsonObject &o, const QString &path)
                                      [&](const OperatorInfo &i) { return key == QLatin1String(i.key); });
         if (oi == std::end(kOperators) || !c.value(QStringLiteral("field")).isString())
             throw bad();
-        group.conditions.append({c.value(QStringLiteral("field")).toString(), oi->op,
-                                 c.value(QStringLiteral("value")).toString(),
-                                 c.value(QStringLiteral("value2")).toString(),
-                                 c.value(QStringLiteral("enabled")).toBool(true)});
+        group.conditions.append(
+            {c.value(QStringLiteral("field")).toString(), oi->op, c.value(QStringLiteral("value")).toString(),
+             c.value(QStringLiteral("value2")).toString(), c.value(QStringLiteral("enabled")).toBool(true)});
     }
     for (const QJsonValue &v : o.value(QStringLiteral("groups")).toArray())
         group.groups.append(fromJson(v.toObject(), path));
@@ -176,9 +176,8 @@ bool operator==(const ConditionGroup &a, const ConditionGroup &b)
 
 bool ConditionGroup::isEmpty() const
 {
-    return conditions.isEmpty() && std::all_of(groups.begin(), groups.end(), [](const ConditionGroup &g) {
-               return g.isEmpty();
-           });
+    return conditions.isEmpty() &&
+           std::all_of(groups.begin(), groups.end(), [](const ConditionGroup &g) { return g.isEmpty(); });
 }
 
 QString filterText(const ConditionGroup &root)
@@ -194,14 +193,16 @@ void saveFilterFile(const QString &path, const ConditionGroup &root)
     // Written aside and renamed, so a failed write never leaves half a filter where the last one was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(doc).toJson()) < 0 || !file.commit())
-        throw FilterFileError(QStringLiteral("The filter file %1 cannot be written.\r\n%2").arg(path, file.errorString()));
+        throw FilterFileError(
+            QStringLiteral("The filter file %1 cannot be written.\r\n%2").arg(path, file.errorString()));
 }
 
 ConditionGroup loadFilterFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FilterFileError(QStringLiteral("The filter file %1 cannot be read.\r\n%2").arg(path, file.errorString()));
+        throw FilterFileError(
+            QStringLiteral("The filter file %1 cannot be read.\r\n%2").arg(path, file.errorString()));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     const QJsonObject o = doc.object();

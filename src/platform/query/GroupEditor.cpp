@@ -27,8 +27,8 @@ void paintText(QWidget *w, const QColor &colour)
 
 ConditionRow::ConditionRow(const PanelChoices &choices, const Condition &condition, QWidget *parent)
     : QFrame(parent), m_enabled(new QCheckBox(this)), m_field(new QComboBox(this)),
-      m_operator(new QComboBox(this)), m_value(new QLineEdit(this)), m_and(new QLabel(QStringLiteral("and"), this)),
-      m_value2(new QLineEdit(this))
+      m_operator(new QComboBox(this)), m_value(new QLineEdit(this)),
+      m_and(new QLabel(QStringLiteral("and"), this)), m_value2(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("ConditionRow"));
     m_enabled->setObjectName(QStringLiteral("EnabledCheck"));
@@ -68,7 +68,8 @@ ConditionRow::ConditionRow(const PanelChoices &choices, const Condition &conditi
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 1, 2, 1);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_enabled, m_field, m_operator, m_value, m_and, m_value2})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_enabled, m_field, m_operator, m_value, m_and, m_value2})
         layout->addWidget(w);
     layout->addWidget(remove);
     layout->setStretch(3, 1);
@@ -117,7 +118,8 @@ GroupEditor::GroupEditor(const PanelChoices &choices, const ConditionGroup &grou
     m_link->setCurrentIndex(int(group.link));
 
     auto *heading = new QHBoxLayout;
-    heading->addWidget(new QLabel(root ? QStringLiteral("Choose records where") : QStringLiteral("Where"), this));
+    heading->addWidget(
+        new QLabel(root ? QStringLiteral("Choose records where") : QStringLiteral("Where"), this));
     heading->addWidget(m_link);
     heading->addWidget(new QLabel(QStringLiteral("of the following apply"), this));
     heading->addStretch();

@@ -52,7 +52,8 @@ class GroupEditor : public QFrame
     Q_DISABLE_COPY_MOVE(GroupEditor)
 
 public:
-    GroupEditor(const PanelChoices &choices, const ConditionGroup &group, bool root, QWidget *parent = nullptr);
+    GroupEditor(const PanelChoices &choices, const ConditionGroup &group, bool root,
+                QWidget *parent = nullptr);
     ConditionGroup group() const;
     void addCondition(const Condition &condition = {});
     void addGroup(const ConditionGroup &group = {});

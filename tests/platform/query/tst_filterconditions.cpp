@@ -64,7 +64,8 @@ void TestFilterConditions::init()
     Fixture::addStaff(*m_db);
     SqlCommand::exec(*m_db, QStringLiteral("UPDATE Employee SET HireDate = '1999-06-30', Exemptions = 2 "
                                            "WHERE LastName IN ('Abbot', 'Drake')"));
-    SqlCommand::exec(*m_db, QStringLiteral("UPDATE Employee SET HireDate = '2010-01-05' WHERE LastName = 'Cole'"));
+    SqlCommand::exec(*m_db,
+                     QStringLiteral("UPDATE Employee SET HireDate = '2010-01-05' WHERE LastName = 'Cole'"));
 }
 
 void TestFilterConditions::cleanup()
@@ -87,8 +88,8 @@ void TestFilterConditions::textSelectsTheRows_data()
         << QStringList{"Abbot", "Baker", "O'Neil"};
     QTest::newRow("less") << one(when("LastName", Operator::Less, "C")) << "LastName < 'C'"
                           << QStringList{"Abbot", "Baker"};
-    QTest::newRow("less or equal") << one(when("LastName", Operator::LessOrEqual, "Cole")) << "LastName <= 'Cole'"
-                                   << QStringList{"Abbot", "Baker", "Cole"};
+    QTest::newRow("less or equal") << one(when("LastName", Operator::LessOrEqual, "Cole"))
+                                   << "LastName <= 'Cole'" << QStringList{"Abbot", "Baker", "Cole"};
     QTest::newRow("greater") << one(when("LastName", Operator::Greater, "Drake")) << "LastName > 'Drake'"
                              << QStringList{"O'Neil"};
     QTest::newRow("greater or equal") << one(when("LastName", Operator::GreaterOrEqual, "Drake"))
@@ -106,14 +107,14 @@ void TestFilterConditions::textSelectsTheRows_data()
                             << QStringList{"Abbot", "Drake"};
     QTest::newRow("quote in the value") << one(when("LastName", Operator::Equal, "O'Neil"))
                                         << "LastName = 'O''Neil'" << QStringList{"O'Neil"};
-    QTest::newRow("quote in a prefix") << one(when("LastName", Operator::StartsWith, "o'"))
-                                       << "LastName = 'o''*'" << QStringList{"O'Neil"};
-    QTest::newRow("empty value is NULL") << one(when("Department", Operator::Equal, "")) << "Department = NULL"
-                                         << QStringList{"Baker"};
+    QTest::newRow("quote in a prefix")
+        << one(when("LastName", Operator::StartsWith, "o'")) << "LastName = 'o''*'" << QStringList{"O'Neil"};
+    QTest::newRow("empty value is NULL")
+        << one(when("Department", Operator::Equal, "")) << "Department = NULL" << QStringList{"Baker"};
     QTest::newRow("not empty") << one(when("Department", Operator::NotEqual, "")) << "Department <> NULL"
                                << QStringList{"Abbot", "Cole", "Drake", "O'Neil"};
-    QTest::newRow("a typed star is a star") << one(when("LastName", Operator::Equal, "Co*")) << "LastName = 'Co\\*'"
-                                            << QStringList{};
+    QTest::newRow("a typed star is a star")
+        << one(when("LastName", Operator::Equal, "Co*")) << "LastName = 'Co\\*'" << QStringList{};
     QTest::newRow("all") << group(Link::All, {when("Department", Operator::Equal, "sales"),
                                               when("HireDate", Operator::Less, "1/1/2000")})
                          << "Department = 'sales' and HireDate < '1/1/2000'" << QStringList{"Drake"};
@@ -167,7 +168,8 @@ void TestFilterConditions::filterFileRoundTrip()
     unticked.enabled = false;
     const ConditionGroup saved =
         group(Link::NotAll, {when("LastName", Operator::Equal, "O'Neil"), unticked},
-              {group(Link::Any, {when("HireDate", Operator::Between, "1/1/2000", "2/1/2000")}), group(Link::None, {})});
+              {group(Link::Any, {when("HireDate", Operator::Between, "1/1/2000", "2/1/2000")}),
+               group(Link::None, {})});
     const QString path = m_env->path(QStringLiteral("Filters/mine.flt"));
     QDir().mkpath(m_env->path(QStringLiteral("Filters")));
     saveFilterFile(path, saved);
@@ -183,7 +185,8 @@ void TestFilterConditions::unreadableFilterFile_data()
     QTest::newRow("unknown operator")
         << QByteArray("{\"format\": \"Kodal filter\", \"version\": 1, \"link\": \"all\", "
                       "\"conditions\": [{\"field\": \"City\", \"op\": \"like\"}]}");
-    QTest::newRow("newer version") << QByteArray("{\"format\": \"Kodal filter\", \"version\": 9, \"link\": \"all\"}");
+    QTest::newRow("newer version") << QByteArray(
+        "{\"format\": \"Kodal filter\", \"version\": 9, \"link\": \"all\"}");
 }
 
 void TestFilterConditions::unreadableFilterFile()
@@ -207,8 +210,9 @@ void TestFilterConditions::panelEditsAndGivesBack()
 {
     ConditionPanel panel;
     panel.setFields({{"LastName", kodal::data::FieldType::Text}, {"HireDate", kodal::data::FieldType::Date}});
-    const ConditionGroup shown = group(Link::Any, {when("LastName", Operator::Equal, "O'Neil")},
-                                       {group(Link::All, {when("HireDate", Operator::Between, "1/1/2000", "2/1/2000")})});
+    const ConditionGroup shown =
+        group(Link::Any, {when("LastName", Operator::Equal, "O'Neil")},
+              {group(Link::All, {when("HireDate", Operator::Between, "1/1/2000", "2/1/2000")})});
     QSignalSpy changed(&panel, &ConditionPanel::conditionChanged);
     panel.setConditions(shown);
     panel.show();
@@ -218,8 +222,9 @@ void TestFilterConditions::panelEditsAndGivesBack()
     // The user adds a row, picks a field and an operator and types a value.
     QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("AddConditionBtn")), Qt::LeftButton);
     QTRY_COMPARE(panel.findChildren<QComboBox *>(QStringLiteral("FieldCombo")).size(), 3);
-    QWidget *row = panel.findChild<QWidget *>(QStringLiteral("RootGroup"))->findChildren<QWidget *>(
-        QStringLiteral("ConditionRow"), Qt::FindDirectChildrenOnly).last();
+    QWidget *row = panel.findChild<QWidget *>(QStringLiteral("RootGroup"))
+                       ->findChildren<QWidget *>(QStringLiteral("ConditionRow"), Qt::FindDirectChildrenOnly)
+                       .last();
     row->findChild<QComboBox *>(QStringLiteral("FieldCombo"))->setCurrentText(QStringLiteral("LastName"));
     auto *op = row->findChild<QComboBox *>(QStringLiteral("OperatorCombo"));
     op->setCurrentIndex(op->findText(QStringLiteral("starts with")));
