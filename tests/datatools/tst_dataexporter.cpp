@@ -9,10 +9,13 @@
 #include "platform/data/SqlCommand.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using kodal::data::Query;
 using kodal::data::SqlCommand;
@@ -38,6 +41,7 @@ private Q_SLOTS:
     void existingFile();
     void writeFailureIsReported_data();
     void writeFailureIsReported();
+    void cancelKeepsTheRowsWritten();
 
 private:
     void addReview(const QString &ssn, const QVariant &type, const QVariant &date, const QVariant &copy);
@@ -261,6 +265,42 @@ void TestDataExporter::writeFailureIsReported()
     QCOMPARE(completed.size(), opened ? 1 : 0);
     if (opened)
         QCOMPARE(completed.constFirst().constFirst().toBool(), false);
+}
+
+void TestDataExporter::cancelKeepsTheRowsWritten()
+{
+    SqlCommand::exec(*m_db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                           "WHERE i < 200000) INSERT INTO Reviews (SSN, ReviewType) "
+                                           "SELECT printf('%09d', i), 'Annual' FROM n"));
+    const QString path = m_env->path(QStringLiteral("cancelled.csv"));
+    DataExporter exporter;
+    exporter.setFileName(path);
+    exporter.setExportFields({"SSN"});
+    QSignalSpy completed(&exporter, &DataExporter::completed);
+    // Cancel is pressed as soon as the running export lets the window answer.
+    QTimer press;
+    connect(&press, &QTimer::timeout, this, [&press] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *cancel = w->findChild<QPushButton *>(QStringLiteral("CancelButton"));
+                cancel && w->isVisible()) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                press.stop();
+            }
+        }
+    });
+    press.start(1);
+    TableRows rows(*m_db, QStringLiteral("Reviews"));
+
+    QCOMPARE(exporter.execute(rows), DataExporter::Outcome::Cancelled);
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(completed.constFirst().constFirst().toBool(), false);
+    const QList<QStringList> written = readCsv(path);
+    QVERIFY(written.size() > 1);
+    QVERIFY2(written.size() < 200001, "every row was written");
+    QCOMPARE(written.first(), QStringList{"SSN"});
+    QCOMPARE(written.size() - 1, exporter.rowsWritten());
+    QCOMPARE(written.last(),
+             QStringList{QStringLiteral("%1").arg(exporter.rowsWritten(), 9, 10, QLatin1Char('0'))});
 }
 
 QTEST_MAIN(TestDataExporter)
