@@ -143,7 +143,7 @@ void ExportDialog::exportTable()
     std::optional<TableRows> rows;
     int count = 0;
     if (!widgets::reportErrors(this, [&] {
-            rows.emplace(m_database, table);
+            rows.emplace(m_database, table, fields);
             count = rows->rowCount();
         }))
         return;

@@ -42,15 +42,19 @@ QVariant DatasetRows::value(int column) const
     return m_dataset.field(column)->value();
 }
 
-TableRows::TableRows(data::Database &database, const QString &tableName) : m_database(database)
+TableRows::TableRows(data::Database &database, const QString &tableName, const QStringList &only)
+    : m_database(database)
 {
     const data::TableDef *def = data::SchemaCatalog::instance().table(tableName.trimmed());
     if (!def)
         throw data::DatabaseError(data::DatabaseError::Kind::NotFound,
                                   QStringLiteral("Table %1 does not exist.").arg(tableName.trimmed()));
     m_table = def->name;
-    for (const data::ColumnDef &c : def->columns)
-        m_columns.append({c.name, c.label.isEmpty() ? c.name : c.label, c.type});
+    // The reader fetches every column it selects for every row: a wide table is read no wider than asked.
+    for (const data::ColumnDef &c : def->columns) {
+        if (only.isEmpty() || only.contains(c.name, Qt::CaseInsensitive))
+            m_columns.append({c.name, c.label.isEmpty() ? c.name : c.label, c.type});
+    }
     QStringList names;
     for (const Column &c : std::as_const(m_columns))
         names.append(data::SqlCommand::quoted(c.name));

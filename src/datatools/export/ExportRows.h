@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -58,8 +59,9 @@ private:
 class TableRows : public ExportRows
 {
 public:
-    // Throws DatabaseError when the table is unknown or cannot be read.
-    TableRows(data::Database &database, const QString &tableName);
+    // `only` names the columns to read (any case); empty: all of them. Throws DatabaseError when the table
+    // is unknown or cannot be read.
+    TableRows(data::Database &database, const QString &tableName, const QStringList &only = {});
     ~TableRows() override;
     QList<Column> columns() const override { return m_columns; }
     int rowCount() override;
