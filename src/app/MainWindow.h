@@ -143,6 +143,11 @@ private:
     // The New Employee Wizard (MainWindowWizardCommands.cpp).
     void bindWizardCommands();
     void addEmployee(applicants::ApplicantDataModule *hireFrom);
+    // The employee filter, the export dialog and emptying tables (MainWindowDataTools.cpp).
+    void bindDataToolCommands();
+    void openFilterWindow();
+    void openExportDialog();
+    void openEmptyTables();
 
     // The explorer tree (MainWindowExplorer.cpp).
     void createExplorerNodes();

@@ -75,6 +75,7 @@ void MainWindow::bindCommands()
     bindRecordCommands();
     bindPendingWindows();
     bindLeaveCommands();
+    bindDataToolCommands();
     // A pop-up item runs its main-menu twin.
     for (QAction *pop : findChildren<QAction *>()) {
         const QString name = pop->objectName();

@@ -16,10 +16,7 @@ const char *const kPendingWindows[] = {
     "mnuReports",
     "smnuCompanySetup",
     "smnuListsMaintenance",
-    "mnuFilterData",
     "mnuImport",
-    "mnuExport",
-    "mnuEmptyTables",
 };
 
 } // namespace

@@ -1,0 +1,86 @@
+// The main window's side of the data tools: the employee filter, the export dialog and emptying tables.
+#include "app/MainWindow.h"
+
+#include "app/ApplicationContext.h"
+#include "datatools/empty/EmptyTablesDialog.h"
+#include "datatools/export/ExportDialog.h"
+#include "datatools/filter/FilterWindow.h"
+#include "employees/data/EmployeeDataModule.h"
+#include "platform/security/UserSecurity.h"
+#include "platform/system/ProgramDirs.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+
+namespace kodal::app {
+
+using ui::MessageButton;
+using ui::Messages;
+using ui::MessageType;
+
+void MainWindow::bindDataToolCommands()
+{
+    connect(action(QStringLiteral("mnuFilterData")), &QAction::triggered, this,
+            &MainWindow::openFilterWindow);
+    connect(action(QStringLiteral("mnuExport")), &QAction::triggered, this, &MainWindow::openExportDialog);
+    connect(action(QStringLiteral("mnuEmptyTables")), &QAction::triggered, this,
+            &MainWindow::openEmptyTables);
+}
+
+void MainWindow::openFilterWindow()
+{
+    employees::EmployeeDataModule *dm = m_context.dataModule();
+    if (!dm)
+        return;
+    {
+        datatools::FilterWindow window(
+            *dm->qEmployee, [this] { clearFilter(); }, system::programPath(QStringLiteral("Filters")), this);
+        window.exec();
+    }
+    // The counts come from the list itself, so they carry the user's record restriction.
+    recountEmployees();
+    updateStates();
+}
+
+void MainWindow::openExportDialog()
+{
+    employees::EmployeeDataModule *dm = m_context.dataModule();
+    if (!dm)
+        return;
+    datatools::ExportDialog dialog(*dm->Database1, this);
+    dialog.exec();
+}
+
+void MainWindow::openEmptyTables()
+{
+    employees::EmployeeDataModule *dm = m_context.dataModule();
+    if (!dm)
+        return;
+    const security::UserSecurity &security = m_context.userSecurity();
+    const bool builtInAdministrator =
+        security.currentUserName().compare(security::UserSecurity::builtInAdministratorName(),
+                                           Qt::CaseInsensitive) == 0 &&
+        security.isAdministrator();
+    if (!builtInAdministrator) {
+        Messages::show(
+            QStringLiteral("\r\nUnable to perform this operation.  You may not have sufficient rights "
+                           "to this function.\r\n\r\nCheck with your administrator for authorization."),
+            MessageType::Information, MessageButton::Ok, this);
+        return;
+    }
+    bool dataChanged = false;
+    {
+        datatools::EmptyTablesDialog dialog(
+            *dm->Database1, [this] { clearFilter(); }, this);
+        dialog.exec();
+        dataChanged = dialog.dataChanged();
+    }
+    if (!dataChanged)
+        return;
+    refresh();
+    updateMenuStates();
+    updateCalculatedFields(true);
+    updateStates();
+}
+
+} // namespace kodal::app

@@ -1,0 +1,65 @@
+#include "platform/query/ConditionPanel.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kodal::query {
+
+ConditionPanel::ConditionPanel(QWidget *parent) : QWidget(parent)
+{
+    m_choices.operators = allOperators();
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ConditionScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    rebuild({});
+}
+
+ConditionPanel::~ConditionPanel() = default;
+
+void ConditionPanel::setFields(const QList<QueryField> &fields)
+{
+    const ConditionGroup kept = conditions();
+    m_choices.fields = fields;
+    rebuild(kept);
+}
+
+void ConditionPanel::setOperators(const QList<Operator> &operators)
+{
+    const ConditionGroup kept = conditions();
+    m_choices.operators = operators;
+    rebuild(kept);
+}
+
+ConditionGroup ConditionPanel::conditions() const
+{
+    return m_root ? m_root->group() : ConditionGroup{};
+}
+
+void ConditionPanel::setConditions(const ConditionGroup &root)
+{
+    rebuild(root);
+}
+
+void ConditionPanel::addCondition()
+{
+    m_root->addCondition();
+    Q_EMIT conditionChanged();
+}
+
+void ConditionPanel::rebuild(const ConditionGroup &root)
+{
+    auto *scroll = findChild<QScrollArea *>(QStringLiteral("ConditionScroll"));
+    auto *host = new QWidget;
+    auto *layout = new QVBoxLayout(host);
+    m_root = new GroupEditor(m_choices, root, true, host);
+    layout->addWidget(m_root);
+    layout->addStretch();
+    connect(m_root, &GroupEditor::changed, this, &ConditionPanel::conditionChanged);
+    scroll->setWidget(host); // the old editor goes with its host
+}
+
+} // namespace kodal::query

@@ -1,0 +1,337 @@
+// The employee filter window: which buttons a user can press after each step, what Apply does to the list
+// and to the last settings, the files it saves and opens, and a sample that counts only the employees the
+// user may see.
+#include "Fixture.h"
+#include "ModalDriver.h"
+#include "TestEnvironment.h"
+
+#include "datatools/filter/FilterWindow.h"
+#include "platform/data/Query.h"
+#include "platform/query/FilterConditions.h"
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kodal::query;
+using kodal::data::Query;
+using kodal::datatools::FilterWindow;
+using kodal::test::Fixture;
+using kodal::test::ModalDriver;
+using kodal::test::TestEnvironment;
+using kodal::ui::MessageButton;
+using kodal::ui::Messages;
+
+class TestFilterWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void buttonStates_data();
+    void buttonStates();
+    void applyKeepsLastSettings();
+    void clearAndApplyRemovesTheFilter();
+    void saveAndOpen();
+    void sampleKeepsTheRestriction();
+    void closingWithApplyEnabled_data();
+    void closingWithApplyEnabled();
+
+private:
+    std::unique_ptr<FilterWindow> openWindow();
+    QString folder() const { return m_env->path(QStringLiteral("Filters")); }
+    static void addCondition(FilterWindow &w, const QString &field, const QString &op, const QString &value);
+    static void click(FilterWindow &w, const char *button);
+    // The enabled toolbar buttons as letters: S(et) C(lear) V (save) O(pen) A(pply).
+    static QString enabled(FilterWindow &w);
+    static QString memoFirstLine(FilterWindow &w);
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<kodal::data::Database> m_db;
+    std::unique_ptr<Query> m_employees;
+    int m_clears = 0;
+};
+
+void TestFilterWindow::init()
+{
+    Messages::setTestMode(true);
+    Messages::clearShown();
+    m_env = std::make_unique<TestEnvironment>();
+    m_db = m_env->openDatabase();
+    Fixture::addStaff(*m_db); // Abbot Finance, Baker -, Cole Sales, Drake sales, O'Neil Shipping
+    m_employees = Fixture::employeeQuery(*m_db);
+    m_employees->setFilterCaseInsensitive(true);
+    m_employees->open();
+    m_clears = 0;
+}
+
+void TestFilterWindow::cleanup()
+{
+    m_employees.reset();
+    m_db.reset();
+    m_env.reset();
+}
+
+std::unique_ptr<FilterWindow> TestFilterWindow::openWindow()
+{
+    auto w = std::make_unique<FilterWindow>(
+        *m_employees,
+        [this] {
+            ++m_clears;
+            m_employees->setFiltered(false);
+            m_employees->setFilter(QString());
+        },
+        folder());
+    w->show();
+    return w;
+}
+
+void TestFilterWindow::addCondition(FilterWindow &w, const QString &field, const QString &op,
+                                    const QString &value)
+{
+    QTest::mouseClick(w.findChild<QWidget *>(QStringLiteral("RootGroup"))
+                          ->findChild<QPushButton *>(QStringLiteral("AddConditionBtn")),
+                      Qt::LeftButton);
+    const QList<QWidget *> rows = w.findChildren<QWidget *>(QStringLiteral("ConditionRow"));
+    QWidget *row = rows.last();
+    row->findChild<QComboBox *>(QStringLiteral("FieldCombo"))->setCurrentText(field);
+    auto *ops = row->findChild<QComboBox *>(QStringLiteral("OperatorCombo"));
+    ops->setCurrentIndex(ops->findText(op));
+    QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("ValueEdit")), value);
+}
+
+void TestFilterWindow::click(FilterWindow &w, const char *button)
+{
+    auto *b = w.findChild<QToolButton *>(QLatin1String(button));
+    QVERIFY2(b && b->isEnabled(), button);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QString TestFilterWindow::enabled(FilterWindow &w)
+{
+    QString word;
+    for (const auto &[name, letter] :
+         {std::pair{"tbSetFilter", 'S'}, std::pair{"tbClearFilter", 'C'}, std::pair{"tbSaveFilter", 'V'},
+          std::pair{"tbOpenFilter", 'O'}, std::pair{"tbApply", 'A'}}) {
+        if (w.findChild<QToolButton *>(QLatin1String(name))->isEnabled())
+            word += QLatin1Char(letter);
+    }
+    return word;
+}
+
+QString TestFilterWindow::memoFirstLine(FilterWindow &w)
+{
+    return w.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))
+        ->toPlainText()
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+void TestFilterWindow::buttonStates_data()
+{
+    QTest::addColumn<bool>("listFiltered");
+    QTest::addColumn<QStringList>("steps"); // "cond <field> <op> <value>" (op with _ for blanks), or a button
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<int>("messages");
+
+    QTest::newRow("opened") << false << QStringList{} << "O"
+                            << "" << 0;
+    QTest::newRow("a condition changed") << false << QStringList{"cond LastName equal Cole"} << "SCO"
+                                         << "" << 0;
+    QTest::newRow("set with matches")
+        << false << QStringList{"cond Department equal sales", "tbSetFilter"} << "CVOA"
+        << "Result = 2 record(s) found." << 0;
+    QTest::newRow("set, then changed again")
+        << false << QStringList{"cond Department equal sales", "tbSetFilter", "cond LastName equal Cole"}
+        << "SCO"
+        << "Result = 2 record(s) found." << 0;
+    QTest::newRow("set without matches")
+        << false << QStringList{"cond LastName equal Nobody", "tbSetFilter"} << "CO"
+        << "Result = 0 record(s) found." << 0;
+    QTest::newRow("refused text") << false << QStringList{"cond HireDate equal not_a_date", "tbSetFilter"}
+                                  << "SCO"
+                                  << "Result = 5 record(s) found." << 1;
+    QTest::newRow("refused after an accepted one")
+        << false
+        << QStringList{"cond Department equal sales", "tbSetFilter", "cond HireDate equal 13/45/2001",
+                       "tbSetFilter"}
+        << "SCO"
+        << "Result = 2 record(s) found." << 1;
+    QTest::newRow("cleared, list unfiltered")
+        << false << QStringList{"cond Department equal sales", "tbSetFilter", "tbClearFilter"} << "O"
+        << "" << 0;
+    QTest::newRow("cleared, list filtered")
+        << true << QStringList{"cond Department equal sales", "tbSetFilter", "tbClearFilter"} << "OA"
+        << "" << 0;
+    QTest::newRow("applied") << false << QStringList{"cond Department equal sales", "tbSetFilter", "tbApply"}
+                             << "CVO"
+                             << "Result = 2 record(s) found." << 0;
+}
+
+void TestFilterWindow::buttonStates()
+{
+    QFETCH(bool, listFiltered);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, enabled);
+    QFETCH(QString, memo);
+    QFETCH(int, messages);
+    if (listFiltered) {
+        m_employees->setFilter(QStringLiteral("LastName = 'Cole'"));
+        m_employees->setFiltered(true);
+    }
+    std::unique_ptr<FilterWindow> w = openWindow();
+    for (const QString &step : std::as_const(steps)) {
+        const QStringList parts = step.split(QLatin1Char(' '));
+        if (parts.first() == QLatin1String("cond"))
+            addCondition(*w, parts[1], parts[2],
+                         QString(parts[3]).replace(QLatin1Char('_'), QLatin1Char(' ')));
+        else
+            click(*w, qPrintable(step));
+    }
+    QCOMPARE(this->enabled(*w), enabled);
+    QCOMPARE(memoFirstLine(*w), memo);
+    QCOMPARE(Messages::shown().size(), messages);
+    if (messages > 0)
+        QVERIFY2(Messages::shown().constFirst().text.contains(QStringLiteral("position")),
+                 qPrintable(Messages::shown().constFirst().text));
+}
+
+void TestFilterWindow::applyKeepsLastSettings()
+{
+    {
+        std::unique_ptr<FilterWindow> w = openWindow();
+        addCondition(*w, QStringLiteral("Department"), QStringLiteral("starts with"), QStringLiteral("S"));
+        addCondition(*w, QStringLiteral("LastName"), QStringLiteral("not equal"), QStringLiteral("O'Neil"));
+        click(*w, "tbSetFilter");
+        click(*w, "tbApply");
+    }
+    QVERIFY(m_employees->isFiltered());
+    QCOMPARE(m_employees->filter(), QStringLiteral("Department = 'S*' and LastName <> 'O''Neil'"));
+    QCOMPARE(m_employees->recordCount(), 2);
+    QVERIFY(QFile::exists(QDir(folder()).filePath(FilterWindow::LastSettingsFile)));
+
+    // The next opening starts where the list stands.
+    std::unique_ptr<FilterWindow> again = openWindow();
+    QCOMPARE(again->sample().filter(), m_employees->filter());
+    QCOMPARE(again->sample().recordCount(), 2);
+    QCOMPARE(enabled(*again), QStringLiteral("CO"));
+    QCOMPARE(memoFirstLine(*again), QStringLiteral("Result = 2 record(s) found."));
+}
+
+void TestFilterWindow::clearAndApplyRemovesTheFilter()
+{
+    {
+        std::unique_ptr<FilterWindow> w = openWindow();
+        addCondition(*w, QStringLiteral("Department"), QStringLiteral("equal"), QStringLiteral("Finance"));
+        click(*w, "tbSetFilter");
+        click(*w, "tbApply");
+    }
+    QVERIFY(m_employees->isFiltered());
+    {
+        std::unique_ptr<FilterWindow> w = openWindow();
+        click(*w, "tbClearFilter");
+        click(*w, "tbApply");
+    }
+    QCOMPARE(m_clears, 1);
+    QVERIFY(!m_employees->isFiltered());
+    // LastSettings.flt stays, but an unfiltered list opens an empty window.
+    QVERIFY(QFile::exists(QDir(folder()).filePath(FilterWindow::LastSettingsFile)));
+    std::unique_ptr<FilterWindow> w = openWindow();
+    QCOMPARE(w->findChildren<QWidget *>(QStringLiteral("ConditionRow")).size(), 0);
+    QCOMPARE(w->sample().recordCount(), 5);
+    QCOMPARE(enabled(*w), QStringLiteral("O"));
+}
+
+void TestFilterWindow::saveAndOpen()
+{
+    const QString file = QDir(folder()).filePath(QStringLiteral("sales.flt"));
+    {
+        std::unique_ptr<FilterWindow> w = openWindow();
+        addCondition(*w, QStringLiteral("Department"), QStringLiteral("equal"), QStringLiteral("sales"));
+        click(*w, "tbSetFilter");
+        ModalDriver::next([file](QDialog *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("SaveDlg"));
+            auto *dialog = qobject_cast<QFileDialog *>(d);
+            QCOMPARE(QDir(dialog->directory()).dirName(), QStringLiteral("Filters"));
+            // The name typed as a user would (the dialog's list of the folder fills in later).
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(file.chopped(4));
+            d->accept(); // the extension is added
+        });
+        click(*w, "tbSaveFilter");
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(enabled(*w), QStringLiteral("COA"));
+    }
+    std::unique_ptr<FilterWindow> w = openWindow();
+    ModalDriver::next([file](QDialog *d) {
+        QCOMPARE(d->objectName(), QStringLiteral("OpenDlg"));
+        d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(file);
+        d->accept();
+    });
+    click(*w, "tbOpenFilter");
+    QCOMPARE(w->sample().filter(), QStringLiteral("Department = 'sales'"));
+    QCOMPARE(w->sample().recordCount(), 2);
+    QCOMPARE(enabled(*w), QStringLiteral("COA"));
+
+    // Cancelling the dialog still sets the sample from the conditions in the panel.
+    addCondition(*w, QStringLiteral("LastName"), QStringLiteral("equal"), QStringLiteral("Cole"));
+    ModalDriver::next([](QDialog *d) { d->reject(); });
+    click(*w, "tbOpenFilter");
+    QCOMPARE(w->sample().filter(), QStringLiteral("Department = 'sales' and LastName = 'Cole'"));
+    QCOMPARE(w->sample().recordCount(), 1);
+}
+
+void TestFilterWindow::sampleKeepsTheRestriction()
+{
+    // The list's restriction, as the main window writes it: Finance is hidden from this user.
+    m_employees->close();
+    m_employees->setSqlLine(2, QStringLiteral("Where (\"Department\" IS NULL OR \"Department\" <> :rst0)"));
+    m_employees->setParamValue(QStringLiteral("rst0"), QStringLiteral("Finance"));
+    m_employees->open();
+    QCOMPARE(m_employees->recordCount(), 4);
+
+    std::unique_ptr<FilterWindow> w = openWindow();
+    QCOMPARE(w->sample().recordCount(), 4);
+    addCondition(*w, QStringLiteral("LastName"), QStringLiteral("less than"), QStringLiteral("C"));
+    click(*w, "tbSetFilter");
+    QCOMPARE(memoFirstLine(*w), QStringLiteral("Result = 1 record(s) found.")); // Baker; Abbot is hidden
+    click(*w, "tbApply");
+    QCOMPARE(m_employees->recordCount(), w->sample().recordCount());
+}
+
+void TestFilterWindow::closingWithApplyEnabled_data()
+{
+    QTest::addColumn<MessageButton>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("yes") << MessageButton::Yes << true << true;
+    QTest::newRow("no") << MessageButton::No << true << false;
+    QTest::newRow("cancel") << MessageButton::Cancel << false << false;
+}
+
+void TestFilterWindow::closingWithApplyEnabled()
+{
+    QFETCH(MessageButton, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, applied);
+    std::unique_ptr<FilterWindow> w = openWindow();
+    addCondition(*w, QStringLiteral("Department"), QStringLiteral("equal"), QStringLiteral("sales"));
+    click(*w, "tbSetFilter");
+    Messages::queueAnswers({answer});
+    click(*w, "tbClose");
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().constFirst().text,
+             QStringLiteral("Would you like to Apply this filter to the Employee table?"));
+    QCOMPARE(w->isVisible(), !closed);
+    QCOMPARE(m_employees->isFiltered(), applied);
+    QCOMPARE(w->findChildren<QWidget *>(QStringLiteral("ConditionRow")).size(), 1);
+}
+
+QTEST_MAIN(TestFilterWindow)
+#include "tst_filterwindow.moc"
