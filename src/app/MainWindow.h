@@ -140,6 +140,11 @@ private:
     void bindWizardCommands();
     void addEmployee(applicants::ApplicantDataModule *hireFrom);
 
+    // The company set-up window and pick-list maintenance (MainWindowCompanyCommands.cpp).
+    void bindCompanyCommands();
+    void openCompanySetup();
+    void openListsMaintenance();
+
     // The explorer tree (MainWindowExplorer.cpp).
     void createExplorerNodes();
     void runExplorerNode(QTreeWidgetItem *item);
