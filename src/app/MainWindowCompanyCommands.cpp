@@ -37,6 +37,7 @@ void MainWindow::openCompanySetup()
     window->exec();
     window.reset();
     updateStates();
+    updateMenuStates();
 }
 
 void MainWindow::openListsMaintenance()

@@ -31,6 +31,8 @@ ListsMaintenanceWindow::ListsMaintenanceWindow(employees::EmployeeDataModule &mo
     : forms::EditFormBase(parent), m_ui(std::make_unique<Ui::ListsMaintenanceWindow>()), m_module(module)
 {
     m_ui->setupUi(this);
+    // The form's name, not the base's: messages, tests and settings know the window by it.
+    setObjectName(QStringLiteral("frmLists"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     m_ui->nbkLists->addPage(m_ui->tsGeneral, m_ui->tsGeneral->windowTitle());

@@ -29,6 +29,8 @@ LocationEditor::LocationEditor(employees::EmployeeDataModule &module, QWidget *p
     : forms::EditFormBase(parent), m_ui(std::make_unique<Ui::LocationEditor>()), m_module(module)
 {
     m_ui->setupUi(this);
+    // The form's name, not the base's: messages, tests and settings know the window by it.
+    setObjectName(QStringLiteral("frmLocations"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     for (QWidget *page : {m_ui->tsGeneral, m_ui->ElTabSheet3})

@@ -11,6 +11,7 @@
 #include "platform/widgets/PageControl.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void failedDeleteKeepsEverything();
     void deleteTrainingTypeTouchesItsGroupOnly();
     void cancelledWizardStillUpdates();
+    void propertiesOpensTheEditorOnTheRow();
 
 private:
     int count(const QString &sql, const QVariantList &values = {}) const
@@ -62,6 +64,7 @@ void TestCompanySetupWindow::init()
     m_env = std::make_unique<test::TestEnvironment>();
     Messages::setTestMode(true);
     Messages::clearShown();
+    test::ModalDriver::clearLog();
     m_module = std::make_unique<employees::EmployeeDataModule>();
 }
 
@@ -220,6 +223,21 @@ void TestCompanySetupWindow::cancelledWizardStillUpdates()
     QTest::mouseClick(button("AddBtn"), Qt::LeftButton);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM Locations"), 1);
+}
+
+void TestCompanySetupWindow::propertiesOpensTheEditorOnTheRow()
+{
+    addLocations({QStringLiteral("Main Location"), QStringLiteral("Harbor")});
+    open(CompanySetupWindow::Locations);
+    QVERIFY(m_module->tLocations->locate(QStringLiteral("LocationName"), {QStringLiteral("Harbor")}));
+    QString shown;
+    test::ModalDriver::next([&shown](QDialog *editor) {
+        shown = editor->findChild<QLineEdit *>(QStringLiteral("LocationName"))->text();
+        editor->reject();
+    });
+    QTest::mouseClick(button("PropertiesBtn"), Qt::LeftButton);
+    QCOMPARE(test::ModalDriver::log().value(0), QStringLiteral("frmLocations"));
+    QCOMPARE(shown, QStringLiteral("Harbor"));
 }
 
 QTEST_MAIN(TestCompanySetupWindow)
