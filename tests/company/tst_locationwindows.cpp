@@ -31,6 +31,8 @@ private Q_SLOTS:
     void refusedApplyKeepsEverything_data();
     void refusedApplyKeepsEverything();
     void missingNameStoresNothing();
+    void generalKeepsAMissingEntry_data();
+    void generalKeepsAMissingEntry();
     void cityLineIsDerived_data();
     void cityLineIsDerived();
     void wizardStoresTheLocation();
@@ -218,6 +220,30 @@ void TestLocationWindows::missingNameStoresNothing()
     QVERIFY(Messages::shown().first().text.contains(QStringLiteral("\"LocationName\"")));
     QCOMPARE(count("SELECT COUNT(*) FROM Locations WHERE LocationName = 'Harbor'"), 1);
     QCOMPARE(locations().state(), data::Dataset::State::Edit);
+}
+
+void TestLocationWindows::generalKeepsAMissingEntry_data()
+{
+    QTest::addColumn<QString>("cleared");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("ID empty") << "LocationID" << false;
+    QTest::newRow("name empty") << "LocationName" << false;
+    QTest::newRow("both filled") << "" << true;
+}
+
+void TestLocationWindows::generalKeepsAMissingEntry()
+{
+    QFETCH(QString, cleared);
+    QFETCH(bool, moved);
+    openEditor(QStringLiteral("Harbor"));
+    if (!cleared.isEmpty())
+        type(child(m_editor.get(), cleared.toLatin1().constData()), QString());
+    auto *pages = child<widgets::PageControl>(m_editor.get(), "nbkMain");
+    QCOMPARE(pages->selectPage(1), moved);
+    QCOMPARE(pages->currentIndex(), moved ? 1 : 0);
+    QCOMPARE(Messages::shown().size(), moved ? 0 : 1);
+    if (!moved)
+        QCOMPARE(QApplication::focusWidget(), child(m_editor.get(), cleared.toLatin1().constData()));
 }
 
 void TestLocationWindows::cityLineIsDerived_data()
