@@ -83,6 +83,7 @@ MainWindow::MainWindow(ApplicationContext &context, QWidget *parent)
     bindCommands();
     bindEditorCommands();
     bindWizardCommands();
+    bindCompanyCommands();
     m_context.setMainWindow(this);
     m_context.setCommands(this);
 }

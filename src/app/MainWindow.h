@@ -149,6 +149,11 @@ private:
     void openExportDialog();
     void openEmptyTables();
 
+    // The company set-up window and pick-list maintenance (MainWindowCompanyCommands.cpp).
+    void bindCompanyCommands();
+    void openCompanySetup();
+    void openListsMaintenance();
+
     // The explorer tree (MainWindowExplorer.cpp).
     void createExplorerNodes();
     void runExplorerNode(QTreeWidgetItem *item);

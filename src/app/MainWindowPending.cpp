@@ -14,8 +14,6 @@ namespace {
 const char *const kPendingWindows[] = {
     "mnuApplicants",
     "mnuReports",
-    "smnuCompanySetup",
-    "smnuListsMaintenance",
     "mnuImport",
 };
 

@@ -1,0 +1,51 @@
+#include "company/NewLocationWizard.h"
+
+#include "ui_NewLocationWizard.h"
+
+#include "company/LocationRules.h"
+#include "employees/data/EmployeeDataModule.h"
+#include "platform/widgets/FormBinder.h"
+
+namespace kodal::company {
+
+NewLocationWizard::NewLocationWizard(employees::EmployeeDataModule &module, QWidget *parent)
+    : forms::WizardBase(parent), m_ui(std::make_unique<Ui::NewLocationWizard>()), m_module(module)
+{
+    m_ui->setupUi(this);
+    widgets::FormBinder(module).bind(*this);
+    setUpWizard();
+}
+
+NewLocationWizard::~NewLocationWizard() = default;
+
+data::Dataset &NewLocationWizard::dataset() const
+{
+    return *m_module.tLocations;
+}
+
+QWidget *NewLocationWizard::keyEntry() const
+{
+    return m_ui->LocationID;
+}
+
+data::Dataset *NewLocationWizard::lookupTable() const
+{
+    return m_module.tLookups;
+}
+
+QLabel *NewLocationWizard::nameLabel() const
+{
+    return m_ui->lblLocationName;
+}
+
+QString NewLocationWizard::recordName() const
+{
+    return m_ui->LocationID->text() + QStringLiteral(" - ") + m_ui->LocationName->text();
+}
+
+void NewLocationWizard::deriveFields()
+{
+    deriveLocationFields(dataset());
+}
+
+} // namespace kodal::company
