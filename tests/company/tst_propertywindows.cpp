@@ -44,6 +44,7 @@ private Q_SLOTS:
     void locationIsChosenNotTyped();
     void wizardFinished_data();
     void wizardFinished();
+    void wizardDuplicateShowsTheFirstPage_data();
     void wizardDuplicateShowsTheFirstPage();
 
 private:
@@ -83,6 +84,7 @@ void TestPropertyWindows::init()
     m_module->openAllDatasets();
     addItem(QStringLiteral("T-100"), QStringLiteral("Laptop"), QStringLiteral("Main Office"));
     addItem(QStringLiteral("T-100"), QStringLiteral("Laptop"), QStringLiteral("Plant B"));
+    addItem(QStringLiteral("T-900"), QStringLiteral("Stapler"), QString());
     addAssignment(QStringLiteral("ann"), QStringLiteral("T-100"), QStringLiteral("Laptop"),
                   QStringLiteral("Main Office"));
     addAssignment(QStringLiteral("ben"), QStringLiteral("T-100"), QStringLiteral("Laptop"),
@@ -341,15 +343,38 @@ void TestPropertyWindows::wizardFinished()
              3);
 }
 
+void TestPropertyWindows::wizardDuplicateShowsTheFirstPage_data()
+{
+    QTest::addColumn<QString>("selectedLocation");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("an ID kept at the same location") << "Plant B"
+                                                     << "T-100"
+                                                     << "Laptop";
+    QTest::newRow("an ID kept nowhere, twice") << ""
+                                               << "T-900"
+                                               << "Another Stapler";
+}
+
 void TestPropertyWindows::wizardDuplicateShowsTheFirstPage()
 {
-    QVERIFY(m_module->tLocations->locate(QStringLiteral("LocationName"), {QStringLiteral("Plant B")}));
+    QFETCH(QString, selectedLocation);
+    QFETCH(QString, id);
+    QFETCH(QString, description);
+    if (selectedLocation.isEmpty()) {
+        SqlCommand::exec(*m_module->Database1, QStringLiteral("DELETE FROM Locations"));
+        m_module->tLocations->refresh();
+    } else {
+        QVERIFY(m_module->tLocations->locate(QStringLiteral("LocationName"), {selectedLocation}));
+    }
+    const int items =
+        SqlCommand::scalar(*m_module->Database1, QStringLiteral("SELECT COUNT(*) FROM Property")).toInt();
     company::NewPropertyWizard wizard(*m_module, nullptr);
     wizard.show();
     QApplication::setActiveWindow(&wizard);
     QVERIFY(QTest::qWaitForWindowActive(&wizard));
-    type(child<QWidget>(&wizard, "PropertyID"), QStringLiteral("T-100"));
-    type(child<QWidget>(&wizard, "Property_Description"), QStringLiteral("Laptop"));
+    type(child<QWidget>(&wizard, "PropertyID"), id);
+    type(child<QWidget>(&wizard, "Property_Description"), description);
     auto *next = child<QAbstractButton>(&wizard, "NextBtn");
     for (int step = 0; step < 3; ++step) {
         QTest::mouseClick(next, Qt::LeftButton);
@@ -362,6 +387,9 @@ void TestPropertyWindows::wizardDuplicateShowsTheFirstPage()
     QCOMPARE(child<widgets::PageControl>(&wizard, "nbkMain")->currentIndex(), 0);
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(&wizard, "Property_Description"));
     QCOMPARE(m_module->tProperty->state(), data::Dataset::State::Insert);
+    QCOMPARE(
+        SqlCommand::scalar(*m_module->Database1, QStringLiteral("SELECT COUNT(*) FROM Property")).toInt(),
+        items);
     m_module->tProperty->cancel();
 }
 
