@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <QAbstractButton>
+
 namespace kodal::company {
 
 namespace {
@@ -50,6 +52,8 @@ PropertyEditor::PropertyEditor(employees::EmployeeDataModule &module, forms::Mai
     }
     widgets::FormBinder(m_module).bind(*this);
     setUpForm();
+    // Help opens the help file (the pattern); the user then carries on in the entry he left for it.
+    connect(button(Role::Help), &QAbstractButton::clicked, this, [this] { m_focus.restore(); });
     // The location is chosen from the company's locations: nothing typed there becomes a pick-list value.
     m_ui->PropertyLocation->disconnect(this);
     m_ui->PropertyLocation->removeEventFilter(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "company/FocusMemory.h"
 #include "forms/EditFormBase.h"
 
 #include <memory>
@@ -45,6 +46,7 @@ private:
 
     std::unique_ptr<Ui::PropertyEditor> m_ui;
     employees::EmployeeDataModule &m_module;
+    FocusMemory m_focus{*this};
     forms::MainCommands *m_commands;
 };
 

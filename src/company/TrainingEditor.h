@@ -1,5 +1,6 @@
 #pragma once
 
+#include "company/FocusMemory.h"
 #include "forms/EditFormBase.h"
 
 #include <memory>
@@ -39,6 +40,7 @@ private:
 
     std::unique_ptr<Ui::TrainingEditor> m_ui;
     employees::EmployeeDataModule &m_module;
+    FocusMemory m_focus{*this};
 };
 
 } // namespace kodal::company

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void failedApplyKeepsEverything();
     void hoursRequired();
     void nameTypedJustBeforeApply();
+    void helpGivesTheFocusBack();
     void wizardFinished_data();
     void wizardFinished();
 
@@ -281,6 +282,20 @@ void TestTrainingWindows::nameTypedJustBeforeApply()
                                           "ItemName = 'Reach Truck'"))
             .toInt(),
         1);
+}
+
+void TestTrainingWindows::helpGivesTheFocusBack()
+{
+    openEditor();
+    auto *hours = child<QLineEdit>(m_editor.get(), "RequiredHours");
+    hours->setFocus();
+    QTest::keyClicks(hours, QStringLiteral("6"));
+    QTest::mouseClick(child<QAbstractButton>(m_editor.get(), "HelpBtn"), Qt::LeftButton);
+    // No help file in a test's program directory: the user is told so, then carries on where he was.
+    QCOMPARE(Messages::shown().size(), 1);
+    QVERIFY(Messages::shown().first().text.contains(QStringLiteral("help file")));
+    QCOMPARE(QApplication::focusWidget(), hours);
+    QCOMPARE(m_module->tTraining->state(), data::Dataset::State::Edit);
 }
 
 void TestTrainingWindows::wizardFinished_data()
