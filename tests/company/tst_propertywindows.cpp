@@ -20,6 +20,7 @@
 using namespace kodal;
 using data::SqlCommand;
 using kodal::test::TestEnvironment;
+using ui::MessageButton;
 using ui::Messages;
 using ui::MessageType;
 
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void applyCarriesTheItem();
     void failedApplyKeepsEverything_data();
     void failedApplyKeepsEverything();
+    void closeQuestion_data();
+    void closeQuestion();
     void missingEntryRefused();
     void locationIsChosenNotTyped();
     void wizardFinished_data();
@@ -270,6 +273,37 @@ void TestPropertyWindows::failedApplyKeepsEverything()
     apply();
     QCOMPARE(Messages::shown().size(), 1);
     QCOMPARE(assignmentsNamed(QStringLiteral("T-100 - Laptop [Plant C]")), QStringList({"ann", "ben"}));
+}
+
+void TestPropertyWindows::closeQuestion_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("assignedAt");
+    QTest::newRow("yes: applied, assignments follow")
+        << "Plant C" << int(MessageButton::Yes) << true << "Plant C";
+    QTest::newRow("yes, but the item is taken: stays open")
+        << "Plant B" << int(MessageButton::Yes) << false << "Main Office";
+    QTest::newRow("no: dropped") << "Plant C" << int(MessageButton::No) << true << "Main Office";
+    QTest::newRow("cancel: stays in edit")
+        << "Plant C" << int(MessageButton::Cancel) << false << "Main Office";
+}
+
+void TestPropertyWindows::closeQuestion()
+{
+    QFETCH(QString, location);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, assignedAt);
+    openEditor();
+    QVERIFY(child<widgets::DBLookupCombo>(m_editor.get(), "PropertyLocation")->setValue(location));
+    Messages::queueAnswers({MessageButton(answer), MessageButton::Ok});
+    m_editor->close();
+    QCOMPARE(Messages::shown().first().text, QStringLiteral("Save current changes?"));
+    QCOMPARE(!m_editor->isVisible(), closed);
+    QCOMPARE(assignmentsNamed(QStringLiteral("T-100 - Laptop [%1]").arg(assignedAt)),
+             QStringList({"ann", "ben"}));
 }
 
 void TestPropertyWindows::missingEntryRefused()
