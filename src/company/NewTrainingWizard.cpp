@@ -1,0 +1,89 @@
+#include "company/NewTrainingWizard.h"
+
+#include "ui_NewTrainingWizard.h"
+
+#include "company/rules/TrainingTypes.h"
+#include "employees/data/EmployeeDataModule.h"
+#include "platform/widgets/FormBinder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace kodal::company {
+
+NewTrainingWizard::NewTrainingWizard(employees::EmployeeDataModule &module, QWidget *parent)
+    : forms::WizardBase(parent), m_ui(std::make_unique<Ui::NewTrainingWizard>()), m_module(module)
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmNewTraining"));
+    for (data::Dataset *ds : QList<data::Dataset *>{m_module.tTraining, m_module.tLookups}) {
+        if (!ds->isActive())
+            ds->open();
+    }
+    m_module.setDisplayFormats(*m_module.tTraining);
+    widgets::FormBinder(m_module).bind(*this);
+    setUpWizard();
+    // The pattern enables Next on the texts of the group and name; hours of 0 hold it back as well. These
+    // run after the pattern's own rule.
+    for (QComboBox *box : QList<QComboBox *>{m_ui->Training_Group_Name, m_ui->Training_Name})
+        connect(box, &QComboBox::currentTextChanged, this, &NewTrainingWizard::requireHours);
+    // The entry stores what is typed as it is edited, before this runs.
+    connect(m_ui->RequiredHours, &QLineEdit::textEdited, this, [this] {
+        updateButtons();
+        requireHours();
+    });
+}
+
+NewTrainingWizard::~NewTrainingWizard() = default;
+
+data::Dataset &NewTrainingWizard::dataset() const
+{
+    return *m_module.tTraining;
+}
+
+QWidget *NewTrainingWizard::keyEntry() const
+{
+    return m_ui->Training_Name;
+}
+
+data::Dataset *NewTrainingWizard::lookupTable() const
+{
+    return m_module.tLookups;
+}
+
+QLabel *NewTrainingWizard::nameLabel() const
+{
+    return m_ui->lblTrainingName;
+}
+
+QString NewTrainingWizard::recordName() const
+{
+    return m_ui->Training_Name->currentText();
+}
+
+void NewTrainingWizard::requireHours()
+{
+    if (isLoading() || pages()->currentPage() != m_ui->tsTrainingInfo)
+        return;
+    if (!(dataset().isEditing() && dataset().fieldByName(u"RequiredHours")->asFloat() != 0))
+        nextButton()->setEnabled(false);
+}
+
+void NewTrainingWizard::createRecord()
+{
+    WizardBase::createRecord();
+    for (const char *figure : {"RequiredHours", "TrainingCost", "EmployeePay", "EmployerPay", "RenewPeriod"})
+        dataset().fieldByName(QString::fromLatin1(figure))->setValue(0);
+}
+
+void NewTrainingWizard::deriveFields()
+{
+    data::Dataset &type = dataset();
+    type.fieldByName(u"EmployerPay")
+        ->setValue(employerShare(type.fieldByName(u"TrainingCost")->asFloat(),
+                                 type.fieldByName(u"EmployeePay")->asFloat()));
+    type.fieldByName(u"RenewDescription")
+        ->setValue(renewDescription(int(type.fieldByName(u"RenewPeriod")->asInteger())));
+}
+
+} // namespace kodal::company
