@@ -196,6 +196,9 @@ void TestNewBenefitPlanWizard::nextNeedsTheMandatoryEntries()
     QVERIFY(!nextButton->isEnabled());
     type(w("Benefits_Plan_Type"), QStringLiteral("Vision"));
     next();
+    // The new plan type joins its pick list; the name's box, which lists the same table, stays empty.
+    QTRY_COMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups WHERE ItemName = 'Vision'")).toInt(), 1);
+    QCOMPARE(w<QComboBox>("Benefits_Plan_Name")->currentText(), QString());
     QVERIFY(!nextButton->isEnabled());
     type(w("Benefits_Plan_Name"), QStringLiteral("Eye Care"));
     QCOMPARE(w<QLabel>("lblPlanName")->text(), QStringLiteral("Vision - Eye Care"));
