@@ -40,6 +40,7 @@ BenefitPlanEditor::BenefitPlanEditor(employees::EmployeeDataModule &module, form
       m_ui(std::make_unique<Ui::BenefitPlanEditor>())
 {
     m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmBenefits")); // the form keeps the base's name
     setFixedSize(544, 375);
     // The form creates the pages inside the control; the control takes them in the form's order.
     widgets::PageControl *pages = m_ui->nbkMain;
