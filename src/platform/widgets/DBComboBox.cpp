@@ -118,6 +118,12 @@ void DBComboBox::useModel(QAbstractItemModel *model)
     connect(model, &QAbstractItemModel::rowsInserted, this, &DBComboBox::restoreText);
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &DBComboBox::saveText);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &DBComboBox::restoreText);
+    // The box writes a changed text of its current item into its own text (a row of a pick list that
+    // another box shares being filled in); unless the user is typing here, the box shows its field again.
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+        if (!m_pending)
+            showFieldValue();
+    });
 }
 
 void DBComboBox::saveText()
