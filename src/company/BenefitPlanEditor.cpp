@@ -125,24 +125,9 @@ void BenefitPlanEditor::updateCoverages()
     updateCoverageEntries(*m_ui->tsCoverages, *m_ui->PTEligibleTypes);
 }
 
-void BenefitPlanEditor::settleFocusedBox()
-{
-    // A box acts on typed text only when it is left. Apply by its shortcut, and the close question's Yes,
-    // leave the focus where it is: the box is left and entered again, so what was typed last is saved.
-    QWidget *focus = focusWidget();
-    auto *box = qobject_cast<widgets::DBComboBox *>(focus);
-    if (!box && focus)
-        box = qobject_cast<widgets::DBComboBox *>(focus->parentWidget());
-    if (box && box->isTextPending()) {
-        box->clearFocus();
-        box->setFocus();
-    }
-}
-
 void BenefitPlanEditor::apply()
 {
     setApplied(false);
-    settleFocusedBox();
     data::Table &plan = *m_module.tBenefits;
     if (!plan.isEditing()) {
         updateStates();

@@ -51,7 +51,6 @@ protected:
 
 private:
     void updateCoverages();
-    void settleFocusedBox();
     bool leaveGeneralPage(int from);
 
     employees::EmployeeDataModule &m_module;

@@ -89,7 +89,6 @@ QWidget *PropertyEditor::keyControl(data::Dataset &) const
 void PropertyEditor::apply()
 {
     setApplied(false);
-    settlePickListValues(*this);
     if (forms::missingRequiredField(m_ui->tsGeneral))
         return;
     if (m_module.tProperty->isEditing() && !carryItem())

@@ -14,12 +14,6 @@
 
 namespace kodal::company {
 
-void settlePickListValues(QWidget &window)
-{
-    for (auto *box : window.findChildren<widgets::DBLookupCombo *>())
-        QCoreApplication::sendPostedEvents(box, QEvent::MetaCall);
-}
-
 bool storeWithCascade(QWidget *window, data::Database &db, data::Dataset &row,
                       const std::function<void()> &carry, QWidget *focus)
 {

@@ -11,11 +11,6 @@ class Dataset;
 
 namespace kodal::company {
 
-// A value typed into a pick-list box that its list lacks is added once the focus has settled after the user
-// left the box, which puts the row into edit to store the list's spelling. An Apply clicked straight from the
-// box takes those values first, so that no addition lands on the row after it was stored.
-void settlePickListValues(QWidget &window);
-
 // The Apply of a reference-data editor whose row carries its values into other tables: `carry` (deriving
 // fields and updating the rows that copy this one) and the post of the row run in one transaction, so
 // either all of it is stored or none. A failure is told over `window`: a duplicate key as "This record

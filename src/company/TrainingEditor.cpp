@@ -63,7 +63,6 @@ QWidget *TrainingEditor::keyControl(data::Dataset &) const
 void TrainingEditor::apply()
 {
     setApplied(false);
-    settlePickListValues(*this);
     if (forms::missingRequiredField(m_ui->tsGeneral))
         return;
     if (m_module.tTraining->isEditing() && !storeType())

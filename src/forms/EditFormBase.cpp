@@ -7,6 +7,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/DBComboBox.h"
 #include "platform/widgets/DBDateEdit.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DataGrid.h"
@@ -121,7 +122,7 @@ void EditFormBase::findButtons(QStringList &faults)
 
 void EditFormBase::connectButtons()
 {
-    connect(button(Role::Apply), &QAbstractButton::clicked, this, [this] { apply(); });
+    connect(button(Role::Apply), &QAbstractButton::clicked, this, &EditFormBase::applyTyped);
     connect(button(Role::Cancel), &QAbstractButton::clicked, this, &EditFormBase::cancelEdits);
     connect(button(Role::Close), &QAbstractButton::clicked, this, &QWidget::close);
     connect(button(Role::Help), &QAbstractButton::clicked, this,
@@ -282,7 +283,7 @@ bool EditFormBase::allowPageChange(int, int)
     switch (Messages::show(QStringLiteral("Save current changes?"), MessageType::Confirmation,
                            MessageButton::Yes | MessageButton::No | MessageButton::Cancel, this)) {
     case MessageButton::Yes:
-        apply();
+        applyTyped();
         return m_applied;
     case MessageButton::No:
         cancelEdits();
@@ -310,6 +311,15 @@ void EditFormBase::addPickListValue(widgets::DBLookupCombo &box, const QString &
     addLookupItem(&box, lookupTable(), text);
 }
 
+void EditFormBase::applyTyped()
+{
+    // Apply by its shortcut, or Yes to the save question, leaves the focus in the box being typed in: what
+    // it holds is stored (and a new pick-list value offered) before the rows are posted, not after.
+    for (widgets::DBComboBox *box : findChildren<widgets::DBComboBox *>())
+        box->commitPending();
+    apply();
+}
+
 bool EditFormBase::canClose()
 {
     // A date being typed is checked before the question: a bad one is reported now.
@@ -320,7 +330,7 @@ bool EditFormBase::canClose()
     switch (Messages::show(QStringLiteral("Save current changes?"), MessageType::Confirmation,
                            MessageButton::Yes | MessageButton::No | MessageButton::Cancel, this)) {
     case MessageButton::Yes:
-        apply();
+        applyTyped();
         // Never closes over an edit that was not stored.
         return m_applied && !isEditing();
     case MessageButton::No:

@@ -64,6 +64,9 @@ public:
     // typed, tells why, and puts the focus on the key entry (keyControl), bringing its page forward.
     bool applyDataset(data::Dataset &dataset);
 
+    // Apply as the button and the save question's Yes run it: text still held by a box being typed in is
+    // stored first.
+    void applyTyped();
     // Cancel: drops the edits of the window's datasets.
     virtual void cancelEdits();
     // Delete: asks first, then deleteRecords.

@@ -228,6 +228,14 @@ void DBComboBox::picked(int row)
     commitPicked(row);
 }
 
+void DBComboBox::commitPending()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    commitTyped(currentText());
+}
+
 void DBComboBox::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);

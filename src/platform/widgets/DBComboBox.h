@@ -25,6 +25,10 @@ public:
     void setEntryLimit(int limit);
     // Whether the user typed text that the box has not acted on yet (it does when the user leaves it).
     bool isTextPending() const { return m_pending; }
+    // Acts on that text now, as leaving the box would, including what leaving would do a moment later (a
+    // new pick-list value). For a command that the keyboard runs while the focus stays in the box: Apply by
+    // its shortcut, the save question's Yes.
+    virtual void commitPending();
 
     // Opens the list on the item the text names.
     void showPopup() override;

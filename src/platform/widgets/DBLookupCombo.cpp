@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace kodal::widgets {
 
 DBLookupCombo::DBLookupCombo(QWidget *parent) : DBComboBox(parent), m_list(new DatasetListModel(this))
@@ -54,10 +56,23 @@ void DBLookupCombo::commitTyped(const QString &text)
         return;
     // The handler adds to the list and may show boxes: not in the middle of a focus change. A box that no
     // longer shows the text (the edit was cancelled meanwhile) has nothing to add.
-    QTimer::singleShot(0, this, [this, text] {
-        if (currentText() == text)
-            Q_EMIT newValueTyped(text);
-    });
+    m_waitingValue = text;
+    QTimer::singleShot(0, this, &DBLookupCombo::emitWaitingValue);
+}
+
+void DBLookupCombo::commitPending()
+{
+    DBComboBox::commitPending();
+    emitWaitingValue();
+}
+
+void DBLookupCombo::emitWaitingValue()
+{
+    if (m_waitingValue.isNull())
+        return;
+    const QString text = std::exchange(m_waitingValue, QString());
+    if (currentText() == text)
+        Q_EMIT newValueTyped(text);
 }
 
 void DBLookupCombo::commitPicked(int row)

@@ -40,7 +40,7 @@ public:
 
     // Puts a text into the box and the field, putting the dataset into edit. False when refused.
     bool setValue(const QString &text);
-
+    void commitPending() override;
 
 Q_SIGNALS:
     // A value the list lacks was typed and stored in the field (after the focus change is over).
@@ -51,8 +51,11 @@ protected:
     void commitPicked(int row) override;
 
 private:
+    void emitWaitingValue();
+
     DatasetListModel *m_list;
     bool m_listOnly = false;
+    QString m_waitingValue; // a new value typed, announced once the focus change is over
 };
 
 } // namespace kodal::widgets
