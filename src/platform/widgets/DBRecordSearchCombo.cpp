@@ -56,7 +56,9 @@ void DBRecordSearchCombo::commitTyped(const QString &)
 void DBRecordSearchCombo::commitPicked(int row)
 {
     data::Dataset *ds = link()->dataset();
-    if (ds)
+    // The row already current is no move: the box announces its item again when it is left, and leaving the
+    // row would write or drop what the detail tables hold in edit.
+    if (ds && row != ds->currentIndex())
         link()->run([&] { ds->setRecNo(row + 1); });
     showFieldValue();
 }

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void fixedListStoresNamedItem_data();
     void fixedListStoresNamedItem();
     void recordSearchMovesDataset();
+    void recordSearchLeftOnItsRowStays();
 
 private:
     QVariant value(const QString &field) const { return m_f->employees.fieldByName(field)->value(); }
@@ -267,6 +268,23 @@ void TestDBCombos::recordSearchMovesDataset()
     // A move made elsewhere shows in the box.
     m_f->employees.first();
     QCOMPARE(list->currentText(), QStringLiteral("Abbot, Ben"));
+}
+
+void TestDBCombos::recordSearchLeftOnItsRowStays()
+{
+    // Leaving the box can make it announce its current item again (the line edit's editing finished, as
+    // when a window disables the box because a new detail row was added). That is no move: the dataset
+    // must not leave its row, which would drop the detail's new row.
+    auto *list = m_f->add<DBRecordSearchCombo>(QStringLiteral("EmployeeList"));
+    list->setDataSource(&m_f->source);
+    list->setDataField(QStringLiteral("LastFirstName"));
+    QVERIFY(m_f->show());
+    m_f->employees.moveBy(2);
+    int leaving = 0;
+    connect(&m_f->employees, &Dataset::aboutToLeaveRow, list, [&leaving] { ++leaving; });
+    Q_EMIT list->activated(m_f->employees.currentIndex());
+    QCOMPARE(leaving, 0);
+    QCOMPARE(m_f->employees.recNo(), 3);
 }
 
 QTEST_MAIN(TestDBCombos)
