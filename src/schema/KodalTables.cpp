@@ -3,132 +3,15 @@
 // required here, except an AutoInc key, which the database fills in.
 
 #include "schema/KodalSchema.h"
-
-#include <initializer_list>
+#include "schema/TableBuilders.h"
 
 namespace kodal::schema {
 
-using data::ColumnDef;
-using data::FieldType;
-using data::IndexDef;
-using data::IndexField;
 using data::TableDef;
 
 namespace {
 
-using Columns = QList<ColumnDef>;
-
-ColumnDef column(const QString &name, FieldType type, int size = 0, const QString &label = {})
-{
-    return ColumnDef{name, type, size, false, label};
-}
-
-ColumnDef text(const QString &name, int size, const QString &label = {})
-{
-    return column(name, FieldType::Text, size, label);
-}
-
-// clang-format off
-ColumnDef memo(const QString &name) { return column(name, FieldType::Memo); }
-ColumnDef date(const QString &name, const QString &label = {}) { return column(name, FieldType::Date, 0, label); }
-ColumnDef time(const QString &name) { return column(name, FieldType::Time); }
-ColumnDef dateTime(const QString &name) { return column(name, FieldType::DateTime); }
-ColumnDef integer(const QString &name) { return column(name, FieldType::Integer); }
-ColumnDef smallInt(const QString &name) { return column(name, FieldType::SmallInt); }
-ColumnDef autoInc(const QString &name) { return column(name, FieldType::AutoInc); }
-ColumnDef number(const QString &name) { return column(name, FieldType::Float); }
-ColumnDef money(const QString &name) { return column(name, FieldType::Currency); }
-ColumnDef logical(const QString &name) { return column(name, FieldType::Boolean); }
-ColumnDef blob(const QString &name) { return column(name, FieldType::Blob); }
-// clang-format on
-
-ColumnDef required(ColumnDef c)
-{
-    c.required = true;
-    return c;
-}
-
-ColumnDef labelled(ColumnDef c, const QString &label)
-{
-    c.label = label;
-    return c;
-}
-
-// Every table that belongs to an employee or applicant carries the person's SSN.
-ColumnDef ssn()
-{
-    return text(QStringLiteral("SSN"), 20);
-}
-
-// Several columns of one type whose names share a pattern: makeColumns(money, {"EOCost", "ESCost"}).
-Columns makeColumns(ColumnDef (*make)(const QString &), std::initializer_list<const char *> names)
-{
-    Columns result;
-    for (const char *name : names)
-        result.append(make(QString::fromLatin1(name)));
-    return result;
-}
-
-// The user-defined fields UserFld1.. : first `texts` text columns of `size`, then `dates` date columns.
-Columns userFields(int texts, int size, int dates = 0)
-{
-    Columns result;
-    for (int i = 1; i <= texts + dates; ++i) {
-        const QString name = QStringLiteral("UserFld%1").arg(i);
-        result.append(i <= texts ? text(name, size) : date(name));
-    }
-    return result;
-}
-
-// One figure per leave type: leaveFigures("Begin%1") gives BeginVacation, BeginSick, ...
-Columns leaveFigures(const QString &pattern)
-{
-    Columns result;
-    for (const char *type : {"Vacation", "Sick", "Personal", "Other"})
-        result.append(number(pattern.arg(QLatin1String(type))));
-    return result;
-}
-
-// An index; a field written "Name DESC" runs newest (or largest) first.
-IndexDef index(const QString &name, const QStringList &fields, bool unique = false)
-{
-    IndexDef def{name, {}, unique};
-    for (const QString &field : fields) {
-        const bool descending = field.endsWith(QLatin1String(" DESC"));
-        def.fields.append(IndexField{descending ? field.chopped(5) : field, descending});
-    }
-    return def;
-}
-
-// A history's date index: newest first, and of rows on one date (and time) the one written last first, so
-// the first row is the latest in the list and in the employee record that mirrors it alike.
-IndexDef historyIndex(const QString &name, const QStringList &fields)
-{
-    IndexDef def = index(name, fields);
-    def.lastWrittenFirst = true;
-    return def;
-}
-
-IndexDef uniqueIndex(const QString &name, const QStringList &fields)
-{
-    return index(name, fields, true);
-}
-
-// Detail rows are fetched per person, so every table with an SSN but without a key starting with it gets one.
-IndexDef ssnIndex()
-{
-    return index(QStringLiteral("SSN"), {QStringLiteral("SSN")});
-}
-
-TableDef table(const QString &name, Columns columns, const QStringList &primaryKey = {},
-               const QList<IndexDef> &indexes = {})
-{
-    for (ColumnDef &c : columns) {
-        if (c.type != FieldType::AutoInc && primaryKey.contains(c.name))
-            c.required = true;
-    }
-    return TableDef{name, std::move(columns), primaryKey, indexes};
-}
+using namespace build;
 
 void addEmployee(QList<TableDef> &tables)
 {
