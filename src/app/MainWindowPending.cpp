@@ -16,7 +16,6 @@ const char *const kPendingWindows[] = {
     "mnuReports",
     "smnuCompanySetup",
     "smnuListsMaintenance",
-    "mnuImport",
 };
 
 } // namespace
