@@ -43,13 +43,19 @@ void writeFile(const QString &path, int rows)
         throw std::runtime_error("cannot write the file");
     file.write(kHeader);
     for (int i = 0; i < rows; ++i) {
-        file.write(QStringLiteral("I%1,Last%2,First%3,X%1,%4/%5/19%6,\"%7,%8.50\",Dept %9,\"a, \"\"quoted\"\" note\"\r\n")
-                       .arg(i, 8, 10, QLatin1Char('0'))
-                       .arg(i % 977).arg(i % 313)
-                       .arg(1 + i % 12).arg(1 + i % 28).arg(50 + i % 49)
-                       .arg(1 + i % 90).arg(i % 1000, 3, 10, QLatin1Char('0'))
-                       .arg(i % 40)
-                       .toUtf8());
+        file.write(
+            QStringLiteral(
+                "I%1,Last%2,First%3,X%1,%4/%5/19%6,\"%7,%8.50\",Dept %9,\"a, \"\"quoted\"\" note\"\r\n")
+                .arg(i, 8, 10, QLatin1Char('0'))
+                .arg(i % 977)
+                .arg(i % 313)
+                .arg(1 + i % 12)
+                .arg(1 + i % 28)
+                .arg(50 + i % 49)
+                .arg(1 + i % 90)
+                .arg(i % 1000, 3, 10, QLatin1Char('0'))
+                .arg(i % 40)
+                .toUtf8());
     }
 }
 
@@ -92,8 +98,8 @@ TaskResult engineImport(BenchHome &home, const QString &dir, const QString &csv)
     if (!reader.start().isEmpty())
         throw std::runtime_error("the file was refused");
     datatools::EmployeeImportHooks hooks;
-    const auto mapping = import::automaticMapping(reader.columns(),
-                                                  import::mappableFields(QStringLiteral("Employee"), hooks));
+    const auto mapping =
+        import::automaticMapping(reader.columns(), import::mappableFields(QStringLiteral("Employee"), hooks));
     const import::ImportSummary s =
         import::runImport(db, reader, datatools::EmployeeImportHooks::target(), mapping, hooks);
     const QDateTime now = QDateTime::currentDateTime();
@@ -115,8 +121,9 @@ TaskResult sqliteImport(const QString &dir, const QString &csv)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read the file");
     c.exec("BEGIN");
-    SqliteStatement insert(c, QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, EmployeeID, HireDate, "
-                                             "PayRate, Department) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    SqliteStatement insert(
+        c, QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, EmployeeID, HireDate, "
+                          "PayRate, Department) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     file.readLine();
     qint64 rows = 0;
     while (!file.atEnd()) {
@@ -132,8 +139,9 @@ TaskResult sqliteImport(const QString &dir, const QString &csv)
             else if (ch != '\r' && ch != '\n')
                 fields.last().append(ch);
         }
+        fields[5].replace(',', "");
         for (int f = 0; f < 7; ++f)
-            insert.bindText(f + 1, QString::fromUtf8(f == 5 ? fields.at(f).replace(',', "") : fields.at(f)));
+            insert.bindText(f + 1, QString::fromUtf8(fields.at(f)));
         insert.step();
         insert.reset();
         ++rows;
@@ -150,18 +158,20 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOptions({{QStringLiteral("rows"), QStringLiteral("rows of the file"), QStringLiteral("n"), QStringLiteral("100000")},
-                       {QStringLiteral("employees"), QStringLiteral("employees of the large database"), QStringLiteral("n"),
+    parser.addOptions({{QStringLiteral("rows"), QStringLiteral("rows of the file"), QStringLiteral("n"),
                         QStringLiteral("100000")},
-                       {QStringLiteral("db"), QStringLiteral("data directory of the large database"), QStringLiteral("dir")}});
+                       {QStringLiteral("employees"), QStringLiteral("employees of the large database"),
+                        QStringLiteral("n"), QStringLiteral("100000")},
+                       {QStringLiteral("db"), QStringLiteral("data directory of the large database"),
+                        QStringLiteral("dir")}});
     parser.process(app);
     try {
         schema::install();
         data::Database::setCreationConfirmer([](const QString &, const QString &) { return true; });
         const int rows = parser.value(QStringLiteral("rows")).toInt();
         BenchHome home;
-        const QString large = BenchDatabase::filePath(
-            BenchDatabase::dataDirectory(parser.value(QStringLiteral("employees")).toInt(), parser.value(QStringLiteral("db"))));
+        const QString large = BenchDatabase::filePath(BenchDatabase::dataDirectory(
+            parser.value(QStringLiteral("employees")).toInt(), parser.value(QStringLiteral("db"))));
         const QString small = QDir(home.path()).filePath(QStringLiteral("small.csv"));
         const QString csv = QDir(home.path()).filePath(QStringLiteral("import.csv"));
         writeFile(small, rows / 10);
@@ -170,11 +180,14 @@ int main(int argc, char **argv)
 
         engineImport(home, prepareDirectory(home.path(), QStringLiteral("warm"), {}), small);
         const qint64 peakSmall = peakMemory();
-        for (const auto &[label, source] : {std::pair{"empty database", QString()}, std::pair{"large database", large}}) {
-            const TaskResult engine = engineImport(home, prepareDirectory(home.path(), QStringLiteral("e"), source), csv);
-            const TaskResult capi = sqliteImport(prepareDirectory(home.path(), QStringLiteral("c"), source), csv);
-            std::printf("%-15s engine %8.0f ms (%lld rows)  C API %8.0f ms (%lld rows)  ratio %.2f\n", label, engine.ms,
-                        engine.rows, capi.ms, capi.rows, engine.ms / capi.ms);
+        for (const auto &[label, source] :
+             {std::pair{"empty database", QString()}, std::pair{"large database", large}}) {
+            const TaskResult engine =
+                engineImport(home, prepareDirectory(home.path(), QStringLiteral("e"), source), csv);
+            const TaskResult capi =
+                sqliteImport(prepareDirectory(home.path(), QStringLiteral("c"), source), csv);
+            std::printf("%-15s engine %8.0f ms (%lld rows)  C API %8.0f ms (%lld rows)  ratio %.2f\n", label,
+                        engine.ms, engine.rows, capi.ms, capi.rows, engine.ms / capi.ms);
         }
         std::printf("peak memory: %.1f MiB after a %d-row import, %.1f MiB after the %d-row imports\n",
                     mib(peakSmall), rows / 10, mib(peakMemory()), rows);

@@ -60,15 +60,19 @@ void MainWindow::completeImportedEmployees()
             {datatools::DetailTable::Wages, QStringLiteral("Wages")}};
         for (const auto &[table, name] : jobs) {
             ProgressWindow::run(QStringLiteral("Update %1 Table").arg(name), [&](ProgressWindow &window) {
-                const datatools::CompletionResult result = datatools::completeDetailRows(
-                    *dm->Database1, table, now, [&window](int done, int total) { window.advance(done, total); });
+                const datatools::CompletionResult result =
+                    datatools::completeDetailRows(*dm->Database1, table, now, [&window](int done, int total) {
+                        window.advance(done, total);
+                    });
                 if (result.incomplete > 0)
-                    incomplete.append(QStringLiteral("%1 employees have no %2 row.").arg(result.incomplete).arg(name));
+                    incomplete.append(
+                        QStringLiteral("%1 employees have no %2 row.").arg(result.incomplete).arg(name));
             });
         }
     });
     if (!incomplete.isEmpty())
-        Messages::show(incomplete.join(QStringLiteral("\r\n")), MessageType::Warning, MessageButton::Ok, this);
+        Messages::show(incomplete.join(QStringLiteral("\r\n")), MessageType::Warning, MessageButton::Ok,
+                       this);
 }
 
 } // namespace kodal::app

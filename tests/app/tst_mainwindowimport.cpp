@@ -90,17 +90,20 @@ void TestMainWindowImport::importRunsTheWholeSequence()
                                    ",Nobody,No,,\r\n"
                                    "500-00-0002,Berg,Bob,2020-02-30,1\r\n"
                                    "500-00-0003,Cole,Cy,,\r\n");
-    // Yes to the row without an SSN, the note, then Yes to saving the setting.
-    runImport(path, {MessageButton::Yes, MessageButton::Ok, MessageButton::Yes});
+    // Yes to the row without an SSN, Yes to saving the setting, then the note.
+    runImport(path, {MessageButton::Yes, MessageButton::Yes, MessageButton::Ok});
 
     QCOMPARE(ModalDriver::log(), QStringList{QStringLiteral("DBImportDlg")});
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE SSN LIKE '500-%'")), 2);
     // Each imported employee has its detail rows and its calculated fields.
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Organization WHERE SSN LIKE '500-%'")), 2);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Wages WHERE SSN LIKE '500-%' AND AdjReason = 'Hired'")), 2);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE SSN LIKE '500-%' AND PayType = 'Hourly' "
-                                  "AND Location = 'Main Location' AND LastFirstName LIKE '%, %'")),
-             2);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM Wages WHERE SSN LIKE '500-%' AND AdjReason = 'Hired'")),
+        2);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE SSN LIKE '500-%' AND PayType = 'Hourly' "
+                             "AND Location = 'Main Location' AND LastFirstName LIKE '%, %'")),
+        2);
     QVERIFY(!dm->qEmployee->isFiltered());
     QCOMPARE(m_window->context().employeeCount(), 7);
     QStringList texts;

@@ -68,10 +68,11 @@ void TestEmployeeImport::hiddenFields()
     QStringList offered;
     for (const auto &c : imp::mappableFields(QStringLiteral("Employee"), hooks))
         offered.append(c.name);
-    for (const char *hidden : {"BirthMonth", "CityStateZip", "LastFirstName", "Location", "PayType", "UserFld1",
-                               "UserFld8", "VisaType", "TermDate", "StatusMemo"})
+    for (const char *hidden : {"BirthMonth", "CityStateZip", "LastFirstName", "Location", "PayType",
+                               "UserFld1", "UserFld8", "VisaType", "TermDate", "StatusMemo"})
         QVERIFY2(!offered.contains(QLatin1String(hidden)), hidden);
-    for (const char *shown : {"SSN", "LastName", "FirstName", "EmployeeID", "HireDate", "PayRate", "Department"})
+    for (const char *shown :
+         {"SSN", "LastName", "FirstName", "EmployeeID", "HireDate", "PayRate", "Department"})
         QVERIFY2(offered.contains(QLatin1String(shown)), shown);
     // Exactly 35 of the table's columns are hidden.
     QCOMPARE(offered.size() + 35,
@@ -99,11 +100,14 @@ void TestEmployeeImport::emptySsnAsks()
     QVERIFY(reader.start().isEmpty());
     EmployeeImportHooks hooks;
     Messages::queueAnswers({MessageButton(answer)});
-    const auto mapping = imp::automaticMapping(reader.columns(), imp::mappableFields(QStringLiteral("Employee"), hooks));
+    const auto mapping =
+        imp::automaticMapping(reader.columns(), imp::mappableFields(QStringLiteral("Employee"), hooks));
     const imp::ImportSummary s = imp::runImport(*m_db, reader, EmployeeImportHooks::target(), mapping, hooks);
     QCOMPARE(Messages::shown().size(), 1);
-    QCOMPARE(Messages::shown().first().text,
-             QStringLiteral("\nRecord contains no data in the \"SSN\" field and will be skipped.\nContinue with import?"));
+    QCOMPARE(
+        Messages::shown().first().text,
+        QStringLiteral(
+            "\nRecord contains no data in the \"SSN\" field and will be skipped.\nContinue with import?"));
     QCOMPARE(s.skipped, 1);
     QCOMPARE(column(QStringLiteral("SELECT SSN FROM Employee ORDER BY SSN")), written);
     QCOMPARE(hooks.dataChanged(), dataChanged);
@@ -111,14 +115,16 @@ void TestEmployeeImport::emptySsnAsks()
 
 void TestEmployeeImport::completion()
 {
-    Fixture::addEmployee(*m_db, QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("Sales"));
-    Fixture::addEmployee(*m_db, QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("Y"), QStringLiteral("Shop"));
+    Fixture::addEmployee(*m_db, QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("X"),
+                         QStringLiteral("Sales"));
+    Fixture::addEmployee(*m_db, QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("Y"),
+                         QStringLiteral("Shop"));
     Fixture::addEmployee(*m_db, QStringLiteral("3"), QStringLiteral("C"), QStringLiteral("Z"));
     SqlCommand::exec(*m_db, QStringLiteral("UPDATE Employee SET HireDate = NULL WHERE SSN = '3'"));
     SqlCommand::exec(*m_db, QStringLiteral("UPDATE Employee SET HireDate = '2001-05-06', PayRate = 12.5, "
                                            "PayType = 'Salaried', Supervisor = 'Sue' WHERE SSN = '1'"));
-    Fixture::addOrganization(*m_db, QStringLiteral("2"), QStringLiteral("1999-01-01"), QStringLiteral("08:00:00"),
-                             QStringLiteral("Old"));
+    Fixture::addOrganization(*m_db, QStringLiteral("2"), QStringLiteral("1999-01-01"),
+                             QStringLiteral("08:00:00"), QStringLiteral("Old"));
     SqlCommand::exec(*m_db, QStringLiteral("INSERT INTO Wages (SSN, WageChangeDate, AdjReason) VALUES ('1', "
                                            "'1998-01-01', 'Raise')"));
     const QDateTime now(QDate(2026, 3, 4), QTime(10, 11, 12));
@@ -133,11 +139,14 @@ void TestEmployeeImport::completion()
     QCOMPARE(column(QStringLiteral("SELECT SSN || ' ' || ChangeDate || ' ' || ChangeTime || ' ' || "
                                    "COALESCE(Department, '-') FROM Organization ORDER BY SSN")),
              QStringLiteral("1 2001-05-06 10:11:12 Sales,2 1999-01-01 08:00:00 Old,3 2026-03-04 10:11:12 -"));
-    QCOMPARE(column(QStringLiteral("SELECT SSN || ' ' || WageChangeDate || ' ' || AdjReason || ' ' || "
-                                   "COALESCE(PayRate, '-') || ' ' || COALESCE(Supervisor, '-') FROM Wages ORDER BY SSN")),
-             QStringLiteral("1 1998-01-01 Raise - -,2 %1 Hired - -,3 2026-03-04 Hired - -")
-                 .arg(SqlCommand::scalar(*m_db, QStringLiteral("SELECT HireDate FROM Employee WHERE SSN = '2'"))
-                          .toDate().toString(Qt::ISODate)));
+    QCOMPARE(
+        column(QStringLiteral(
+            "SELECT SSN || ' ' || WageChangeDate || ' ' || AdjReason || ' ' || "
+            "COALESCE(PayRate, '-') || ' ' || COALESCE(Supervisor, '-') FROM Wages ORDER BY SSN")),
+        QStringLiteral("1 1998-01-01 Raise - -,2 %1 Hired - -,3 2026-03-04 Hired - -")
+            .arg(SqlCommand::scalar(*m_db, QStringLiteral("SELECT HireDate FROM Employee WHERE SSN = '2'"))
+                     .toDate()
+                     .toString(Qt::ISODate)));
     // Again: nobody gets a second row.
     QCOMPARE(completeDetailRows(*m_db, DetailTable::Organization, now).added, 0);
     QCOMPARE(completeDetailRows(*m_db, DetailTable::Wages, now).added, 0);
@@ -150,11 +159,13 @@ void TestEmployeeImport::completionOfHostileSsns()
                            QStringLiteral("3\\")};
     for (const QString &ssn : ssns)
         Fixture::addEmployee(*m_db, ssn, QStringLiteral("L"), QStringLiteral("F"));
-    SqlCommand::exec(*m_db, QStringLiteral("INSERT INTO Wages (SSN, AdjReason) VALUES (?, 'Kept')"), {ssns.at(0)});
+    SqlCommand::exec(*m_db, QStringLiteral("INSERT INTO Wages (SSN, AdjReason) VALUES (?, 'Kept')"),
+                     {ssns.at(0)});
     const QDateTime now(QDate(2026, 3, 4), QTime(10, 0));
     QCOMPARE(completeDetailRows(*m_db, DetailTable::Organization, now).added, 3);
     QCOMPARE(completeDetailRows(*m_db, DetailTable::Wages, now).added, 2);
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM Wages WHERE AdjReason = 'Kept'")), QStringLiteral("1"));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM Wages WHERE AdjReason = 'Kept'")),
+             QStringLiteral("1"));
     QCOMPARE(column(QStringLiteral("SELECT COUNT(DISTINCT SSN) FROM Organization")), QStringLiteral("3"));
 }
 

@@ -9,12 +9,14 @@ using data::SqlCommand;
 
 namespace {
 
-// The new rows' columns and the employee fields they come from; the two values bound are today and the time of day.
+// The new rows' columns and the employee fields they come from; the two values bound are today and the time
+// of day.
 QString insertSql(DetailTable table)
 {
     if (table == DetailTable::Organization) {
         return QStringLiteral(
-            "INSERT INTO Organization (SSN, ChangeDate, ChangeTime, Department, Supervisor, JobTitle, EEOClass) "
+            "INSERT INTO Organization (SSN, ChangeDate, ChangeTime, Department, Supervisor, JobTitle, "
+            "EEOClass) "
             "SELECT e.SSN, COALESCE(e.HireDate, ?), ?, e.Department, e.Supervisor, e.JobTitle, e.EEOClass "
             "FROM Employee e WHERE NOT EXISTS (SELECT 1 FROM Organization d WHERE d.SSN = e.SSN)");
     }
@@ -28,8 +30,10 @@ QString insertSql(DetailTable table)
 
 QString missingSql(DetailTable table)
 {
-    const QString name = table == DetailTable::Organization ? QStringLiteral("Organization") : QStringLiteral("Wages");
-    return QStringLiteral("SELECT COUNT(*) FROM Employee e WHERE NOT EXISTS (SELECT 1 FROM %1 d WHERE d.SSN = e.SSN)")
+    const QString name =
+        table == DetailTable::Organization ? QStringLiteral("Organization") : QStringLiteral("Wages");
+    return QStringLiteral(
+               "SELECT COUNT(*) FROM Employee e WHERE NOT EXISTS (SELECT 1 FROM %1 d WHERE d.SSN = e.SSN)")
         .arg(name);
 }
 
@@ -40,11 +44,13 @@ CompletionResult completeDetailRows(data::Database &database, DetailTable table,
 {
     CompletionResult result;
     data::Transaction transaction(database);
-    const int employees = SqlCommand::scalar(database, QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt();
+    const int employees =
+        SqlCommand::scalar(database, QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt();
     if (employees == 0)
         return result;
-    result.added = SqlCommand::exec(database, insertSql(table),
-                                    {now.date().toString(Qt::ISODate), now.time().toString(QStringLiteral("HH:mm:ss"))});
+    result.added =
+        SqlCommand::exec(database, insertSql(table),
+                         {now.date().toString(Qt::ISODate), now.time().toString(QStringLiteral("HH:mm:ss"))});
     result.incomplete = SqlCommand::scalar(database, missingSql(table)).toInt();
     transaction.commit();
     if (step)

@@ -12,11 +12,15 @@ namespace {
 
 // Derived by the calculated-fields pass or kept by the status, leave and review windows.
 const char *const kHiddenFields[] = {
-    "BirthMonth", "CityStateZip", "ConfirmationDate", "CurrentStatus", "FirstLastName", "HireMonth",
-    "LastFirstName", "LastPayReview", "LastReview", "LeaveActualReturn", "LeaveDate", "LeaveExpectedReturn",
-    "LeaveType", "Location", "NextPayReview", "NextReview", "PayType", "ReverifyI9", "SeniorityDate",
-    "StartLeaveDate", "StatusMemo", "TermDate", "TermReason", "TermType", "UserFld1", "UserFld2", "UserFld3",
-    "UserFld4", "UserFld5", "UserFld6", "UserFld7", "UserFld8", "VerifiedI9", "VisaExp", "VisaType"};
+    "BirthMonth",    "CityStateZip",      "ConfirmationDate", "CurrentStatus",
+    "FirstLastName", "HireMonth",         "LastFirstName",    "LastPayReview",
+    "LastReview",    "LeaveActualReturn", "LeaveDate",        "LeaveExpectedReturn",
+    "LeaveType",     "Location",          "NextPayReview",    "NextReview",
+    "PayType",       "ReverifyI9",        "SeniorityDate",    "StartLeaveDate",
+    "StatusMemo",    "TermDate",          "TermReason",       "TermType",
+    "UserFld1",      "UserFld2",          "UserFld3",         "UserFld4",
+    "UserFld5",      "UserFld6",          "UserFld7",         "UserFld8",
+    "VerifiedI9",    "VisaExp",           "VisaType"};
 
 } // namespace
 
@@ -30,7 +34,8 @@ bool EmployeeImportHooks::hideField(const QString &table, const QString &field)
     return false;
 }
 
-void EmployeeImportHooks::beforeFieldAssign(const QString &field, data::FieldType type, int size, QString &value)
+void EmployeeImportHooks::beforeFieldAssign(const QString &field, data::FieldType type, int size,
+                                            QString &value)
 {
     Q_UNUSED(type);
     Q_UNUSED(size);
@@ -59,10 +64,10 @@ void EmployeeImportHooks::afterPost(bool &cancelImport)
     m_dataChanged = true;
 }
 
-import::ImportTarget EmployeeImportHooks::target()
-{
-    return import::ImportTarget{QStringLiteral("Employee"), {QStringLiteral("SSN")},
+import::ImportTarget EmployeeImportHooks::target(){
+    return import::ImportTarget{QStringLiteral("Employee"),
+                                {QStringLiteral("SSN")},
                                 {QStringLiteral("SSN"), QStringLiteral("EmployeeID")}};
-}
+} // namespace kodal::datatools
 
 } // namespace kodal::datatools

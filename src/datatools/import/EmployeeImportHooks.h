@@ -11,10 +11,7 @@ namespace kodal::datatools {
 class EmployeeImportHooks : public import::ImportHooks
 {
 public:
-    explicit EmployeeImportHooks(QWidget *parent = nullptr)
-        : m_parent(parent)
-    {
-    }
+    explicit EmployeeImportHooks(QWidget *parent = nullptr) : m_parent(parent) {}
 
     bool hideField(const QString &table, const QString &field) override;
     void beforeFieldAssign(const QString &field, data::FieldType type, int size, QString &value) override;

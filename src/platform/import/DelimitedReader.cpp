@@ -10,10 +10,10 @@ namespace {
 constexpr qint64 kChunk = 64 * 1024;
 
 // Windows-1252 differs from Latin-1 only in 0x80 to 0x9F; its five unassigned bytes keep their C1 codes.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString encodingName(TextEncoding encoding)
 {
@@ -31,8 +31,7 @@ QString encodingName(TextEncoding encoding)
 } // namespace
 
 DelimitedReader::DelimitedReader(QIODevice &device, const DelimitedFormat &format)
-    : m_device(device)
-    , m_format(format)
+    : m_device(device), m_format(format)
 {
 }
 
@@ -72,7 +71,8 @@ QString DelimitedReader::start()
     for (qsizetype i = 0; i < raw.size(); ++i) {
         QString name;
         if (!decode(raw.at(i), m_format.encoding, name))
-            return QStringLiteral("The header line is not valid %1 text.").arg(encodingName(m_format.encoding));
+            return QStringLiteral("The header line is not valid %1 text.")
+                .arg(encodingName(m_format.encoding));
         name = name.trimmed();
         m_columns.append(name.isEmpty() ? QStringLiteral("Field%1").arg(i + 1) : name);
     }
@@ -157,7 +157,8 @@ bool DelimitedReader::readRaw(QList<QByteArray> &fields, qint64 &line, QString &
         }
         if (state == State::AfterQuote) {
             if (error.isEmpty())
-                error = QStringLiteral("text follows the closing qualifier of field %1").arg(fields.size() + 1);
+                error =
+                    QStringLiteral("text follows the closing qualifier of field %1").arg(fields.size() + 1);
             continue;
         }
         if (state == State::FieldStart && qualifier != 0 && c == qualifier) {
@@ -188,8 +189,9 @@ bool DelimitedReader::next(SourceRecord &record)
             return true;
         }
         if (!decode(raw.at(i), m_format.encoding, text)) {
-            record.error =
-                QStringLiteral("field %1 is not valid %2 text").arg(i + 1).arg(encodingName(m_format.encoding));
+            record.error = QStringLiteral("field %1 is not valid %2 text")
+                               .arg(i + 1)
+                               .arg(encodingName(m_format.encoding));
             return true;
         }
         record.fields.append(text);

@@ -57,9 +57,10 @@ Prepared prepare(data::Database &database, const data::TableDef &table, const QL
             p.lookups.emplace_back(int(i), std::move(lookup));
         }
     }
-    p.insert = std::make_unique<PreparedStatement>(
-        database, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(SqlCommand::tableSql(table.name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    p.insert = std::make_unique<PreparedStatement>(database, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                                 .arg(SqlCommand::tableSql(table.name),
+                                                                      names.join(QLatin1Char(',')),
+                                                                      marks.join(QLatin1Char(','))));
     return p;
 }
 
@@ -82,7 +83,8 @@ QList<ColumnDef> mappableFields(const QString &table, ImportHooks &hooks)
     if (!def)
         return out;
     for (const ColumnDef &c : def->columns) {
-        if (c.type != data::FieldType::AutoInc && c.type != data::FieldType::Blob && !hooks.hideField(table, c.name))
+        if (c.type != data::FieldType::AutoInc && c.type != data::FieldType::Blob &&
+            !hooks.hideField(table, c.name))
             out.append(c);
     }
     return out;
@@ -111,7 +113,8 @@ QString checkMapping(const QList<FieldMapping> &mapping, const ImportTarget &tar
             return m.field.compare(key, Qt::CaseInsensitive) == 0;
         });
         if (!mapped)
-            return QStringLiteral("The field \"%1\" must be mapped to a source column; nothing was imported.").arg(key);
+            return QStringLiteral("The field \"%1\" must be mapped to a source column; nothing was imported.")
+                .arg(key);
     }
     return {};
 }
@@ -122,7 +125,8 @@ enum class Outcome { Written, Skipped, Failed, Stop, SkippedAndStop };
 
 // One record through the hooks, the conversion, the key checks and the write; `error` says why it failed.
 Outcome writeRecord(Prepared &p, const SourceRecord &record, const ImportTarget &target,
-                    const QList<FieldMapping> &mapping, ImportHooks &hooks, QVariantList &values, QString &error)
+                    const QList<FieldMapping> &mapping, ImportHooks &hooks, QVariantList &values,
+                    QString &error)
 {
     for (qsizetype i = 0; i < mapping.size(); ++i) {
         const ColumnDef &column = *p.columns.at(i);
@@ -159,7 +163,8 @@ Outcome writeRecord(Prepared &p, const SourceRecord &record, const ImportTarget 
         p.insert->exec();
     } catch (const data::DatabaseError &e) {
         // A value the table refuses fails this row; anything else (a lock, a full disk) ends the import.
-        if (e.kind() != data::DatabaseError::Kind::KeyViolation && e.kind() != data::DatabaseError::Kind::Validation)
+        if (e.kind() != data::DatabaseError::Kind::KeyViolation &&
+            e.kind() != data::DatabaseError::Kind::Validation)
             throw;
         error = e.message();
         return Outcome::Failed;

@@ -14,10 +14,7 @@ const char *const kEncodings[] = {"UTF-8", "Latin-1", "Windows-1252"};
 
 } // namespace
 
-ImportSettings::ImportSettings(QString path)
-    : m_path(std::move(path))
-{
-}
+ImportSettings::ImportSettings(QString path) : m_path(std::move(path)) {}
 
 QStringList ImportSettings::names() const
 {

@@ -37,13 +37,8 @@ TextEncoding guessEncoding(const QString &path)
 
 ImportWizard::ImportWizard(data::Database &database, ImportHooks &hooks, ImportTarget target,
                            const QString &settingsPath, QWidget *parent)
-    : QWizard(parent)
-    , m_ui(std::make_unique<Ui::ImportWizard>())
-    , m_database(database)
-    , m_hooks(hooks)
-    , m_target(std::move(target))
-    , m_settings(settingsPath)
-    , m_fields(mappableFields(m_target.table, hooks))
+    : QWizard(parent), m_ui(std::make_unique<Ui::ImportWizard>()), m_database(database), m_hooks(hooks),
+      m_target(std::move(target)), m_settings(settingsPath), m_fields(mappableFields(m_target.table, hooks))
 {
     m_ui->setupUi(this);
     setOption(QWizard::HaveHelpButton, false);
@@ -93,10 +88,10 @@ DelimitedFormat ImportWizard::format() const
 
 void ImportWizard::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open"), m_ui->edFile->text(),
-        QStringLiteral("Delimited text (*.csv *.txt *.tab);;All files (*)"), nullptr,
-        QFileDialog::DontUseNativeDialog);
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open"), m_ui->edFile->text(),
+                                     QStringLiteral("Delimited text (*.csv *.txt *.tab);;All files (*)"),
+                                     nullptr, QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
         return;
     m_ui->edFile->setText(path);
@@ -181,14 +176,14 @@ bool ImportWizard::checkSource()
     DelimitedReader reader(file, f);
     const QString refusal = reader.start();
     if (!refusal.isEmpty()) {
-        Messages::show(refusal + QStringLiteral("\r\nNothing was imported."), MessageType::Error, MessageButton::Ok,
-                       this);
+        Messages::show(refusal + QStringLiteral("\r\nNothing was imported."), MessageType::Error,
+                       MessageButton::Ok, this);
         return false;
     }
     updatePreview();
     if (m_columns.isEmpty()) {
-        Messages::show(QStringLiteral("The file holds no rows to import."), MessageType::Error, MessageButton::Ok,
-                       this);
+        Messages::show(QStringLiteral("The file holds no rows to import."), MessageType::Error,
+                       MessageButton::Ok, this);
         return false;
     }
     return true;

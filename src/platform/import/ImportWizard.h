@@ -27,8 +27,8 @@ class ImportWizard : public QWizard
 public:
     enum Page { SourcePage, MappingPage, RunPage, SummaryPage };
 
-    ImportWizard(data::Database &database, ImportHooks &hooks, ImportTarget target, const QString &settingsPath,
-                 QWidget *parent = nullptr);
+    ImportWizard(data::Database &database, ImportHooks &hooks, ImportTarget target,
+                 const QString &settingsPath, QWidget *parent = nullptr);
     ~ImportWizard() override;
 
     const ImportSummary &summary() const { return m_summary; }
@@ -59,8 +59,9 @@ private:
     ImportTarget m_target;
     ImportSettings m_settings;
     QList<data::ColumnDef> m_fields;
-    QStringList m_columns;         // the source columns of the file as last read
-    QList<QPair<QString, QString>> m_savedMapping; // of the setting loaded, applied once the columns are known
+    QStringList m_columns; // the source columns of the file as last read
+    QList<QPair<QString, QString>>
+        m_savedMapping; // of the setting loaded, applied once the columns are known
     ImportSummary m_summary;
     bool m_running = false;
     bool m_stop = false;

@@ -43,7 +43,8 @@ void ImportWizard::fillMapping(const QList<FieldMapping> &mapping)
     QTableWidget *grid = m_ui->grdMapping;
     grid->setRowCount(int(m_fields.size()));
     for (int r = 0; r < m_fields.size(); ++r) {
-        auto *field = new QTableWidgetItem(m_fields.at(r).label.isEmpty() ? m_fields.at(r).name : m_fields.at(r).label);
+        auto *field =
+            new QTableWidgetItem(m_fields.at(r).label.isEmpty() ? m_fields.at(r).name : m_fields.at(r).label);
         field->setData(Qt::UserRole, m_fields.at(r).name);
         field->setFlags(Qt::ItemIsEnabled);
         grid->setItem(r, 0, field);
@@ -119,8 +120,8 @@ bool ImportWizard::runImport()
         m_summary = import::runImport(m_database, reader, m_target, mapping(), m_hooks, progress);
     } catch (const data::DatabaseError &e) {
         m_summary = ImportSummary{};
-        m_summary.failures.append({0, QStringLiteral("The database refused the import; nothing was imported: ") +
-                                          e.message()});
+        m_summary.failures.append(
+            {0, QStringLiteral("The database refused the import; nothing was imported: ") + e.message()});
     }
     m_running = false;
     m_ran = true;
@@ -132,12 +133,13 @@ bool ImportWizard::runImport()
 
 void ImportWizard::showSummary()
 {
-    m_ui->lblSummary->setText(QStringLiteral("Rows read: %1\nRows written: %2\nRows skipped: %3\nRows failed: %4%5")
-                                  .arg(m_summary.read)
-                                  .arg(m_summary.written)
-                                  .arg(m_summary.skipped)
-                                  .arg(m_summary.failed)
-                                  .arg(m_summary.cancelled ? QStringLiteral("\nThe import was cancelled.") : QString()));
+    m_ui->lblSummary->setText(
+        QStringLiteral("Rows read: %1\nRows written: %2\nRows skipped: %3\nRows failed: %4%5")
+            .arg(m_summary.read)
+            .arg(m_summary.written)
+            .arg(m_summary.skipped)
+            .arg(m_summary.failed)
+            .arg(m_summary.cancelled ? QStringLiteral("\nThe import was cancelled.") : QString()));
     QStringList lines;
     for (const RowFailure &f : m_summary.failures)
         lines.append(f.line > 0 ? QStringLiteral("Line %1: %2").arg(f.line).arg(f.reason) : f.reason);

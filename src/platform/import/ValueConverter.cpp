@@ -43,8 +43,8 @@ Converted toNumber(const QString &text, FieldType type)
     static const QRegularExpression number(QStringLiteral("^(\\d+|\\d{1,3}(,\\d{3})+)(\\.\\d+)?$"));
     const bool whole = type == FieldType::Integer || type == FieldType::SmallInt;
     if (!number.match(t).hasMatch() || (whole && t.contains(QLatin1Char('.'))))
-        return failed(QStringLiteral("\"%1\" is not %2").arg(text, whole ? QStringLiteral("a whole number")
-                                                                          : QStringLiteral("a number")));
+        return failed(QStringLiteral("\"%1\" is not %2")
+                          .arg(text, whole ? QStringLiteral("a whole number") : QStringLiteral("a number")));
     t.remove(QLatin1Char(','));
     if (whole) {
         bool ok = false;

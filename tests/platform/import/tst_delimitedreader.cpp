@@ -57,17 +57,17 @@ void TestDelimitedReader::records_data()
 
     QTest::newRow("LF") << QByteArray("SSN,Name\n1,Al\n2,Bo\n") << ',' << true << utf8
                         << "[SSN|Name] 2: 1|Al / 3: 2|Bo";
-    QTest::newRow("CRLF, no final break") << QByteArray("SSN,Name\r\n1,Al\r\n2,Bo") << ',' << true << utf8
-                                          << "[SSN|Name] 2: 1|Al / 3: 2|Bo";
+    QTest::newRow("CRLF, no final break")
+        << QByteArray("SSN,Name\r\n1,Al\r\n2,Bo") << ',' << true << utf8 << "[SSN|Name] 2: 1|Al / 3: 2|Bo";
     QTest::newRow("lone CR") << QByteArray("SSN,Name\r1,Al\r2,Bo\r") << ',' << true << utf8
                              << "[SSN|Name] 2: 1|Al / 3: 2|Bo";
-    QTest::newRow("BOM skipped") << QByteArray("\xEF\xBB\xBFSSN,Name\n1,\xC3\xA9mile\n") << ',' << true << utf8
-                                 << QString::fromUtf8("[SSN|Name] 2: 1|\u00e9mile");
+    QTest::newRow("BOM skipped") << QByteArray("\xEF\xBB\xBFSSN,Name\n1,\xC3\xA9mile\n") << ',' << true
+                                 << utf8 << QString::fromUtf8("[SSN|Name] 2: 1|\u00e9mile");
     QTest::newRow("quoted delimiter, quote, line break")
         << QByteArray("SSN,Note,X\n1,\"a, \"\"b\"\"\r\nc\",z\n2,,\n") << ',' << true << utf8
         << "[SSN|Note|X] 2: 1|a, \"b\"\r\nc|z / 4: 2||";
-    QTest::newRow("blank lines skipped") << QByteArray("A,B\n\n1,2\r\n\r\n3,4\n") << ',' << true << utf8
-                                         << "[A|B] 3: 1|2 / 5: 3|4";
+    QTest::newRow("blank lines skipped")
+        << QByteArray("A,B\n\n1,2\r\n\r\n3,4\n") << ',' << true << utf8 << "[A|B] 3: 1|2 / 5: 3|4";
     QTest::newRow("fewer fields") << QByteArray("A,B,C\n1,2\n4,5,6\n") << ',' << true << utf8
                                   << "[A|B|C] 2! 2 fields where the header has 3 / 3: 4|5|6";
     QTest::newRow("more fields") << QByteArray("A,B\n1,2,3\n4,5\n") << ',' << true << utf8
@@ -82,10 +82,12 @@ void TestDelimitedReader::records_data()
                                   << QString::fromUtf8("[A] 2: \u20ac \u201cx\u201d");
     QTest::newRow("Latin-1") << QByteArray("A\n\xE9\n") << ',' << true << int(TextEncoding::Latin1)
                              << QString::fromUtf8("[A] 2: \u00e9");
-    QTest::newRow("quote not closed") << QByteArray("A,B\n1,2\n3,\"open\n4,5\n") << ',' << true << utf8
-                                      << "[A|B] 2: 1|2 / 3! a quoted field is not closed before the end of the file";
-    QTest::newRow("text after closing quote") << QByteArray("A,B\n\"x\"y,2\n3,4\n") << ',' << true << utf8
-                                              << "[A|B] 2! text follows the closing qualifier of field 1 / 3: 3|4";
+    QTest::newRow("quote not closed")
+        << QByteArray("A,B\n1,2\n3,\"open\n4,5\n") << ',' << true << utf8
+        << "[A|B] 2: 1|2 / 3! a quoted field is not closed before the end of the file";
+    QTest::newRow("text after closing quote")
+        << QByteArray("A,B\n\"x\"y,2\n3,4\n") << ',' << true << utf8
+        << "[A|B] 2! text follows the closing qualifier of field 1 / 3: 3|4";
     QTest::newRow("empty file") << QByteArray() << ',' << true << utf8 << "refused: The file is empty.";
     QTest::newRow("only a BOM") << QByteArray("\xEF\xBB\xBF") << ',' << true << utf8
                                 << "refused: The file is empty.";
@@ -117,7 +119,8 @@ void TestDelimitedReader::longRecordIsCutAndReadingGoesOn()
     QByteArray bytes("A,B\n1,");
     bytes.append(QByteArray(DelimitedReader::maxRecordBytes * 3, 'x'));
     bytes.append("\n2,3\n");
-    QCOMPARE(readAll(bytes, DelimitedFormat{}), QStringLiteral("[A|B] 2! the record is longer than 1 MB / 3: 2|3"));
+    QCOMPARE(readAll(bytes, DelimitedFormat{}),
+             QStringLiteral("[A|B] 2! the record is longer than 1 MB / 3: 2|3"));
 }
 
 QTEST_GUILESS_MAIN(TestDelimitedReader)

@@ -56,7 +56,8 @@ void TestImportSettings::roundTrip_data()
     QTest::addColumn<bool>("header");
     QTest::addColumn<int>("encoding");
     QTest::newRow("comma, quote, UTF-8") << ',' << '"' << true << int(TextEncoding::Utf8);
-    QTest::newRow("tab, no qualifier, Windows-1252") << '\t' << '\0' << false << int(TextEncoding::Windows1252);
+    QTest::newRow("tab, no qualifier, Windows-1252")
+        << '\t' << '\0' << false << int(TextEncoding::Windows1252);
     QTest::newRow("blank, apostrophe, Latin-1") << ' ' << '\'' << true << int(TextEncoding::Latin1);
 }
 
@@ -68,7 +69,8 @@ void TestImportSettings::roundTrip()
     QFETCH(int, encoding);
     TestEnvironment env;
     ImportSettings settings(env.path(QStringLiteral("DBImport.Ini")));
-    ImportSetting first{QStringLiteral("Payroll"), QStringLiteral("/data/pay roll=1.csv"),
+    ImportSetting first{QStringLiteral("Payroll"),
+                        QStringLiteral("/data/pay roll=1.csv"),
                         DelimitedFormat{delimiter, qualifier, header, TextEncoding(encoding)},
                         {{QStringLiteral("SSN"), QStringLiteral("Social, Security")},
                          {QStringLiteral("LastName"), QStringLiteral(" Name ")}}};
@@ -90,11 +92,14 @@ void TestImportSettings::wizardStartsWithTheLastSetting()
     TestEnvironment env;
     const QString path = env.path(QStringLiteral("DBImport.Ini"));
     ImportSettings(path).save({QStringLiteral("Old"), QStringLiteral("old.csv"), DelimitedFormat{}, {}});
-    ImportSettings(path).save({QStringLiteral("Semi"), QStringLiteral("semi.csv"),
-                               DelimitedFormat{';', '"', true, TextEncoding::Utf8}, {}});
+    ImportSettings(path).save({QStringLiteral("Semi"),
+                               QStringLiteral("semi.csv"),
+                               DelimitedFormat{';', '"', true, TextEncoding::Utf8},
+                               {}});
     auto db = env.openDatabase();
     NoHooks hooks;
-    ImportWizard wizard(*db, hooks, ImportTarget{QStringLiteral("Employee"), {QStringLiteral("SSN")}, {}}, path);
+    ImportWizard wizard(*db, hooks, ImportTarget{QStringLiteral("Employee"), {QStringLiteral("SSN")}, {}},
+                        path);
     QCOMPARE(wizard.findChild<QLineEdit *>(QStringLiteral("edFile"))->text(), QStringLiteral("semi.csv"));
     QCOMPARE(wizard.format().delimiter, ';');
 }
