@@ -178,10 +178,21 @@ int main(int argc, char **argv)
         writeFile(csv, rows);
         std::printf("file: %d rows, %.1f MiB\n", rows, mib(QFile(csv).size()));
 
-        engineImport(home, prepareDirectory(home.path(), QStringLiteral("warm"), {}), small);
+        // An empty database made by the program itself, the source of the "empty" runs on both sides.
+        const QString emptyDir = prepareDirectory(home.path(), QStringLiteral("empty"), {});
+        engineImport(home, emptyDir, small);
+        const QString empty = QDir(home.path()).filePath(QStringLiteral("empty.sqlite"));
+        {
+            SqliteConnection c(BenchDatabase::filePath(emptyDir));
+            c.exec(
+                "DELETE FROM Employee; DELETE FROM Organization; DELETE FROM Wages; DELETE FROM Locations;");
+            c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+        if (!QFile::copy(BenchDatabase::filePath(emptyDir), empty))
+            throw std::runtime_error("cannot copy the empty database");
         const qint64 peakSmall = peakMemory();
         for (const auto &[label, source] :
-             {std::pair{"empty database", QString()}, std::pair{"large database", large}}) {
+             {std::pair{"empty database", empty}, std::pair{"large database", large}}) {
             const TaskResult engine =
                 engineImport(home, prepareDirectory(home.path(), QStringLiteral("e"), source), csv);
             const TaskResult capi =

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void cleanup();
     void importRunsTheWholeSequence();
     void importWritingNothingChangesNothing();
+    void totalKeepsTheUsersRestriction();
 
 private:
     QString writeFile(const QByteArray &bytes) const
@@ -128,6 +129,28 @@ void TestMainWindowImport::importWritingNothingChangesNothing()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Wages")), wages);
     QCOMPARE(Messages::shown().size(), 2); // the question and the saving; no note
     QVERIFY(!QFile::exists(m_env->path(QStringLiteral("DBImport.Ini"))));
+}
+
+// The total after an import counts the employees the user may see, not every row of the table.
+void TestMainWindowImport::totalKeepsTheUsersRestriction()
+{
+    kodal::test::addMainWindowUser(*m_env, QStringLiteral("clerk"), {});
+    {
+        auto db = m_env->openDatabase();
+        SqlCommand::exec(
+            *db,
+            QStringLiteral("INSERT INTO Ucs_userinfo (APP_KEY, USER_ID, ADDITIONAL_INFO) SELECT "
+                           "'Kodal Users', USER_ID, ? FROM Ucs_users WHERE USERCS_NAME = 'clerk'"),
+            {QStringLiteral("(Department <> 'Sales')")});
+    }
+    m_window = kodal::test::startMainWindow(QStringLiteral("clerk"));
+    QVERIFY(m_window);
+    const int visible = m_window->context().employeeCount();
+    QVERIFY(visible < 5);
+    const QString path = writeFile("SSN,Department\n600-1,Sales\n600-2,Shop\n");
+    runImport(path, {MessageButton::No, MessageButton::Ok});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employee")), 7);
+    QCOMPARE(m_window->context().employeeCount(), visible + 1);
 }
 
 QTEST_MAIN(TestMainWindowImport)
