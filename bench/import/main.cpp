@@ -26,6 +26,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -59,17 +60,21 @@ void writeFile(const QString &path, int rows)
     }
 }
 
-qint64 peakMemory()
+// The process's anonymous resident memory now: the heap and stacks, without the database file that SQLite
+// maps into memory (which follows the file, not the import).
+qint64 anonymousMemory()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').first().toLongLong() * 1024;
     }
     return 0;
 }
+
+qint64 g_peakDuringImport = 0;
 
 // A data directory holding a copy of `source` (or a new, empty database when `source` is empty).
 QString prepareDirectory(const QString &home, const QString &name, const QString &source)
@@ -101,11 +106,18 @@ TaskResult engineImport(BenchHome &home, const QString &dir, const QString &csv)
     const auto mapping =
         import::automaticMapping(reader.columns(), import::mappableFields(QStringLiteral("Employee"), hooks));
     const import::ImportSummary s =
-        import::runImport(db, reader, datatools::EmployeeImportHooks::target(), mapping, hooks);
+        import::runImport(db, reader, datatools::EmployeeImportHooks::target(), mapping, hooks, [](qint64) {
+            g_peakDuringImport = std::max(g_peakDuringImport, anonymousMemory());
+            return true;
+        });
+    const double imported = elapsedMs(timer);
     const QDateTime now = QDateTime::currentDateTime();
     datatools::completeDetailRows(db, datatools::DetailTable::Organization, now);
     datatools::completeDetailRows(db, datatools::DetailTable::Wages, now);
+    const double completed = elapsedMs(timer);
     employees::updateCalculatedFields(db);
+    std::printf("  engine phases: import %.0f ms, completion %.0f ms, calculated fields %.0f ms\n", imported,
+                completed - imported, elapsedMs(timer) - completed);
     if (s.failed != 0)
         throw std::runtime_error("rows failed");
     return TaskResult{elapsedMs(timer), s.written};
@@ -181,6 +193,8 @@ int main(int argc, char **argv)
         // An empty database made by the program itself, the source of the "empty" runs on both sides.
         const QString emptyDir = prepareDirectory(home.path(), QStringLiteral("empty"), {});
         engineImport(home, emptyDir, small);
+        const qint64 peakSmall = g_peakDuringImport;
+        g_peakDuringImport = 0;
         const QString empty = QDir(home.path()).filePath(QStringLiteral("empty.sqlite"));
         {
             SqliteConnection c(BenchDatabase::filePath(emptyDir));
@@ -190,7 +204,6 @@ int main(int argc, char **argv)
         }
         if (!QFile::copy(BenchDatabase::filePath(emptyDir), empty))
             throw std::runtime_error("cannot copy the empty database");
-        const qint64 peakSmall = peakMemory();
         for (const auto &[label, source] :
              {std::pair{"empty database", empty}, std::pair{"large database", large}}) {
             const TaskResult engine =
@@ -200,8 +213,8 @@ int main(int argc, char **argv)
             std::printf("%-15s engine %8.0f ms (%lld rows)  C API %8.0f ms (%lld rows)  ratio %.2f\n", label,
                         engine.ms, engine.rows, capi.ms, capi.rows, engine.ms / capi.ms);
         }
-        std::printf("peak memory: %.1f MiB after a %d-row import, %.1f MiB after the %d-row imports\n",
-                    mib(peakSmall), rows / 10, mib(peakMemory()), rows);
+        std::printf("peak anonymous memory while importing: %.1f MiB for %d rows, %.1f MiB for %d rows\n",
+                    mib(peakSmall), rows / 10, mib(g_peakDuringImport), rows);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "kodal-bench-import: %s\n", e.what());
         return 1;

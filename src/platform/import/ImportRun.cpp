@@ -34,7 +34,8 @@ struct Prepared
 {
     QList<const ColumnDef *> columns;
     std::unique_ptr<PreparedStatement> insert;
-    std::vector<std::pair<int, std::unique_ptr<QSqlQuery>>> lookups; // mapping index, statement
+    std::vector<std::pair<int, std::unique_ptr<QSqlQuery>>> lookups;
+    int keyIndex = -1; // the mapping index of the table's one-field primary key // mapping index, statement
 };
 
 Prepared prepare(data::Database &database, const data::TableDef &table, const QList<FieldMapping> &mapping,
@@ -48,7 +49,10 @@ Prepared prepare(data::Database &database, const data::TableDef &table, const QL
         p.columns.append(column);
         names.append(SqlCommand::quoted(column->name));
         marks.append(QStringLiteral("?"));
-        if (target.uniqueFields.contains(column->name, Qt::CaseInsensitive)) {
+        // The table's own one-field key is checked by the write itself, which saves a look-up per row.
+        if (table.primaryKey == QStringList{column->name})
+            p.keyIndex = int(i);
+        else if (target.uniqueFields.contains(column->name, Qt::CaseInsensitive)) {
             auto lookup = std::make_unique<QSqlQuery>(database.connection());
             lookup->setForwardOnly(true);
             if (!lookup->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
@@ -166,7 +170,10 @@ Outcome writeRecord(Prepared &p, const SourceRecord &record, const ImportTarget 
         if (e.kind() != data::DatabaseError::Kind::KeyViolation &&
             e.kind() != data::DatabaseError::Kind::Validation)
             throw;
-        error = e.message();
+        error = e.kind() == data::DatabaseError::Kind::KeyViolation && p.keyIndex >= 0
+                    ? QStringLiteral("%1 \"%2\" is already in the table")
+                          .arg(p.columns.at(p.keyIndex)->name, values.at(p.keyIndex).toString())
+                    : e.message();
         return Outcome::Failed;
     }
     hooks.afterPost(cancelImport);
