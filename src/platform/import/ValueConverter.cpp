@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace kodal::import {
 
 namespace {
@@ -54,7 +56,9 @@ Converted toNumber(const QString &text, FieldType type)
             return failed(QStringLiteral("\"%1\" is too large").arg(text));
         return Converted{negative ? -v : v, {}};
     }
-    const double v = t.toDouble();
+    double v = t.toDouble();
+    if (type == FieldType::Currency) // stored to the cent, as every other write of an amount is
+        v = std::round(v * 100.0) / 100.0;
     return Converted{negative ? -v : v, {}};
 }
 

@@ -141,9 +141,9 @@ void TestImportRun::rows_data()
 
     const QString untouched = QStringLiteral("900 Old  ");
     QTest::newRow("dates and numbers")
-        << QByteArray("SSN,LastName,HireDate,PayRate\n1,A,2/3/2001,\"1,234.50\"\n2,B,2001-02-28,$12\n")
+        << QByteArray("SSN,LastName,HireDate,PayRate\n1,A,2/3/2001,\"1,234.50\"\n2,B,2001-02-28,$12.999\n")
         << "read 2 written 2 skipped 0 failed 0 |"
-        << "1 A 2001-02-03 1234.5, 2 B 2001-02-28 12, " + untouched;
+        << "1 A 2001-02-03 1234.5, 2 B 2001-02-28 13, " + untouched;
     QTest::newRow("bad values")
         << QByteArray("SSN,LastName,HireDate,PayRate\n1,A,2/30/2001,1\n2,B,,\"1,23\"\n3,C,,x\n4,D,,7\n")
         << "read 4 written 1 skipped 0 failed 3 |2 HireDate: \"2/30/2001\" is no day of the calendar|3 "
