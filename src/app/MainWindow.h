@@ -148,6 +148,10 @@ private:
     void openFilterWindow();
     void openExportDialog();
     void openEmptyTables();
+    // The import command and the work after an import that wrote rows (MainWindowImport.cpp).
+    void bindImportCommand();
+    void importEmployees();
+    void completeImportedEmployees();
 
     // The company set-up window and pick-list maintenance (MainWindowCompanyCommands.cpp).
     void bindCompanyCommands();

@@ -76,6 +76,7 @@ void MainWindow::bindCommands()
     bindPendingWindows();
     bindLeaveCommands();
     bindDataToolCommands();
+    bindImportCommand();
     // A pop-up item runs its main-menu twin.
     for (QAction *pop : findChildren<QAction *>()) {
         const QString name = pop->objectName();

@@ -14,7 +14,6 @@ namespace {
 const char *const kPendingWindows[] = {
     "mnuApplicants",
     "mnuReports",
-    "mnuImport",
 };
 
 } // namespace

@@ -1,0 +1,78 @@
+// The main window's side of the import: the wizard with the employee hooks, then, when rows were written,
+// their detail rows, the calculated fields, the filter off and the list read again.
+#include "app/MainWindow.h"
+
+#include "app/ApplicationContext.h"
+#include "app/ProgressWindow.h"
+#include "datatools/import/DetailCompletion.h"
+#include "datatools/import/EmployeeImportHooks.h"
+#include "employees/data/EmployeeDataModule.h"
+#include "platform/import/ImportWizard.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ProgramDirs.h"
+#include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
+
+#include <QAction>
+
+namespace kodal::app {
+
+using ui::MessageButton;
+using ui::Messages;
+using ui::MessageType;
+
+void MainWindow::bindImportCommand()
+{
+    connect(action(QStringLiteral("mnuImport")), &QAction::triggered, this, &MainWindow::importEmployees);
+}
+
+void MainWindow::importEmployees()
+{
+    employees::EmployeeDataModule *dm = m_context.dataModule();
+    if (!dm)
+        return;
+    datatools::EmployeeImportHooks hooks(this);
+    {
+        import::ImportWizard wizard(*dm->Database1, hooks, datatools::EmployeeImportHooks::target(),
+                                    system::programPath(QStringLiteral("DBImport.Ini")), this);
+        wizard.exec();
+    }
+    if (!hooks.dataChanged())
+        return;
+    hooks.clearDataChanged();
+    Messages::note(QStringLiteral("Kodal will now update the detail tables."), this);
+    completeImportedEmployees();
+    updateCalculatedFields(true);
+    clearFilter();
+    refresh();
+    updateMenuStates();
+    updateStates();
+}
+
+void MainWindow::completeImportedEmployees()
+{
+    employees::EmployeeDataModule *dm = m_context.dataModule();
+    const QDateTime now = system::Clock::now();
+    QStringList incomplete;
+    widgets::reportErrors(this, [&] {
+        const std::pair<datatools::DetailTable, QString> jobs[] = {
+            {datatools::DetailTable::Organization, QStringLiteral("Organization")},
+            {datatools::DetailTable::Wages, QStringLiteral("Wages")}};
+        for (const auto &[table, name] : jobs) {
+            ProgressWindow::run(QStringLiteral("Update %1 Table").arg(name), [&](ProgressWindow &window) {
+                const datatools::CompletionResult result =
+                    datatools::completeDetailRows(*dm->Database1, table, now, [&window](int done, int total) {
+                        window.advance(done, total);
+                    });
+                if (result.incomplete > 0)
+                    incomplete.append(
+                        QStringLiteral("%1 employees have no %2 row.").arg(result.incomplete).arg(name));
+            });
+        }
+    });
+    if (!incomplete.isEmpty())
+        Messages::show(incomplete.join(QStringLiteral("\r\n")), MessageType::Warning, MessageButton::Ok,
+                       this);
+}
+
+} // namespace kodal::app

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/import/ImportRun.h"
+
+class QWidget;
+
+namespace kodal::datatools {
+
+// The program's side of an import into Employee: the fields it derives itself are not offered for mapping,
+// a row with an empty SSN is dropped after asking whether to go on, and a written row marks the data changed.
+class EmployeeImportHooks : public import::ImportHooks
+{
+public:
+    explicit EmployeeImportHooks(QWidget *parent = nullptr) : m_parent(parent) {}
+
+    bool hideField(const QString &table, const QString &field) override;
+    void beforeFieldAssign(const QString &field, data::FieldType type, int size, QString &value) override;
+    void beforePost(bool &cancelRow, bool &cancelImport) override;
+    void afterPost(bool &cancelImport) override;
+
+    bool dataChanged() const { return m_dataChanged; }
+    void clearDataChanged() { m_dataChanged = false; }
+
+    // The target of the import: Employee, SSN mapped and never empty, SSN and Employee ID never repeated.
+    static import::ImportTarget target();
+
+private:
+    QWidget *m_parent;
+    bool m_ssnMissing = false;
+    bool m_dataChanged = false;
+};
+
+} // namespace kodal::datatools

@@ -1,0 +1,157 @@
+// The import command end to end: the wizard on a real file, then the detail rows, the calculated fields,
+// the filter off and the list read again; and an import that writes nothing changes nothing.
+#include "MainWindowHarness.h"
+#include "ModalDriver.h"
+
+#include "employees/data/EmployeeDataModule.h"
+#include "platform/ui/Messages.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QWizard>
+
+using kodal::app::MainWindow;
+using kodal::data::SqlCommand;
+using kodal::test::ModalDriver;
+using kodal::test::TestEnvironment;
+using kodal::ui::MessageButton;
+using kodal::ui::Messages;
+
+class TestMainWindowImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void importRunsTheWholeSequence();
+    void importWritingNothingChangesNothing();
+    void totalKeepsTheUsersRestriction();
+
+private:
+    QString writeFile(const QByteArray &bytes) const
+    {
+        const QString path = m_env->path(QStringLiteral("staff.csv"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return path;
+    }
+    // Runs the import command, the wizard walked through with the file; the answers go to the messages.
+    void runImport(const QString &path, const QList<MessageButton> &answers)
+    {
+        ModalDriver::next([path, answers](QDialog *d) {
+            auto *wizard = qobject_cast<QWizard *>(d);
+            ModalDriver::type(d, "edFile", path);
+            Messages::queueAnswers(answers);
+            for (int page = 0; page < 3; ++page)
+                wizard->next();
+            wizard->button(QWizard::FinishButton)->click();
+        });
+        m_window->action(QStringLiteral("mnuImport"))->trigger();
+    }
+    int count(const QString &sql) const
+    {
+        return SqlCommand::scalar(*m_window->context().dataModule()->Database1, sql).toInt();
+    }
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindowImport::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    Messages::setTestMode(true);
+    Messages::clearShown();
+    ModalDriver::clearLog();
+    kodal::test::fillMainWindowData(*m_env);
+}
+
+void TestMainWindowImport::cleanup()
+{
+    m_window.reset();
+    m_env.reset();
+    Messages::setTestMode(false);
+}
+
+void TestMainWindowImport::importRunsTheWholeSequence()
+{
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    auto *dm = m_window->context().dataModule();
+    dm->qEmployee->setFilter(QStringLiteral("Department = 'Sales'"));
+    dm->qEmployee->setFiltered(true);
+    Messages::clearShown();
+    const QString path = writeFile("SSN,Last Name,First Name,Hire Date,Pay Rate\r\n"
+                                   "500-00-0001,Ames,Ann,3/4/2020,\"1,200.00\"\r\n"
+                                   ",Nobody,No,,\r\n"
+                                   "500-00-0002,Berg,Bob,2020-02-30,1\r\n"
+                                   "500-00-0003,Cole,Cy,,\r\n");
+    // Yes to the row without an SSN, Yes to saving the setting, then the note.
+    runImport(path, {MessageButton::Yes, MessageButton::Yes, MessageButton::Ok});
+
+    QCOMPARE(ModalDriver::log(), QStringList{QStringLiteral("DBImportDlg")});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE SSN LIKE '500-%'")), 2);
+    // Each imported employee has its detail rows and its calculated fields.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Organization WHERE SSN LIKE '500-%'")), 2);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM Wages WHERE SSN LIKE '500-%' AND AdjReason = 'Hired'")),
+        2);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE SSN LIKE '500-%' AND PayType = 'Hourly' "
+                             "AND Location = 'Main Location' AND LastFirstName LIKE '%, %'")),
+        2);
+    QVERIFY(!dm->qEmployee->isFiltered());
+    QCOMPARE(m_window->context().employeeCount(), 7);
+    QStringList texts;
+    for (const auto &shown : Messages::shown())
+        texts.append(shown.text);
+    QVERIFY2(texts.filter(QStringLiteral("no data in the \"SSN\"")).size() == 1, qPrintable(texts.join('|')));
+    QVERIFY(texts.contains(QStringLiteral("Kodal will now update the detail tables.")));
+    // The setting was saved and is the one loaded next time.
+    QVERIFY(QFile::exists(m_env->path(QStringLiteral("DBImport.Ini"))));
+}
+
+void TestMainWindowImport::importWritingNothingChangesNothing()
+{
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    Messages::clearShown();
+    const int wages = count(QStringLiteral("SELECT COUNT(*) FROM Wages"));
+    const QString path = writeFile("SSN,LastName\n,Only\n");
+    // No at the empty SSN, then No to saving.
+    runImport(path, {MessageButton::No, MessageButton::No});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employee")), 5);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Wages")), wages);
+    QCOMPARE(Messages::shown().size(), 2); // the question and the saving; no note
+    QVERIFY(!QFile::exists(m_env->path(QStringLiteral("DBImport.Ini"))));
+}
+
+// The total after an import counts the employees the user may see, not every row of the table.
+void TestMainWindowImport::totalKeepsTheUsersRestriction()
+{
+    kodal::test::addMainWindowUser(*m_env, QStringLiteral("clerk"), {});
+    {
+        auto db = m_env->openDatabase();
+        SqlCommand::exec(
+            *db,
+            QStringLiteral("INSERT INTO Ucs_userinfo (APP_KEY, USER_ID, ADDITIONAL_INFO) SELECT "
+                           "'Kodal Users', USER_ID, ? FROM Ucs_users WHERE USERCS_NAME = 'clerk'"),
+            {QStringLiteral("(Department <> 'Sales')")});
+    }
+    m_window = kodal::test::startMainWindow(QStringLiteral("clerk"));
+    QVERIFY(m_window);
+    const int visible = m_window->context().employeeCount();
+    QVERIFY(visible < 5);
+    const QString path = writeFile("SSN,Department\n600-1,Sales\n600-2,Shop\n");
+    runImport(path, {MessageButton::No, MessageButton::Ok});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employee")), 7);
+    QCOMPARE(m_window->context().employeeCount(), visible + 1);
+}
+
+QTEST_MAIN(TestMainWindowImport)
+#include "tst_mainwindowimport.moc"
