@@ -54,6 +54,9 @@ NewApplicantWizard::NewApplicantWizard(ApplicantDataModule &module, forms::MainC
     m_ui->setupUi(this);
     widgets::FormBinder(module).bind(*this);
     setUpWizard(commands);
+    // The lists start without a choice; the primary status gets its first one as a row starts.
+    for (QComboBox *box : {m_ui->Position1Status, m_ui->Position2Status, m_ui->Available})
+        box->setCurrentIndex(-1);
     connect(m_ui->SpeedButton1, &QAbstractButton::clicked, this,
             [this] { ui::Desktop::showHelp(helpContext(), this); });
     for (QLineEdit *name : {static_cast<QLineEdit *>(m_ui->FirstName), static_cast<QLineEdit *>(m_ui->Init),

@@ -227,6 +227,7 @@ void TestNewApplicantWizard::finishedStoresBoth()
     QCOMPARE(row.value(QStringLiteral("Position1")).toString(), position);
     QCOMPARE(row.value(QStringLiteral("Position2")).toString(), QStringLiteral("Driver"));
     QCOMPARE(row.value(QStringLiteral("Position1Status")).toString(), QStringLiteral("Full Time Only"));
+    QVERIFY(row.value(QStringLiteral("Position2Status")).toString().isEmpty()); // never chosen
     QCOMPARE(row.value(QStringLiteral("Salary1Expected")).toDouble(), 52000.5);
     QCOMPARE(row.value(QStringLiteral("Salary2RangeTo")).toDouble(), 40000.0);
     QCOMPARE(row.value(QStringLiteral("Available")).toString(), QStringLiteral("Evenings"));
