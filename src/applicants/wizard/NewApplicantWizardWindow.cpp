@@ -1,11 +1,15 @@
-// The new-applicant wizard's entry point; until the wizard is built it shows nothing.
+// The new-applicant wizard's entry point.
 #include "applicants/ApplicantWindows.h"
+
+#include "applicants/wizard/NewApplicantWizard.h"
 
 namespace kodal::applicants {
 
-bool showNewApplicantWizard(ApplicantDataModule &, forms::MainCommands *, QWidget *)
+bool showNewApplicantWizard(ApplicantDataModule &module, forms::MainCommands *commands, QWidget *parent)
 {
-    return false;
+    NewApplicantWizard wizard(module, commands, parent);
+    wizard.exec();
+    return wizard.savedCount() > 0;
 }
 
 } // namespace kodal::applicants

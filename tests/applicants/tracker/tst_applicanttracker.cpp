@@ -1,0 +1,284 @@
+// The applicant tracker: its states, deleting an applicant with all its rows (hostile SSNs, a failure half
+// way), and hiring through the main window's commands (refused, cancelled, done).
+#include "TestEnvironment.h"
+
+#include "applicants/data/ApplicantDataModule.h"
+#include "applicants/tracker/ApplicantTracker.h"
+#include "forms/MainCommands.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/Messages.h"
+
+#include <QAbstractButton>
+#include <QSet>
+#include <QTest>
+
+using namespace kodal;
+using kodal::applicants::ApplicantTracker;
+using kodal::test::TestEnvironment;
+using kodal::ui::MessageButton;
+using kodal::ui::Messages;
+
+namespace {
+
+const QStringList kTables{QStringLiteral("ApplicantsPerInfo"),    QStringLiteral("ApplicantsExperience"),
+                          QStringLiteral("ApplicantsEducation"),  QStringLiteral("ApplicantsJobInterest"),
+                          QStringLiteral("ApplicantsReferences"), QStringLiteral("ApplicantsNotes"),
+                          QStringLiteral("ApplicantsTraining")};
+
+// The main window as the tracker sees it: a hire is answered as the new-employee wizard would end.
+class FakeCommands : public forms::MainCommands
+{
+public:
+    security::UserSecurity *userSecurity() const override { return nullptr; }
+    void userLabelsChanged() override {}
+    bool isCommandAvailable(const QString &name) const override { return !unavailable.contains(name); }
+    void runCommand(const QString &) override {}
+    bool hireApplicant(applicants::ApplicantDataModule &module) override
+    {
+        hired.append(module.tApplicants->fieldByName(u"SSN")->asString());
+        // The wizard's own moves of the list must not decide which applicant leaves it.
+        if (moveDuringHire)
+            module.tApplicants->first();
+        return hireSaves;
+    }
+
+    QSet<QString> unavailable;
+    QStringList hired;
+    bool hireSaves = true;
+    bool moveDuringHire = false;
+};
+
+} // namespace
+
+class TestApplicantTracker : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void statesFollowTheList_data();
+    void statesFollowTheList();
+    void deleteRemovesOnlyThatApplicant_data();
+    void deleteRemovesOnlyThatApplicant();
+    void deleteCancelledKeepsEverything();
+    void deleteFailingHalfWayKeepsEverything();
+    void hire_data();
+    void hire();
+
+private:
+    void exec(const QString &sql, const QVariantList &values = {})
+    {
+        data::SqlCommand::exec(*m_db, sql, values);
+    }
+    // The applicant with one row in each of its seven tables.
+    void addApplicant(const QString &ssn, const QString &applyDate);
+    int rowsOf(const QString &ssn) const;
+    int allRows() const;
+    void openTracker(bool hiringAllowed = true);
+    QAbstractButton *button(const char *name) const
+    {
+        return m_tracker->findChild<QAbstractButton *>(QLatin1String(name));
+    }
+    bool goTo(const QString &ssn)
+    {
+        return m_tracker->dataModule().tApplicants->locate(QStringLiteral("SSN"), {ssn});
+    }
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<data::Database> m_db;
+    FakeCommands m_commands;
+    std::unique_ptr<ApplicantTracker> m_tracker;
+};
+
+void TestApplicantTracker::init()
+{
+    Messages::setTestMode(true);
+    Messages::clearShown();
+    ui::Desktop::setTestMode(true);
+    m_env = std::make_unique<TestEnvironment>();
+    m_db = m_env->openDatabase();
+    m_commands = {};
+}
+
+void TestApplicantTracker::cleanup()
+{
+    m_tracker.reset();
+    m_db.reset();
+    m_env.reset();
+    ui::Desktop::setTestMode(false);
+    Messages::setTestMode(false);
+}
+
+void TestApplicantTracker::addApplicant(const QString &ssn, const QString &applyDate)
+{
+    exec(QStringLiteral("INSERT INTO ApplicantsPerInfo (SSN, ApplyDate, LastName, FirstName, LastFirstName) "
+                        "VALUES (?, ?, 'Doe', 'Jo', 'Doe, Jo')"),
+         {ssn, applyDate});
+    exec(QStringLiteral("INSERT INTO ApplicantsExperience (SSN, EmployerName) VALUES (?, 'Acme')"), {ssn});
+    exec(QStringLiteral("INSERT INTO ApplicantsEducation (SSN, DegreeType) VALUES (?, 'BA')"), {ssn});
+    exec(QStringLiteral("INSERT INTO ApplicantsJobInterest (SSN, Position1) VALUES (?, 'Clerk')"), {ssn});
+    exec(QStringLiteral("INSERT INTO ApplicantsReferences (SSN, ReferenceName) VALUES (?, 'Rex')"), {ssn});
+    exec(QStringLiteral("INSERT INTO ApplicantsNotes (SSN, InterviewDate) VALUES (?, '2024-03-09')"), {ssn});
+    exec(QStringLiteral("INSERT INTO ApplicantsTraining (SSN, TrainingDescription) VALUES (?, 'Forklift')"),
+         {ssn});
+}
+
+int TestApplicantTracker::rowsOf(const QString &ssn) const
+{
+    int rows = 0;
+    for (const QString &table : kTables)
+        rows += data::SqlCommand::scalar(
+                    *m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SSN = ?").arg(table), {ssn})
+                    .toInt();
+    return rows;
+}
+
+int TestApplicantTracker::allRows() const
+{
+    int rows = 0;
+    for (const QString &table : kTables)
+        rows += data::SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
+    return rows;
+}
+
+void TestApplicantTracker::openTracker(bool hiringAllowed)
+{
+    m_tracker = std::make_unique<ApplicantTracker>(*m_db, &m_commands, hiringAllowed);
+}
+
+void TestApplicantTracker::statesFollowTheList_data()
+{
+    QTest::addColumn<int>("applicants");
+    QTest::addColumn<bool>("hiringAllowed");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("hireShown");
+    QTest::newRow("none") << 0 << true << false << true;
+    QTest::newRow("one") << 1 << true << true << true;
+    QTest::newRow("samples open") << 2 << false << true << false;
+}
+
+void TestApplicantTracker::statesFollowTheList()
+{
+    QFETCH(int, applicants);
+    QFETCH(bool, hiringAllowed);
+    QFETCH(bool, enabled);
+    QFETCH(bool, hireShown);
+    for (int i = 0; i < applicants; ++i)
+        addApplicant(QString::number(100 + i), QStringLiteral("2024-01-1%1").arg(i));
+    openTracker(hiringAllowed);
+    for (const char *name : {"DeleteBtn", "PropertiesBtn", "HireBtn"})
+        QVERIFY2(button(name)->isEnabled() == enabled, name);
+    for (const char *name : {"AddBtn", "HelpBtn", "CloseBtn"})
+        QVERIFY2(button(name)->isEnabled(), name);
+    QCOMPARE(!button("HireBtn")->isHidden(), hireShown);
+    // The last applicant leaving disables what needs one.
+    if (applicants == 1) {
+        Messages::queueAnswers({MessageButton::Ok});
+        QVERIFY(m_tracker->deleteApplicant());
+        QVERIFY(!button("DeleteBtn")->isEnabled());
+        QVERIFY(!button("HireBtn")->isEnabled());
+    }
+}
+
+void TestApplicantTracker::deleteRemovesOnlyThatApplicant_data()
+{
+    QTest::addColumn<QString>("ssn");
+    QTest::newRow("plain") << QStringLiteral("222-33-4444");
+    QTest::newRow("double quote") << QStringLiteral("12\"34");
+    QTest::newRow("always true, double") << QStringLiteral("1\" OR \"1\"=\"1");
+    QTest::newRow("always true, single") << QStringLiteral("1' OR '1'='1");
+    QTest::newRow("statement") << QStringLiteral("1\"; DELETE FROM ApplicantsPerInfo; --");
+    QTest::newRow("wildcard") << QStringLiteral("%");
+}
+
+void TestApplicantTracker::deleteRemovesOnlyThatApplicant()
+{
+    QFETCH(QString, ssn);
+    addApplicant(QStringLiteral("111"), QStringLiteral("2024-01-10"));
+    addApplicant(ssn, QStringLiteral("2024-02-10"));
+    addApplicant(QStringLiteral("1"), QStringLiteral("2024-03-10"));
+    openTracker();
+    QVERIFY(goTo(ssn));
+    Messages::queueAnswers({MessageButton::Ok});
+    QVERIFY(m_tracker->deleteApplicant());
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text,
+             QStringLiteral("Record deletions are permanent.\nDo you wish to continue?"));
+    QCOMPARE(rowsOf(ssn), 0);
+    QCOMPARE(rowsOf(QStringLiteral("111")), 7);
+    QCOMPARE(rowsOf(QStringLiteral("1")), 7);
+    // The list stands on a neighbour, with its details.
+    data::Dataset &list = *m_tracker->dataModule().tApplicants;
+    QCOMPARE(list.recordCount(), 2);
+    const QString now = list.fieldByName(u"SSN")->asString();
+    QVERIFY(now == QLatin1String("111") || now == QLatin1String("1"));
+    QCOMPARE(m_tracker->dataModule().tEducation->recordCount(), 1);
+}
+
+void TestApplicantTracker::deleteCancelledKeepsEverything()
+{
+    addApplicant(QStringLiteral("111"), QStringLiteral("2024-01-10"));
+    openTracker();
+    Messages::queueAnswers({MessageButton::Cancel});
+    QVERIFY(!m_tracker->deleteApplicant());
+    QCOMPARE(rowsOf(QStringLiteral("111")), 7);
+    QCOMPARE(m_tracker->dataModule().tApplicants->recordCount(), 1);
+}
+
+void TestApplicantTracker::deleteFailingHalfWayKeepsEverything()
+{
+    addApplicant(QStringLiteral("111"), QStringLiteral("2024-01-10"));
+    addApplicant(QStringLiteral("222"), QStringLiteral("2024-02-10"));
+    // The applicant row itself, deleted after its details, cannot go.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON ApplicantsPerInfo "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    openTracker();
+    QVERIFY(goTo(QStringLiteral("222")));
+    Messages::queueAnswers({MessageButton::Ok});
+    QVERIFY(!m_tracker->deleteApplicant());
+    QCOMPARE(rowsOf(QStringLiteral("222")), 7);
+    QCOMPARE(allRows(), 14);
+    QCOMPARE(Messages::shown().size(), 2); // the question and the error
+    QCOMPARE(Messages::shown().last().type, ui::MessageType::Error);
+    QCOMPARE(m_tracker->dataModule().tApplicants->recordCount(), 2);
+}
+
+void TestApplicantTracker::hire_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<bool>("moves");
+    QTest::addColumn<bool>("hired");
+    QTest::newRow("saved") << true << true << false << true;
+    QTest::newRow("saved, wizard moved the list") << true << true << true << true;
+    QTest::newRow("cancelled or failed") << true << false << false << false;
+    QTest::newRow("no right to add employees") << false << true << false << false;
+}
+
+void TestApplicantTracker::hire()
+{
+    QFETCH(bool, allowed);
+    QFETCH(bool, saves);
+    QFETCH(bool, moves);
+    QFETCH(bool, hired);
+    addApplicant(QStringLiteral("111"), QStringLiteral("2024-01-10"));
+    addApplicant(QStringLiteral("222\""), QStringLiteral("2024-02-10"));
+    addApplicant(QStringLiteral("333"), QStringLiteral("2024-03-10"));
+    if (!allowed)
+        m_commands.unavailable.insert(QStringLiteral("mnuNewRecord"));
+    m_commands.hireSaves = saves;
+    m_commands.moveDuringHire = moves;
+    openTracker();
+    QVERIFY(goTo(QStringLiteral("222\"")));
+    QCOMPARE(m_tracker->hireApplicant(), hired);
+    QCOMPARE(m_commands.hired, allowed ? QStringList{QStringLiteral("222\"")} : QStringList{});
+    QCOMPARE(rowsOf(QStringLiteral("222\"")), hired ? 0 : 7);
+    QCOMPARE(allRows(), hired ? 14 : 21);
+    // A hire asks nothing; a refused right is told.
+    QCOMPARE(Messages::shown().size(), allowed ? 0 : 1);
+}
+
+QTEST_MAIN(TestApplicantTracker)
+#include "tst_applicanttracker.moc"
