@@ -134,6 +134,8 @@ private:
     void openForms();
     void showAbout();
     void bindPendingWindows();
+    // Benefits eligibility and the applicant tracker (MainWindowBenefitsApplicants.cpp).
+    void bindBenefitsAndApplicantCommands();
     void openPendingWindow(const QString &command);
     // The leave settings and the year-end leave reset (MainWindowLeave.cpp).
     void bindLeaveCommands();

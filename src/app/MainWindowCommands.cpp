@@ -74,6 +74,7 @@ void MainWindow::bindCommands()
     on("mnuExplorer", &MainWindow::toggleExplorer);
     bindRecordCommands();
     bindPendingWindows();
+    bindBenefitsAndApplicantCommands();
     bindLeaveCommands();
     bindDataToolCommands();
     bindImportCommand();
