@@ -22,10 +22,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QTabBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace kodal::applicants {
@@ -93,7 +96,13 @@ ApplicantEditor::ApplicantEditor(ApplicantDataModule &module, forms::MainCommand
     watchControls();
     m_ui->nbkApplicants->setCurrentIndex(General);
     forms::loadLabelCaptions(this);
-    resize(585, 500);
+    // 585 by 500, widened where the desktop's font needs more room for the row of tabs.
+    const QMargins margins = layout()->contentsMargins();
+    resize(std::max(585,
+                    m_ui->nbkApplicants->tabBar()->sizeHint().width() + margins.left() + margins.right() + 8),
+           500);
+    // The employer panel takes the room its entries need, collapsed or not; the grid takes the rest.
+    m_ui->pnlPreviousEmployer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     updateStates();
 }
 
