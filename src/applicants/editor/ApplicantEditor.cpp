@@ -270,6 +270,16 @@ void ApplicantEditor::done(int result)
     EditFormBase::done(result);
 }
 
+void ApplicantEditor::reject()
+{
+    // Esc is Cancel while something is edited and Close otherwise: whichever of the two is enabled.
+    if (isEditing()) {
+        cancelEdits();
+        return;
+    }
+    EditFormBase::reject();
+}
+
 bool ApplicantEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut &&

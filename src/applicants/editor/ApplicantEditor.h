@@ -56,6 +56,7 @@ protected:
     void addRecord() override;
     int helpContext() const override { return 1057; }
     void done(int result) override;
+    void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void jobInterestRowCreatedAndCopied();
     void newRowDefaults();
     void detailPagesGreyedWithoutRows();
+    void closeWithPendingChanges_data();
+    void closeWithPendingChanges();
 
 private:
     template <typename T = QWidget> T *widget(const char *name) const
@@ -389,6 +391,39 @@ void TestApplicantEditor::detailPagesGreyedWithoutRows()
     QVERIFY(entries->isEnabled());
     QVERIFY(!widget("NewBtn")->isEnabled());
     QVERIFY(widget("ApplyBtn")->isEnabled());
+}
+
+void TestApplicantEditor::closeWithPendingChanges_data()
+{
+    QTest::addColumn<ui::MessageButton>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("storedName");
+    QTest::newRow("yes stores and closes") << ui::MessageButton::Yes << true << QStringLiteral("Ames-Lee");
+    QTest::newRow("no drops every edit and closes")
+        << ui::MessageButton::No << true << QStringLiteral("Ames");
+    QTest::newRow("cancel stays") << ui::MessageButton::Cancel << false << QStringLiteral("Ames");
+}
+
+void TestApplicantEditor::closeWithPendingChanges()
+{
+    QFETCH(ui::MessageButton, answer);
+    QFETCH(bool, closes);
+    QFETCH(QString, storedName);
+    set(m_module->tApplicants, u"LastName", QStringLiteral("Ames-Lee"));
+    // A second table edited at the same time is dropped with the first on No.
+    set(m_module->tReferences, u"ReferenceName", QStringLiteral("Rita"));
+    Messages::queueAnswers({answer});
+    m_editor->close();
+    QCOMPARE(firstMessage(), QStringLiteral("Save current changes?"));
+    QCOMPARE(m_editor->isVisible(), !closes);
+    QCOMPARE(
+        stored(QStringLiteral("SELECT LastName FROM ApplicantsPerInfo WHERE SSN = ?"), {kAnn}).toString(),
+        storedName);
+    QCOMPARE(stored(QStringLiteral("SELECT ReferenceName FROM ApplicantsReferences WHERE SSN = ?"), {kAnn})
+                 .toString(),
+             answer == ui::MessageButton::Yes ? QStringLiteral("Rita") : QStringLiteral("Rex"));
+    if (answer == ui::MessageButton::No)
+        QVERIFY(!m_module->tReferences->isEditing() && !m_module->tApplicants->isEditing());
 }
 
 QTEST_MAIN(TestApplicantEditor)
