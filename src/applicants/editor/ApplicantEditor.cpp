@@ -249,6 +249,11 @@ void ApplicantEditor::updateStates(QObject *sender)
                                m_module.tExperience->state() == data::Dataset::State::Insert;
     m_ui->ExperienceDetailsBtn->setEnabled(hasExperience);
     m_ui->pnlEmployerDetails->setVisible(m_employerExpanded);
+    // Collapsed, the panel is only as high as the employer's name.
+    m_ui->pnlPreviousEmployer->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_ui->pnlPreviousEmployer->layout()->activate();
+    if (!m_employerExpanded)
+        m_ui->pnlPreviousEmployer->setMaximumHeight(m_ui->pnlPreviousEmployer->minimumSizeHint().height());
     m_ui->pnlEmployerDetails->setEnabled(m_employerExpanded && hasExperience);
     showStoredYears();
 }
