@@ -1,11 +1,15 @@
-// The applicant record editor's entry point; until the editor is built it shows nothing.
+// The applicant record editor's entry point: the tracker's Properties command.
 #include "applicants/ApplicantWindows.h"
+
+#include "applicants/editor/ApplicantEditor.h"
 
 namespace kodal::applicants {
 
-bool showApplicantEditor(ApplicantDataModule &, forms::MainCommands *, QWidget *)
+bool showApplicantEditor(ApplicantDataModule &module, forms::MainCommands *commands, QWidget *parent)
 {
-    return false;
+    ApplicantEditor editor(module, commands, parent);
+    editor.exec();
+    return editor.savedAnything();
 }
 
 } // namespace kodal::applicants
