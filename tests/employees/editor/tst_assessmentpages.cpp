@@ -1,25 +1,13 @@
 // The editor's Reporting, Reviews, Compensation and Organization pages driven as a user drives them: the
 // required entries Apply asks for, a refused row, the employee record carrying the newest review, wage and
 // organisation row after Apply and after Delete, and the list boxes.
-#include "TestEnvironment.h"
+#include "EditorHarness.h"
 
-#include "employees/data/EmployeeDataModule.h"
-#include "employees/editor/EmployeeEditor.h"
-#include "forms/MainCommands.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
-#include "platform/data/SqlCommand.h"
-#include "platform/system/Clock.h"
-#include "platform/ui/Desktop.h"
-#include "platform/ui/Messages.h"
 #include "platform/widgets/BoundControl.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/widgets/PageControl.h"
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QTest>
 
 using namespace kodal;
 using employees::EmployeeEditor;
@@ -28,19 +16,6 @@ using ui::Messages;
 using widgets::PageControl;
 
 namespace {
-
-const QString kAmes = QStringLiteral("111-11-1111"); // a history in every mirrored table
-const QString kBell = QStringLiteral("222-22-2222"); // no detail rows
-
-class NoCommands : public forms::MainCommands
-{
-public:
-    security::UserSecurity *userSecurity() const override { return nullptr; }
-    void userLabelsChanged() override {}
-    bool isCommandAvailable(const QString &) const override { return true; }
-    void runCommand(const QString &) override {}
-    bool hireApplicant(applicants::ApplicantDataModule &) override { return false; }
-};
 
 // Where a row of a table is entered: the editor's tab, its sub-page and the inner pages.
 struct Place
@@ -66,7 +41,8 @@ Place placeOf(const QString &table)
 
 } // namespace
 
-class TestAssessmentPages : public QObject
+// Ames has a history in every mirrored table; Bell has no detail rows.
+class TestAssessmentPages : public QObject, public test::EditorHarness
 {
     Q_OBJECT
 
@@ -90,53 +66,26 @@ private Q_SLOTS:
 private:
     void openEditor(const QString &ssn, const Place &place);
     void addRow(const QString &table, const QVariantMap &values);
-    void clickApply()
-    {
-        QTest::mouseClick(widget<QAbstractButton>(QStringLiteral("ApplyBtn")), Qt::LeftButton);
-    }
-    template <typename T = QWidget> T *widget(const QString &name) const
-    {
-        auto *w = m_editor->findChild<T *>(name);
-        if (!w)
-            qFatal("no widget %s", qPrintable(name));
-        return w;
-    }
-    QVariant stored(const QString &sql, const QVariantList &values = {}) const
-    {
-        return data::SqlCommand::scalar(*m_module->Database1, sql, values);
-    }
-    void exec(const QString &sql) const { data::SqlCommand::exec(*m_module->Database1, sql); }
     QString employeeValue(const QString &column) const
     {
         return stored(QStringLiteral("SELECT %1 FROM Employee WHERE SSN = ?").arg(column), {m_ssn})
             .toString();
     }
 
-    std::unique_ptr<test::TestEnvironment> m_env;
-    std::unique_ptr<employees::EmployeeDataModule> m_module;
-    NoCommands m_commands;
-    std::unique_ptr<EmployeeEditor> m_editor;
     QString m_ssn;
 };
 
 void TestAssessmentPages::init()
 {
-    m_env = std::make_unique<test::TestEnvironment>();
-    Messages::setTestMode(true);
-    Messages::clearShown();
-    ui::Desktop::setTestMode(true);
-    system::Clock::setFixed(QDateTime(QDate(2026, 3, 9), QTime(14, 25, 30)));
-    {
-        auto db = m_env->openDatabase();
+    startHarness([](data::Database &db) {
         const auto run = [&db](const char *sql, const QVariantList &values = {}) {
-            data::SqlCommand::exec(*db, QLatin1String(sql), values);
+            data::SqlCommand::exec(db, QLatin1String(sql), values);
         };
-        run("INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName, PayRate, PayType, LastPayReview, "
-            "NextPayReview, Department, JobTitle, LastReview, NextReview) VALUES "
-            "(?, 'Ames', 'Ann', 'Ames, Ann', 20, 'Hourly', '2024-05-01', '2025-05-01', 'Sales', 'Clerk', "
-            "'2024-02-01', '2025-02-01'), (?, 'Bell', 'Bo', 'Bell, Bo', NULL, NULL, NULL, NULL, NULL, NULL, "
-            "NULL, NULL)",
-            {kAmes, kBell});
+        // Ames carries the newest wage, review and organisation row below; Bell has none of them.
+        run("UPDATE Employee SET PayRate = 20, PayType = 'Hourly', LastPayReview = '2024-05-01', "
+            "NextPayReview = '2025-05-01', Department = 'Sales', JobTitle = 'Clerk', "
+            "LastReview = '2024-02-01', NextReview = '2025-02-01' WHERE SSN = ?",
+            {kAmes});
         // Two rows on one date: the later time is the newer one.
         run("INSERT INTO Wages (SSN, WageChangeDate, WageChangeTime, AdjReason, PayRate, PayType, PayPeriod) "
             "VALUES (?, '2023-01-10', '09:00:00', 'Hire', 15, 'Hourly', 'Weekly'), "
@@ -152,34 +101,20 @@ void TestAssessmentPages::init()
             {kAmes, kAmes});
         run("INSERT INTO Locations (LocationName) VALUES ('Depot'), ('Head Office')");
         run("INSERT INTO Incentives (SSN, ReceiveDate, Amount) VALUES (?, '2025-01-08', 1000)", {kAmes});
-    }
-    m_module = std::make_unique<employees::EmployeeDataModule>();
-    m_module->openAllDatasets();
+    });
 }
 
 void TestAssessmentPages::cleanup()
 {
-    for (data::Dataset *ds : m_module->datasets()) {
-        if (ds->isEditing())
-            ds->cancel();
-    }
-    m_editor.reset();
-    m_module.reset();
-    m_env.reset();
-    system::Clock::setFixed(QDateTime());
-    ui::Desktop::setTestMode(false);
-    Messages::setTestMode(false);
+    stopHarness();
 }
 
 void TestAssessmentPages::openEditor(const QString &ssn, const Place &place)
 {
     m_ssn = ssn;
-    QVERIFY(m_module->qEmployee->locate(QStringLiteral("SSN"), {ssn}));
-    m_editor = std::make_unique<EmployeeEditor>(*m_module, &m_commands);
-    m_editor->openOn(place.tab, place.subPage);
-    m_editor->show();
-    QApplication::setActiveWindow(m_editor.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    showEditor(ssn, place.tab, place.subPage, &m_commands);
+    if (QTest::currentTestFailed())
+        return;
     auto *pages = widget<PageControl>(place.innerPages);
     pages->setCurrentPage(widget(place.entryPage));
 }
@@ -187,7 +122,7 @@ void TestAssessmentPages::openEditor(const QString &ssn, const Place &place)
 // Add on the page, then the given values typed into the new row's entries (a null value empties one).
 void TestAssessmentPages::addRow(const QString &table, const QVariantMap &values)
 {
-    QTest::mouseClick(widget<QAbstractButton>(QStringLiteral("btnAdd")), Qt::LeftButton);
+    clickAdd();
     data::Dataset *rows = nullptr;
     for (data::Dataset *ds : m_module->datasets()) {
         if (ds->isEditing())

@@ -1,27 +1,15 @@
 // The employee record editor driven as a user drives it: its page tree, the states per page, the save
 // questions, Esc, the tabs the user's commands allow, and the row commands Add, Apply, Cancel and Delete.
-#include "TestEnvironment.h"
+#include "EditorHarness.h"
 
-#include "employees/data/EmployeeDataModule.h"
-#include "employees/editor/EmployeeEditor.h"
-#include "forms/MainCommands.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
-#include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
-#include "platform/system/Clock.h"
-#include "platform/ui/Desktop.h"
-#include "platform/ui/Messages.h"
 #include "platform/widgets/BoundControl.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/widgets/PageControl.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSet>
-#include <QTest>
 
 using namespace kodal;
 using employees::EmployeeEditor;
@@ -29,28 +17,8 @@ using ui::MessageButton;
 using ui::Messages;
 using widgets::PageControl;
 
-namespace {
-
-const QString kAmes = QStringLiteral("111-11-1111"); // first in name order; has rows in some tables
-const QString kBell = QStringLiteral("222-22-2222"); // no detail rows at all
-
-// The main window's commands as the editor sees them: every command available but those taken away.
-class FakeCommands : public forms::MainCommands
-{
-public:
-    security::UserSecurity *userSecurity() const override { return nullptr; }
-    void userLabelsChanged() override {}
-    bool isCommandAvailable(const QString &name) const override { return !unavailable.contains(name); }
-    void runCommand(const QString &name) override { ran.append(name); }
-    bool hireApplicant(applicants::ApplicantDataModule &) override { return false; }
-
-    QSet<QString> unavailable;
-    QStringList ran;
-};
-
-} // namespace
-
-class TestEmployeeEditor : public QObject
+// Ames is first in name order and has rows in some tables; Bell has no detail rows at all.
+class TestEmployeeEditor : public QObject, public test::EditorHarness
 {
     Q_OBJECT
 
@@ -89,101 +57,39 @@ private Q_SLOTS:
     void adjustFollowsLeaveSettings();
 
 private:
-    void openEditor(const QString &tab = {}, const QString &subPage = {});
-    void selectPage(const QString &pagesName, const QString &page);
-    PageControl *pages(const QString &name) const { return m_editor->findChild<PageControl *>(name); }
-    QString currentPageOf(const QString &pagesName) const;
-    template <typename T = QWidget> T *widget(const QString &name) const
+    void openEditor(const QString &tab = {}, const QString &subPage = {})
     {
-        auto *w = m_editor->findChild<T *>(name);
-        if (!w)
-            qFatal("no widget %s", qPrintable(name));
-        return w;
+        showEditor({}, tab, subPage, &m_commands);
     }
-    QAbstractButton *button(const char *name) const { return widget<QAbstractButton>(QLatin1String(name)); }
-    QVariant stored(const QString &sql) const { return data::SqlCommand::scalar(*m_module->Database1, sql); }
-    void exec(const QString &sql) const { data::SqlCommand::exec(*m_module->Database1, sql); }
     void editReportingRow(const QString &type);
     void editEmployeeNickname(const QString &nickname);
     void fillRequiredEntries();
-
-    std::unique_ptr<test::TestEnvironment> m_env;
-    std::unique_ptr<employees::EmployeeDataModule> m_module;
-    FakeCommands m_commands;
-    std::unique_ptr<EmployeeEditor> m_editor;
 };
 
 void TestEmployeeEditor::init()
 {
-    m_env = std::make_unique<test::TestEnvironment>();
-    Messages::setTestMode(true);
-    Messages::clearShown();
-    ui::Desktop::setTestMode(true);
-    system::Clock::setFixed(QDateTime(QDate(2026, 3, 9), QTime(14, 25, 30)));
-    {
-        auto db = m_env->openDatabase();
+    startHarness([](data::Database &db) {
         data::SqlCommand::exec(
-            *db,
-            QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName) "
-                           "VALUES (?, 'Ames', 'Ann', 'Ames, Ann'), (?, 'Bell', 'Bo', "
-                           "'Bell, Bo')"),
-            {kAmes, kBell});
-        data::SqlCommand::exec(
-            *db,
+            db,
             QStringLiteral("INSERT INTO Reporting (SSN, ReportDate, ReportType, Reference, "
                            "ReportDescription, ReferenceDate) VALUES "
                            "(?, '2020-01-05', 'Memo', 'Desk', 'Late', '2020-01-04'), "
                            "(?, '2021-06-01', 'Award', 'Team', 'Sales', '2021-05-31')"),
             {kAmes, kAmes});
         data::SqlCommand::exec(
-            *db, QStringLiteral("INSERT INTO Contacts (SSN, ContactName) VALUES (?, 'Kim')"), {kAmes});
+            db, QStringLiteral("INSERT INTO Contacts (SSN, ContactName) VALUES (?, 'Kim')"), {kAmes});
         data::SqlCommand::exec(
-            *db,
+            db,
             QStringLiteral("INSERT INTO LeaveDetails (SSN, LeaveDate, LeaveType, Amount) "
                            "VALUES (?, '2025-01-02', 'Vacation', 8), "
                            "(?, '2025-02-03', 'Vacation', 4), (?, '2025-03-04', 'Sick', 2)"),
             {kAmes, kAmes, kAmes});
-    }
-    m_module = std::make_unique<employees::EmployeeDataModule>();
-    m_module->openAllDatasets();
-    m_commands = FakeCommands();
+    });
 }
 
 void TestEmployeeEditor::cleanup()
 {
-    // A row a case left in edit is dropped, not stored, as the module closes.
-    for (data::Dataset *ds : m_module->datasets()) {
-        if (ds->isEditing())
-            ds->cancel();
-    }
-    m_editor.reset();
-    m_module.reset();
-    m_env.reset();
-    system::Clock::setFixed(QDateTime());
-    ui::Desktop::setTestMode(false);
-    Messages::setTestMode(false);
-}
-
-void TestEmployeeEditor::openEditor(const QString &tab, const QString &subPage)
-{
-    m_editor = std::make_unique<EmployeeEditor>(*m_module, &m_commands);
-    if (!tab.isEmpty())
-        m_editor->openOn(tab, subPage);
-    m_editor->show();
-    QApplication::setActiveWindow(m_editor.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
-}
-
-QString TestEmployeeEditor::currentPageOf(const QString &pagesName) const
-{
-    const PageControl *p = pages(pagesName);
-    return p && p->currentPage() ? p->currentPage()->objectName() : QString();
-}
-
-void TestEmployeeEditor::selectPage(const QString &pagesName, const QString &page)
-{
-    PageControl *p = pages(pagesName);
-    p->selectPage(p->indexOf(widget(page)));
+    stopHarness();
 }
 
 void TestEmployeeEditor::editReportingRow(const QString &type)

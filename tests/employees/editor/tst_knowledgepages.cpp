@@ -1,25 +1,15 @@
 // The Contacts, Education, Licenses and Training/Skills pages of the employee record editor, driven in the
 // editor as a user drives them: what the entries store, the required entries, a refused row, the mail link,
 // and the training type chosen by group and name with what applying the row takes from it.
-#include "TestEnvironment.h"
+#include "EditorHarness.h"
 
-#include "employees/data/EmployeeDataModule.h"
-#include "employees/editor/EmployeeEditor.h"
 #include "employees/editor/TrainingChoiceBox.h"
-#include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
-#include "platform/system/Clock.h"
-#include "platform/ui/Desktop.h"
-#include "platform/ui/Messages.h"
 #include "platform/widgets/DBComboBox.h"
 #include "platform/widgets/DBNumericEdit.h"
-#include "platform/widgets/PageControl.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 
 using namespace kodal;
 using employees::EmployeeEditor;
@@ -27,9 +17,6 @@ using ui::MessageButton;
 using ui::Messages;
 
 namespace {
-
-const QString kAmes = QStringLiteral("111-11-1111"); // one row in each of the four tables
-const QString kBell = QStringLiteral("222-22-2222"); // no rows
 
 // A group name that would end a quoted literal and a statement if it were pasted into SQL.
 const QString kHostileGroup = QStringLiteral("Sa\"fe'ty; DROP TABLE Training--");
@@ -49,7 +36,8 @@ QString mainTabOf(const QString &subPage)
 
 } // namespace
 
-class TestKnowledgePages : public QObject
+// Ames has one row in each of the four tables; Bell has none.
+class TestKnowledgePages : public QObject, public test::EditorHarness
 {
     Q_OBJECT
 
@@ -78,50 +66,17 @@ private Q_SLOTS:
 private:
     void openOn(const QString &subPage, const QString &ssn = kAmes);
     void add();
-    void apply() { QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton); }
     void type(const QString &entry, const QString &text);
     void leaveEntry();
     data::Table *tableOf(const QString &name) const;
     void setFields(data::Table *table, const QVariantMap &values);
-    template <typename T = QWidget> T *widget(const QString &name) const
-    {
-        auto *w = m_editor->findChild<T *>(name);
-        if (!w)
-            qFatal("no widget %s", qPrintable(name));
-        return w;
-    }
-    QAbstractButton *button(const char *name) const { return widget<QAbstractButton>(QLatin1String(name)); }
-    QVariant stored(const QString &sql, const QVariantList &values = {}) const
-    {
-        return data::SqlCommand::scalar(*m_module->Database1, sql, values);
-    }
-    void exec(const QString &sql, const QVariantList &values = {}) const
-    {
-        data::SqlCommand::exec(*m_module->Database1, sql, values);
-    }
     void addTrainingType(const QString &group, const QString &name, double hours, double employeePay,
                          double employerPay, int renewMonths) const;
-
-    std::unique_ptr<test::TestEnvironment> m_env;
-    std::unique_ptr<employees::EmployeeDataModule> m_module;
-    std::unique_ptr<EmployeeEditor> m_editor;
 };
 
 void TestKnowledgePages::init()
 {
-    m_env = std::make_unique<test::TestEnvironment>();
-    Messages::setTestMode(true);
-    Messages::clearShown();
-    ui::Desktop::setTestMode(true);
-    system::Clock::setFixed(QDateTime(QDate(2026, 3, 9), QTime(14, 25, 30)));
-    {
-        auto db = m_env->openDatabase();
-        data::SqlCommand::exec(
-            *db,
-            QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName) "
-                           "VALUES (?, 'Ames', 'Ann', 'Ames, Ann'), (?, 'Bell', 'Bo', "
-                           "'Bell, Bo')"),
-            {kAmes, kBell});
+    startHarness([](data::Database &db) {
         for (const char *sql :
              {"INSERT INTO Contacts (SSN, ContactName, Relationship) VALUES (?, 'Kim Ames', 'Sister')",
               "INSERT INTO Education (SSN, DegreeType, CourseName, InstitutionName) VALUES (?, 'BA', "
@@ -129,10 +84,8 @@ void TestKnowledgePages::init()
               "INSERT INTO Licenses (SSN, IssueDate, LicenseID) VALUES (?, '2020-02-02', 'L-1')",
               "INSERT INTO TrainingDetails (SSN, CompletionDate, GroupName, TrainingName, NumHours) "
               "VALUES (?, '2024-05-05', 'Safety', 'Forklift', 4)"})
-            data::SqlCommand::exec(*db, QLatin1String(sql), {kAmes});
-    }
-    m_module = std::make_unique<employees::EmployeeDataModule>();
-    m_module->openAllDatasets();
+            data::SqlCommand::exec(db, QLatin1String(sql), {kAmes});
+    });
     addTrainingType(QStringLiteral("Safety"), QStringLiteral("Forklift"), 6, 10, 90, 12);
     addTrainingType(QStringLiteral("Safety"), QStringLiteral("First Aid"), 3, 0, 25, 0);
     addTrainingType(QStringLiteral("Office"), QStringLiteral("Typing"), 2, 5, 5, 1);
@@ -141,16 +94,7 @@ void TestKnowledgePages::init()
 
 void TestKnowledgePages::cleanup()
 {
-    for (data::Dataset *ds : m_module->datasets()) {
-        if (ds->isEditing())
-            ds->cancel();
-    }
-    m_editor.reset();
-    m_module.reset();
-    m_env.reset();
-    system::Clock::setFixed(QDateTime());
-    ui::Desktop::setTestMode(false);
-    Messages::setTestMode(false);
+    stopHarness();
 }
 
 void TestKnowledgePages::addTrainingType(const QString &group, const QString &name, double hours,
@@ -163,17 +107,13 @@ void TestKnowledgePages::addTrainingType(const QString &group, const QString &na
 
 void TestKnowledgePages::openOn(const QString &subPage, const QString &ssn)
 {
-    QVERIFY(m_module->qEmployee->locate(QStringLiteral("SSN"), {ssn}));
-    m_editor = std::make_unique<EmployeeEditor>(*m_module, nullptr);
-    m_editor->openOn(mainTabOf(subPage), subPage);
-    m_editor->show();
-    QApplication::setActiveWindow(m_editor.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    // Opened without a main window: no commands to ask.
+    showEditor(ssn, mainTabOf(subPage), subPage, nullptr);
 }
 
 void TestKnowledgePages::add()
 {
-    QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+    clickAdd();
     QVERIFY(button("ApplyBtn")->isEnabled());
 }
 
@@ -389,7 +329,7 @@ void TestKnowledgePages::entriesStoreTheirColumns()
     type(entry, typed);
     leaveEntry();
     QVERIFY(tableOf(table)->isEditing());
-    apply();
+    clickApply();
     QVERIFY(m_editor->isApplied());
     QCOMPARE(stored(QStringLiteral("SELECT %1 FROM %2 WHERE SSN = ?").arg(column, table), {kAmes}).toString(),
              expected);
@@ -443,7 +383,7 @@ void TestKnowledgePages::requiredEntryStopsApply()
     openOn(subPage, kBell);
     add();
     setFields(tableOf(table), filled);
-    apply();
+    clickApply();
     QVERIFY(!m_editor->isApplied());
     QCOMPARE(Messages::shown().size(), 1);
     QCOMPARE(Messages::shown().first().text, QStringLiteral("Field value required - \"%1\"").arg(missing));
@@ -501,7 +441,7 @@ void TestKnowledgePages::refusedRowStaysInEdit()
     add();
     data::Table *t = tableOf(table);
     setFields(t, row);
-    apply();
+    clickApply();
     QVERIFY(!m_editor->isApplied());
     QCOMPARE(Messages::shown().size(), 1);
     QCOMPARE(Messages::shown().first().text, message);
@@ -611,7 +551,7 @@ void TestKnowledgePages::trainingTakesTheType()
     if (!hours.isEmpty())
         type(QStringLiteral("edtActualHours"), hours);
     leaveEntry();
-    apply();
+    clickApply();
     QVERIFY2(m_editor->isApplied(),
              qPrintable(Messages::shown().isEmpty() ? QString() : Messages::shown().last().text));
     QVERIFY(Messages::shown().isEmpty());
@@ -665,7 +605,7 @@ void TestKnowledgePages::unknownTrainingTypeRefused()
     type(QStringLiteral("GroupName"), group);
     type(QStringLiteral("TrainingName"), name);
     leaveEntry();
-    apply();
+    clickApply();
     QVERIFY(!m_editor->isApplied());
     QCOMPARE(Messages::shown().size(), 1);
     QVERIFY2(Messages::shown().first().text.contains(named), qPrintable(Messages::shown().first().text));

@@ -1,26 +1,15 @@
 // The editor's Leave Tallies and Property Assignments pages driven as a user drives them: Add, the entries,
 // Apply with its required entries, the balances that follow the leave rows, and the property lookup.
-#include "TestEnvironment.h"
+#include "EditorHarness.h"
 
-#include "employees/data/EmployeeDataModule.h"
-#include "employees/editor/EmployeeEditor.h"
-#include "forms/MainCommands.h"
-#include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
-#include "platform/system/Clock.h"
-#include "platform/ui/Desktop.h"
-#include "platform/ui/Messages.h"
 #include "platform/widgets/DBFixedCombo.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBNumericEdit.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/widgets/PageControl.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 
 using namespace kodal;
 using employees::EmployeeEditor;
@@ -29,24 +18,12 @@ using ui::Messages;
 
 namespace {
 
-const QString kAmes = QStringLiteral("111-11-1111"); // first in name order; leave rows and balances
-const QString kBell = QStringLiteral("222-22-2222"); // no rows at all, no balances
-
 const QString kLaptop = QStringLiteral("PC-7 - Laptop [Head Office]");
-
-class AllCommands : public forms::MainCommands
-{
-public:
-    security::UserSecurity *userSecurity() const override { return nullptr; }
-    void userLabelsChanged() override {}
-    bool isCommandAvailable(const QString &) const override { return true; }
-    void runCommand(const QString &) override {}
-    bool hireApplicant(applicants::ApplicantDataModule &) override { return false; }
-};
 
 } // namespace
 
-class TestLeavePropertyPages : public QObject
+// Ames has leave rows and balances; Bell has no rows at all, no balances.
+class TestLeavePropertyPages : public QObject, public test::EditorHarness
 {
     Q_OBJECT
 
@@ -69,47 +46,19 @@ private Q_SLOTS:
     void quantityArrowKeys();
 
 private:
-    void openEditor(const QString &ssn, const QString &tab);
-    void add();
-    void apply();
-    template <typename T = QWidget> T *widget(const QString &name) const
-    {
-        auto *w = m_editor->findChild<T *>(name);
-        if (!w)
-            qFatal("no widget %s", qPrintable(name));
-        return w;
-    }
+    void openEditor(const QString &ssn, const QString &tab) { showEditor(ssn, tab, {}, &m_commands); }
     QString figure(const char *column) const
     {
         return widget<QLabel>(QStringLiteral("txt") + QLatin1String(column))->text();
     }
-    QVariant stored(const QString &sql, const QVariantList &params = {}) const
-    {
-        return data::SqlCommand::scalar(*m_module->Database1, sql, params);
-    }
-    void exec(const QString &sql) const { data::SqlCommand::exec(*m_module->Database1, sql); }
-
-    std::unique_ptr<test::TestEnvironment> m_env;
-    std::unique_ptr<employees::EmployeeDataModule> m_module;
-    AllCommands m_commands;
-    std::unique_ptr<EmployeeEditor> m_editor;
 };
 
 void TestLeavePropertyPages::init()
 {
-    m_env = std::make_unique<test::TestEnvironment>();
-    Messages::setTestMode(true);
-    Messages::clearShown();
-    ui::Desktop::setTestMode(true);
-    system::Clock::setFixed(QDateTime(QDate(2026, 3, 9), QTime(14, 25, 30)));
-    {
-        auto db = m_env->openDatabase();
+    startHarness([](data::Database &db) {
         const auto exec = [&db](const char *sql, const QVariantList &params = {}) {
-            data::SqlCommand::exec(*db, QString::fromLatin1(sql), params);
+            data::SqlCommand::exec(db, QString::fromLatin1(sql), params);
         };
-        exec("INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName) "
-             "VALUES (?, 'Ames', 'Ann', 'Ames, Ann'), (?, 'Bell', 'Bo', 'Bell, Bo')",
-             {kAmes, kBell});
         exec("INSERT INTO LeaveDetails (SSN, LeaveDate, LeaveType, Amount) VALUES "
              "(?, '2025-01-02', 'Vacation', 8), (?, '2025-03-04', 'Sick', 2)",
              {kAmes, kAmes});
@@ -119,43 +68,12 @@ void TestLeavePropertyPages::init()
         exec("INSERT INTO Property (PropertyID, PropertyDescription, Location, FullName) VALUES "
              "('PC-7', 'Laptop', 'Head Office', ?), ('K-1', 'Key', 'Depot', 'K-1 - Key [Depot]')",
              {kLaptop});
-    }
-    m_module = std::make_unique<employees::EmployeeDataModule>();
-    m_module->openAllDatasets();
+    });
 }
 
 void TestLeavePropertyPages::cleanup()
 {
-    for (data::Dataset *ds : m_module->datasets()) {
-        if (ds->isEditing())
-            ds->cancel();
-    }
-    m_editor.reset();
-    m_module.reset();
-    m_env.reset();
-    system::Clock::setFixed(QDateTime());
-    ui::Desktop::setTestMode(false);
-    Messages::setTestMode(false);
-}
-
-void TestLeavePropertyPages::openEditor(const QString &ssn, const QString &tab)
-{
-    QVERIFY(m_module->qEmployee->locate(QStringLiteral("SSN"), {ssn}));
-    m_editor = std::make_unique<EmployeeEditor>(*m_module, &m_commands);
-    m_editor->openOn(tab, {});
-    m_editor->show();
-    QApplication::setActiveWindow(m_editor.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
-}
-
-void TestLeavePropertyPages::add()
-{
-    QTest::mouseClick(widget<QAbstractButton>(QStringLiteral("btnAdd")), Qt::LeftButton);
-}
-
-void TestLeavePropertyPages::apply()
-{
-    QTest::mouseClick(widget<QAbstractButton>(QStringLiteral("ApplyBtn")), Qt::LeftButton);
+    stopHarness();
 }
 
 void TestLeavePropertyPages::requiredEntries_data()
@@ -183,7 +101,7 @@ void TestLeavePropertyPages::requiredEntries()
     QFETCH(QString, countSql);
     openEditor(kAmes, tab);
     const int before = stored(countSql).toInt();
-    add();
+    clickAdd();
     const bool leave = tab == QLatin1String("tsLeaveTallies");
     data::Table &row = leave ? *m_module->tLeaveDetails : *m_module->tPropertyDetails;
     if (leave) {
@@ -200,7 +118,7 @@ void TestLeavePropertyPages::requiredEntries()
     // Add leaves the quantity at 0, which counts as empty; the others are emptied.
     if (cleared != QLatin1String("Qty"))
         row.fieldByName(columns.value(cleared))->clear();
-    apply();
+    clickApply();
     QCOMPARE(Messages::shown().size(), 1);
     QCOMPARE(Messages::shown().first().text, QStringLiteral("Field value required - \"%1\"").arg(cleared));
     QCOMPARE(QApplication::focusWidget(), widget(cleared));
@@ -245,7 +163,7 @@ void TestLeavePropertyPages::leaveRowRecalculatesBalances()
     };
     QCOMPARE(shown(), before);
     if (!editNewest) {
-        add();
+        clickAdd();
         // Add's defaults: today, excused, no hours.
         QCOMPARE(m_module->tLeaveDetails->fieldByName(u"LeaveDate")->value().toDate(), QDate(2026, 3, 9));
         QCOMPARE(m_module->tLeaveDetails->fieldByName(u"Excused")->value().toBool(), true);
@@ -256,7 +174,7 @@ void TestLeavePropertyPages::leaveRowRecalculatesBalances()
     hours->setFocus();
     hours->selectAll();
     QTest::keyClicks(hours, amount);
-    apply();
+    clickApply();
     QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::shown().value(0).text));
     QVERIFY(m_editor->isApplied());
     widget<widgets::PageControl>(QStringLiteral("nbkLeaveTallies"))
@@ -300,11 +218,11 @@ void TestLeavePropertyPages::refusedLeaveRowKeepsEntriesAndBalances()
     exec(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'Refused by the test'); END")
              .arg(trigger));
     openEditor(kAmes, QStringLiteral("tsLeaveTallies"));
-    add();
+    clickAdd();
     QVERIFY(
         widget<widgets::DBFixedCombo>(QStringLiteral("Leave_Type"))->setValue(QStringLiteral("Vacation")));
     m_module->tLeaveDetails->fieldByName(u"Amount")->setValue(8.0);
-    apply();
+    clickApply();
     QCOMPARE(Messages::shown().size(), 1);
     QCOMPARE(Messages::shown().first().text, QStringLiteral("Refused by the test"));
     QVERIFY(!m_editor->isApplied());
@@ -337,7 +255,7 @@ void TestLeavePropertyPages::leaveDescriptionJoinsItsPickList()
     exec(QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('Leave_Description', 'Holiday')"));
     m_module->tLookups->refresh();
     openEditor(kAmes, QStringLiteral("tsLeaveTallies"));
-    add();
+    clickAdd();
     auto *box = widget<widgets::DBLookupCombo>(QStringLiteral("Leave_Description"));
     box->setFocus();
     QTest::keyClicks(box, typed);
@@ -374,7 +292,7 @@ void TestLeavePropertyPages::propertyAssignmentCopiesItem()
     QFETCH(QString, fullName);
     openEditor(kBell, QStringLiteral("tsProperty"));
     const int lookupsBefore = stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt();
-    add();
+    clickAdd();
     auto *box = widget<widgets::DBLookupCombo>(QStringLiteral("PropertyName"));
     QCOMPARE(QApplication::focusWidget(), box);
     // Typed and left, as a user does: a name the list lacks stays as typed.
@@ -382,7 +300,7 @@ void TestLeavePropertyPages::propertyAssignmentCopiesItem()
     m_module->tPropertyDetails->fieldByName(u"Qty")->setValue(2);
     widget(QStringLiteral("Assigned"))->setFocus();
     QCoreApplication::processEvents();
-    apply();
+    clickApply();
     // The property list is no pick list: nothing typed into its box is added to the lists.
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), lookupsBefore);
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Property")).toInt(), 2);
@@ -423,7 +341,7 @@ void TestLeavePropertyPages::returnOfRenamedItemKeepsItsCopy()
     returned->setFocus();
     QTest::keyClick(returned, Qt::Key_Up);
     QVERIFY(m_module->tPropertyDetails->isEditing());
-    apply();
+    clickApply();
     QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::shown().value(0).text));
     QCOMPARE(stored(QStringLiteral("SELECT QtyRet || '|' || Location FROM PropertyDetails")).toString(),
              QStringLiteral("1|Head Office"));
@@ -447,7 +365,7 @@ void TestLeavePropertyPages::quantityArrowKeys()
     QFETCH(QList<int>, keys);
     QFETCH(int, expected);
     openEditor(kBell, QStringLiteral("tsProperty"));
-    add();
+    clickAdd();
     data::Field *qty = m_module->tPropertyDetails->fieldByName(u"Qty");
     qty->setValue(start);
     auto *entry = widget<widgets::DBNumericEdit>(QStringLiteral("Qty"));
