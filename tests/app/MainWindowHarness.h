@@ -71,6 +71,9 @@ inline std::unique_ptr<app::MainWindow> makeMainWindow()
 // Logs `user` in, creates, restores and shows the window on the user's database or the samples; null when
 // the login or the creation failed. The window's context closes the data module.
 // A logged-in main window, shown; `counted`: once its employees are counted (after the list's first paint).
+// How long a start or an activation may take before a test gives up: an upper bound, not a speed figure.
+constexpr int kStartTimeoutMs = 30000;
+
 inline std::unique_ptr<app::MainWindow> startMainWindow(const QString &user = QStringLiteral("gadwil"),
                                                         bool samples = false, bool counted = true)
 {
@@ -89,7 +92,8 @@ inline std::unique_ptr<app::MainWindow> startMainWindow(const QString &user = QS
         return nullptr;
     w->restoreSettings();
     w->show();
-    if (counted && !QTest::qWaitFor([&w] { return w->context().employeeCount() >= 0; }))
+    // The bound is generous: a loaded machine (a parallel build, CI) may take seconds to paint the list.
+    if (counted && !QTest::qWaitFor([&w] { return w->context().employeeCount() >= 0; }, kStartTimeoutMs))
         return nullptr;
     w->updateMenuStates();
     return w;
@@ -99,7 +103,7 @@ inline std::unique_ptr<app::MainWindow> startMainWindow(const QString &user = QS
 inline bool activateWindow(QWidget *window)
 {
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    return QTest::qWaitForWindowActive(window, kStartTimeoutMs);
 }
 
 } // namespace kodal::test
