@@ -68,12 +68,12 @@ inline std::unique_ptr<app::MainWindow> makeMainWindow()
     return w;
 }
 
-// Logs `user` in, creates, restores and shows the window on the user's database or the samples; null when
-// the login or the creation failed. The window's context closes the data module.
-// A logged-in main window, shown; `counted`: once its employees are counted (after the list's first paint).
 // How long a start or an activation may take before a test gives up: an upper bound, not a speed figure.
 constexpr int kStartTimeoutMs = 30000;
 
+// Logs `user` in, creates, restores and shows the window on the user's database or the samples; null when
+// the login or the creation failed. The window's context closes the data module.
+// A logged-in main window, shown; `counted`: once its employees are counted (after the list's first paint).
 inline std::unique_ptr<app::MainWindow> startMainWindow(const QString &user = QStringLiteral("gadwil"),
                                                         bool samples = false, bool counted = true)
 {
