@@ -34,6 +34,14 @@ void PreparedStatement::exec()
         throw DatabaseError::fromSql(m_query->lastError(), m_context);
 }
 
+bool PreparedStatement::execFindsRow()
+{
+    exec();
+    const bool found = m_query->next();
+    m_query->finish();
+    return found;
+}
+
 qint64 PreparedStatement::lastInsertId() const
 {
     return m_query->lastInsertId().toLongLong();

@@ -27,6 +27,9 @@ public:
     void bind(int position, const QVariant &value);
     // Runs the statement with the values bound. Throws DatabaseError with the driver's message.
     void exec();
+    // Runs a query with the values bound and tells whether it gave a row; the result is let go at once, so
+    // no read stays open. Throws DatabaseError with the driver's message.
+    bool execFindsRow();
     // The row id of the row the last run inserted.
     qint64 lastInsertId() const;
     // The rows the last run changed.

@@ -5,8 +5,6 @@
 #include "platform/data/SqlCommand.h"
 #include "platform/import/ValueConverter.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <memory>
@@ -34,7 +32,7 @@ struct Prepared
 {
     QList<const ColumnDef *> columns;
     std::unique_ptr<PreparedStatement> insert;
-    std::vector<std::pair<int, std::unique_ptr<QSqlQuery>>> lookups;
+    std::vector<std::pair<int, std::unique_ptr<PreparedStatement>>> lookups;
     int keyIndex = -1; // the mapping index of the table's one-field primary key // mapping index, statement
 };
 
@@ -53,11 +51,9 @@ Prepared prepare(data::Database &database, const data::TableDef &table, const QL
         if (table.primaryKey == QStringList{column->name})
             p.keyIndex = int(i);
         else if (target.uniqueFields.contains(column->name, Qt::CaseInsensitive)) {
-            auto lookup = std::make_unique<QSqlQuery>(database.connection());
-            lookup->setForwardOnly(true);
-            if (!lookup->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
-                                     .arg(SqlCommand::tableSql(table.name), names.last())))
-                throw data::DatabaseError::classify({}, lookup->lastError().text());
+            auto lookup = std::make_unique<PreparedStatement>(
+                database, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                              .arg(SqlCommand::tableSql(table.name), names.last()));
             p.lookups.emplace_back(int(i), std::move(lookup));
         }
     }
@@ -68,14 +64,10 @@ Prepared prepare(data::Database &database, const data::TableDef &table, const QL
     return p;
 }
 
-bool exists(QSqlQuery &lookup, const QVariant &value)
+bool exists(PreparedStatement &lookup, const QVariant &value)
 {
-    lookup.bindValue(0, value);
-    if (!lookup.exec())
-        throw data::DatabaseError::classify({}, lookup.lastError().text());
-    const bool found = lookup.next();
-    lookup.finish();
-    return found;
+    lookup.bind(0, value);
+    return lookup.execFindsRow();
 }
 
 } // namespace
