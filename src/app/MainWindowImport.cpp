@@ -58,7 +58,10 @@ void MainWindow::completeImportedEmployees()
         const std::pair<datatools::DetailTable, QString> jobs[] = {
             {datatools::DetailTable::Organization, QStringLiteral("Organization")},
             {datatools::DetailTable::Wages, QStringLiteral("Wages")}};
-        for (const auto &[table, name] : jobs) {
+        for (const auto &job : jobs) {
+            // Named copies: the clang we build with refuses to capture the names of a structured binding.
+            const datatools::DetailTable table = job.first;
+            const QString &name = job.second;
             ProgressWindow::run(QStringLiteral("Update %1 Table").arg(name), [&](ProgressWindow &window) {
                 const datatools::CompletionResult result =
                     datatools::completeDetailRows(*dm->Database1, table, now, [&window](int done, int total) {

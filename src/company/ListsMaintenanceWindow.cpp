@@ -47,6 +47,7 @@ ListsMaintenanceWindow::ListsMaintenanceWindow(employees::EmployeeDataModule &mo
             m_ui->ListItemName->setFocus();
     });
     setUpForm();
+    setCloseQuestion(QStringLiteral("\r\nSave current changes before exiting?"), true);
 }
 
 ListsMaintenanceWindow::~ListsMaintenanceWindow() = default;

@@ -17,6 +17,7 @@
 #include "platform/widgets/ReportErrors.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -320,6 +321,12 @@ void EditFormBase::applyTyped()
     apply();
 }
 
+void EditFormBase::setCloseQuestion(const QString &text, bool beep)
+{
+    m_closeQuestion = text;
+    m_beepOnCloseQuestion = beep;
+}
+
 bool EditFormBase::canClose()
 {
     // A date being typed is checked before the question: a bad one is reported now.
@@ -327,7 +334,9 @@ bool EditFormBase::canClose()
         date->commitText();
     if (!isEditing())
         return true;
-    switch (Messages::show(QStringLiteral("Save current changes?"), MessageType::Confirmation,
+    if (m_beepOnCloseQuestion)
+        QApplication::beep();
+    switch (Messages::show(m_closeQuestion, MessageType::Confirmation,
                            MessageButton::Yes | MessageButton::No | MessageButton::Cancel, this)) {
     case MessageButton::Yes:
         applyTyped();

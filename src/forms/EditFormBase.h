@@ -88,6 +88,9 @@ protected:
     // role or has lookup boxes without a lookupTable() is refused with widgets::FormBindingError listing
     // every fault.
     void setUpForm();
+    // The close question's words, and whether the window beeps before it; "Save current changes?" without a
+    // beep unless the window words it its own way.
+    void setCloseQuestion(const QString &text, bool beep);
     // Sets up the controls of a part of the form that is built later, after setUpForm (a page made when it
     // is first shown), as setUpForm did with the rest; its controls are bound first. Refuses lookup boxes
     // without a lookupTable() as setUpForm does.
@@ -134,6 +137,8 @@ private:
     void showKeyControl(data::Dataset &dataset);
 
     std::array<QAbstractButton *, 6> m_buttons{};
+    QString m_closeQuestion = QStringLiteral("Save current changes?");
+    bool m_beepOnCloseQuestion = false;
     bool m_applied = false;
     bool m_loading = true;
 };

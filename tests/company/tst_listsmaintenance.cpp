@@ -35,6 +35,7 @@ private Q_SLOTS:
     void correctingKeepsTheList_data();
     void correctingKeepsTheList();
     void disabledListHoldsNoChoice();
+    void closeAsksInItsOwnWords();
 
 private:
     int count(const QString &sql, const QVariantList &values = {}) const
@@ -235,6 +236,17 @@ void TestListsMaintenance::disabledListHoldsNoChoice()
     click("ApplyBtn");
     QCOMPARE(Messages::shown().size(), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM Lookups WHERE ItemName = 'Oslo'"), 0);
+}
+
+void TestListsMaintenance::closeAsksInItsOwnWords()
+{
+    QVERIFY(m_module->tLookups->locate(QStringLiteral("ItemName"), {QStringLiteral("Berlin")}));
+    typeItem(QStringLiteral("Bremen"));
+    Messages::queueAnswers({ui::MessageButton::Cancel});
+    m_window->close();
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text, QStringLiteral("\nSave current changes before exiting?"));
 }
 
 QTEST_MAIN(TestListsMaintenance)
