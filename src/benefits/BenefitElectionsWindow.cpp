@@ -77,7 +77,13 @@ BenefitElectionsWindow::BenefitElectionsWindow(EligibleBenefitsWindow &list, dat
     setUpForm();
 }
 
-BenefitElectionsWindow::~BenefitElectionsWindow() = default;
+BenefitElectionsWindow::~BenefitElectionsWindow()
+{
+    // The window's own tables close here, while the window is whole: closed later, as children, their
+    // notifications would reach a window already half gone.
+    m_payments->close();
+    m_details->close();
+}
 
 void BenefitElectionsWindow::done(int result)
 {

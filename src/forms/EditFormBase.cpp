@@ -82,7 +82,13 @@ EditFormBase::EditFormBase(QWidget *parent) : QDialog(parent)
     widgets::FormNavigator::install(this);
 }
 
-EditFormBase::~EditFormBase() = default;
+EditFormBase::~EditFormBase()
+{
+    // Datasets the window owns close as its children go, after this part of it is gone: their state
+    // changes must not reach updateStates then.
+    for (const QMetaObject::Connection &c : std::as_const(m_datasetConnections))
+        disconnect(c);
+}
 
 void EditFormBase::findButtons(QStringList &faults)
 {
@@ -148,7 +154,8 @@ void EditFormBase::setUpForm()
     connectButtons();
     hookControls(*this);
     for (data::Dataset *ds : editDatasets())
-        connect(ds, &data::Dataset::stateChanged, this, [this] { updateStates(); });
+        m_datasetConnections.append(
+            connect(ds, &data::Dataset::stateChanged, this, [this] { updateStates(); }));
     updateStates();
 }
 

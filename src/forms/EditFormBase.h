@@ -139,6 +139,7 @@ private:
     std::array<QAbstractButton *, 6> m_buttons{};
     QString m_closeQuestion = QStringLiteral("Save current changes?");
     bool m_beepOnCloseQuestion = false;
+    QList<QMetaObject::Connection> m_datasetConnections;
     bool m_applied = false;
     bool m_loading = true;
 };

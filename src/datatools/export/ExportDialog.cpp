@@ -9,6 +9,7 @@
 
 #include "ui_ExportDialog.h"
 
+#include <memory>
 #include <optional>
 
 namespace kodal::datatools {
@@ -106,8 +107,11 @@ void ExportDialog::moveSelected(QListWidget *from, QListWidget *to)
 {
     // From the bottom up, so that taking one item leaves the rows of the others in place.
     for (int row = from->count() - 1; row >= 0; --row) {
-        if (from->item(row)->isSelected())
-            to->addItem(from->takeItem(row)->text());
+        if (from->item(row)->isSelected()) {
+            // A taken item belongs to the caller.
+            const std::unique_ptr<QListWidgetItem> taken(from->takeItem(row));
+            to->addItem(taken->text());
+        }
     }
     if (from->count() > 0) {
         from->setCurrentRow(std::clamp(from->currentRow(), 0, from->count() - 1));
@@ -118,8 +122,10 @@ void ExportDialog::moveSelected(QListWidget *from, QListWidget *to)
 
 void ExportDialog::moveAll(QListWidget *from, QListWidget *to)
 {
-    while (from->count() > 0)
-        to->addItem(from->takeItem(0)->text());
+    while (from->count() > 0) {
+        const std::unique_ptr<QListWidgetItem> taken(from->takeItem(0));
+        to->addItem(taken->text());
+    }
     updateButtons();
 }
 
