@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -407,7 +409,11 @@ void TestMainCommands::forms()
     ModalDriver::next([&](QDialog *dialog) {
         auto *open = qobject_cast<QFileDialog *>(dialog);
         directory = open->directory().absolutePath();
-        open->selectFile(document);
+        // Typed as a user would: the dialog lists its folder in the background, so a file picked by
+        // selectFile() may not be known to it yet on a loaded machine.
+        auto *name = open->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QFileInfo(document).fileName());
         QMetaObject::invokeMethod(open, "accept");
     });
 
