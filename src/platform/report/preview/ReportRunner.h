@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/report/model/ReportTemplate.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace kodal::data {
+class Database;
+}
+
+namespace kodal::report {
+
+// Runs a template as the user asked: asks its search values, raises the "search values known" hook, reads the
+// data of `database` and generates; then shows the preview, prints, or writes a PDF. Errors reach the user
+// through the message routine.
+class ReportRunner : public QObject
+{
+    Q_OBJECT
+public:
+    ReportRunner(data::Database &database, QWidget *parentWindow);
+
+    // Called after the search values are known and before the data is read; it may change the template's
+    // views (their dataset filter, their criteria's case).
+    using SearchValuesKnown = std::function<void(ReportTemplate &report)>;
+    void setSearchValuesKnown(SearchValuesKnown hook) { m_searchValuesKnown = std::move(hook); }
+
+    void setPreviewMaximized(bool on) { m_previewMaximized = on; }
+    void setAllowPrintToFile(bool on) { m_allowPrintToFile = on; }
+
+    // Each returns false when the user cancelled or the run failed (already told).
+    bool preview(ReportTemplate report);
+    bool print(ReportTemplate report);
+    bool writePdf(ReportTemplate report, const QString &path);
+
+private:
+    data::Database &m_database;
+    QWidget *m_parentWindow;
+    SearchValuesKnown m_searchValuesKnown;
+    bool m_previewMaximized = false;
+    bool m_allowPrintToFile = true;
+};
+
+} // namespace kodal::report
