@@ -24,8 +24,8 @@ public:
     ReportRunner(data::Database &database, QWidget *parentWindow);
 
     // Called after the search values are known and before the data is read; it may change the template's
-    // views (their dataset filter, their criteria's case).
-    using SearchValuesKnown = std::function<void(ReportTemplate &report)>;
+    // views (their dataset filter, their criteria's case) and set a notice the preview shows above the pages.
+    using SearchValuesKnown = std::function<void(ReportTemplate &report, QString &notice)>;
     void setSearchValuesKnown(SearchValuesKnown hook) { m_searchValuesKnown = std::move(hook); }
 
     void setPreviewMaximized(bool on) { m_previewMaximized = on; }
