@@ -93,6 +93,7 @@ void tst_Expression::evaluates_data()
     row("whole number", "42", 42LL);
     row("decimal number", ".5 + 2", 2.5);
     row("text with a doubled quote", "'O''Neil'", "O'Neil");
+    row("empty text", "Length('')", 0LL);
     row("keywords in any case", "fAlse or TRUE", true);
     row("Null literal", "Null", null);
     row("bare field", "LastName", "Baker");
