@@ -216,7 +216,7 @@ QVariant readAggregate(const Expression::Node &node, const ExpressionContext &co
     const QVariant value = context.aggregate ? context.aggregate(node.name, field) : QVariant();
     if (!value.isValid())
         fail(node.position,
-             QStringLiteral("%1(%2) is not available here (unknown field '%2')").arg(node.name, field));
+             QStringLiteral("%1(%2) is not available here (unknown field '%2').").arg(node.name, field));
     return typeOf(value) == ValueType::Null ? QVariant() : value;
 }
 
@@ -288,6 +288,13 @@ QStringList Expression::fieldNames() const
     if (m_root)
         collect(*m_root, fields, aggregates);
     return fields;
+}
+
+QString Expression::formatValue(const QVariant &value, const QString &format)
+{
+    if (typeOf(value) == ValueType::Other)
+        return QString();
+    return expression::formatValue(value, format, 1);
 }
 
 QList<AggregateUse> Expression::aggregates() const

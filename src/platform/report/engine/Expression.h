@@ -18,6 +18,15 @@
 // numbers stay in range, double otherwise), text, True/False, dates (QDate) and date-times (QDateTime).
 // Null makes arithmetic and functions Null, makes every comparison false and counts as False in a
 // condition; & joins it as ''. Text is never silently a number or a date: ToNumber and ToDate convert it.
+//
+// Precedence, loosest first: or; and; not; = <> < > <= >=; &; + -; * / Mod; unary minus. Field names are
+// bare (LastName), bracketed ([Last Name]) or with their view (Employee.SSN, [Employee].[Last Name]);
+// and, or, not, Mod, True, False and Null are reserved. Functions take their arguments in parentheses;
+// PageNumber, PageCount, DocumentName, Today and Now may go without (a field of such a name is bracketed).
+// Functions: Upper, Lower, Trim, Left(t, n), Right(t, n), Mid(t, start[, n]), Length, Str or ToText(v[,
+// format]), ToNumber(t), ToDate(t[, format]), Round(x[, digits]), Int, Abs, Today, Now, Year, Month, Day,
+// FormatDate(d, format), DaysBetween(a, b), IsNull, Coalesce(a, b), If(c, a, b), Sum, Count (a field or *),
+// Min, Max, Avg of a field, PageNumber, PageCount, DocumentName; names in any case.
 namespace kodal::report {
 
 // A text that is not an expression, or a run-time fault (division by zero, a value of the wrong type).
@@ -83,6 +92,11 @@ public:
     QList<AggregateUse> aggregates() const;
     // True for an expression that was parsed (a default-constructed one evaluates to Null).
     bool isValid() const { return m_root != nullptr; }
+
+    // The text Str(value, format) gives: numbers by a pattern such as "$#,##0.00" or "0.0%", dates and times
+    // by one such as "M/d/yyyy"; no format shows the value as & would. For components that show a field with
+    // a display format, so they and expressions agree. Binary data and Null give ''.
+    static QString formatValue(const QVariant &value, const QString &format);
 
     struct Node;
 

@@ -99,20 +99,7 @@ QVariant length(const Call &call)
 // Str(value[, format]): numbers by a pattern such as "$#,##0.00", dates and times by one such as "M/d/yyyy".
 QVariant toTextFunction(const Call &call)
 {
-    const QVariant &value = argument(call, 0);
-    if (call.args.size() < 2)
-        return toText(value, call.position);
-    const QString format = text(call, 1);
-    switch (typeOf(value)) {
-    case ValueType::Number:
-        return formatNumber(value, format);
-    case ValueType::Date:
-        return value.toDate().toString(format);
-    case ValueType::DateTime:
-        return value.toDateTime().toString(format);
-    default:
-        return toText(value, call.position);
-    }
+    return formatValue(argument(call, 0), call.args.size() > 1 ? text(call, 1) : QString(), call.position);
 }
 
 QVariant toNumber(const Call &call)

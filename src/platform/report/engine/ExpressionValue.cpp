@@ -21,20 +21,23 @@ constexpr double largestExactWhole = 9007199254740992.0;
 const QString dateFormat = QStringLiteral("M/d/yyyy");
 const QString dateTimeFormat = QStringLiteral("M/d/yyyy h:mm:ss AP");
 
-QString shortestText(double value)
+// Fifteen significant digits, as many as a double always holds: a sum such as 0.1 + 0.2 reads 0.3, and
+// rounds as it reads.
+QString readableText(double value)
 {
     if (std::trunc(value) == value && std::fabs(value) < 1e15)
         return QString::number(qlonglong(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return QString::number(value, 'g', 15);
 }
 
 // The decimal digits of |number| rounded to `decimals` places, as (whole part, exactly `decimals` fraction
-// digits). Rounding works on the shortest decimal form of the number, the one a reader sees.
+// digits). Rounding works on the digits a reader sees, so 2.675 is 2.68.
 std::pair<QString, QString> decimalDigits(const QVariant &number, int decimals)
 {
-    QString text = isWholeNumber(number)
-                       ? QString::number(number.toLongLong())
-                       : QString::number(number.toDouble(), 'f', QLocale::FloatingPointShortest);
+    QString text =
+        isWholeNumber(number) ? QString::number(number.toLongLong()) : readableText(number.toDouble());
+    if (text.contains(QLatin1Char('e')))
+        text = QString::number(number.toDouble(), 'f', QLocale::FloatingPointShortest);
     if (text.startsWith(QLatin1Char('-')))
         text.remove(0, 1);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
@@ -168,7 +171,7 @@ QString toText(const QVariant &value, int position)
     case ValueType::Null:
         return QString();
     case ValueType::Number:
-        return isWholeNumber(value) ? QString::number(value.toLongLong()) : shortestText(value.toDouble());
+        return isWholeNumber(value) ? QString::number(value.toLongLong()) : readableText(value.toDouble());
     case ValueType::Text:
         return value.toString();
     case ValueType::Boolean:
@@ -223,6 +226,22 @@ QString formatNumber(const QVariant &number, const QString &pattern)
         isNegative(value) && (whole + fraction).contains(QRegularExpression(QStringLiteral("[1-9]")));
     return (showsMinus ? QStringLiteral("-") : QString()) + prefix + whole +
            (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction) + suffix;
+}
+
+QString formatValue(const QVariant &value, const QString &pattern, int position)
+{
+    if (pattern.isEmpty())
+        return toText(value, position);
+    switch (typeOf(value)) {
+    case ValueType::Number:
+        return formatNumber(value, pattern);
+    case ValueType::Date:
+        return value.toDate().toString(pattern);
+    case ValueType::DateTime:
+        return value.toDateTime().toString(pattern);
+    default:
+        return toText(value, position);
+    }
 }
 
 QVariant roundNumber(const QVariant &number, int digits, int position)

@@ -32,6 +32,9 @@ QString toText(const QVariant &value, int position);
 // groups thousands, zeros are shown digits and #s optional ones; a % after the digits shows hundredths.
 // Halves are rounded away from zero on the decimal digits one reads, so 2.675 is 2.68.
 QString formatNumber(const QVariant &number, const QString &pattern);
+// Numbers by formatNumber, dates and times by a pattern such as "M/d/yyyy", anything else (or an empty
+// pattern) as toText shows it.
+QString formatValue(const QVariant &value, const QString &pattern, int position);
 // The number rounded to `digits` places (negative: to tens, hundreds, ...), halves away from zero.
 QVariant roundNumber(const QVariant &number, int digits, int position);
 

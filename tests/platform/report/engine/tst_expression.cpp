@@ -78,6 +78,8 @@ private slots:
     void refuses_data();
     void refuses();
     void namesTheFieldsAndAggregatesItReads();
+    void formatsFieldsAsStrDoes_data();
+    void formatsFieldsAsStrDoes();
 };
 
 void tst_Expression::evaluates_data()
@@ -166,6 +168,8 @@ void tst_Expression::evaluates_data()
     row("ToNumber", "ToNumber('1,234.50') + ToNumber(' -7 ')", 1227.5);
     row("ToNumber of blank", "ToNumber('  ')", null);
     row("Round", "Round(2.345, 2)", 2.35);
+    row("a computed number reads and rounds as written", "(0.1 + 0.2) & ' ' & Round(0.025 + 0.1 - 0.1, 2)",
+        "0.3 0.03");
     row("Round half away from zero", "Round(-2.5)", -3LL);
     row("Round to hundreds", "Round(1250, -2)", 1300LL);
     row("Int goes down", "Int(-2.5) * 10 + Int(7.9)", -23LL);
@@ -294,6 +298,48 @@ void tst_Expression::namesTheFieldsAndAggregatesItReads()
              (QStringList{"Department", "LastName", "Last Name", "Salary", "Employee.SSN"}));
     QCOMPARE(expression.aggregates(),
              (QList<AggregateUse>{{"Sum", "Salary"}, {"Count", "*"}, {"Count", "Salary"}}));
+}
+
+// Components that show a field with a display format use formatValue; it must agree with Str.
+void tst_Expression::formatsFieldsAsStrDoes_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("money") << "Salary"
+                           << "$#,##0.00"
+                           << "$52,000.50";
+    QTest::newRow("whole number") << "Exemptions"
+                                  << "000"
+                                  << "002";
+    QTest::newRow("date") << "HireDate"
+                          << "M/d/yyyy"
+                          << "1/5/2010";
+    QTest::newRow("date and time") << "Stamp"
+                                   << "yyyy-MM-dd HH:mm"
+                                   << "2026-12-12 08:30";
+    QTest::newRow("no format") << "Salary"
+                               << ""
+                               << "52000.5";
+    QTest::newRow("text ignores a number format") << "LastName"
+                                                  << "0.00"
+                                                  << "Baker";
+    QTest::newRow("Null") << "Department"
+                          << "0.00"
+                          << "";
+}
+
+void tst_Expression::formatsFieldsAsStrDoes()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+
+    QCOMPARE(Expression::formatValue(row().value(field), format), expected);
+    const QString str = format.isEmpty() ? QStringLiteral("Str([%1])").arg(field)
+                                         : QStringLiteral("Str([%1], '%2')").arg(field, format);
+    QCOMPARE(Expression::parse(str).evaluate(context()).toString(), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Expression)
