@@ -131,8 +131,19 @@ QString QueryBuilder::table(const QString &name) const
                         .arg(name, m_view.name));
 }
 
+// A field named without its table is looked for in the view's tables, in order.
 const DictionaryField &QueryBuilder::field(const QString &tableName, const QString &name) const
 {
+    if (tableName.isEmpty()) {
+        for (const QString &t : m_tables) {
+            if (const DictionaryField *f = m_dictionary.field(t, name))
+                return *f;
+        }
+        throw DataError(
+            QStringLiteral(
+                "The field \"%1\" is not in the data dictionary for the tables of the view \"%2\".")
+                .arg(name, m_view.name));
+    }
     const QString t = table(tableName);
     const DictionaryField *f = m_dictionary.field(t, name);
     if (!f)

@@ -148,6 +148,8 @@ void ReportQueryTest::criteria_data()
     QTest::newRow("contains %_ literally") << onEmployee("LastName", Op::Contains, "%_o") << QStringList{"4"};
     QTest::newRow("contains, case off")
         << onEmployee("LastName", Op::Contains, "BRI", {}, false) << QStringList{"3"};
+    QTest::newRow("field named without its table")
+        << employees({criterion({}, "LastName", Op::Equal, "Cole")}) << QStringList{"1"};
     QTest::newRow("hostile value found literally")
         << onEmployee("LastName", Op::Equal, hostile) << QStringList{"6"};
 
@@ -307,6 +309,9 @@ void ReportQueryTest::refusals_data()
     DataView foreignField = employees();
     foreignField.fields.append({"Wages", "PayRate", {}});
     QTest::newRow("field of a table not in the view") << foreignField << QStringList{"Wages"};
+    DataView tableless = employees();
+    tableless.fields.append({{}, "WageChangeDate", {}});
+    QTest::newRow("field without its table not in the view's") << tableless << QStringList{"WageChangeDate"};
     DataView unknownSort = employees();
     unknownSort.sort = {{"Employee", "LastName; DROP TABLE Employee", false}};
     QTest::newRow("sort field not in the dictionary")
