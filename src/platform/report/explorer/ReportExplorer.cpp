@@ -1,5 +1,9 @@
 #include "platform/report/explorer/ReportExplorer.h"
 
+#include "platform/data/Database.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/SqlCommand.h"
+
 namespace kodal::report {
 
 namespace {
@@ -24,6 +28,18 @@ bool ReportExplorer::run(QWidget *parent)
     m_errorMessage.clear();
     if (!windowFactory()) {
         m_errorMessage = QStringLiteral("The report explorer has no window to show.");
+        return false;
+    }
+    // Both tables must be there before a window shows them: a database of an older make, or none, is told
+    // here in the database's own words instead of failing on the window's first read.
+    try {
+        if (!m_database.isConnected())
+            throw data::DatabaseError(data::DatabaseError::Kind::General,
+                                      QStringLiteral("The report explorer has no database."));
+        for (const QString &table : {QStringLiteral("rbFolder"), QStringLiteral("rbItem")})
+            data::SqlCommand::scalar(m_database, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+    } catch (const data::DatabaseError &e) {
+        m_errorMessage = e.message();
         return false;
     }
     windowFactory()(*this, parent);

@@ -30,10 +30,19 @@ public:
     bool run(QWidget *parent);
     QString errorMessage() const { return m_errorMessage; }
 
+    // The folder the window shows and the name of its selected item: the window sets them as it opens and
+    // as the user moves, and a refresh shows them again.
+    int currentFolderId() const { return m_currentFolderId; }
+    void setCurrentFolderId(int id) { m_currentFolderId = id; }
+    QString currentItemName() const { return m_currentItemName; }
+    void setCurrentItemName(const QString &name) { m_currentItemName = name; }
+
 private:
     data::Database &m_database;
     ReportStore m_store;
     QString m_errorMessage;
+    int m_currentFolderId = ReportStore::rootId;
+    QString m_currentItemName;
 };
 
 } // namespace kodal::report
