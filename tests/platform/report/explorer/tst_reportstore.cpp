@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <tuple>
+
 using namespace kodal;
 using data::SqlCommand;
 using kodal::report::ReportFolder;
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void moveFolder_data();
     void moveFolder();
     void recycleBin();
+    void strayRows();
     void failureHalfWayRollsBack_data();
     void failureHalfWayRollsBack();
     void templateBytes_data();
@@ -362,6 +365,38 @@ void tst_ReportStore::recycleBin()
     store.deleteItem(keptItem);
     QVERIFY(!store.item(keptItem));
     QVERIFY(store.recycleBinIsEmpty());
+}
+
+// Rows another program left behind: a folder whose parent row is gone and two folders that name each other
+// as parents. They hang where the window shows them (under the root, the later of the pair first), every
+// walk up or down ends, and a report of a folder that is gone is listed at the top.
+void tst_ReportStore::strayRows()
+{
+    for (const auto &[id, name, parent] :
+         {std::tuple{1, "Stray", 77}, std::tuple{2, "Ping", 3}, std::tuple{3, "Pong", 2}})
+        SqlCommand::exec(*m_db,
+                         QStringLiteral("INSERT INTO rbFolder (FolderId, Name, ParentId) VALUES (?, ?, ?)"),
+                         {id, QString::fromLatin1(name), parent});
+    SqlCommand::exec(*m_db,
+                     QStringLiteral("INSERT INTO rbItem (FolderId, Name, ItemType) VALUES (77, 'Lost', 1)"));
+    ReportStore store(*m_db);
+
+    QCOMPARE(namesOf(store.childFolders(ReportStore::rootId)), (QStringList{"Pong", "Stray"}));
+    QCOMPARE(namesOf(store.childFolders(3)), QStringList{"Ping"});
+    QCOMPARE(namesOf(store.items(ReportStore::rootId)), QStringList{"Lost"});
+    QVERIFY(!store.isInRecycleBin(2));
+
+    bool refused = false;
+    try {
+        store.moveFolder(3, 2);
+    } catch (const StoreRefusal &) {
+        refused = true;
+    }
+    QVERIFY(refused);
+    store.deleteFolder(3);
+    QVERIFY(store.isInRecycleBin(2));
+    store.emptyRecycleBin();
+    QCOMPARE(namesOf(store.allFolders()), QStringList{"Stray"});
 }
 
 void tst_ReportStore::failureHalfWayRollsBack_data()
