@@ -46,4 +46,25 @@ bool ReportExplorer::run(QWidget *parent)
     return true;
 }
 
+bool ReportExplorer::perform(ItemAction action, int itemId)
+{
+    if (!m_itemHandler)
+        return false;
+    const std::optional<ReportItem> item = m_store.item(itemId);
+    if (!item) {
+        throw data::DatabaseError(data::DatabaseError::Kind::NotFound,
+                                  QStringLiteral("The report %1 no longer exists.").arg(itemId));
+    }
+    m_itemHandler(action, *item, m_store.loadTemplate(itemId));
+    return true;
+}
+
+bool ReportExplorer::newReport(int folderId)
+{
+    if (!m_newReportHandler)
+        return false;
+    m_newReportHandler(folderId);
+    return true;
+}
+
 } // namespace kodal::report

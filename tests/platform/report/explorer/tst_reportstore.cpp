@@ -86,6 +86,7 @@ private Q_SLOTS:
     void twoStoresOnOneFile();
     void explorerRun_data();
     void explorerRun();
+    void itemActions();
 
 private:
     std::unique_ptr<test::TestEnvironment> m_env;
@@ -564,6 +565,39 @@ void tst_ReportStore::explorerRun()
     QCOMPARE(shown, error.isEmpty() ? 1 : 0);
     QVERIFY2(explorer.errorMessage().contains(error), qPrintable(explorer.errorMessage()));
     report::ReportExplorer::setWindowFactory({});
+}
+
+// Opening, printing or previewing a listed report hands the holder the template as stored now, also when
+// another copy of the program saved it since the list was read; a report removed meanwhile is told apart.
+void tst_ReportStore::itemActions()
+{
+    using Action = report::ReportExplorer::ItemAction;
+    report::ReportExplorer explorer(*m_db);
+    const int id = explorer.store().saveTemplate(ReportStore::rootId, QStringLiteral("Roster"), "first");
+    QVERIFY(!explorer.perform(Action::Preview, id));
+
+    QList<std::tuple<Action, QString, QByteArray>> done;
+    explorer.setItemHandler([&done](Action action, const report::ReportItem &item, const QByteArray &bytes) {
+        done.append({action, item.name, bytes});
+    });
+    const std::unique_ptr<data::Database> otherDb = m_env->openDatabase();
+    ReportStore(*otherDb).saveTemplate(id, "second");
+    QVERIFY(explorer.perform(Action::Print, id));
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(std::get<0>(done.constFirst()), Action::Print);
+    QCOMPARE(std::get<1>(done.constFirst()), QStringLiteral("Roster"));
+    QCOMPARE(std::get<2>(done.constFirst()), QByteArray("second"));
+
+    ReportStore(*otherDb).deleteItem(id);
+    ReportStore(*otherDb).emptyRecycleBin();
+    bool gone = false;
+    try {
+        explorer.perform(Action::Design, id);
+    } catch (const data::DatabaseError &e) {
+        gone = e.kind() == data::DatabaseError::Kind::NotFound;
+    }
+    QVERIFY(gone);
+    QCOMPARE(done.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ReportStore)
