@@ -5,6 +5,8 @@
 #include "platform/data/FilterParser.h"
 #include "platform/data/SqlCommand.h"
 
+#include <algorithm>
+
 namespace kodal::report {
 
 using data::FieldType;
@@ -34,8 +36,8 @@ struct Column
     FieldType type = FieldType::Text;
 };
 
-// Where the view's rows are kept, around the main statement: the dataset filter over the result's columns
-// and a detail view's link to its master row, with the order to keep.
+// The conditions put around a statement, over the columns of its result: the dataset filter, and for an SQL
+// view the link to its master row.
 struct Outer
 {
     QStringList conditions;
