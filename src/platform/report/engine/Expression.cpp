@@ -290,13 +290,6 @@ QStringList Expression::fieldNames() const
     return fields;
 }
 
-QString Expression::formatValue(const QVariant &value, const QString &format)
-{
-    if (typeOf(value) == ValueType::Other)
-        return QString();
-    return expression::formatValue(value, format, 1);
-}
-
 QList<AggregateUse> Expression::aggregates() const
 {
     QStringList fields;

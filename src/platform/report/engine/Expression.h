@@ -93,11 +93,6 @@ public:
     // True for an expression that was parsed (a default-constructed one evaluates to Null).
     bool isValid() const { return m_root != nullptr; }
 
-    // The text Str(value, format) gives: numbers by a pattern such as "$#,##0.00" or "0.0%", dates and times
-    // by one such as "M/d/yyyy"; no format shows the value as & would. For components that show a field with
-    // a display format, so they and expressions agree. Binary data and Null give ''.
-    static QString formatValue(const QVariant &value, const QString &format);
-
     struct Node;
 
 private:

@@ -188,6 +188,17 @@ QString toText(const QVariant &value, int position)
 
 QString formatNumber(const QVariant &number, const QString &pattern)
 {
+    const qsizetype semicolon = pattern.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0) {
+        if (!isNegative(number))
+            return formatNumber(number, pattern.left(semicolon));
+        // The negative section shows the sign its own way, "(5.00)".
+        const QVariant magnitude =
+            isWholeNumber(number) && number.toLongLong() > std::numeric_limits<qlonglong>::min()
+                ? QVariant(-number.toLongLong())
+                : QVariant(-number.toDouble());
+        return formatNumber(magnitude, pattern.mid(semicolon + 1).remove(QLatin1Char(';')));
+    }
     static const QString placeholders = QStringLiteral("#0");
     qsizetype first = -1;
     qsizetype last = -1;

@@ -29,7 +29,8 @@ QVariant numberValue(double value, int position);
 QString toText(const QVariant &value, int position);
 
 // A number by a pattern such as "$#,##0.00", "0.0", "#,##0" or "0%": text around the digits is kept, a comma
-// groups thousands, zeros are shown digits and #s optional ones; a % after the digits shows hundredths.
+// groups thousands, zeros are shown digits and #s optional ones; a % after the digits shows hundredths; a
+// second section after ';' shows negative numbers, without a minus of its own ("#,##0.00;(#,##0.00)").
 // Halves are rounded away from zero on the decimal digits one reads, so 2.675 is 2.68.
 QString formatNumber(const QVariant &number, const QString &pattern);
 // Numbers by formatNumber, dates and times by a pattern such as "M/d/yyyy", anything else (or an empty

@@ -78,8 +78,6 @@ private slots:
     void refuses_data();
     void refuses();
     void namesTheFieldsAndAggregatesItReads();
-    void formatsFieldsAsStrDoes_data();
-    void formatsFieldsAsStrDoes();
 };
 
 void tst_Expression::evaluates_data()
@@ -164,6 +162,9 @@ void tst_Expression::evaluates_data()
     row("Str percent", "Str(0.256, '0.0%')", "25.6%");
     row("Str date", "Str(HireDate, 'M/d/yyyy') & ' ' & ToText(HireDate, 'MMMM d, yyyy')",
         "1/5/2010 January 5, 2010");
+    row("Str negative section", "Str(-5, '#,##0.00;(#,##0.00)') & Str(5, '0;(0)')", "(5.00)5");
+    row("Str date and time", "Str(Stamp, 'yyyy-MM-dd HH:mm')", "2026-12-12 08:30");
+    row("Str text ignores a number format", "Str(LastName, '0.00')", "Baker");
     row("Str of Null", "Str(Department, '0.00')", null);
     row("ToNumber", "ToNumber('1,234.50') + ToNumber(' -7 ')", 1227.5);
     row("ToNumber of blank", "ToNumber('  ')", null);
@@ -298,48 +299,6 @@ void tst_Expression::namesTheFieldsAndAggregatesItReads()
              (QStringList{"Department", "LastName", "Last Name", "Salary", "Employee.SSN"}));
     QCOMPARE(expression.aggregates(),
              (QList<AggregateUse>{{"Sum", "Salary"}, {"Count", "*"}, {"Count", "Salary"}}));
-}
-
-// Components that show a field with a display format use formatValue; it must agree with Str.
-void tst_Expression::formatsFieldsAsStrDoes_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("money") << "Salary"
-                           << "$#,##0.00"
-                           << "$52,000.50";
-    QTest::newRow("whole number") << "Exemptions"
-                                  << "000"
-                                  << "002";
-    QTest::newRow("date") << "HireDate"
-                          << "M/d/yyyy"
-                          << "1/5/2010";
-    QTest::newRow("date and time") << "Stamp"
-                                   << "yyyy-MM-dd HH:mm"
-                                   << "2026-12-12 08:30";
-    QTest::newRow("no format") << "Salary"
-                               << ""
-                               << "52000.5";
-    QTest::newRow("text ignores a number format") << "LastName"
-                                                  << "0.00"
-                                                  << "Baker";
-    QTest::newRow("Null") << "Department"
-                          << "0.00"
-                          << "";
-}
-
-void tst_Expression::formatsFieldsAsStrDoes()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, format);
-    QFETCH(QString, expected);
-
-    QCOMPARE(Expression::formatValue(row().value(field), format), expected);
-    const QString str = format.isEmpty() ? QStringLiteral("Str([%1])").arg(field)
-                                         : QStringLiteral("Str([%1], '%2')").arg(field, format);
-    QCOMPARE(Expression::parse(str).evaluate(context()).toString(), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Expression)
