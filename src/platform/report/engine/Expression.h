@@ -86,8 +86,9 @@ public:
     static Expression parse(const QString &text);
     // Evaluates for the current row; throws ExpressionError.
     QVariant evaluate(const ExpressionContext &context) const;
-    // For the engine's set-up: the fields the expression needs from each row (read directly or summed by an
-    // aggregate; "*" of Count(*) is not a field), each once in order of appearance, and the aggregates used.
+    // For the engine's set-up, each once in order of appearance: the fields the expression reads from the
+    // row, and the aggregates it uses written "Sum(Salary)", "Count(*)" (function names as the table writes
+    // them, whatever case the expression used). aggregates() gives the same uses as (function, field).
     QStringList fieldNames() const;
     QList<AggregateUse> aggregates() const;
     // True for an expression that was parsed (a default-constructed one evaluates to Null).

@@ -80,6 +80,9 @@ ValueType typeOf(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return ValueType::Null;
+    // A null QString stands for NULL, as it did in Qt 5; text the language makes is never a null QString.
+    if (value.typeId() == QMetaType::QString && static_cast<const QString *>(value.constData())->isNull())
+        return ValueType::Null;
     switch (value.typeId()) {
     case QMetaType::Bool:
         return ValueType::Boolean;
@@ -104,6 +107,11 @@ ValueType typeOf(const QVariant &value)
     default:
         return ValueType::Other;
     }
+}
+
+QVariant textValue(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
 QString describeType(ValueType type)

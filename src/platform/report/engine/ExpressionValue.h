@@ -13,6 +13,8 @@ namespace kodal::report::expression {
 enum class ValueType { Null, Number, Text, Boolean, Date, DateTime, Other };
 
 ValueType typeOf(const QVariant &value);
+// Text results as values: an empty text stays '' (a null QString would read as Null).
+QVariant textValue(const QString &text);
 // "a number", "text", "a date", ... for messages.
 QString describeType(ValueType type);
 QString describeType(const QVariant &value);

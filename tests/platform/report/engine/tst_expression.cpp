@@ -31,6 +31,7 @@ const QHash<QString, QVariant> &row()
         {QStringLiteral("HireDate"), QDate(2010, 1, 5)},
         {QStringLiteral("Stamp"), QDateTime(QDate(2026, 12, 12), QTime(8, 30))},
         {QStringLiteral("Department"), nullText},
+        {QStringLiteral("Title"), QVariant(QString())}, // NULL as a null QString, the way Qt 5 held it
         {QStringLiteral("Photo"), QByteArray("\xff\xd8\xff", 3)},
     };
     return fields;
@@ -101,6 +102,9 @@ void tst_Expression::evaluates_data()
     row("view and field", "Employee.SSN", "123-45-6789");
     row("bracketed view and field", "[Employee].[SSN]", "123-45-6789");
     row("Null field", "Department", null);
+    row("null QString field", "Title", null);
+    row("text made empty is not Null",
+        "not IsNull(Left('abc', 0)) and not IsNull(Title & Department) and not IsNull(Trim('  '))", true);
     // Arithmetic.
     row("precedence", "2 + 3 * 4 - 1", 13LL);
     row("parentheses", "(2 + 3) * 4", 20LL);
@@ -295,8 +299,8 @@ void tst_Expression::namesTheFieldsAndAggregatesItReads()
     const Expression expression = Expression::parse(
         QStringLiteral("If(IsNull(Department), LastName, [Last Name]) & Sum(Salary) & Count(*) & LastName & "
                        "PageNumber & [Employee].SSN & count(Salary)"));
-    QCOMPARE(expression.fieldNames(),
-             (QStringList{"Department", "LastName", "Last Name", "Salary", "Employee.SSN"}));
+    QCOMPARE(expression.fieldNames(), (QStringList{"Department", "LastName", "Last Name", "Sum(Salary)",
+                                                   "Count(*)", "Employee.SSN", "Count(Salary)"}));
     QCOMPARE(expression.aggregates(),
              (QList<AggregateUse>{{"Sum", "Salary"}, {"Count", "*"}, {"Count", "Salary"}}));
 }
