@@ -143,6 +143,7 @@ void tst_Expression::evaluates_data()
     row("and binds tighter than or", "True or False and False", true);
     row("not of a comparison", "not Exemptions = 3", true);
     row("not of a comparison with Null", "not Department = 'x'", true);
+    row("not in parentheses after an operator", "True = (not False)", true);
     row("and stops at False", "Exemptions = 0 and 1 / 0 = 1", false);
     row("or stops at True", "Exemptions = 2 or Bogus = 1", true);
     row("If takes the chosen branch only", "If(Exemptions = 0, 0, Salary / Exemptions)", 26000.25);
@@ -238,6 +239,7 @@ void tst_Expression::refuses_data()
     row("bracket never closed", "[Last Name", 1, {"expected ']'"});
     row("empty brackets", "1 + [ ]", 5, {"expected a field name"});
     row("reserved word as a field", "and = 1", 1, {"expected a value", "[and]"});
+    row("not after an operator", "True = not False", 8, {"expected a value", "parentheses"});
     row("nothing after the view", "Employee.", 10, {"field name after '.'"});
     row("arguments without a comma", "Left('a' 1)", 10, {"expected ',' or ')'"});
     row("unknown function", "1 + Frobnicate(1)", 5, {"unknown function", "Frobnicate"});
