@@ -20,13 +20,23 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 } // namespace
 
+// Names as the view spells them first (no folding on each row), then folded: field names ignore case.
+void GenerationRun::Stream::setColumns(const QStringList &names)
+{
+    columnCount = int(names.size());
+    for (int i = int(names.size()) - 1; i >= 0; --i) {
+        columns.insert(names[i].toLower(), i);
+        columns.insert(names[i], i);
+    }
+}
+
 bool GenerationRun::Stream::read()
 {
     if (!source)
         return false;
     if (!source->next())
         return false;
-    const int count = int(columns.size());
+    const int count = columnCount;
     next.resize(size_t(count));
     for (int i = 0; i < count; ++i)
         next[size_t(i)] = source->value(i);
@@ -35,7 +45,9 @@ bool GenerationRun::Stream::read()
 
 QVariant GenerationRun::Stream::value(const QString &field, bool *found) const
 {
-    const auto it = columns.constFind(field.toLower());
+    auto it = columns.constFind(field);
+    if (it == columns.constEnd())
+        it = columns.constFind(field.toLower());
     const bool known = it != columns.constEnd() && size_t(*it) < row.size();
     if (found)
         *found = known;
@@ -110,16 +122,16 @@ void GenerationRun::registerCalcs(Stream &stream, const std::vector<Band> &bands
 {
     const bool grouped = &bands == &m_report.bands;
     for (const Band &band : bands) {
+        const bool groupBand = band.kind == BandKind::GroupHeader || band.kind == BandKind::GroupFooter;
         int level = -1;
         if (grouped)
-            level = band.kind == BandKind::GroupHeader || band.kind == BandKind::GroupFooter
-                        ? groupLevel(band.group)
-                        : int(m_groups.size()) - 1;
-        registerCalcs(stream, band.components, level);
+            level = groupBand ? groupLevel(band.group) : int(m_groups.size()) - 1;
+        registerCalcs(stream, band.components, level, grouped && groupBand);
     }
 }
 
-void GenerationRun::registerCalcs(Stream &stream, const std::vector<Component> &components, int level)
+void GenerationRun::registerCalcs(Stream &stream, const std::vector<Component> &components, int level,
+                                  bool groupBand)
 {
     for (const Component &c : components) {
         if (c.kind == ComponentKind::Calculation) {
@@ -127,7 +139,9 @@ void GenerationRun::registerCalcs(Stream &stream, const std::vector<Component> &
             const int own = c.resetGroup.isEmpty() ? level : groupLevel(c.resetGroup);
             stream.calcs.add(c, own);
         }
-        registerCalcs(stream, c.children, level);
+        if (c.kind == ComponentKind::Variable)
+            registerAggregates(stream, c, groupBand ? level : -1);
+        registerCalcs(stream, c.children, level, groupBand);
     }
 }
 
@@ -190,9 +204,7 @@ void GenerationRun::runMain()
             throw DataError(QStringLiteral("The report reads the view \"%1\", which it does not have.")
                                 .arg(m_report.mainView));
         main.source = m_data.open(*main.view, {});
-        const QStringList names = main.source->fieldNames();
-        for (int i = 0; i < names.size(); ++i)
-            main.columns.insert(names[i].toLower(), i);
+        main.setColumns(main.source->fieldNames());
     }
     m_streams.push_back(&main);
     registerCalcs(main, m_report.bands);
@@ -262,8 +274,13 @@ int GenerationRun::breakLevel(const Stream &main) const
 
 void GenerationRun::printFooters(int fromLevel)
 {
-    for (int level = int(m_groups.size()) - 1; level >= fromLevel; --level)
+    for (int level = int(m_groups.size()) - 1; level >= fromLevel; --level) {
         printBands(m_groups[size_t(level)].footers);
+        if (level == m_keepLevel) {
+            m_flow->endKeep();
+            m_keepLevel = -1;
+        }
+    }
 }
 
 void GenerationRun::printHeaders(int fromLevel)
@@ -276,14 +293,15 @@ void GenerationRun::printHeaders(int fromLevel)
             for (const Band *band : m_groups[inner].headers)
                 below += band->height;
         }
-        bool newPage = m_groups[level].group->newPage;
-        const std::vector<const Band *> &headers = m_groups[level].headers;
-        if (headers.empty() && newPage && m_flow->bodyOnPage())
+        if (m_groups[level].group->newPage && m_flow->bodyOnPage())
             m_flow->breakPage();
-        for (const Band *band : headers) {
-            printBand(*band, band == headers.back() ? below : 0, newPage);
-            newPage = false;
+        if (m_groups[level].group->keepTogether && m_keepLevel < 0) {
+            m_flow->beginKeep();
+            m_keepLevel = int(level);
         }
+        const std::vector<const Band *> &headers = m_groups[level].headers;
+        for (const Band *band : headers)
+            printBand(*band, band == headers.back() ? below : 0);
     }
 }
 
@@ -353,9 +371,7 @@ void GenerationRun::runSubReport(const Component &sub)
     stream.view = view;
     stream.x = m_streams.back()->x + sub.geometry.x();
     stream.source = m_data.open(*view, masterValues(*view));
-    const QStringList names = stream.source->fieldNames();
-    for (int i = 0; i < names.size(); ++i)
-        stream.columns.insert(names[i].toLower(), i);
+    stream.setColumns(stream.source->fieldNames());
     registerCalcs(stream, sub.subBands);
     if (!stream.read())
         return;

@@ -9,7 +9,9 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QPair>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,7 +40,9 @@ private:
     {
         const DataView *view = nullptr;
         std::unique_ptr<RowSource> source;
-        QHash<QString, int> columns; // lower-cased name -> column
+        QHash<QString, int> columns; // name as spelt and lower-cased -> column
+        int columnCount = 0;
+        void setColumns(const QStringList &names);
         std::vector<QVariant> row;
         std::vector<QVariant> next;
         Calculations calcs;
@@ -57,7 +61,8 @@ private:
     void prepare();
     void parseExpressions(const std::vector<Component> &components);
     void registerCalcs(Stream &stream, const std::vector<Band> &bands);
-    void registerCalcs(Stream &stream, const std::vector<Component> &components, int level);
+    void registerCalcs(Stream &stream, const std::vector<Component> &components, int level, bool groupBand);
+    void registerAggregates(Stream &stream, const Component &variable, int groupLevel);
     int groupLevel(const QString &name) const;
 
     void runMain();
@@ -96,8 +101,12 @@ private:
     std::vector<Stream *> m_streams; // innermost last
     std::vector<GroupBands> m_groups;
     QHash<const Component *, std::shared_ptr<Expression>> m_expressions;
+    // An expression's aggregates run as calculations of their own, by variable and "function|field".
+    std::deque<Component> m_aggregateCalcs;
+    QHash<QPair<const Component *, QString>, const Component *> m_aggregates;
     const Band *m_currentBand = nullptr;
     bool m_inPageFooter = false;
+    int m_keepLevel = -1; // the group being kept on one page, -1 for none
 };
 
 } // namespace kodal::report

@@ -59,8 +59,39 @@ void PageFlow::finish()
 
 void PageFlow::breakPage()
 {
+    if (!m_keep) {
+        finish();
+        start();
+        return;
+    }
+    // What was printed since the kept run began goes to the new page with it.
+    m_keep = false;
+    const auto first = m_page.items.begin() + qsizetype(m_keepIndex);
+    std::vector<DisplayItem> kept(std::make_move_iterator(first),
+                                  std::make_move_iterator(m_page.items.end()));
+    m_page.items.erase(first, m_page.items.end());
+    const double keptHeight = m_y - m_keepY;
+    m_y = m_keepY;
     finish();
     start();
+    for (DisplayItem &item : kept) {
+        item.rect.translate(0, m_y - m_keepY);
+        m_page.items.push_back(std::move(item));
+    }
+    m_y += keptHeight;
+    m_bodyOnPage = m_bodyOnPage || !kept.empty();
+}
+
+void PageFlow::beginKeep()
+{
+    m_keep = m_bodyOnPage;
+    m_keepIndex = m_page.items.size();
+    m_keepY = m_y;
+}
+
+void PageFlow::endKeep()
+{
+    m_keep = false;
 }
 
 void PageFlow::place(const std::function<BandImage()> &layout, double keepWithNext, bool newPageBefore)
@@ -68,7 +99,9 @@ void PageFlow::place(const std::function<BandImage()> &layout, double keepWithNe
     if (newPageBefore && m_bodyOnPage)
         breakPage();
     BandImage image = layout();
-    if (m_bodyOnPage && image.height + keepWithNext > room() + epsilon) {
+    // Twice at most: a kept run moved along may still leave too little room.
+    for (int attempt = 0; attempt < 2 && m_bodyOnPage && image.height + keepWithNext > room() + epsilon;
+         ++attempt) {
         breakPage();
         image = layout();
     }
@@ -120,6 +153,7 @@ void PageFlow::put(BandImage image)
         }
         if (cut <= epsilon)
             cut = space;
+        m_keep = false; // a band split over pages cannot be kept on one
         BandImage rest;
         rest.height = image.height - cut;
         BandImage here;

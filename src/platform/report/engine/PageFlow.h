@@ -40,6 +40,11 @@ public:
     void skip(double height);
     void breakPage();
     void finish();
+    // A kept run (a group that keeps together): when a page break falls inside it and it did not start at
+    // the page's top, what it printed so far moves to the new page with it. A run longer than a page moves
+    // once and flows on from there. Page totals already shown stay as they were.
+    void beginKeep();
+    void endKeep();
 
     int pageNumber() const { return m_pageNumber; }
     bool bodyOnPage() const { return m_bodyOnPage; }
@@ -65,6 +70,9 @@ private:
     double m_y = 0;
     bool m_bodyOnPage = false;
     bool m_begun = false;
+    bool m_keep = false;
+    size_t m_keepIndex = 0;
+    double m_keepY = 0;
 };
 
 } // namespace kodal::report

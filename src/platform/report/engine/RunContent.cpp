@@ -2,9 +2,36 @@
 #include "platform/report/engine/GenerationRun.h"
 #include "platform/report/engine/ValueFormat.h"
 
+#include <QRegularExpression>
+
+#include <optional>
+
 namespace kodal::report {
 
 namespace {
+
+// The aggregate functions of expressions, as the calculations that compute them.
+std::optional<CalcFunction> aggregateFunction(const QString &name)
+{
+    const QString n = name.toLower();
+    if (n == QLatin1String("sum"))
+        return CalcFunction::Sum;
+    if (n == QLatin1String("count"))
+        return CalcFunction::Count;
+    if (n == QLatin1String("min"))
+        return CalcFunction::Minimum;
+    if (n == QLatin1String("max"))
+        return CalcFunction::Maximum;
+    if (n == QLatin1String("avg") || n == QLatin1String("average"))
+        return CalcFunction::Average;
+    return std::nullopt;
+}
+
+QString aggregateKey(const QString &function, const QString &field)
+{
+    const QString f = field.trimmed() == QLatin1String("*") ? QString() : field.trimmed().toLower();
+    return function.toLower() + u'|' + f;
+}
 
 bool showsPageCount(const std::vector<Component> &components)
 {
@@ -34,6 +61,33 @@ bool GenerationRun::needsPageCount(const ReportTemplate &report)
             return true;
     }
     return false;
+}
+
+// An aggregate in a group's header or footer runs over the group's rows; elsewhere over all rows so far.
+void GenerationRun::registerAggregates(Stream &stream, const Component &variable, int level)
+{
+    const auto expression = m_expressions.constFind(&variable);
+    if (expression == m_expressions.constEnd())
+        return;
+    static const QRegularExpression use(QStringLiteral("^\\s*(\\w+)\\s*\\(([^)]*)\\)\\s*$"));
+    for (const QString &name : (*expression)->fieldNames()) {
+        const QRegularExpressionMatch match = use.match(name);
+        const std::optional<CalcFunction> function =
+            match.hasMatch() ? aggregateFunction(match.captured(1)) : std::nullopt;
+        if (!function)
+            continue;
+        Component calc;
+        calc.kind = ComponentKind::Calculation;
+        calc.name = variable.name;
+        calc.calcFunction = *function;
+        calc.dataField =
+            match.captured(2).trimmed() == QLatin1String("*") ? QString() : match.captured(2).trimmed();
+        calc.resetScope = level >= 0 ? ResetScope::Group : ResetScope::Report;
+        m_aggregateCalcs.push_back(calc);
+        stream.calcs.add(m_aggregateCalcs.back(), level);
+        m_aggregates.insert({&variable, aggregateKey(match.captured(1), match.captured(2))},
+                            &m_aggregateCalcs.back());
+    }
 }
 
 QString GenerationRun::text(const Component &c)
@@ -118,6 +172,14 @@ QString GenerationRun::variableText(const Component &c) const
         return {};
     ExpressionContext context;
     context.field = [this](const QString &name) { return lookupField(name); };
+    context.aggregate = [this, &c](const QString &function, const QString &field) -> QVariant {
+        const Component *calc = m_aggregates.value({&c, aggregateKey(function, field)});
+        for (auto it = m_streams.rbegin(); calc && it != m_streams.rend(); ++it) {
+            if ((*it)->calcs.contains(*calc))
+                return (*it)->calcs.value(*calc, !m_inPageFooter);
+        }
+        return {};
+    };
     context.pageNumber = m_flow->pageNumber();
     context.pageCount = m_pageCount;
     context.documentName = m_report.page.documentName;

@@ -121,14 +121,19 @@ QString formatNumber(double value, const QString &picture)
         scaled *= 100;
     QString text = QString::number(scaled, 'f', decimals);
     QString intDigits = text.section(u'.', 0, 0);
-    const QString fraction = decimals > 0 ? text.section(u'.', 1, 1) : QString();
+    QString fraction = decimals > 0 ? text.section(u'.', 1, 1) : QString();
+    // '#' places after the point show only digits that are not trailing zeros.
+    const qsizetype minDecimals = point >= 0 ? number.mid(point + 1).count(u'0') : 0;
+    while (fraction.size() > minDecimals && fraction.endsWith(u'0'))
+        fraction.chop(1);
     if (intDigits == QLatin1String("0") && minIntDigits == 0)
         intDigits.clear();
     while (intDigits.size() < minIntDigits)
         intDigits.prepend(u'0');
     if (grouping)
         intDigits = groupThousands(intDigits);
-    QString out = prefix + intDigits + (decimals > 0 ? QStringLiteral(".") + fraction : QString()) + suffix;
+    QString out =
+        prefix + intDigits + (fraction.isEmpty() ? QString() : QStringLiteral(".") + fraction) + suffix;
     const bool showsNonZero = scaled >= 0.5 * std::pow(10.0, -decimals);
     if (value < 0 && !negativeSection && showsNonZero)
         out.prepend(u'-');

@@ -5,6 +5,7 @@
 
 #include "platform/report/engine/ReportEngine.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace kodal::report;
@@ -57,6 +58,8 @@ private slots:
     void calculations();
     void pageTotalsAndPageCount();
     void newPagePerGroup();
+    void keepTogether_data();
+    void keepTogether();
     void emptyData();
     void failures_data();
     void failures();
@@ -196,6 +199,48 @@ void TestReportEngine::newPagePerGroup()
     int page = 0;
     QCOMPARE(sink.find(QStringLiteral("B"), &page)->rect.top(), 16.0);
     QCOMPARE(page, 2);
+}
+
+void TestReportEngine::keepTogether_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QStringList>("expected");
+
+    // On 80 mm a page: A takes 52 mm, B 37 mm, C 47 mm.
+    QTest::newRow("groups flow on") << false
+                                    << QStringList{"1:A", "1:A8", "1:B", "1:B4", "2:B5", "2:C", "2:C6"};
+    QTest::newRow("groups kept together")
+        << true << QStringList{"1:A", "1:A8", "2:B", "2:B4", "2:B5", "3:C", "3:C6"};
+}
+
+void TestReportEngine::keepTogether()
+{
+    QFETCH(bool, keep);
+    QFETCH(QStringList, expected);
+
+    MemoryTable rows;
+    rows.fields = {QStringLiteral("Dept"), QStringLiteral("Name"), QStringLiteral("Salary")};
+    for (const auto &[dept, count] : {std::pair{"A", 8}, std::pair{"B", 5}, std::pair{"C", 7}}) {
+        for (int i = 1; i <= count; ++i)
+            rows.rows.append({dept, QStringLiteral("%1%2").arg(QLatin1String(dept)).arg(i), 1.0});
+    }
+    MemoryData data;
+    data.add(QStringLiteral("Main"), rows);
+    ReportTemplate report = grouped(calc(CalcFunction::Count, {}, ResetScope::Group));
+    report.page.paperSize = QSizeF(100, 100);
+    report.groups[0].keepTogether = keep;
+    RecordingSink sink;
+    ReportEngine(report, data).generate(sink);
+
+    const QStringList all = sink.texts();
+    const QStringList shown = all.filter(QRegularExpression(QStringLiteral("^\\d+:(A|A8|B|B4|B5|C|C6)$")));
+    QCOMPARE(shown, expected);
+    // Nothing lost or doubled on the way, and each page's items in reading order.
+    QCOMPARE(all.size(), 3 + 20 + 3 + 1);
+    for (const Page &page : sink.pages) {
+        for (size_t i = 1; i < page.items.size(); ++i)
+            QVERIFY(page.items[i].rect.top() > page.items[i - 1].rect.top());
+    }
 }
 
 void TestReportEngine::emptyData()

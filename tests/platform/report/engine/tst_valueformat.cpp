@@ -32,6 +32,10 @@ void TestValueFormat::format_data()
                                              << "0.00";
     QTest::newRow("whole") << QVariant(999.6) << "#,##0"
                            << "1,000";
+    QTest::newRow("optional decimals") << QVariant(1234.5) << "#,##0.##"
+                                       << "1,234.5";
+    QTest::newRow("optional decimals, whole") << QVariant(30.0) << "#,##0.##"
+                                              << "30";
     QTest::newRow("percent") << QVariant(0.125) << "0.0%"
                              << "12.5%";
     QTest::newRow("leading zeros") << QVariant(7) << "000"
