@@ -2,8 +2,6 @@
 #include "platform/report/engine/GenerationRun.h"
 #include "platform/report/engine/ValueFormat.h"
 
-#include <QRegularExpression>
-
 #include <optional>
 
 namespace kodal::report {
@@ -69,24 +67,25 @@ void GenerationRun::registerAggregates(Stream &stream, const Component &variable
     const auto expression = m_expressions.constFind(&variable);
     if (expression == m_expressions.constEnd())
         return;
-    static const QRegularExpression use(QStringLiteral("^\\s*(\\w+)\\s*\\(([^)]*)\\)\\s*$"));
-    for (const QString &name : (*expression)->fieldNames()) {
-        const QRegularExpressionMatch match = use.match(name);
-        const std::optional<CalcFunction> function =
-            match.hasMatch() ? aggregateFunction(match.captured(1)) : std::nullopt;
+    for (const AggregateUse &use : (*expression)->aggregates()) {
+        const std::optional<CalcFunction> function = aggregateFunction(use.function);
         if (!function)
             continue;
-        Component calc;
-        calc.kind = ComponentKind::Calculation;
-        calc.name = variable.name;
-        calc.calcFunction = *function;
-        calc.dataField =
-            match.captured(2).trimmed() == QLatin1String("*") ? QString() : match.captured(2).trimmed();
-        calc.resetScope = level >= 0 ? ResetScope::Group : ResetScope::Report;
-        m_aggregateCalcs.push_back(calc);
-        stream.calcs.add(m_aggregateCalcs.back(), level);
-        m_aggregates.insert({&variable, aggregateKey(match.captured(1), match.captured(2))},
-                            &m_aggregateCalcs.back());
+        // Made once per run; each run of a sub-report counts it again in its own rows.
+        const QPair<const Component *, QString> key{&variable, aggregateKey(use.function, use.field)};
+        const Component *calc = m_aggregates.value(key);
+        if (!calc) {
+            Component made;
+            made.kind = ComponentKind::Calculation;
+            made.name = variable.name;
+            made.calcFunction = *function;
+            made.dataField = use.field.trimmed() == QLatin1String("*") ? QString() : use.field.trimmed();
+            made.resetScope = level >= 0 ? ResetScope::Group : ResetScope::Report;
+            m_aggregateCalcs.push_back(made);
+            calc = &m_aggregateCalcs.back();
+            m_aggregates.insert(key, calc);
+        }
+        stream.calcs.add(*calc, level);
     }
 }
 
@@ -183,6 +182,7 @@ QString GenerationRun::variableText(const Component &c) const
     context.pageNumber = m_flow->pageNumber();
     context.pageCount = m_pageCount;
     context.documentName = m_report.page.documentName;
+    context.now = m_printTime;
     try {
         return formatValue((*it)->evaluate(context), c.displayFormat);
     } catch (const ExpressionError &e) {

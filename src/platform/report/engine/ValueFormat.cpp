@@ -1,11 +1,11 @@
 #include "platform/report/engine/ValueFormat.h"
 
+#include "platform/report/engine/ExpressionValue.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
-
-#include <cmath>
 
 namespace kodal::report {
 
@@ -72,72 +72,18 @@ QString plainText(const QVariant &value)
     return value.toString();
 }
 
-QString groupThousands(const QString &digits)
-{
-    QString out;
-    const int n = int(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += u',';
-        out += digits[i];
-    }
-    return out;
-}
-
 } // namespace
 
+// The digits are laid out as the expression language's Str lays them out, so a field and an expression
+// with one format print alike.
 QString formatNumber(double value, const QString &picture)
 {
-    QString section = picture;
-    bool negativeSection = false;
     const qsizetype semicolon = picture.indexOf(u';');
-    if (semicolon >= 0) {
-        section = value < 0 ? picture.mid(semicolon + 1) : picture.left(semicolon);
-        negativeSection = value < 0;
-    }
-    qsizetype first = -1;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < section.size(); ++i) {
-        const QChar c = section[i];
-        if (c == u'#' || c == u'0' || ((c == u',' || c == u'.') && first >= 0)) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    if (first < 0)
-        return section;
-    const QString prefix = section.left(first);
-    const QString suffix = section.mid(last + 1);
-    const QString number = section.mid(first, last - first + 1);
-    const qsizetype point = number.indexOf(u'.');
-    const QString intPart = point >= 0 ? number.left(point) : number;
-    const int decimals = point >= 0 ? int(number.size() - point - 1 - number.mid(point + 1).count(u',')) : 0;
-    const int minIntDigits = int(intPart.count(u'0'));
-    const bool grouping = intPart.contains(u',');
-
-    double scaled = std::fabs(value);
-    if (prefix.contains(u'%') || suffix.contains(u'%'))
-        scaled *= 100;
-    QString text = QString::number(scaled, 'f', decimals);
-    QString intDigits = text.section(u'.', 0, 0);
-    QString fraction = decimals > 0 ? text.section(u'.', 1, 1) : QString();
-    // '#' places after the point show only digits that are not trailing zeros.
-    const qsizetype minDecimals = point >= 0 ? number.mid(point + 1).count(u'0') : 0;
-    while (fraction.size() > minDecimals && fraction.endsWith(u'0'))
-        fraction.chop(1);
-    if (intDigits == QLatin1String("0") && minIntDigits == 0)
-        intDigits.clear();
-    while (intDigits.size() < minIntDigits)
-        intDigits.prepend(u'0');
-    if (grouping)
-        intDigits = groupThousands(intDigits);
-    QString out =
-        prefix + intDigits + (fraction.isEmpty() ? QString() : QStringLiteral(".") + fraction) + suffix;
-    const bool showsNonZero = scaled >= 0.5 * std::pow(10.0, -decimals);
-    if (value < 0 && !negativeSection && showsNonZero)
-        out.prepend(u'-');
-    return out;
+    if (semicolon < 0)
+        return expression::formatNumber(value, picture);
+    if (value < 0)
+        return expression::formatNumber(-value, picture.mid(semicolon + 1));
+    return expression::formatNumber(value, picture.left(semicolon));
 }
 
 QString formatValue(const QVariant &value, const QString &displayFormat)

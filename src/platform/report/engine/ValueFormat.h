@@ -11,9 +11,8 @@ namespace kodal::report {
 // Formats `value` with `displayFormat` (empty = as stored). A null value prints as nothing.
 QString formatValue(const QVariant &value, const QString &displayFormat);
 
-// A number through a picture: literal text around one run of '#', '0', ',' and '.'; ',' groups thousands,
-// the count of '0' and '#' after '.' gives the decimals ('#' ones shown only when not trailing zeros), a '%'
-// multiplies by 100. A second section after ';' is used for negative numbers (without a minus sign of its own).
+// A number through a picture as the expression language's Str shows it ("$#,##0.00", "0.0%", "#,##0.##");
+// a second section after ';' is used for negative numbers, without a minus sign of its own.
 QString formatNumber(double value, const QString &picture);
 
 } // namespace kodal::report

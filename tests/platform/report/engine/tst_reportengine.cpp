@@ -3,6 +3,7 @@
 // no-data page, and a run that fails part-way handing the sink no end.
 #include "EngineFixture.h"
 
+#include "platform/report/engine/Expression.h"
 #include "platform/report/engine/ReportEngine.h"
 
 #include <QRegularExpression>
@@ -56,6 +57,10 @@ private slots:
     void groups();
     void calculations_data();
     void calculations();
+    void variables_data();
+    void variables();
+    void variableErrors_data();
+    void variableErrors();
     void pageTotalsAndPageCount();
     void newPagePerGroup();
     void keepTogether_data();
@@ -139,6 +144,84 @@ void TestReportEngine::calculations()
             shown.append(item.text);
     }
     QCOMPARE(shown, footers);
+}
+
+void TestReportEngine::variables_data()
+{
+    QTest::addColumn<bool>("inFooter");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("joined fields") << false << "Name & ' (' & Dept & ')'"
+                                   << QStringList{"Ann (A)", "Bob (A)", "Cid (B)",
+                                                  "Dee (C)", "Eve (C)", "Fay (C)"};
+    QTest::newRow("condition") << false << "If(Salary > 60, 'high', 'low')"
+                               << QStringList{"high", "high", "low", "low", "low", "low"};
+    QTest::newRow("running sum") << false << "Sum(Salary)"
+                                 << QStringList{"100", "300", "350", "360", "390", "410"};
+    QTest::newRow("sum of the group") << true << "Sum(Salary)" << QStringList{"300", "50", "60"};
+    QTest::newRow("count of the group")
+        << true << "Count(*) & ' staff'" << QStringList{"2 staff", "1 staff", "3 staff"};
+    QTest::newRow("formatted average")
+        << true << "Str(Avg(Salary), '$0.00')" << QStringList{"$150.00", "$50.00", "$20.00"};
+    QTest::newRow("page of pages") << true << "PageNumber & '/' & PageCount"
+                                   << QStringList{"1/1", "1/1", "1/1"};
+    QTest::newRow("print time") << true << "Year(Today)" << QStringList{"2026", "2026", "2026"};
+}
+
+void TestReportEngine::variables()
+{
+    QFETCH(bool, inFooter);
+    QFETCH(QString, expression);
+    QFETCH(QStringList, expected);
+
+    MemoryData data;
+    data.add(QStringLiteral("Main"), staff());
+    Component variable = textOf(ComponentKind::Variable, QStringLiteral("Var1"), 50, 0);
+    variable.text = expression;
+    ReportTemplate report = grouped(inFooter ? variable : label(QStringLiteral("-")));
+    if (!inFooter)
+        report.bands[1].components.push_back(variable);
+    RecordingSink sink;
+    ReportEngine engine(report, data);
+    engine.setPrintTime(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+    engine.generate(sink);
+
+    QStringList shown;
+    for (const DisplayItem &item : sink.pages.at(0).items) {
+        if (item.rect.left() == 60.0)
+            shown.append(item.text);
+    }
+    QCOMPARE(shown, expected);
+}
+
+void TestReportEngine::variableErrors_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::newRow("does not parse") << "Name &";
+    QTest::newRow("division by zero") << "Salary / (Salary - Salary)";
+    QTest::newRow("unknown field") << "Nosuch + 1";
+}
+
+void TestReportEngine::variableErrors()
+{
+    QFETCH(QString, expression);
+
+    MemoryData data;
+    data.add(QStringLiteral("Main"), staff());
+    Component variable = textOf(ComponentKind::Variable, QStringLiteral("Var1"), 50, 0);
+    variable.text = expression;
+    ReportTemplate report = grouped(label(QStringLiteral("-")));
+    report.bands[1].components.push_back(variable);
+    RecordingSink sink;
+    try {
+        ReportEngine(report, data).generate(sink);
+        QFAIL("the run did not fail");
+    } catch (const ExpressionError &e) {
+        QVERIFY2(e.message().startsWith(QLatin1String("Var1: ")), qPrintable(e.message()));
+        QVERIFY(e.position() >= 1);
+    }
+    QCOMPARE(sink.ends, 0);
 }
 
 void TestReportEngine::pageTotalsAndPageCount()
