@@ -66,17 +66,24 @@ BandImage BandLayout::layout(const std::vector<const Component *> &components, d
             pieces.push_back(layoutComponent(*c, stretch, origin, content));
     }
     // What lies below a grown component moves down with it; a component under several takes the
-    // largest push. Pieces in order of their tops, so a push carries on through a chain.
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const Piece &a, const Piece &b) { return a.top < b.top; });
+    // largest push. Worked out in order of the tops, so a push carries on through a chain; the items keep
+    // the designer's order, which is the order they are painted in.
+    std::vector<size_t> byTop(pieces.size());
+    for (size_t i = 0; i < byTop.size(); ++i)
+        byTop[i] = i;
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [&](size_t a, size_t b) { return pieces[a].top < pieces[b].top; });
     std::vector<double> shift(pieces.size(), 0.0);
     double push = 0;
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    for (size_t i = 0; i < byTop.size(); ++i) {
+        const Piece &piece = pieces[byTop[i]];
+        double &own = shift[byTop[i]];
         for (size_t j = 0; j < i; ++j) {
-            if (pieces[j].bottom <= pieces[i].top + 1e-6)
-                shift[i] = std::max(shift[i], shift[j] + pieces[j].growth);
+            const Piece &above = pieces[byTop[j]];
+            if (above.bottom <= piece.top + 1e-6)
+                own = std::max(own, shift[byTop[j]] + above.growth);
         }
-        push = std::max(push, shift[i] + pieces[i].growth);
+        push = std::max(push, own + piece.growth);
     }
     BandImage image;
     image.height = stretch ? height + push : height;

@@ -140,6 +140,13 @@ void TestComponents::items_data()
     hidden.visible = false;
     region.children.push_back(hidden);
     QTest::newRow("region") << region << QStringList{"Rectangle 15,12 60x20 f8", "Text 17,15 40x5 Inside"};
+    // A shade declared after a text and reaching above it is painted over it, as designed.
+    Component shaded = at(textOf(ComponentKind::Region, QStringLiteral("Region2"), 0, 0), 5, 2, 60, 20);
+    shaded.children.push_back(label(QStringLiteral("Under"), 0, 3));
+    Component shade = textOf(ComponentKind::Shape, QStringLiteral("Shade"), 0, 1, 50, 8);
+    shade.brushColor = Qt::lightGray;
+    shaded.children.push_back(shade);
+    QTest::newRow("painting order") << shaded << QStringList{"Text 15,15 40x5 Under", "Rectangle 15,13 50x8"};
 }
 
 void TestComponents::items()
