@@ -155,15 +155,16 @@ void layoutChart(const Component &chart, const QRectF &rect, const ChartData &da
         return;
     }
     const double maxValue = std::max(1e-9, *std::max_element(data.values.begin(), data.values.end()));
-    const QRectF plot = area.adjusted(15, line / 2, 0, -line * 1.2);
+    // Category names under the bars take up to two lines.
+    const QRectF plot = area.adjusted(15, line / 2, 0, -line * 2.2);
     layoutAxes(plot, maxValue, font, line, out);
     const double slot = plot.width() / double(data.values.size());
     QPointF previous;
     for (size_t i = 0; i < data.values.size(); ++i) {
         const double h = std::max(0.0, data.values[i]) / maxValue * plot.height();
         const double x = plot.left() + slot * double(i);
-        out.push_back(textItem(QRectF(x, plot.bottom() + 0.5, slot, line), data.categories[qsizetype(i)],
-                               font, AlignCenter));
+        out.push_back(textItem(QRectF(x, plot.bottom() + 0.5, slot, line * 2), data.categories[qsizetype(i)],
+                               font, AlignCenter | WordWrap));
         if (chart.chartKind == ChartKind::Bar) {
             out.push_back(shapeItem(ItemKind::Rectangle,
                                     QRectF(x + slot * 0.15, plot.bottom() - h, slot * 0.7, h), 0xff404040,
