@@ -71,6 +71,7 @@ class TestBandFlow : public QObject
 private slots:
     void stretchingMemo_data();
     void stretchingMemo();
+    void stretchingRichText();
     void memoTallerThanPage();
     void subReports();
     void subReportAcrossPages();
@@ -124,6 +125,34 @@ void TestBandFlow::stretchingMemo()
         QCOMPARE(bob->rect.top(), 25.0);
     }
     QCOMPARE(items.at(size_t(lines) + 1).text, QStringLiteral("short"));
+}
+
+void TestBandFlow::stretchingRichText()
+{
+    MemoryTable rows;
+    rows.fields = {QStringLiteral("Html"), QStringLiteral("Name")};
+    rows.rows = {{"<p>one</p><p>two</p><p>three</p><p>four</p><p>five</p>", "Ann"}, {"<b>x</b>", "Bob"}};
+    MemoryData data;
+    data.add(QStringLiteral("Main"), rows);
+    ReportTemplate report = smallReport();
+    Component html = textOf(ComponentKind::DataRichText, QStringLiteral("DBRichText1"), 0, 0, 40, 5);
+    html.dataField = QStringLiteral("Html");
+    html.stretch = true;
+    Band detail = band(BandKind::Detail, 10, {html, dataText(QStringLiteral("Name"), 0, 5)});
+    detail.stretch = true;
+    report.bands.push_back(detail);
+    RecordingSink sink;
+    ReportEngine(report, data).generate(sink);
+
+    // Five paragraphs need more than 5 mm; the name and the next row move down by what the text grew.
+    const std::vector<DisplayItem> &items = sink.pages.at(0).items;
+    QCOMPARE(items.size(), size_t(4));
+    QCOMPARE(items[0].kind, ItemKind::RichText);
+    const double growth = items[0].rect.height() - 5;
+    QVERIFY(growth > 5);
+    QCOMPARE(items[1].rect.top(), 15 + growth);
+    QCOMPARE(items[2].rect.top(), 20 + growth);
+    QCOMPARE(items[2].rect.height(), 5.0); // one short line: no growth
 }
 
 void TestBandFlow::memoTallerThanPage()

@@ -75,6 +75,7 @@ class TestComponents : public QObject
 private slots:
     void items_data();
     void items();
+    void picturesDecodedOnce();
     void charts_data();
     void charts();
 };
@@ -172,6 +173,30 @@ void TestComponents::items()
     for (const DisplayItem &item : sink.pages.at(0).items)
         shown.append(describe(item, sink.resources));
     QCOMPARE(shown, expected);
+}
+
+void TestComponents::picturesDecodedOnce()
+{
+    // The same photo on every row, another on one: two pictures among the page resources.
+    MemoryTable rows;
+    rows.fields = {QStringLiteral("Photo")};
+    rows.rows = {{png(3)}, {png(3)}, {png(5)}, {png(3)}, {QByteArray("not a picture")}};
+    MemoryData data;
+    data.add(QStringLiteral("Main"), rows);
+    ReportTemplate report = smallReport();
+    Component photo = at(textOf(ComponentKind::DataImage, QStringLiteral("DBImage1"), 0, 0), 0, 0, 10, 5);
+    photo.dataField = QStringLiteral("Photo");
+    Component logo = at(textOf(ComponentKind::Image, QStringLiteral("Image1"), 0, 0), 20, 0, 10, 5);
+    logo.picture = png(3);
+    report.bands.push_back(band(BandKind::Detail, 6, {photo, logo}));
+    DocumentRecorder sink;
+    ReportEngine(report, data).generate(sink);
+
+    QCOMPARE(sink.resources.pictures.size(), size_t(2));
+    QList<int> indexes;
+    for (const DisplayItem &item : sink.pages.at(0).items)
+        indexes.append(item.picture);
+    QCOMPARE(indexes, QList<int>({0, 0, 0, 0, 1, 0, 0, 0, 0}));
 }
 
 void TestComponents::charts_data()
