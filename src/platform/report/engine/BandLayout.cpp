@@ -192,7 +192,11 @@ DisplayItem BandLayout::baseItem(const Component &c, ItemKind kind, const QRectF
     DisplayItem item;
     item.kind = kind;
     item.rect = rect;
-    item.font = quint16(m_resources.fontIndex(c.font));
+    // Found once per component: comparing fonts by family on every row costs more than the rest of a text.
+    auto font = m_fontOf.constFind(&c);
+    if (font == m_fontOf.constEnd())
+        font = m_fontOf.insert(&c, quint16(m_resources.fontIndex(c.font)));
+    item.font = *font;
     item.color = c.textColor.rgba();
     item.fill = rgba(c.backColor);
     item.penWidth = float(c.penWidth);

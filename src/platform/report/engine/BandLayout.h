@@ -68,6 +68,7 @@ private:
     PageResources &m_resources;
     TextMeasure &m_measure;
     bool m_decodePictures = true;
+    QHash<const Component *, quint16> m_fontOf;
     QHash<QByteArray, int> m_pictures; // by a digest of the bytes, so a picture repeated on rows is kept once
 };
 

@@ -216,9 +216,10 @@ void GenerationRun::runMain()
     main.advance();
     m_flow->start();
     printHeaders(0);
+    const std::vector<const Band *> details = bandsOf(m_report.bands, BandKind::Detail);
     for (;;) {
         main.calcs.addRow([&](const QString &field) { return main.value(field); });
-        printBands(bandsOf(m_report.bands, BandKind::Detail));
+        printBands(details);
         main.calcs.commit();
         if (!main.read())
             break;
