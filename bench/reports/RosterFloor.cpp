@@ -1,0 +1,203 @@
+#include "RosterFloor.h"
+
+#include "SqliteConnection.h"
+#include "SqliteStatement.h"
+
+#include <QDate>
+#include <QFont>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+namespace kodal::bench {
+
+namespace {
+
+// The roster's layout in mm, as its template has it.
+constexpr double kLeft = 6.35;
+constexpr double kTop = 6.35;
+constexpr double kBodyTop = kTop + 25;             // below the page header
+constexpr double kBodyBottom = 279.401 - 6.35 - 8; // above the page footer
+constexpr double kRow = 4.8;
+constexpr double kGroupHeader = 8;
+constexpr double kGroupFooter = 8;
+const double kColumns[][2] = {{0, 55}, {57, 20}, {79, 48}, {129, 22}, {153, 28}, {183, 20.2}};
+
+struct Text
+{
+    QRectF rect;
+    QString text;
+    bool bold = false;
+};
+
+// Collects a page's texts and hands each finished page to the painter (when there is one).
+class Pages
+{
+public:
+    Pages(QPainter *painter, QPdfWriter *writer) : m_painter(painter), m_writer(writer)
+    {
+        if (m_painter) {
+            m_plain = QFont(QStringLiteral("Arial"));
+            m_plain.setPointSizeF(8.5);
+            m_bold = m_plain;
+            m_bold.setBold(true);
+        }
+    }
+
+    void add(double x, double y, double w, const QString &text, bool bold = false)
+    {
+        m_texts.push_back({QRectF(kLeft + x, y, w, 4.5), text, bold});
+    }
+
+    void finish(int number, int count)
+    {
+        add(0, kTop, 100, QStringLiteral("Kodal Human Resources"), true);
+        add(0, kTop + 4, 150, QStringLiteral("Employee Roster"), true);
+        add(0, kTop + 12.2, 150, QStringLiteral("Current staff by department"));
+        for (const char *heading : {"Employee", "ID", "Job Title", "Hired", "Business Phone", "Status"})
+            add(0, kTop + 19, 40, QLatin1String(heading), true);
+        add(0, kBodyBottom + 2.5, 80, QStringLiteral("Printed December 12, 2026 9:30 AM"));
+        add(80, kBodyBottom + 2.5, 43, QStringLiteral("Employee Roster"));
+        add(153, kBodyBottom + 2.5, 50, QStringLiteral("Page %1 of %2").arg(number).arg(count));
+        if (m_painter) {
+            if (number > 1)
+                m_writer->newPage();
+            const double dotsPerMm = m_writer->resolution() / 25.4;
+            for (const Text &t : m_texts) {
+                m_painter->setFont(t.bold ? m_bold : m_plain);
+                const QRectF r(t.rect.x() * dotsPerMm, t.rect.y() * dotsPerMm, t.rect.width() * dotsPerMm,
+                               t.rect.height() * dotsPerMm);
+                m_painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, t.text);
+            }
+        }
+        m_texts.clear();
+    }
+
+private:
+    QPainter *m_painter;
+    QPdfWriter *m_writer;
+    QFont m_plain;
+    QFont m_bold;
+    std::vector<Text> m_texts;
+};
+
+QString columnText(sqlite3_stmt *statement, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+}
+
+void bind(SqliteStatement &statement, const report::BuiltQuery &query)
+{
+    for (const auto &[name, value] : query.bindings) {
+        const int index = sqlite3_bind_parameter_index(statement.handle(), name.toUtf8().constData());
+        if (index > 0)
+            statement.bindText(index, value.toString());
+    }
+}
+
+} // namespace
+
+RosterFloor::RosterFloor(const QString &databaseFile, report::BuiltQuery query)
+    : m_file(databaseFile), m_query(std::move(query))
+{
+}
+
+TaskResult RosterFloor::run(bool pdf, const QString &pdfPath) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    SqliteConnection connection(m_file);
+    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<QPainter> painter;
+    if (pdf) {
+        writer = std::make_unique<QPdfWriter>(pdfPath);
+        writer->setResolution(300);
+        writer->setPageSize(QPageSize(QPageSize::Letter));
+        writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+        painter = std::make_unique<QPainter>(writer.get());
+    }
+    // "Page n of m" needs the count first, as the engine's first pass gives it: one pass over the rows
+    // without texts.
+    const QStringList names = m_query.fieldNames;
+    const int department = int(names.indexOf(QStringLiteral("Department")));
+    std::vector<int> columns;
+    for (const char *field :
+         {"LastFirstName", "EmployeeID", "JobTitle", "HireDate", "BusinessPhone", "CurrentStatus"})
+        columns.push_back(int(names.indexOf(QLatin1String(field))));
+    const int hired = 3;
+    int pageCount = 0;
+    qint64 rows = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        Pages pages(pass == 1 ? painter.get() : nullptr, writer.get());
+        SqliteStatement statement(connection, m_query.sql);
+        bind(statement, m_query);
+        double y = kBodyTop;
+        int page = 1;
+        int inGroup = 0;
+        QString group;
+        bool first = true;
+        rows = 0;
+        const auto room = [&](double height) {
+            if (y + height > kBodyBottom) {
+                if (pass == 1)
+                    pages.finish(page, pageCount);
+                ++page;
+                y = kBodyTop;
+            }
+        };
+        const auto closeGroup = [&] {
+            room(kGroupFooter);
+            if (pass == 1) {
+                pages.add(110, y + 1.6, 71, QStringLiteral("Employees in the department"));
+                pages.add(183, y + 1.6, 20, QString::number(inGroup), true);
+            }
+            y += kGroupFooter;
+        };
+        while (statement.step()) {
+            const QString dept = columnText(statement.handle(), department);
+            if (first || dept != group) {
+                if (!first)
+                    closeGroup();
+                room(kGroupHeader);
+                if (pass == 1)
+                    pages.add(1.5, y + 1.8, 120, dept, true);
+                y += kGroupHeader;
+                group = dept;
+                inGroup = 0;
+                first = false;
+            }
+            room(kRow);
+            if (pass == 1) {
+                for (int i = 0; i < int(columns.size()); ++i) {
+                    QString text = columnText(statement.handle(), columns[size_t(i)]);
+                    if (i == hired)
+                        text = QDate::fromString(text, Qt::ISODate).toString(QStringLiteral("MM/dd/yyyy"));
+                    pages.add(kColumns[i][0], y + 0.4, kColumns[i][1], text);
+                }
+            }
+            y += kRow;
+            ++inGroup;
+            ++rows;
+        }
+        if (!first)
+            closeGroup();
+        room(12);
+        if (pass == 1) {
+            pages.add(100, y + 3.6, 81, QStringLiteral("Total employees"), true);
+            pages.add(183, y + 3.6, 20, QString::number(rows), true);
+            pages.finish(page, pageCount);
+        }
+        pageCount = page;
+    }
+    painter.reset();
+    writer.reset();
+    return {elapsedMs(timer), rows};
+}
+
+} // namespace kodal::bench
