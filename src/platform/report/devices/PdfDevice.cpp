@@ -3,6 +3,8 @@
 #include "platform/report/devices/DeviceError.h"
 #include "platform/report/render/PagePainter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -11,40 +13,72 @@ namespace kodal::report {
 
 PdfDevice::PdfDevice(const QString &path) : m_path(path) {}
 
-PdfDevice::~PdfDevice() = default;
+// A run that did not reach end() drops its half-written file: the painter ends first, then the save file
+// goes without committing.
+PdfDevice::~PdfDevice()
+{
+    if (m_file)
+        m_file->cancelWriting();
+    m_painter.reset();
+    m_writer.reset();
+    m_file.reset();
+}
 
-// A first writer; the devices' own work completes it (page sizes per page, errors, pictures).
+void PdfDevice::fail(const QString &reason) const
+{
+    throw DeviceError(QStringLiteral("The file \"%1\" cannot be written: %2")
+                          .arg(QDir::toNativeSeparators(m_path), reason));
+}
+
 void PdfDevice::begin(const QString &documentName, int)
 {
+    const QFileInfo folder(QFileInfo(m_path).absolutePath());
+    if (!folder.exists())
+        fail(QStringLiteral("the folder \"%1\" does not exist.")
+                 .arg(QDir::toNativeSeparators(folder.filePath())));
+    if (!folder.isDir())
+        fail(QStringLiteral("\"%1\" is not a folder.").arg(QDir::toNativeSeparators(folder.filePath())));
     m_file = std::make_unique<QSaveFile>(m_path);
-    if (!m_file->open(QIODevice::WriteOnly))
-        throw DeviceError(QStringLiteral("Cannot write %1: %2").arg(m_path, m_file->errorString()));
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        const QString reason = m_file->errorString();
+        m_file.reset();
+        fail(reason);
+    }
     m_writer = std::make_unique<QPdfWriter>(m_file.get());
     m_writer->setTitle(documentName);
-    m_writer->setResolution(300);
-    m_firstPage = true;
+    m_writer->setCreator(QStringLiteral("Kodal"));
+    m_writer->setResolution(resolution);
+    m_pages = 0;
 }
 
 void PdfDevice::addPage(const Page &page, const PageResources &resources)
 {
-    m_writer->setPageSize(QPageSize(page.size, QPageSize::Millimeter));
-    m_writer->setPageMargins(QMarginsF());
-    if (!m_firstPage)
+    if (!m_writer)
+        return;
+    // The layout set before newPage() is the next page's, so pages of a run may differ in size.
+    m_writer->setPageLayout(pageLayout(page));
+    if (m_pages > 0)
         m_writer->newPage();
     if (!m_painter)
         m_painter = std::make_unique<QPainter>(m_writer.get());
-    m_firstPage = false;
-    paintPage(*m_painter, page, resources, m_writer->resolution() / 25.4);
+    ++m_pages;
+    paintPage(*m_painter, page, resources, resolution / 25.4);
 }
 
 void PdfDevice::end()
 {
-    if (m_painter)
-        m_painter->end();
+    if (!m_file)
+        return;
+    if (!m_painter) // no page at all still makes a readable file of one blank page
+        m_painter = std::make_unique<QPainter>(m_writer.get());
+    m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    if (!m_file->commit())
-        throw DeviceError(QStringLiteral("Cannot write %1: %2").arg(m_path, m_file->errorString()));
+    const bool written = m_file->commit();
+    const QString reason = m_file->errorString();
+    m_file.reset();
+    if (!written)
+        fail(reason);
 }
 
 } // namespace kodal::report

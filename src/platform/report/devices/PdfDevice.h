@@ -11,7 +11,8 @@ class QSaveFile;
 namespace kodal::report {
 
 // Writes pages to a PDF file as they come (pictures as bitmaps). The file appears under its name only when
-// the last page is written; a failed run leaves nothing that looks complete. Throws DeviceError.
+// the last page is written; a failed run (a throw before end(), or a write that fails) leaves no file under
+// the name. Each page takes its own size and orientation. Throws DeviceError naming the file and the reason.
 class PdfDevice : public PageSink
 {
 public:
@@ -22,12 +23,17 @@ public:
     void addPage(const Page &page, const PageResources &resources) override;
     void end() override;
 
+    // Dots per inch of the painting; pictures keep their own pixels.
+    static constexpr int resolution = 600;
+
 private:
+    [[noreturn]] void fail(const QString &reason) const;
+
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
-    bool m_firstPage = true;
+    int m_pages = 0;
 };
 
 } // namespace kodal::report

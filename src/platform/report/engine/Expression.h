@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -10,6 +13,20 @@
 // The small, safe language of variables and calculated values: field references, numbers, 'text' (a quote
 // doubled), arithmetic, & or + joining text, comparisons, and/or/not, If(cond, a, b), and a short list of
 // functions (text, dates, rounding, aggregates, page number). Nothing in it can reach outside the report.
+//
+// Values are Null (an invalid QVariant when evaluate() hands it back), numbers (qlonglong while whole
+// numbers stay in range, double otherwise), text, True/False, dates (QDate) and date-times (QDateTime).
+// Null makes arithmetic and functions Null, makes every comparison false and counts as False in a
+// condition; & joins it as ''. Text is never silently a number or a date: ToNumber and ToDate convert it.
+//
+// Precedence, loosest first: or; and; not; = <> < > <= >=; &; + -; * / Mod; unary minus. Field names are
+// bare (LastName), bracketed ([Last Name]) or with their view (Employee.SSN, [Employee].[Last Name]);
+// and, or, not, Mod, True, False and Null are reserved. Functions take their arguments in parentheses;
+// PageNumber, PageCount, DocumentName, Today and Now may go without (a field of such a name is bracketed).
+// Functions: Upper, Lower, Trim, Left(t, n), Right(t, n), Mid(t, start[, n]), Length, Str or ToText(v[,
+// format]), ToNumber(t), ToDate(t[, format]), Round(x[, digits]), Int, Abs, Today, Now, Year, Month, Day,
+// FormatDate(d, format), DaysBetween(a, b), IsNull, Coalesce(a, b), If(c, a, b), Sum, Count (a field or *),
+// Min, Max, Avg of a field, PageNumber, PageCount, DocumentName; names in any case.
 namespace kodal::report {
 
 // A text that is not an expression, or a run-time fault (division by zero, a value of the wrong type).
@@ -40,11 +57,26 @@ struct ExpressionContext
     int pageNumber = 1;
     int pageCount = 1;
     QString documentName;
+    // The time Today and Now answer (the engine gives its print time); the clock's time when not set.
+    QDateTime now;
+};
+
+// An aggregate an expression uses, e.g. {"Sum", "Salary"} or {"Count", "*"}; function names as written here.
+struct AggregateUse
+{
+    QString function;
+    QString field;
+    bool operator==(const AggregateUse &) const = default;
 };
 
 class Expression
 {
 public:
+    // Bounds that keep a hostile template from exhausting the stack or memory: levels of parentheses,
+    // function calls, unary minus and 'not' inside one another, and characters of expression text.
+    static constexpr int maxDepth = 100;
+    static constexpr int maxLength = 10000;
+
     Expression();
     ~Expression();
     Expression(Expression &&) noexcept;
@@ -54,8 +86,17 @@ public:
     static Expression parse(const QString &text);
     // Evaluates for the current row; throws ExpressionError.
     QVariant evaluate(const ExpressionContext &context) const;
-    // Field names the expression reads, and the aggregate uses (function, field), for the engine's set-up.
+    // For the engine's set-up: the fields the expression needs from each row (read directly or summed by an
+    // aggregate; "*" of Count(*) is not a field), each once in order of appearance, and the aggregates used.
     QStringList fieldNames() const;
+    QList<AggregateUse> aggregates() const;
+    // True for an expression that was parsed (a default-constructed one evaluates to Null).
+    bool isValid() const { return m_root != nullptr; }
+
+    // The text Str(value, format) gives: numbers by a pattern such as "$#,##0.00" or "0.0%", dates and times
+    // by one such as "M/d/yyyy"; no format shows the value as & would. For components that show a field with
+    // a display format, so they and expressions agree. Binary data and Null give ''.
+    static QString formatValue(const QVariant &value, const QString &format);
 
     struct Node;
 

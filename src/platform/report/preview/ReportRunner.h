@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/model/ReportTemplate.h"
+#include "platform/report/render/DisplayList.h"
 
 #include <QObject>
 
@@ -20,6 +21,8 @@ namespace kodal::report {
 class ReportRunner : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReportRunner)
+
 public:
     ReportRunner(data::Database &database, QWidget *parentWindow);
 
@@ -40,6 +43,10 @@ public:
     bool writePdf(ReportTemplate report, const QString &path);
 
 private:
+    // Search values, hook, data and generation into `sink`; false (the user told) when cancelled or failed.
+    bool run(ReportTemplate &report, PageSink &sink, QString &notice);
+    void fail(const QString &message) const;
+
     data::Database &m_database;
     QWidget *m_parentWindow;
     SearchValuesKnown m_searchValuesKnown;

@@ -22,8 +22,8 @@ enum class ItemKind : quint8 {
     Rectangle, // pen and optional fill
     RoundedRectangle,
     Ellipse,
-    Picture,   // resources.pictures[picture] scaled into rect
-    BarCode,   // `text` is the data, `symbology` the bar code type name; drawn by the render layer
+    Picture, // resources.pictures[picture] scaled into rect
+    BarCode, // `text` is the data, `symbology` the bar code type name; drawn by the render layer
 };
 
 enum ItemFlag : quint16 {
@@ -41,8 +41,8 @@ struct DisplayItem
 {
     ItemKind kind = ItemKind::Text;
     quint16 flags = 0;
-    quint16 font = 0;    // index into PageResources::fonts
-    QRectF rect;         // mm
+    quint16 font = 0;        // index into PageResources::fonts
+    QRectF rect;             // mm
     QRgb color = 0xff000000; // text or pen colour
     QRgb fill = 0;           // brush or background; alpha 0 = none
     float penWidth = 0.25f;  // mm
@@ -53,8 +53,8 @@ struct DisplayItem
 
 struct Page
 {
-    int number = 1;   // 1-based
-    QSizeF size;      // mm, as oriented
+    int number = 1; // 1-based
+    QSizeF size;    // mm, as oriented
     std::vector<DisplayItem> items;
 };
 

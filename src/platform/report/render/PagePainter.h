@@ -2,6 +2,8 @@
 
 #include "platform/report/render/DisplayList.h"
 
+#include <QPageLayout>
+
 class QPainter;
 
 namespace kodal::report {
@@ -12,5 +14,9 @@ void paintPage(QPainter &painter, const Page &page, const PageResources &resourc
 
 // The Qt font for a font of the template, sized for a device of `dotsPerMm`.
 QFont toQFont(const FontSpec &font, double dotsPerMm);
+
+// The paper of a page for a printer or a PDF: upright, turned when the page is wider than high, no margins
+// (the display lists place everything from the paper's corner).
+QPageLayout pageLayout(const Page &page);
 
 } // namespace kodal::report
