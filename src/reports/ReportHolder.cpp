@@ -6,8 +6,10 @@
 #include "platform/data/SchemaCatalog.h"
 #include "platform/report/data/DataDictionary.h"
 #include "platform/report/explorer/ReportExplorer.h"
+#include "platform/report/model/TemplateJson.h"
 #include "platform/report/preview/ReportRunner.h"
 #include "platform/system/ProgramDirs.h"
+#include "platform/ui/Messages.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -79,7 +81,8 @@ QString ReportHolder::defaultDesignerHelpFile()
 ReportHolder::ReportHolder(data::Database &reportData, std::function<QString()> employeeFilter,
                            QWidget *owner)
     : m_reportData(reportData), m_employeeFilter(std::move(employeeFilter)),
-      m_userDatabase(std::make_unique<data::Database>()), m_designerHelpFile(defaultDesignerHelpFile())
+      m_userDatabase(std::make_unique<data::Database>()), m_owner(owner),
+      m_designerHelpFile(defaultDesignerHelpFile())
 {
     // The alias itself, not the list's database: templates stay with the user while the samples are open.
     m_userDatabase->setDatabaseName(kUserAlias);
@@ -92,6 +95,31 @@ ReportHolder::ReportHolder(data::Database &reportData, std::function<QString()> 
     m_runner->setAllowPrintToFile(true);
     m_runner->setSearchValuesKnown(
         [this](report::ReportTemplate &report, QString &notice) { searchValuesKnown(report, notice); });
+    m_explorer->setItemHandler(
+        [this](report::ReportExplorer::ItemAction action, const report::ReportItem &item,
+               const QByteArray &templateBytes) { openItem(action, item.name, templateBytes); });
+}
+
+void ReportHolder::openItem(report::ReportExplorer::ItemAction action, const QString &name,
+                            const QByteArray &templateBytes)
+{
+    using Action = report::ReportExplorer::ItemAction;
+    // The designer opens its reports itself once it exists; until then there is nothing to design in.
+    if (action == Action::Design)
+        return;
+    report::ReportTemplate report;
+    try {
+        report = report::readTemplate(templateBytes);
+    } catch (const report::TemplateError &error) {
+        ui::Messages::show(
+            QStringLiteral("The report \"%1\" cannot be opened.\r\n\r\n%2").arg(name, error.message()),
+            ui::MessageType::Error, ui::MessageButton::Ok, m_owner);
+        return;
+    }
+    if (action == Action::Print)
+        m_runner->print(std::move(report));
+    else
+        m_runner->preview(std::move(report));
 }
 
 ReportHolder::~ReportHolder() = default;

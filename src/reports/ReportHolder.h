@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/explorer/ReportExplorer.h"
 #include "platform/report/model/ReportTemplate.h"
 
 #include <QString>
@@ -13,9 +14,8 @@ namespace kodal::data {
 class Database;
 }
 namespace kodal::report {
-class ReportExplorer;
 class ReportRunner;
-} // namespace kodal::report
+}
 
 namespace kodal::reports {
 
@@ -47,11 +47,17 @@ public:
     void searchValuesKnown(report::ReportTemplate &report, QString &notice);
 
 private:
+    // What the explorer asks of a stored report: previewed or printed by the runner. A template that cannot
+    // be read is refused with a message naming the report and the fault.
+    void openItem(report::ReportExplorer::ItemAction action, const QString &name,
+                  const QByteArray &templateBytes);
+
     data::Database &m_reportData;
     std::function<QString()> m_employeeFilter;
     std::unique_ptr<data::Database> m_userDatabase;
     std::unique_ptr<report::ReportExplorer> m_explorer;
     std::unique_ptr<report::ReportRunner> m_runner;
+    QWidget *m_owner;
     QString m_designerHelpFile;
 };
 

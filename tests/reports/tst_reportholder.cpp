@@ -1,22 +1,28 @@
 // The report holder: the settings it gives the runner, the explorer over the user's own database, the
 // Reports command, and the hand-over of the employee list's filter once a report's search values are known.
+#include "ModalDriver.h"
 #include "TestEnvironment.h"
 
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/report/explorer/ReportExplorer.h"
+#include "platform/report/model/TemplateJson.h"
+#include "platform/report/preview/PreviewWindow.h"
 #include "platform/report/preview/ReportRunner.h"
 #include "platform/system/ProgramDirs.h"
 #include "platform/ui/Messages.h"
 #include "reports/EmployeeFilterHandOver.h"
 #include "reports/ReportHolder.h"
 #include "reports/ReportWindows.h"
+#include "reports/SampleReports.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace kodal;
 using namespace kodal::report;
 using kodal::reports::ReportHolder;
+using kodal::test::ModalDriver;
 using kodal::test::TestEnvironment;
 
 namespace {
@@ -108,6 +114,9 @@ private Q_SLOTS:
     void filterFitsAnSqlViewOnlyWithItsColumns_data();
     void filterFitsAnSqlViewOnlyWithItsColumns();
     void reportsCommandTellsWhyTheExplorerCannotRun();
+    void openedReportPreviewsMaximisedWithTheNotice_data();
+    void openedReportPreviewsMaximisedWithTheNotice();
+    void unreadableTemplateIsRefusedByName();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -117,6 +126,7 @@ void TestReportHolder::init()
 {
     ui::Messages::setTestMode(true);
     ui::Messages::clearShown();
+    ModalDriver::clearLog();
     m_env = std::make_unique<TestEnvironment>();
 }
 
@@ -274,6 +284,72 @@ void TestReportHolder::reportsCommandTellsWhyTheExplorerCannotRun()
     reports::showReports(module, nullptr);
     QCOMPARE(shownOver, QStringLiteral("Kodal"));
     QVERIFY(ui::Messages::shown().isEmpty());
+}
+
+void TestReportHolder::openedReportPreviewsMaximisedWithTheNotice_data()
+{
+    QTest::addColumn<QString>("listFilter");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("list filtered on a field the report has") << kSales << QString();
+    QTest::newRow("list filtered on a field it lacks")
+        << QStringLiteral("Location = 'East'") << reports::filterNotAppliedNotice();
+}
+
+void TestReportHolder::openedReportPreviewsMaximisedWithTheNotice()
+{
+    QFETCH(QString, listFilter);
+    QFETCH(QString, notice);
+
+    // The phone list asks for a department; saved with a normal window, it still previews maximised.
+    auto db = m_env->openDatabase();
+    ReportTemplate phones = reports::phoneList();
+    const QByteArray stored = writeTemplate(phones);
+    data::SqlCommand::exec(*db,
+                           QStringLiteral("INSERT INTO rbItem (FolderId, Name, Size, ItemType, Template) "
+                                          "VALUES (0, 'Phones', ?, 1, ?)"),
+                           {stored.size(), stored});
+    const int id = data::SqlCommand::scalar(*db, QStringLiteral("SELECT MAX(ItemId) FROM rbItem")).toInt();
+    ReportHolder holder(
+        *db, [&listFilter] { return listFilter; }, nullptr);
+
+    bool previewed = false;
+    ModalDriver::next([&](QDialog *search) {
+        ModalDriver::next([&](QDialog *dialog) {
+            auto *window = qobject_cast<PreviewWindow *>(dialog);
+            QVERIFY(window);
+            QVERIFY(window->isMaximized());
+            QCOMPARE(window->findChild<QLabel *>(QStringLiteral("NoticeLabel"))->text(), notice);
+            previewed = true;
+            dialog->accept();
+        });
+        search->accept();
+    });
+    QVERIFY(holder.explorer().perform(ReportExplorer::ItemAction::Preview, id));
+    QVERIFY(previewed);
+    QCOMPARE(ModalDriver::log().size(), 2);
+    QVERIFY(ui::Messages::shown().isEmpty());
+}
+
+void TestReportHolder::unreadableTemplateIsRefusedByName()
+{
+    auto db = m_env->openDatabase();
+    data::SqlCommand::exec(*db,
+                           QStringLiteral("INSERT INTO rbItem (FolderId, Name, Size, ItemType, Template) "
+                                          "VALUES (0, 'Broken', 9, 1, '{\"format\":')"));
+    const int id = data::SqlCommand::scalar(*db, QStringLiteral("SELECT MAX(ItemId) FROM rbItem")).toInt();
+    ReportHolder holder(
+        *db, [] { return QString(); }, nullptr);
+
+    bool dialogShown = false;
+    ModalDriver::refuseAny(dialogShown);
+    QVERIFY(holder.explorer().perform(ReportExplorer::ItemAction::Preview, id));
+    QVERIFY(!dialogShown);
+    QCOMPARE(ui::Messages::shown().size(), 1);
+    QCOMPARE(ui::Messages::shown().first().type, ui::MessageType::Error);
+    QVERIFY2(ui::Messages::shown().first().text.startsWith(
+                 QStringLiteral("The report \"Broken\" cannot be opened.")),
+             qPrintable(ui::Messages::shown().first().text));
 }
 
 QTEST_MAIN(TestReportHolder)

@@ -2,13 +2,13 @@
 // reports generating over the samples and over a database with no employees.
 #include "TestEnvironment.h"
 
-#include "samples/SampleGenerator.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/report/data/DataDictionary.h"
 #include "platform/report/data/DatabaseDataProvider.h"
 #include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/TemplateJson.h"
 #include "reports/SampleReports.h"
+#include "samples/SampleGenerator.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,8 +197,31 @@ void TestSampleReports::eachReportGenerates()
     QFETCH(bool, onSamples);
 
     const ReportTemplate report = reports::sampleReports().at(index).report;
+    // Stored and read back whole.
+    QCOMPARE(readTemplate(writeTemplate(report)), report);
     data::Database &db = onSamples ? *m_samples : *m_empty;
     DatabaseDataProvider data(db, DataDictionary::load(db));
+
+    // Every view reads through the dictionary; a detail view follows its master's first row.
+    QVariantMap firstRow;
+    try {
+        const std::unique_ptr<RowSource> main = data.open(*report.view(report.mainView), {});
+        const bool any = main->next();
+        QCOMPARE(any, onSamples);
+        for (int i = 0; any && i < main->fieldNames().size(); ++i)
+            firstRow.insert(main->fieldNames().at(i), main->value(i));
+        for (const DataView &view : report.dataViews) {
+            if (view.masterView.isEmpty())
+                continue;
+            QVariantMap master;
+            for (int i = 0; i < view.detailFields.size(); ++i)
+                master.insert(view.detailFields.at(i), firstRow.value(view.masterFields.at(i)));
+            const std::unique_ptr<RowSource> detail = data.open(view, master);
+            QCOMPARE(detail->next(), onSamples);
+        }
+    } catch (const DataError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
     ReportEngine engine(report, data);
     engine.setPrintTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
     DocumentSink sink;
