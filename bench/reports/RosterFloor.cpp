@@ -26,7 +26,8 @@ constexpr double kBodyBottom = 279.401 - 6.35 - 8; // above the page footer
 constexpr double kRow = 4.8;
 constexpr double kGroupHeader = 8;
 constexpr double kGroupFooter = 8;
-const double kColumns[][2] = {{0, 55}, {57, 20}, {79, 48}, {129, 22}, {153, 28}, {183, 20.2}};
+const double kColumns[][2] = {{0, 52}, {54, 18}, {74, 46}, {122, 20}, {144, 26}, {172, 31.2}};
+const char *const kHeadings[] = {"Employee", "ID", "Job Title", "Hired", "Business Phone", "Status"};
 
 struct Text
 {
@@ -59,8 +60,8 @@ public:
         add(0, kTop, 100, QStringLiteral("Kodal Human Resources"), true);
         add(0, kTop + 4, 150, QStringLiteral("Employee Roster"), true);
         add(0, kTop + 12.2, 150, QStringLiteral("Current staff by department"));
-        for (const char *heading : {"Employee", "ID", "Job Title", "Hired", "Business Phone", "Status"})
-            add(0, kTop + 19, 40, QLatin1String(heading), true);
+        for (int i = 0; i < 6; ++i)
+            add(kColumns[i][0], kTop + 19, kColumns[i][1], QLatin1String(kHeadings[i]), true);
         add(0, kBodyBottom + 2.5, 80, QStringLiteral("Printed December 12, 2026 9:30 AM"));
         add(80, kBodyBottom + 2.5, 43, QStringLiteral("Employee Roster"));
         add(153, kBodyBottom + 2.5, 50, QStringLiteral("Page %1 of %2").arg(number).arg(count));

@@ -24,12 +24,12 @@ ReportTemplate employeeRoster()
     view.sort = {by(kEmployee, QStringLiteral("Department")), by(kEmployee, QStringLiteral("LastFirstName"))};
     addGroup(b.report(), QStringLiteral("Department"), kEmployee, QStringLiteral("Department"));
     const QList<Column> columns{
-        {QStringLiteral("Employee"), QStringLiteral("LastFirstName"), 0, 55},
-        {QStringLiteral("ID"), QStringLiteral("EmployeeID"), 57, 20},
-        {QStringLiteral("Job Title"), QStringLiteral("JobTitle"), 79, 48},
-        {QStringLiteral("Hired"), QStringLiteral("HireDate"), 129, 22, TextAlignment::Left, kDateFormat},
-        {QStringLiteral("Business Phone"), QStringLiteral("BusinessPhone"), 153, 28},
-        {QStringLiteral("Status"), QStringLiteral("CurrentStatus"), 183, 20.2},
+        {QStringLiteral("Employee"), QStringLiteral("LastFirstName"), 0, 52},
+        {QStringLiteral("ID"), QStringLiteral("EmployeeID"), 54, 18},
+        {QStringLiteral("Job Title"), QStringLiteral("JobTitle"), 74, 46},
+        {QStringLiteral("Hired"), QStringLiteral("HireDate"), 122, 20, TextAlignment::Left, kDateFormat},
+        {QStringLiteral("Business Phone"), QStringLiteral("BusinessPhone"), 144, 26},
+        {QStringLiteral("Status"), QStringLiteral("CurrentStatus"), 172, 31.2},
     };
     b.addPageHeader(columns);
     groupBar(b, QStringLiteral("Department"), kEmployee, QStringLiteral("Department"));

@@ -53,7 +53,8 @@ ReportTemplate benefitEnrolment()
                QStringLiteral("Effective"), QStringLiteral("Premium")});
     addFields(view, kEmployee, {QStringLiteral("LastFirstName"), QStringLiteral("Department")});
     // A waived plan is no enrolment.
-    view.criteria = {criterion(details, QStringLiteral("Waived"), CriterionOperator::Blank, {}, kDate)};
+    view.criteria = {criterion(details, QStringLiteral("Waived"), CriterionOperator::Blank, {}, kDate),
+                     stillEmployed()};
     view.sort = {by(details, QStringLiteral("PlanType")), by(details, QStringLiteral("PlanName")),
                  by(kEmployee, QStringLiteral("LastFirstName"))};
     addGroup(b.report(), QStringLiteral("Plan"), viewName, QStringLiteral("PlanName"));
