@@ -3,73 +3,19 @@
 #include "reports/EmployeeFilterHandOver.h"
 
 #include "platform/data/Database.h"
-#include "platform/data/SchemaCatalog.h"
 #include "platform/report/data/DataDictionary.h"
+#include "platform/report/data/DatabaseDataProvider.h"
 #include "platform/report/explorer/ReportExplorer.h"
 #include "platform/report/model/TemplateJson.h"
 #include "platform/report/preview/ReportRunner.h"
 #include "platform/system/ProgramDirs.h"
 #include "platform/ui/Messages.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 namespace kodal::reports {
-
-using data::FieldType;
-using data::FilterField;
 
 namespace {
 
 const QString kUserAlias = QStringLiteral("Kodal");
-
-// The logical type of a column the catalog knows; text otherwise (what an SQL view's own columns are read
-// as).
-FieldType columnType(const QString &table, const QString &column)
-{
-    const data::SchemaCatalog *catalog = data::SchemaCatalog::installed();
-    const data::TableDef *def = catalog ? catalog->table(table) : nullptr;
-    const data::ColumnDef *col = def ? def->column(column) : nullptr;
-    return col ? col->type : FieldType::Text;
-}
-
-// A query view that lists no fields reads every selectable field of its tables, as the dictionary has them.
-QList<FilterField> queryViewFields(const report::DataView &view, const report::DataDictionary &dictionary)
-{
-    QList<report::ViewField> shown = view.fields;
-    if (shown.isEmpty()) {
-        for (const QString &table : view.tables) {
-            for (const report::DictionaryField &field : dictionary.fields(table)) {
-                if (field.selectable)
-                    shown.append({table, field.field, {}});
-            }
-        }
-    }
-    QList<FilterField> fields;
-    for (const report::ViewField &field : shown)
-        fields.append(
-            {field.alias.isEmpty() ? field.field : field.alias, columnType(field.table, field.field)});
-    return fields;
-}
-
-// An SQL view's columns as the database names them, from the statement prepared but not run through. The
-// employee list filters Employee's columns, so a column of that name is taken to be of that type.
-std::optional<QList<FilterField>> sqlViewFields(data::Database &database, const report::DataView &view)
-{
-    QString sql = view.sql.trimmed();
-    while (sql.endsWith(QLatin1Char(';')))
-        sql = sql.chopped(1).trimmed();
-    // Inside a subquery the text can only read, and the driver refuses a second statement after it.
-    QSqlQuery query(database.connection());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(sql)))
-        return std::nullopt;
-    QList<FilterField> fields;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        fields.append({record.fieldName(i), columnType(QStringLiteral("Employee"), record.fieldName(i))});
-    return fields;
-}
 
 } // namespace
 
@@ -128,13 +74,19 @@ void ReportHolder::searchValuesKnown(report::ReportTemplate &report, QString &no
 {
     if (!report.hasSearchFields())
         return;
-    const report::DataDictionary dictionary = report::DataDictionary::load(*m_userDatabase);
+    // The fields a view's rows carry, as the run will read them: from the list's database, on its
+    // read-only connection. A view that cannot be built has none the filter could name.
+    const report::DataDictionary dictionary = report::DataDictionary::load(m_reportData);
+    report::DatabaseDataProvider data(m_reportData, dictionary);
     const QString filter = m_employeeFilter ? m_employeeFilter() : QString();
-    handOverEmployeeFilter(
-        report, notice, filter, dictionary, [this, &dictionary](const report::DataView &view) {
-            return view.kind == report::DataViewKind::Sql ? sqlViewFields(m_reportData, view)
-                                                          : std::optional(queryViewFields(view, dictionary));
-        });
+    handOverEmployeeFilter(report, notice, filter, dictionary,
+                           [&data](const report::DataView &view) -> std::optional<QList<data::FilterField>> {
+                               try {
+                                   return data.filterFields(view);
+                               } catch (const report::DataError &) {
+                                   return std::nullopt;
+                               }
+                           });
 }
 
 } // namespace kodal::reports

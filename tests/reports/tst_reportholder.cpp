@@ -15,6 +15,7 @@
 #include "reports/ReportHolder.h"
 #include "reports/ReportWindows.h"
 #include "reports/SampleReports.h"
+#include "schema/ReportDictionary.h"
 
 #include <QLabel>
 #include <QTest>
@@ -201,6 +202,8 @@ void TestReportHolder::holderSetsUpTheRunnerOverTheListsDatabase()
 {
     // The list shows the samples; the templates stay in the user's own database.
     auto samples = m_env->openDatabase(QStringLiteral("KodalSamples"));
+    QSqlDatabase connection = samples->connection();
+    schema::writeReportDictionary(connection);
     QString listFilter = kSales;
     ReportHolder holder(
         *samples, [&listFilter] { return listFilter; }, nullptr);
