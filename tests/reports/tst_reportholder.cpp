@@ -5,6 +5,7 @@
 
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/SqlCommand.h"
+#include "platform/report/data/DatabaseDataProvider.h"
 #include "platform/report/explorer/ReportExplorer.h"
 #include "platform/report/model/TemplateJson.h"
 #include "platform/report/preview/PreviewWindow.h"
@@ -115,6 +116,8 @@ private Q_SLOTS:
     void filterFitsAnSqlViewOnlyWithItsColumns_data();
     void filterFitsAnSqlViewOnlyWithItsColumns();
     void reportsCommandTellsWhyTheExplorerCannotRun();
+    void reportReadsTheListsRowsThatMeetItsSearch_data();
+    void reportReadsTheListsRowsThatMeetItsSearch();
     void openedReportPreviewsMaximisedWithTheNotice_data();
     void openedReportPreviewsMaximisedWithTheNotice();
     void unreadableTemplateIsRefusedByName();
@@ -287,6 +290,75 @@ void TestReportHolder::reportsCommandTellsWhyTheExplorerCannotRun()
     reports::showReports(module, nullptr);
     QCOMPARE(shownOver, QStringLiteral("Kodal"));
     QVERIFY(ui::Messages::shown().isEmpty());
+}
+
+void TestReportHolder::reportReadsTheListsRowsThatMeetItsSearch_data()
+{
+    QTest::addColumn<bool>("searchField");
+    QTest::addColumn<QString>("listFilter");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("notice");
+
+    const QStringList allA{QStringLiteral("Abbott"), QStringLiteral("Adams"), QStringLiteral("ames")};
+    QTest::newRow("no search fields: every row, list filtered or not")
+        << false << kSales
+        << QStringList{QStringLiteral("Abbott"), QStringLiteral("Adams"), QStringLiteral("ames"),
+                       QStringLiteral("Bell")}
+        << false;
+    QTest::newRow("unfiltered list: the search value in small letters finds capitals")
+        << true << QString() << allA << false;
+    QTest::newRow("filtered on a department, in other letters than stored")
+        << true << QStringLiteral("Department = 'SALES'")
+        << QStringList{QStringLiteral("Abbott"), QStringLiteral("ames")} << false;
+    QTest::newRow("filtered on a field the report lacks: its own criteria only")
+        << true << QStringLiteral("Location = 'East'") << allA << true;
+}
+
+void TestReportHolder::reportReadsTheListsRowsThatMeetItsSearch()
+{
+    QFETCH(bool, searchField);
+    QFETCH(QString, listFilter);
+    QFETCH(QStringList, names);
+    QFETCH(bool, notice);
+
+    auto db = m_env->openDatabase();
+    data::SqlCommand::exec(*db,
+                           QStringLiteral("INSERT INTO Employee (SSN, LastName, Department, Location) VALUES "
+                                          "('1', 'Abbott', 'Sales', 'East'), ('2', 'Adams', 'Finance', "
+                                          "'East'), ('3', 'ames', 'sales', 'West'), ('4', 'Bell', 'Sales', "
+                                          "'East')"));
+    ReportTemplate report;
+    report.mainView = QStringLiteral("Staff");
+    DataView staff;
+    staff.name = QStringLiteral("Staff");
+    staff.tables = {QStringLiteral("Employee")};
+    staff.fields = {{QStringLiteral("Employee"), QStringLiteral("LastName"), {}},
+                    {QStringLiteral("Employee"), QStringLiteral("Department"), {}}};
+    staff.sort = {{QStringLiteral("Employee"), QStringLiteral("LastName"), false}};
+    SearchCriterion name;
+    name.table = QStringLiteral("Employee");
+    name.field = QStringLiteral("LastName");
+    name.op = CriterionOperator::BeginsWith;
+    name.dataType = QStringLiteral("String");
+    name.searchField = searchField;
+    // As the search dialog leaves it: the value the user typed.
+    name.value = searchField ? QStringLiteral("a") : QString();
+    staff.criteria = {name};
+    report.dataViews = {staff};
+
+    ReportHolder holder(
+        *db, [&listFilter] { return listFilter; }, nullptr);
+    QString said;
+    holder.runner().searchValuesKnown()(report, said);
+    QCOMPARE(said.isEmpty(), !notice);
+
+    DatabaseDataProvider data(*db, DataDictionary::load(*db));
+    const std::unique_ptr<RowSource> rows = data.open(*report.view(report.mainView), {});
+    QStringList read;
+    while (rows->next())
+        read.append(rows->value(0).toString());
+    read.sort(Qt::CaseInsensitive);
+    QCOMPARE(read, names);
 }
 
 void TestReportHolder::openedReportPreviewsMaximisedWithTheNotice_data()
