@@ -45,6 +45,7 @@ private Q_SLOTS:
     void samplesHoldTheReportsFolder();
     void eachReportGenerates_data();
     void eachReportGenerates();
+    void rosterCountsTheCurrentStaff();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -237,7 +238,47 @@ void TestSampleReports::eachReportGenerates()
     if (!onSamples) {
         QCOMPARE(int(document.pages.size()), 1);
         QVERIFY2(first.contains(report.noDataText), qPrintable(first));
+        return;
     }
+    // Every page under the report's title, numbered of the whole.
+    for (const Page &page : document.pages) {
+        const QString text = pageText(page);
+        QVERIFY2(text.contains(report.name), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Page %1 of %2").arg(page.number).arg(document.pages.size())),
+                 qPrintable(text));
+    }
+}
+
+void TestSampleReports::rosterCountsTheCurrentStaff()
+{
+    const ReportTemplate roster = reports::employeeRoster();
+    DatabaseDataProvider data(*m_samples, DataDictionary::load(*m_samples));
+    ReportEngine engine(roster, data);
+    DocumentSink sink;
+    engine.generate(sink);
+    const std::vector<Page> &pages = sink.document().pages;
+
+    // The total follows its label on the last page; each department's count follows its own.
+    const auto numbersAfter = [&pages](const QString &label) {
+        QList<int> numbers;
+        for (const Page &page : pages) {
+            for (size_t i = 0; i + 1 < page.items.size(); ++i) {
+                if (page.items[i].text == label)
+                    numbers.append(page.items[i + 1].text.toInt());
+            }
+        }
+        return numbers;
+    };
+    const QString staff =
+        QStringLiteral("FROM Employee WHERE CurrentStatus IS NULL OR CurrentStatus <> 'Terminated'");
+    QCOMPARE(numbersAfter(QStringLiteral("Total employees")),
+             QList<int>{SqlCommand::scalar(*m_samples, QStringLiteral("SELECT COUNT(*) ") + staff).toInt()});
+    QList<int> perDepartment;
+    for (const QVariantHash &row :
+         SqlCommand::rows(*m_samples, QStringLiteral("SELECT COUNT(*) AS n ") + staff +
+                                          QStringLiteral(" GROUP BY Department ORDER BY Department")))
+        perDepartment.append(row.value(QStringLiteral("n")).toInt());
+    QCOMPARE(numbersAfter(QStringLiteral("Employees in the department")), perDepartment);
 }
 
 QTEST_MAIN(TestSampleReports)
