@@ -207,9 +207,10 @@ int RosterBench::run(int employees, const QString &given, int smallerEmployees, 
         const QString smaller = BenchDatabase::dataDirectory(smallerEmployees, {});
         home.setKodalAlias(smaller);
         const BenchProcess::Figures small = runSide(BenchTable::engineSide(), kPdf, 1);
-        std::printf("\nPeak memory of generation + PDF: %s MiB at %d employees, %s MiB at %d employees "
-                    "(x%s for x%s the employees)\n",
+        std::printf("\nPeak memory of generation + PDF: %s MiB at %d employees (%lld rows), %s MiB at %d "
+                    "employees (x%s for x%s the employees)\n",
                     qPrintable(BenchTable::number(mib(small.peakKb * 1024), 1)), smallerEmployees,
+                    static_cast<long long>(small.result.rows),
                     qPrintable(BenchTable::number(mib(largePeakKb * 1024), 1)), employees,
                     qPrintable(BenchTable::number(
                         double(largePeakKb) / double(std::max<qint64>(1, small.peakKb)), 2)),

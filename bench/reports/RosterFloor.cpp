@@ -102,6 +102,92 @@ void bind(SqliteStatement &statement, const report::BuiltQuery &query)
     }
 }
 
+// Where the roster's columns are in the statement's rows.
+struct RowColumns
+{
+    int department = -1;
+    std::vector<int> shown; // in the order of kColumns
+    static constexpr int hired = 3;
+};
+
+// One pass over the rows, laying them out in pages: the counting pass without texts, then the one that
+// draws (`pages` set) and knows the page count.
+class RosterPass
+{
+public:
+    RosterPass(Pages *pages, int pageCount) : m_pages(pages), m_pageCount(pageCount) {}
+
+    void add(sqlite3_stmt *statement, const RowColumns &columns)
+    {
+        const QString department = columnText(statement, columns.department);
+        if (m_rows == 0 || department != m_group) {
+            if (m_rows > 0)
+                closeGroup();
+            room(kGroupHeader);
+            if (m_pages)
+                m_pages->add(1.5, m_y + 1.8, 120, department, true);
+            m_y += kGroupHeader;
+            m_group = department;
+            m_inGroup = 0;
+        }
+        room(kRow);
+        for (size_t i = 0; m_pages && i < columns.shown.size(); ++i) {
+            QString text = columnText(statement, columns.shown[i]);
+            if (i == RowColumns::hired)
+                text = QDate::fromString(text, Qt::ISODate).toString(QStringLiteral("MM/dd/yyyy"));
+            m_pages->add(kColumns[i][0], m_y + 0.4, kColumns[i][1], text);
+        }
+        m_y += kRow;
+        ++m_inGroup;
+        ++m_rows;
+    }
+
+    // Closes the last group and adds the total; returns the number of pages.
+    int finish()
+    {
+        if (m_rows > 0)
+            closeGroup();
+        room(12);
+        if (m_pages) {
+            m_pages->add(100, m_y + 3.6, 81, QStringLiteral("Total employees"), true);
+            m_pages->add(183, m_y + 3.6, 20, QString::number(m_rows), true);
+            m_pages->finish(m_page, m_pageCount);
+        }
+        return m_page;
+    }
+
+    qint64 rows() const { return m_rows; }
+
+private:
+    void room(double height)
+    {
+        if (m_y + height <= kBodyBottom)
+            return;
+        if (m_pages)
+            m_pages->finish(m_page, m_pageCount);
+        ++m_page;
+        m_y = kBodyTop;
+    }
+
+    void closeGroup()
+    {
+        room(kGroupFooter);
+        if (m_pages) {
+            m_pages->add(110, m_y + 1.6, 71, QStringLiteral("Employees in the department"));
+            m_pages->add(183, m_y + 1.6, 20, QString::number(m_inGroup), true);
+        }
+        m_y += kGroupFooter;
+    }
+
+    Pages *m_pages;
+    int m_pageCount;
+    double m_y = kBodyTop;
+    int m_page = 1;
+    int m_inGroup = 0;
+    qint64 m_rows = 0;
+    QString m_group;
+};
+
 } // namespace
 
 RosterFloor::RosterFloor(const QString &databaseFile, report::BuiltQuery query)
@@ -123,78 +209,24 @@ TaskResult RosterFloor::run(bool pdf, const QString &pdfPath) const
         writer->setPageMargins(QMarginsF(0, 0, 0, 0));
         painter = std::make_unique<QPainter>(writer.get());
     }
-    // "Page n of m" needs the count first, as the engine's first pass gives it: one pass over the rows
-    // without texts.
-    const QStringList names = m_query.fieldNames;
-    const int department = int(names.indexOf(QStringLiteral("Department")));
-    std::vector<int> columns;
+    RowColumns columns;
+    columns.department = int(m_query.fieldNames.indexOf(QStringLiteral("Department")));
     for (const char *field :
          {"LastFirstName", "EmployeeID", "JobTitle", "HireDate", "BusinessPhone", "CurrentStatus"})
-        columns.push_back(int(names.indexOf(QLatin1String(field))));
-    const int hired = 3;
+        columns.shown.push_back(int(m_query.fieldNames.indexOf(QLatin1String(field))));
+    // "Page n of m" needs the count first, as the engine's first pass gives it: one pass over the rows
+    // without texts, then the one that draws them.
     int pageCount = 0;
     qint64 rows = 0;
     for (int pass = 0; pass < 2; ++pass) {
-        Pages pages(pass == 1 ? painter.get() : nullptr, writer.get());
+        Pages pages(painter.get(), writer.get());
+        RosterPass layout(pass == 1 ? &pages : nullptr, pageCount);
         SqliteStatement statement(connection, m_query.sql);
         bind(statement, m_query);
-        double y = kBodyTop;
-        int page = 1;
-        int inGroup = 0;
-        QString group;
-        bool first = true;
-        rows = 0;
-        const auto room = [&](double height) {
-            if (y + height > kBodyBottom) {
-                if (pass == 1)
-                    pages.finish(page, pageCount);
-                ++page;
-                y = kBodyTop;
-            }
-        };
-        const auto closeGroup = [&] {
-            room(kGroupFooter);
-            if (pass == 1) {
-                pages.add(110, y + 1.6, 71, QStringLiteral("Employees in the department"));
-                pages.add(183, y + 1.6, 20, QString::number(inGroup), true);
-            }
-            y += kGroupFooter;
-        };
-        while (statement.step()) {
-            const QString dept = columnText(statement.handle(), department);
-            if (first || dept != group) {
-                if (!first)
-                    closeGroup();
-                room(kGroupHeader);
-                if (pass == 1)
-                    pages.add(1.5, y + 1.8, 120, dept, true);
-                y += kGroupHeader;
-                group = dept;
-                inGroup = 0;
-                first = false;
-            }
-            room(kRow);
-            if (pass == 1) {
-                for (int i = 0; i < int(columns.size()); ++i) {
-                    QString text = columnText(statement.handle(), columns[size_t(i)]);
-                    if (i == hired)
-                        text = QDate::fromString(text, Qt::ISODate).toString(QStringLiteral("MM/dd/yyyy"));
-                    pages.add(kColumns[i][0], y + 0.4, kColumns[i][1], text);
-                }
-            }
-            y += kRow;
-            ++inGroup;
-            ++rows;
-        }
-        if (!first)
-            closeGroup();
-        room(12);
-        if (pass == 1) {
-            pages.add(100, y + 3.6, 81, QStringLiteral("Total employees"), true);
-            pages.add(183, y + 3.6, 20, QString::number(rows), true);
-            pages.finish(page, pageCount);
-        }
-        pageCount = page;
+        while (statement.step())
+            layout.add(statement.handle(), columns);
+        pageCount = layout.finish();
+        rows = layout.rows();
     }
     painter.reset();
     writer.reset();
