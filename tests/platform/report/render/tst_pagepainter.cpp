@@ -80,6 +80,8 @@ private slots:
     void shapeFill_data();
     void shapeFill();
     void textStaysInItsRectangle();
+    void textAlignsAndWraps_data();
+    void textAlignsAndWraps();
     void sizeIsInMillimetresAtAnyResolution_data();
     void sizeIsInMillimetresAtAnyResolution();
     void pictureKeepsAspectWhenFlagged_data();
@@ -135,6 +137,46 @@ void PagePainterTest::textStaysInItsRectangle()
                                                                      .arg(ink.y())
                                                                      .arg(ink.width())
                                                                      .arg(ink.height())));
+}
+
+void PagePainterTest::textAlignsAndWraps_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<double>("inkLeft"); // mm; -1 = not checked
+    QTest::addColumn<double>("inkRight");
+    QTest::addColumn<bool>("severalLines");
+
+    const QString shortText = QStringLiteral("Wage history");
+    const QString longText =
+        QStringLiteral("Wage history of every employee of the company"); // wider than its box
+    QTest::newRow("left") << shortText << int(AlignLeft) << 10.0 << -1.0 << false;
+    QTest::newRow("right") << shortText << int(AlignRight) << -1.0 << 90.0 << false;
+    QTest::newRow("centre") << shortText << int(AlignCenter) << -1.0 << -1.0 << false;
+    QTest::newRow("not wrapped") << longText << int(AlignLeft) << 10.0 << 90.0 << false;
+    QTest::newRow("wrapped") << longText << int(WordWrap) << 10.0 << -1.0 << true;
+}
+
+void PagePainterTest::textAlignsAndWraps()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    QFETCH(double, inkLeft);
+    QFETCH(double, inkRight);
+    QFETCH(bool, severalLines);
+
+    DisplayItem i = item(ItemKind::Text, QRectF(10, 10, 80, 40), quint16(flags), text);
+    PageResources resources;
+    resources.fontIndex(FontSpec{QStringLiteral("Arial"), 14});
+    const QRectF ink = paint({i}, resources).ink();
+    QVERIFY(!ink.isEmpty());
+    if (inkLeft >= 0)
+        QVERIFY2(qAbs(ink.left() - inkLeft) < 1.5, qPrintable(QString::number(ink.left())));
+    if (inkRight >= 0)
+        QVERIFY2(qAbs(ink.right() - inkRight) < 1.5, qPrintable(QString::number(ink.right())));
+    if (inkLeft < 0 && inkRight < 0)
+        QVERIFY2(qAbs(ink.center().x() - 50) < 1.5, qPrintable(QString::number(ink.center().x())));
+    QCOMPARE(ink.height() > 9, severalLines); // one 14 pt line is about 5 mm high
 }
 
 void PagePainterTest::sizeIsInMillimetresAtAnyResolution_data()
