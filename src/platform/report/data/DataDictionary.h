@@ -20,7 +20,8 @@ struct DictionaryField
     bool selectable = true;
     bool searchable = true;
     bool sortable = true;
-    QString dataType; // "String", "Integer", "Float", "Currency", "Date", "Time", "DateTime", "Boolean", "Memo", "Blob"
+    QString dataType; // "String", "Integer", "Float", "Currency", "Date", "Time", "DateTime", "Boolean",
+                      // "Memo", "Blob"
     bool autoSearch = false;
     bool mandatory = false;
 };
@@ -46,6 +47,8 @@ public:
     QString tableAlias(const QString &table) const;
     QList<DictionaryField> fields(const QString &table) const;
     const DictionaryField *field(const QString &table, const QString &field) const;
+    // The fields of that name in any table.
+    QList<DictionaryField> fieldsNamed(const QString &field) const;
     // The join the dictionary declares between two tables (in either order), or null.
     const DictionaryJoin *join(const QString &table1, const QString &table2) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/FieldType.h"
 #include "platform/report/data/DataDictionary.h"
 #include "platform/report/engine/RowSource.h"
 
@@ -18,13 +19,28 @@ struct BuiltQuery
     QString sql;
     QList<QPair<QString, QVariant>> bindings; // placeholder with its colon, value
     QStringList fieldNames;                   // the names the components use, in column order
+    QList<data::FieldType> fieldTypes;        // the dictionary's type of each (text where it has none)
 };
 
 // Builds the SELECT of a query view from the dictionary: tables, joins (the dictionary's where the view
 // names none), fields, criteria with their values converted to the field's data type, the view's dataset
 // filter, sort; for a detail view, the link to its master's values. Names not in the dictionary are refused.
 // Throws DataError with a message for the user.
-BuiltQuery buildQuery(const DataView &view, const DataDictionary &dictionary, const QVariantMap &masterValues = {});
+//
+// A field is named for the components by its alias in the view, else by its own name ("Wages.SSN" when two
+// tables give the same name). Without fields the view shows every selectable field of its tables. A search
+// field still without a value is left out (a mandatory one is refused); text criteria without case
+// sensitivity, and the filter when `filterCaseInsensitive`, ignore the case of letters. A detail view is
+// linked when `masterValues` is given: each of its `detailFields` (a name of the view's, "Table.Field", or a
+// field of one of its tables) equals the value the map holds for it.
+BuiltQuery buildQuery(const DataView &view, const DataDictionary &dictionary,
+                      const QVariantMap &masterValues = {});
+
+// An SQL view's statement, with its dataset filter over `columns` (the names its result gives) and a detail
+// view's link put around it: SELECT * FROM (statement) WHERE .... The columns take the dictionary's type of
+// the fields so named. Throws DataError.
+BuiltQuery wrapSqlView(const DataView &view, const QStringList &columns, const DataDictionary &dictionary,
+                       const QVariantMap &masterValues = {});
 
 // Reads the views of a report from a database, on a connection of its own that can only read (an SQL view
 // that tries to write fails with the database's message).

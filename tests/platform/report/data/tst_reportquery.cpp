@@ -1,0 +1,462 @@
+#include "ReportDataFixture.h"
+
+#include "platform/report/data/DatabaseDataProvider.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QtTest>
+
+using namespace kodal::report;
+using kodal::test::readRows;
+using kodal::test::ReportDataFixture;
+
+Q_DECLARE_METATYPE(kodal::report::DataView)
+
+namespace {
+
+SearchCriterion criterion(const QString &table, const QString &field, CriterionOperator op,
+                          const QString &value = {}, const QString &value2 = {}, bool caseSensitive = true)
+{
+    SearchCriterion c;
+    c.table = table;
+    c.field = field;
+    c.op = op;
+    c.value = value;
+    c.value2 = value2;
+    c.caseSensitive = caseSensitive;
+    return c;
+}
+
+// The employees' SSN and last name, in SSN order, under the given criteria.
+DataView employees(const QList<SearchCriterion> &criteria = {})
+{
+    DataView v;
+    v.name = QStringLiteral("Employees");
+    v.tables = {QStringLiteral("Employee")};
+    v.fields = {{"Employee", "SSN", {}},
+                {"Employee", "LastName", {}},
+                {"Employee", "Department", {}},
+                {"Employee", "PayRate", {}}};
+    v.criteria = criteria;
+    v.sort = {{"Employee", "SSN", false}};
+    return v;
+}
+
+DataView onEmployee(const QString &field, CriterionOperator op, const QString &value = {},
+                    const QString &value2 = {}, bool caseSensitive = true)
+{
+    return employees({criterion(QStringLiteral("Employee"), field, op, value, value2, caseSensitive)});
+}
+
+} // namespace
+
+class ReportQueryTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dictionaryIsRead();
+    void criteria_data();
+    void criteria();
+    void joinsAndSort_data();
+    void joinsAndSort();
+    void valuesComeTyped();
+    void detailFollowsItsMaster();
+    void refusals_data();
+    void refusals();
+    void hostileValuesAreBound();
+    void sqlViewReadsAndFilters_data();
+    void sqlViewReadsAndFilters();
+    void sqlViewCannotWrite_data();
+    void sqlViewCannotWrite();
+};
+
+void ReportQueryTest::dictionaryIsRead()
+{
+    ReportDataFixture fx;
+    fx.exec(
+        "INSERT INTO rbJoin (TableName1, TableName2, JoinType, FieldNames1, FieldNames2, Operators) VALUES "
+        "('Wages', 'Incentives', 'Inner', 'SSN; WageChangeDate', 'SSN,ReceiveDate', '=;<=')");
+    const DataDictionary d = fx.dictionary();
+    QCOMPARE(d.tableNames(), QStringList({"Employee", "Reviews", "Wages"}));
+    QCOMPARE(d.tableAlias(QStringLiteral("wages")), QStringLiteral("Wage History"));
+    const DictionaryField *memo = d.field(QStringLiteral("employee"), QStringLiteral("statusmemo"));
+    QVERIFY(memo);
+    QCOMPARE(memo->alias, QStringLiteral("Status"));
+    QCOMPARE(memo->selectable, false);
+    QCOMPARE(memo->searchable, true);
+    QCOMPARE(memo->autoSearch, false);
+    QCOMPARE(memo->dataType, QStringLiteral("Memo"));
+    const DictionaryJoin *join = d.join(QStringLiteral("Incentives"), QStringLiteral("Wages"));
+    QVERIFY(join);
+    QCOMPARE(join->fields1, QStringList({"SSN", "WageChangeDate"}));
+    QCOMPARE(join->fields2, QStringList({"SSN", "ReceiveDate"}));
+    QCOMPARE(join->operators, QStringList({"=", "<="}));
+
+    // A database without the dictionary's tables has an empty one.
+    fx.exec("DROP TABLE rbJoin");
+    fx.exec("DROP TABLE rbField");
+    const DataDictionary partial = fx.dictionary();
+    QCOMPARE(partial.tableNames().size(), 3);
+    QVERIFY(partial.fields(QStringLiteral("Employee")).isEmpty());
+    QVERIFY(!partial.join(QStringLiteral("Employee"), QStringLiteral("Wages")));
+}
+
+void ReportQueryTest::criteria_data()
+{
+    using Op = CriterionOperator;
+    QTest::addColumn<DataView>("view");
+    QTest::addColumn<QStringList>("expected"); // SSNs
+
+    const QString hostile = QStringLiteral("'; DROP TABLE Employee; --");
+    QTest::newRow("no criteria") << employees() << QStringList{"1", "2", "3", "4", "5", "6"};
+    QTest::newRow("text equal") << onEmployee("LastName", Op::Equal, "Cole") << QStringList{"1"};
+    QTest::newRow("text equal minds case") << onEmployee("LastName", Op::Equal, "cole") << QStringList{};
+    QTest::newRow("text equal, case off")
+        << onEmployee("LastName", Op::Equal, "ABBOT", {}, false) << QStringList{"2"};
+    QTest::newRow("not equal keeps blanks")
+        << onEmployee("Department", Op::NotEqual, "Sales") << QStringList{"2", "3", "6"};
+    QTest::newRow("equal to nothing is blank") << onEmployee("Department", Op::Equal, {}) << QStringList{"3"};
+    QTest::newRow("blank") << onEmployee("Department", Op::Blank) << QStringList{"3"};
+    QTest::newRow("not blank") << onEmployee("Department", Op::NotBlank)
+                               << QStringList{"1", "2", "4", "5", "6"};
+    QTest::newRow("date typed M/d/yyyy") << onEmployee("DOB", Op::Less, "1/1/1980") << QStringList{"1", "5"};
+    QTest::newRow("date typed ISO") << onEmployee("DOB", Op::GreaterOrEqual, "1985-11-02")
+                                    << QStringList{"2", "3"};
+    QTest::newRow("date between") << onEmployee("DOB", Op::Between, "1/1/1980", "12/31/1989")
+                                  << QStringList{"2", "6"};
+    QTest::newRow("integer at most") << onEmployee("BirthMonth", Op::LessOrEqual, "3")
+                                     << QStringList{"1", "3", "6"};
+    QTest::newRow("integer not 1") << onEmployee("BirthMonth", Op::NotEqual, "1")
+                                   << QStringList{"1", "2", "4", "5"};
+    QTest::newRow("currency greater")
+        << onEmployee("PayRate", Op::Greater, "$20.50") << QStringList{"2", "6"};
+    QTest::newRow("currency between")
+        << onEmployee("PayRate", Op::Between, "15", "20.5") << QStringList{"1", "3", "5"};
+    QTest::newRow("integers in list")
+        << onEmployee("BirthMonth", Op::InList, "11, 7") << QStringList{"2", "5"};
+    QTest::newRow("texts in list, case off")
+        << onEmployee("Department", Op::InList, "finance,SALES", {}, false)
+        << QStringList{"1", "2", "4", "5", "6"};
+    QTest::newRow("begins with a quote") << onEmployee("LastName", Op::BeginsWith, "O'") << QStringList{"3"};
+    QTest::newRow("begins with minds case") << onEmployee("LastName", Op::BeginsWith, "AB") << QStringList{};
+    QTest::newRow("begins with, case off")
+        << onEmployee("LastName", Op::BeginsWith, "AB", {}, false) << QStringList{"2"};
+    QTest::newRow("begins with % literally")
+        << onEmployee("LastName", Op::BeginsWith, "50%") << QStringList{"4"};
+    QTest::newRow("contains _ literally") << onEmployee("LastName", Op::Contains, "_") << QStringList{"4"};
+    QTest::newRow("contains %_ literally") << onEmployee("LastName", Op::Contains, "%_o") << QStringList{"4"};
+    QTest::newRow("contains, case off")
+        << onEmployee("LastName", Op::Contains, "BRI", {}, false) << QStringList{"3"};
+    QTest::newRow("hostile value found literally")
+        << onEmployee("LastName", Op::Equal, hostile) << QStringList{"6"};
+
+    SearchCriterion unanswered = criterion("Employee", "LastName", Op::Equal);
+    unanswered.searchField = true;
+    QTest::newRow("search field without value left out")
+        << employees({unanswered}) << QStringList{"1", "2", "3", "4", "5", "6"};
+
+    // A yes/no field read through the left outer join of Reviews; a review without the flag counts as no.
+    DataView reviews = employees({criterion("Reviews", "EmpCopy", Op::Equal, "True")});
+    reviews.tables.append(QStringLiteral("Reviews"));
+    QTest::newRow("boolean true") << reviews << QStringList{"1"};
+    reviews.criteria = {criterion("Reviews", "EmpCopy", Op::Equal, "F")};
+    QTest::newRow("boolean false counts unset") << reviews << QStringList{"2", "3", "4", "5", "6"};
+}
+
+void ReportQueryTest::criteria()
+{
+    QFETCH(DataView, view);
+    QFETCH(QStringList, expected);
+    ReportDataFixture fx;
+    DatabaseDataProvider data(*fx.db, fx.dictionary());
+    QCOMPARE(readRows(data, view, {"SSN"}), expected);
+}
+
+void ReportQueryTest::joinsAndSort_data()
+{
+    QTest::addColumn<DataView>("view");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("expected");
+
+    DataView wages;
+    wages.name = QStringLiteral("Wages");
+    wages.tables = {QStringLiteral("Employee"), QStringLiteral("Wages")};
+    wages.fields = {{"Employee", "LastName", {}}, {"Wages", "PayRate", "Wage"}, {"Wages", "AdjReason", {}}};
+    wages.sort = {{"Employee", "LastName", false}, {"Wages", "WageChangeDate", true}};
+    QTest::newRow("dictionary's inner join, two keys")
+        << wages << QStringList{"LastName", "Wage", "AdjReason"}
+        << QStringList{"Cole|20.5|Merit", "Cole|20|Hire", "abbot|31|Hire"};
+
+    DataView reversed = wages;
+    reversed.tables = {QStringLiteral("Wages"), QStringLiteral("Employee")};
+    QTest::newRow("join found from either side")
+        << reversed << QStringList{"LastName", "Wage"} << QStringList{"Cole|20.5", "Cole|20", "abbot|31"};
+
+    DataView outer = wages;
+    outer.joins = {{"Employee", "Wages", JoinKind::LeftOuter, {"SSN"}, {"SSN"}}};
+    outer.sort = {{"Employee", "SSN", true}, {"Wages", "WageChangeDate", false}};
+    QTest::newRow("the view's own outer join")
+        << outer << QStringList{"LastName", "Wage"} << QStringList{"'; DROP TABLE Employee; --|",
+                                                                   "5000 off|",
+                                                                   "50%_off|",
+                                                                   "O'Brien|",
+                                                                   "abbot|31",
+                                                                   "Cole|20",
+                                                                   "Cole|20.5"};
+
+    DataView reviews;
+    reviews.name = QStringLiteral("Reviews");
+    reviews.tables = {QStringLiteral("Employee"), QStringLiteral("Reviews")};
+    reviews.fields = {{"Employee", "SSN", {}}, {"Reviews", "ReviewDate", {}}};
+    reviews.sort = {{"Reviews", "ReviewDate", true}, {"Employee", "SSN", false}};
+    QTest::newRow("dictionary's outer join")
+        << reviews << QStringList{"SSN", "ReviewDate"}
+        << QStringList{"3|2021-07-01", "2|2021-06-01", "1|2021-05-01", "4|", "5|", "6|"};
+
+    // Without fields, every selectable field of the tables; a name given twice is told apart by its table.
+    DataView all;
+    all.name = QStringLiteral("All");
+    all.tables = {QStringLiteral("Employee"), QStringLiteral("Wages")};
+    all.sort = {{"Wages", "WageChangeDate", false}};
+    QTest::newRow("every selectable field")
+        << all << QStringList{"SSN", "Wages.SSN", "StatusMemo", "PayRate", "Wages.PayRate"}
+        << QStringList{"2|2|<no column>|31|31", "1|1|<no column>|20.5|20", "1|1|<no column>|20.5|20.5"};
+
+    // The dataset filter names the view's fields; the sort still holds around it.
+    DataView filtered = employees();
+    filtered.filter = QStringLiteral("Department = 'sales' and PayRate > 10");
+    filtered.filterCaseInsensitive = true;
+    filtered.sort = {{"Employee", "PayRate", true}};
+    QTest::newRow("filter, case off, sorted") << filtered << QStringList{"SSN"} << QStringList{"1", "5"};
+    filtered.filterCaseInsensitive = false;
+    QTest::newRow("filter minds case") << filtered << QStringList{"SSN"} << QStringList{};
+}
+
+void ReportQueryTest::joinsAndSort()
+{
+    QFETCH(DataView, view);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, expected);
+    ReportDataFixture fx;
+    DatabaseDataProvider data(*fx.db, fx.dictionary());
+    QCOMPARE(readRows(data, view, columns), expected);
+}
+
+void ReportQueryTest::valuesComeTyped()
+{
+    ReportDataFixture fx;
+    DatabaseDataProvider data(*fx.db, fx.dictionary());
+    DataView view = employees();
+    view.fields = {{"Employee", "LastName", "Name"},
+                   {"Employee", "DOB", {}},
+                   {"Employee", "BirthMonth", {}},
+                   {"Employee", "PayRate", {}}};
+    auto rows = data.open(view, {});
+    QCOMPARE(rows->fieldNames(), QStringList({"Name", "DOB", "BirthMonth", "PayRate"}));
+    QVERIFY(rows->next());
+    QCOMPARE(rows->value(0), QVariant(QStringLiteral("Cole")));
+    QCOMPARE(rows->value(1), QVariant(QDate(1970, 3, 15)));
+    QCOMPARE(rows->value(2).toLongLong(), 3);
+    QCOMPARE(rows->value(3).toDouble(), 20.5);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(rows->next());
+    QCOMPARE(rows->value(0), QVariant(QStringLiteral("50%_off")));
+    QVERIFY(rows->value(1).isNull());
+    QVERIFY(rows->value(3).isNull());
+}
+
+void ReportQueryTest::detailFollowsItsMaster()
+{
+    ReportDataFixture fx;
+    DatabaseDataProvider data(*fx.db, fx.dictionary());
+    DataView detail;
+    detail.name = QStringLiteral("WageHistory");
+    detail.tables = {QStringLiteral("Wages")};
+    detail.fields = {
+        {"Wages", "SSN", "EmployeeSSN"}, {"Wages", "WageChangeDate", {}}, {"Wages", "PayRate", {}}};
+    detail.sort = {{"Wages", "WageChangeDate", false}};
+    detail.masterView = QStringLiteral("Employees");
+    detail.masterFields = {QStringLiteral("SSN")};
+    detail.detailFields = {QStringLiteral("EmployeeSSN")};
+    const QStringList columns{"WageChangeDate", "PayRate"};
+    QCOMPARE(readRows(data, detail, columns, {{"EmployeeSSN", "1"}}),
+             QStringList({"2020-01-01|20", "2021-01-01|20.5"}));
+    QCOMPARE(readRows(data, detail, columns, {{"EmployeeSSN", "2"}}), QStringList({"2019-06-01|31"}));
+    QCOMPARE(readRows(data, detail, columns, {{"EmployeeSSN", "3"}}), QStringList());
+
+    // Linked by a field the view does not show, and narrowed further by its own filter.
+    detail.detailFields = {QStringLiteral("Wages.SSN")};
+    detail.fields.removeFirst();
+    detail.filter = QStringLiteral("PayRate > 20");
+    QCOMPARE(readRows(data, detail, columns, {{"Wages.SSN", "1"}}), QStringList({"2021-01-01|20.5"}));
+}
+
+void ReportQueryTest::refusals_data()
+{
+    using Op = CriterionOperator;
+    QTest::addColumn<DataView>("view");
+    QTest::addColumn<QStringList>("named"); // what the message must name
+
+    DataView unknownTable = employees();
+    unknownTable.tables = {QStringLiteral("Payroll")};
+    QTest::newRow("table not in the dictionary") << unknownTable << QStringList{"Payroll"};
+    DataView unknownField = employees();
+    unknownField.fields.append({"Employee", "Salary", {}});
+    QTest::newRow("field not in the dictionary") << unknownField << QStringList{"Salary"};
+    DataView foreignField = employees();
+    foreignField.fields.append({"Wages", "PayRate", {}});
+    QTest::newRow("field of a table not in the view") << foreignField << QStringList{"Wages"};
+    DataView unknownSort = employees();
+    unknownSort.sort = {{"Employee", "LastName; DROP TABLE Employee", false}};
+    QTest::newRow("sort field not in the dictionary")
+        << unknownSort << QStringList{"LastName; DROP TABLE Employee"};
+    DataView unjoined;
+    unjoined.name = QStringLiteral("Unjoined");
+    unjoined.tables = {QStringLiteral("Wages"), QStringLiteral("Reviews")};
+    QTest::newRow("tables without a join") << unjoined << QStringList{"Wages", "Reviews"};
+    DataView twice = employees();
+    twice.fields = {{"Employee", "LastName", "Name"}, {"Employee", "FirstName", "Name"}};
+    QTest::newRow("one name for two fields") << twice << QStringList{"Name"};
+
+    QTest::newRow("not a whole number")
+        << onEmployee("BirthMonth", Op::Equal, "twelve") << QStringList{"twelve", "Birth Month"};
+    QTest::newRow("not a date") << onEmployee("DOB", Op::Less, "31/12/1999")
+                                << QStringList{"31/12/1999", "Birth Date"};
+    QTest::newRow("not a date in a list")
+        << onEmployee("DOB", Op::InList, "1/1/1970, soon") << QStringList{"soon", "Birth Date"};
+    QTest::newRow("not an amount") << onEmployee("PayRate", Op::Between, "10", "lots")
+                                   << QStringList{"lots", "Pay Rate"};
+    DataView reviews = employees({criterion("Reviews", "EmpCopy", Op::Equal, "maybe")});
+    reviews.tables.append(QStringLiteral("Reviews"));
+    QTest::newRow("not yes or no") << reviews << QStringList{"maybe", "Copy Given"};
+
+    SearchCriterion required = criterion("Employee", "LastName", Op::BeginsWith);
+    required.searchField = true;
+    required.mandatory = true;
+    QTest::newRow("mandatory search field without value")
+        << employees({required}) << QStringList{"Last Name"};
+
+    DataView badFilter = employees();
+    badFilter.filter = QStringLiteral("Salary > 10");
+    QTest::newRow("filter on a field the view lacks") << badFilter << QStringList{"Salary"};
+}
+
+void ReportQueryTest::refusals()
+{
+    QFETCH(DataView, view);
+    QFETCH(QStringList, named);
+    ReportDataFixture fx;
+    DatabaseDataProvider data(*fx.db, fx.dictionary());
+    try {
+        data.open(view, {});
+        QFAIL("the view was read");
+    } catch (const DataError &e) {
+        for (const QString &name : named)
+            QVERIFY2(e.message().contains(name), qPrintable(e.message()));
+    }
+    QCOMPARE(fx.lastNames().size(), 6);
+}
+
+void ReportQueryTest::hostileValuesAreBound()
+{
+    ReportDataFixture fx;
+    const QString hostile = QStringLiteral("x'); DROP TABLE Employee; --%_");
+    DataView view =
+        employees({criterion("Employee", "LastName", CriterionOperator::Contains, hostile),
+                   criterion("Employee", "Department", CriterionOperator::InList, hostile + ",a")});
+    view.filter = QStringLiteral("LastName <> 'x''); DROP TABLE Employee; --'");
+    const BuiltQuery query = buildQuery(view, fx.dictionary());
+    QVERIFY2(!query.sql.contains(QLatin1String("DROP")), qPrintable(query.sql));
+    QVERIFY2(!query.sql.contains(QLatin1String("x'")), qPrintable(query.sql));
+    DatabaseDataProvider data(*fx.db, fx.dictionary());
+    QCOMPARE(readRows(data, view, {"SSN"}), QStringList());
+    QCOMPARE(fx.lastNames().size(), 6);
+}
+
+void ReportQueryTest::sqlViewReadsAndFilters_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString sql =
+        QStringLiteral("SELECT SSN, LastName, Department, PayRate FROM Employee ORDER BY SSN");
+    QTest::newRow("as typed") << sql + u';' << QString() << QStringList{"1", "2", "3", "4", "5", "6"};
+    QTest::newRow("filtered") << sql << QStringLiteral("Department = 'Finance'") << QStringList{"2", "6"};
+    QTest::newRow("filtered by the dictionary's type")
+        << sql << QStringLiteral("PayRate >= 20.5") << QStringList{"1", "2", "6"};
+    QTest::newRow("ending in a comment")
+        << sql + QStringLiteral(" -- every one") << QStringLiteral("Department = NULL") << QStringList{"3"};
+}
+
+void ReportQueryTest::sqlViewReadsAndFilters()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    ReportDataFixture fx;
+    DatabaseDataProvider data(*fx.db, fx.dictionary());
+    DataView view;
+    view.name = QStringLiteral("Typed");
+    view.kind = DataViewKind::Sql;
+    view.sql = sql;
+    view.filter = filter;
+    QCOMPARE(readRows(data, view, {"SSN"}), expected);
+
+    // Dates of fields the dictionary types as dates come back as dates.
+    view.sql = QStringLiteral("SELECT DOB FROM Employee WHERE SSN = '1'");
+    view.filter.clear();
+    auto rows = data.open(view, {});
+    QVERIFY(rows->next());
+    QCOMPARE(rows->value(0), QVariant(QDate(1970, 3, 15)));
+}
+
+void ReportQueryTest::sqlViewCannotWrite_data()
+{
+    QTest::addColumn<QStringList>("statements"); // run one after the other; the last one must not write
+    QTest::addColumn<bool>("refused");           // whether the last one fails
+    QTest::newRow("insert") << QStringList{"INSERT INTO Employee (SSN, LastName) VALUES ('9', 'Intruder')"}
+                            << true;
+    QTest::newRow("update") << QStringList{"UPDATE Employee SET LastName = 'Changed'"} << true;
+    QTest::newRow("delete") << QStringList{"DELETE FROM Employee"} << true;
+    QTest::newRow("drop") << QStringList{"DROP TABLE Employee"} << true;
+    QTest::newRow("update after switching the guard off")
+        << QStringList{"PRAGMA query_only = 0", "UPDATE Employee SET LastName = 'Changed'"} << true;
+    QTest::newRow("a write behind a read") << QStringList{"SELECT 1; DELETE FROM Employee"} << false;
+}
+
+void ReportQueryTest::sqlViewCannotWrite()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, refused);
+    ReportDataFixture fx;
+    const QStringList before = fx.lastNames();
+    const QStringList connections = QSqlDatabase::connectionNames();
+    {
+        DatabaseDataProvider data(*fx.db, fx.dictionary());
+        DataView view;
+        view.name = QStringLiteral("Typed");
+        view.kind = DataViewKind::Sql;
+        bool failed = false;
+        for (const QString &sql : statements) {
+            view.sql = sql;
+            failed = false;
+            try {
+                auto rows = data.open(view, {});
+                while (rows->next()) {
+                }
+            } catch (const DataError &e) {
+                // The database's own words.
+                QVERIFY2(e.message().contains(QLatin1String("readonly")), qPrintable(e.message()));
+                failed = true;
+            }
+        }
+        QCOMPARE(failed, refused);
+    }
+    QCOMPARE(fx.lastNames(), before);
+    QCOMPARE(QSqlDatabase::connectionNames(), connections);
+}
+
+QTEST_MAIN(ReportQueryTest)
+#include "tst_reportquery.moc"
