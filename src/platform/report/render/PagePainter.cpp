@@ -4,7 +4,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
@@ -212,17 +211,6 @@ QFont toQFont(const FontSpec &spec, double dotsPerMm)
     font.setUnderline(spec.underline);
     font.setStrikeOut(spec.strikeOut);
     return font;
-}
-
-double textHeight(const QString &text, const FontSpec &font, double widthMm, bool wordWrap)
-{
-    if (text.isEmpty())
-        return 0;
-    constexpr double dotsPerMm = 600 / 25.4;
-    const QFontMetricsF metrics(toQFont(font, dotsPerMm));
-    const int flags = Qt::AlignLeft | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0);
-    const QRectF box = metrics.boundingRect(QRectF(0, 0, widthMm * dotsPerMm, 1e7), flags, text);
-    return box.height() / dotsPerMm;
 }
 
 double richTextHeight(const QString &html, const FontSpec &font, double widthMm)

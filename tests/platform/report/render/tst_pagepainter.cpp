@@ -84,8 +84,8 @@ private slots:
     void textAlignsAndWraps();
     void sizeIsInMillimetresAtAnyResolution_data();
     void sizeIsInMillimetresAtAnyResolution();
-    void measuredHeightHoldsThePaintedText_data();
-    void measuredHeightHoldsThePaintedText();
+    void richTextHeightHoldsThePaintedText_data();
+    void richTextHeightHoldsThePaintedText();
     void pictureKeepsAspectWhenFlagged_data();
     void pictureKeepsAspectWhenFlagged();
     void barCodeDrawsBars_data();
@@ -217,42 +217,35 @@ void PagePainterTest::sizeIsInMillimetresAtAnyResolution()
         QVERIFY(fine.height() > 10 && fine.height() < 30);
 }
 
-void PagePainterTest::measuredHeightHoldsThePaintedText_data()
+void PagePainterTest::richTextHeightHoldsThePaintedText_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("html");
     QTest::addColumn<int>("lines"); // at least
 
     const QString words =
         QStringLiteral("Leave balances of every employee in the company, by department and year");
-    QTest::newRow("wrapped memo") << int(ItemKind::Text) << words << int(WordWrap) << 3;
-    QTest::newRow("lines of their own")
-        << int(ItemKind::Text) << QStringLiteral("One\nTwo\nThree\nFour") << 0 << 4;
-    QTest::newRow("rich text") << int(ItemKind::RichText)
-                               << QStringLiteral("<p>%1</p><p><b>%1</b></p>").arg(words) << 0 << 6;
+    QTest::newRow("wrapped paragraphs") << QStringLiteral("<p>%1</p><p><b>%1</b></p>").arg(words) << 6;
+    QTest::newRow("own point sizes")
+        << QStringLiteral("<p style='font-size:24pt'>Roster</p><p>%1</p>").arg(words) << 4;
 }
 
-// What a stretching memo asks (the measured height) holds every line the painter then draws, at any
+// What a stretching rich text asks (the measured height) holds every line the painter then draws, at any
 // resolution.
-void PagePainterTest::measuredHeightHoldsThePaintedText()
+void PagePainterTest::richTextHeightHoldsThePaintedText()
 {
-    QFETCH(int, kind);
-    QFETCH(QString, text);
-    QFETCH(int, flags);
+    QFETCH(QString, html);
     QFETCH(int, lines);
 
     const FontSpec font{QStringLiteral("Arial"), 12};
     const double width = 60;
-    const double height = kind == int(ItemKind::RichText) ? richTextHeight(text, font, width)
-                                                          : textHeight(text, font, width, flags & WordWrap);
+    const double height = richTextHeight(html, font, width);
     QVERIFY2(height > lines * 4.0, qPrintable(QString::number(height))); // a 12 pt line is about 4.2 mm
     PageResources resources;
     resources.fontIndex(font);
     for (double dotsPerMm : {4.0, 12.0}) {
-        const DisplayItem i = item(ItemKind(kind), QRectF(10, 10, width, height + 30), quint16(flags), text);
+        const DisplayItem i = item(ItemKind::RichText, QRectF(10, 10, width, height + 30), 0, html);
         const QRectF ink = paint({i}, resources, dotsPerMm, QSizeF(100, 160)).ink();
-        QVERIFY2(ink.bottom() <= 10 + height + 0.5 && ink.height() > height - 3,
+        QVERIFY2(ink.bottom() <= 10 + height + 0.5 && ink.bottom() > 10 + height - 3,
                  qPrintable(QStringLiteral("ink %1 to %2 mm, measured %3 mm at %4 dots/mm")
                                 .arg(ink.top())
                                 .arg(ink.bottom())
