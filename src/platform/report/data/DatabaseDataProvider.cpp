@@ -136,4 +136,29 @@ std::unique_ptr<RowSource> DatabaseDataProvider::open(const DataView &view, cons
     }
 }
 
+QList<data::FilterField> DatabaseDataProvider::filterFields(const DataView &view)
+{
+    // Criteria, filter and link do not change the columns; without them nothing is asked of values.
+    DataView bare = view;
+    bare.criteria.clear();
+    bare.filter.clear();
+    bare.detailFields.clear();
+    BuiltQuery query;
+    try {
+        if (view.kind == DataViewKind::Query) {
+            query = buildQuery(bare, m_dictionary);
+        } else {
+            const auto cursor = data::RowCursor::prepare(QSqlDatabase::database(m_connectionName, false),
+                                                         statementText(view.sql));
+            query = wrapSqlView(bare, cursor->columnNames(), m_dictionary);
+        }
+    } catch (const data::DatabaseError &e) {
+        throw DataError(e.message());
+    }
+    QList<data::FilterField> fields;
+    for (int i = 0; i < query.fieldNames.size(); ++i)
+        fields.append({query.fieldNames.at(i), query.fieldTypes.at(i)});
+    return fields;
+}
+
 } // namespace kodal::report

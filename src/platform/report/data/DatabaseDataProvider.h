@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/FieldType.h"
+#include "platform/data/FilterParser.h"
 #include "platform/report/data/DataDictionary.h"
 #include "platform/report/engine/RowSource.h"
 
@@ -52,6 +53,11 @@ public:
     Q_DISABLE_COPY_MOVE(DatabaseDataProvider)
 
     std::unique_ptr<RowSource> open(const DataView &view, const QVariantMap &masterValues) override;
+
+    // The fields a dataset filter on the view may name: the names its rows give their columns, with the
+    // dictionary's types. Found without reading a row, whatever the view's criteria still lack. Throws
+    // DataError (an SQL view that does not prepare, with the database's message).
+    QList<data::FilterField> filterFields(const DataView &view);
 
 private:
     data::Database &m_database;

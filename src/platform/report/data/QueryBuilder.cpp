@@ -5,6 +5,8 @@
 #include "platform/data/FilterParser.h"
 #include "platform/data/SqlCommand.h"
 
+#include <algorithm>
+
 namespace kodal::report {
 
 using data::FieldType;
@@ -34,8 +36,8 @@ struct Column
     FieldType type = FieldType::Text;
 };
 
-// Where the view's rows are kept, around the main statement: the dataset filter over the result's columns
-// and a detail view's link to its master row, with the order to keep.
+// The conditions put around a statement, over the columns of its result: the dataset filter, and for an SQL
+// view the link to its master row.
 struct Outer
 {
     QStringList conditions;
@@ -131,8 +133,19 @@ QString QueryBuilder::table(const QString &name) const
                         .arg(name, m_view.name));
 }
 
+// A field named without its table is looked for in the view's tables, in order.
 const DictionaryField &QueryBuilder::field(const QString &tableName, const QString &name) const
 {
+    if (tableName.isEmpty()) {
+        for (const QString &t : m_tables) {
+            if (const DictionaryField *f = m_dictionary.field(t, name))
+                return *f;
+        }
+        throw DataError(
+            QStringLiteral(
+                "The field \"%1\" is not in the data dictionary for the tables of the view \"%2\".")
+                .arg(name, m_view.name));
+    }
     const QString t = table(tableName);
     const DictionaryField *f = m_dictionary.field(t, name);
     if (!f)

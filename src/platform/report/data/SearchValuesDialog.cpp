@@ -86,6 +86,21 @@ SearchValuesDialog::SearchValuesDialog(const QList<SearchEntry> &entries, QWidge
     for (int i = 0; i < m_entries.size(); ++i)
         addRow(i, m_entries.at(i));
     connect(m_ui->btnOK, &QPushButton::clicked, this, &SearchValuesDialog::confirm);
+    // The entries are made after the buttons; Tab still goes down the rows first.
+    QWidget *previous = nullptr;
+    for (const auto &[first, second] : m_editors) {
+        for (QWidget *entry : {first, second}) {
+            if (!entry)
+                continue;
+            if (previous)
+                setTabOrder(previous, entry);
+            else
+                entry->setFocus();
+            previous = entry;
+        }
+    }
+    if (previous)
+        setTabOrder(previous, m_ui->btnOK);
     setTabOrder(m_ui->btnOK, m_ui->btnCancel);
     adjustSize();
 }

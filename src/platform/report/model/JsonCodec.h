@@ -1,9 +1,9 @@
 #pragma once
 
 // The pieces the template's JSON is built from: a codec per value type, and a writer and reader that walk
-// one structure's members. Each structure lists its keys once (a `describe` function found beside the
-// structure's use), and the same list serves both directions, so what is written is what is read.
-// Internal to the model library.
+// one structure's members. Each structure lists its keys once, in a `describe(io, S *)` function of this
+// namespace (TemplateJson.cpp holds them), and the same list serves both directions, so what is written is
+// what is read. Internal to the model library.
 
 #include "platform/report/model/EnumNames.h"
 

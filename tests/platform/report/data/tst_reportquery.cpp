@@ -67,6 +67,7 @@ private Q_SLOTS:
     void hostileValuesAreBound();
     void sqlViewReadsAndFilters_data();
     void sqlViewReadsAndFilters();
+    void filterFieldsWithoutReading();
     void sqlViewCannotWrite_data();
     void sqlViewCannotWrite();
 };
@@ -148,6 +149,8 @@ void ReportQueryTest::criteria_data()
     QTest::newRow("contains %_ literally") << onEmployee("LastName", Op::Contains, "%_o") << QStringList{"4"};
     QTest::newRow("contains, case off")
         << onEmployee("LastName", Op::Contains, "BRI", {}, false) << QStringList{"3"};
+    QTest::newRow("field named without its table")
+        << employees({criterion({}, "LastName", Op::Equal, "Cole")}) << QStringList{"1"};
     QTest::newRow("hostile value found literally")
         << onEmployee("LastName", Op::Equal, hostile) << QStringList{"6"};
 
@@ -307,6 +310,9 @@ void ReportQueryTest::refusals_data()
     DataView foreignField = employees();
     foreignField.fields.append({"Wages", "PayRate", {}});
     QTest::newRow("field of a table not in the view") << foreignField << QStringList{"Wages"};
+    DataView tableless = employees();
+    tableless.fields.append({{}, "WageChangeDate", {}});
+    QTest::newRow("field without its table not in the view's") << tableless << QStringList{"WageChangeDate"};
     DataView unknownSort = employees();
     unknownSort.sort = {{"Employee", "LastName; DROP TABLE Employee", false}};
     QTest::newRow("sort field not in the dictionary")
@@ -410,6 +416,35 @@ void ReportQueryTest::sqlViewReadsAndFilters()
     auto rows = data.open(view, {});
     QVERIFY(rows->next());
     QCOMPARE(rows->value(0), QVariant(QDate(1970, 3, 15)));
+}
+
+void ReportQueryTest::filterFieldsWithoutReading()
+{
+    using kodal::data::FieldType;
+    ReportDataFixture fx;
+    DatabaseDataProvider data(*fx.db, fx.dictionary());
+    const auto described = [&](const DataView &view) {
+        QStringList fields;
+        for (const kodal::data::FilterField &f : data.filterFields(view))
+            fields.append(f.column + u':' + kodal::data::fieldTypeName(f.type));
+        return fields;
+    };
+    SearchCriterion required = criterion("Employee", "LastName", CriterionOperator::Equal);
+    required.searchField = true;
+    required.mandatory = true;
+    DataView query = employees({required});
+    query.tables.append(QStringLiteral("Wages"));
+    query.fields = {{"Employee", "DOB", "Born"}, {"Wages", "SSN", {}}, {"Employee", "SSN", {}}};
+    query.filter = QStringLiteral("Unknown = 1");
+    QCOMPARE(described(query), QStringList({"Born:Date", "SSN:Text", "Employee.SSN:Text"}));
+
+    DataView sql;
+    sql.name = QStringLiteral("Typed");
+    sql.kind = DataViewKind::Sql;
+    sql.sql = QStringLiteral("SELECT LastName, PayRate, DOB AS Born FROM Employee;");
+    QCOMPARE(described(sql), QStringList({"LastName:Text", "PayRate:Currency", "Born:Text"}));
+    sql.sql = QStringLiteral("SELECT Salary FROM Employee");
+    QVERIFY_THROWS_EXCEPTION(DataError, data.filterFields(sql));
 }
 
 void ReportQueryTest::sqlViewCannotWrite_data()
