@@ -221,6 +221,11 @@ void ReportRunnerTest::writePdfWritesTheFile()
     QVERIFY(info.waitForFinished(60000));
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Title:\\s+Phone List"))), qPrintable(text));
+    QProcess words;
+    words.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QVERIFY(words.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(words.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("Phone List")), qPrintable(printed)); // the title band's label
 
     const QString nowhere = m_environment->path(QStringLiteral("missing/phones.pdf"));
     QVERIFY(!runner.writePdf(simpleReport(), nowhere));
