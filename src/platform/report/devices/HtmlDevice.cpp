@@ -36,6 +36,7 @@ constexpr char styleSheet[] =
     ".paper{position:relative;overflow:hidden;background:#ffffff;border:1px solid "
     "#a0a0a0;margin-bottom:12px}\n"
     ".t,.s,.p{position:absolute;margin:0;padding:0;overflow:hidden}\n"
+    ".t{white-space:pre}\n"
     ".s{overflow:visible}\n";
 
 QByteArray mm(double value)
@@ -107,8 +108,11 @@ QByteArray fontStyle(const FontSpec &font)
     family.remove(QLatin1Char('\'')).remove(QLatin1Char('\\')).remove(QLatin1Char('"'));
     QByteArray css =
         "font-family:'" + escaped(family) + "',sans-serif;font-size:" + mm(font.pointSize) + "pt;";
-    css += font.bold ? "font-weight:bold;" : "font-weight:normal;";
-    css += font.italic ? "font-style:italic;" : "font-style:normal;";
+    // Nothing around a text is bold or italic, so only what differs from that is written.
+    if (font.bold)
+        css += "font-weight:bold;";
+    if (font.italic)
+        css += "font-style:italic;";
     if (font.underline || font.strikeOut) {
         css += "text-decoration:";
         css += font.underline ? (font.strikeOut ? "underline line-through;" : "underline;") : "line-through;";
@@ -130,7 +134,7 @@ QByteArray alignment(quint16 flags)
     case AlignRight:
         return "text-align:right;";
     default:
-        return "text-align:left;";
+        return {}; // as the page
     }
 }
 
@@ -141,14 +145,16 @@ QByteArray background(QRgb fill)
 
 QByteArray textMarkup(const DisplayItem &item, const PageResources &resources)
 {
-    const QByteArray wrap = (item.flags & WordWrap) ? "white-space:pre-wrap;" : "white-space:pre;";
+    // Rich text is always laid out in its width; plain text only when it wraps.
+    const bool wraps = (item.flags & WordWrap) || item.kind == ItemKind::RichText;
+    const QByteArray wrap = wraps ? "white-space:pre-wrap;" : QByteArray();
     QByteArray html =
         "<div class=\"t\" style=\"" + box(item.rect) + alignment(item.flags) + wrap + background(item.fill);
     if (item.kind == ItemKind::Text) {
         html += fontStyle(fontOf(item, resources)) + "color:" + colour(item.color) + ";\">";
         return html + escaped(item.text) + "</div>\n";
     }
-    html += "white-space:pre-wrap;\">";
+    html += "\">";
     for (const TextRun &run : richTextRuns(item.text, fontOf(item, resources), item.color)) {
         if (run.newParagraph)
             html += "<br/>";
