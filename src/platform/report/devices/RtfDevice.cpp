@@ -65,6 +65,17 @@ QByteArray frameAt(const QRectF &r)
            twips(qMax(r.width(), 0.1)) + "\\absh-" + twips(qMax(r.height(), 0.1)) + "\\dxfrtext0";
 }
 
+// PNG bytes as the hex of a picture, in lines of 128 digits as word processors write them.
+QByteArray pictureHex(const QImage &image)
+{
+    const QByteArray hex = pngBytes(image).toHex();
+    QByteArray out;
+    out.reserve(hex.size() + hex.size() / 128 + 1);
+    for (qsizetype at = 0; at < hex.size(); at += 128)
+        out += hex.mid(at, 128) + '\n';
+    return out;
+}
+
 } // namespace
 
 RtfDevice::RtfDevice(const QString &path) : m_path(path) {}
@@ -262,7 +273,7 @@ void RtfDevice::addPage(const Page &page, const PageResources &resources)
                 m_pictures.resize(resources.pictures.size());
             QByteArray &hex = m_pictures[size_t(item.picture)];
             if (hex.isEmpty())
-                hex = pngBytes(image).toHex();
+                hex = pictureHex(image);
             QRectF target = item.rect;
             if (item.flags & KeepAspect) {
                 QSizeF size = image.size();
@@ -275,7 +286,7 @@ void RtfDevice::addPage(const Page &page, const PageResources &resources)
         }
         case ItemKind::BarCode: {
             const QImage image = itemPicture(item, resources, 8);
-            write(pictureFrame(item.rect, pngBytes(image).toHex(), image.size()));
+            write(pictureFrame(item.rect, pictureHex(image), image.size()));
             break;
         }
         }
