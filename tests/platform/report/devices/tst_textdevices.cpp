@@ -1,4 +1,5 @@
 #include "../engine/EngineFixture.h"
+#include "TextFileReaders.h"
 
 #include "platform/report/devices/DeviceError.h"
 #include "platform/report/devices/ExportDevices.h"
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 
 using namespace kodal::report;
 using namespace kodal::report::test;
@@ -103,168 +103,6 @@ void write(PageSink &device, const Document &document, int announcedPages)
     for (const Page &page : document.pages)
         device.addPage(page, document.resources);
     device.end();
-}
-
-// What a reader of the HTML finds on each page block.
-struct HtmlPage
-{
-    QString id;
-    QStringList navigation; // "title href" in document order
-    QStringList texts;
-    QStringList styles;
-    QList<QImage> pictures;
-    int shapes = 0;
-    bool lastMark = false;
-};
-
-QList<HtmlPage> readHtml(const QString &path, QString *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return {};
-    }
-    QList<HtmlPage> pages;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        const QStringView name = xml.name();
-        const QString cls = a.value(QLatin1String("class")).toString();
-        if (name == QLatin1String("div") && cls == QLatin1String("page")) {
-            pages.append(HtmlPage{});
-            pages.last().id = a.value(QLatin1String("id")).toString();
-        } else if (pages.isEmpty()) {
-            continue;
-        } else if (name == QLatin1String("a")) {
-            pages.last().navigation.append(a.value(QLatin1String("title")).toString() + QLatin1Char(' ') +
-                                           a.value(QLatin1String("href")).toString());
-        } else if (name == QLatin1String("div") && cls == QLatin1String("t")) {
-            pages.last().styles.append(a.value(QLatin1String("style")).toString());
-            pages.last().texts.append(xml.readElementText(QXmlStreamReader::IncludeChildElements));
-        } else if (name == QLatin1String("img")) {
-            const QString src = a.value(QLatin1String("src")).toString();
-            const QString prefix = QStringLiteral("data:image/png;base64,");
-            pages.last().pictures.append(src.startsWith(prefix) ? QImage::fromData(QByteArray::fromBase64(
-                                                                      src.mid(prefix.size()).toLatin1()))
-                                                                : QImage());
-        } else if (name == QLatin1String("line") || name == QLatin1String("rect") ||
-                   name == QLatin1String("ellipse")) {
-            ++pages.last().shapes;
-        } else if (a.value(QLatin1String("id")) == QLatin1String("last")) {
-            pages.last().lastMark = true;
-        }
-    }
-    if (xml.hasError())
-        *error = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
-    return pages;
-}
-
-// A reader of RTF written for the test: groups must balance; destinations ({\*...}, tables, pictures) are
-// left out of the text, pictures are decoded from their hex.
-struct RtfRead
-{
-    QString error;
-    QString text;
-    QByteArrayList words; // every control word, in order
-    QList<QImage> pictures;
-};
-
-RtfRead readRtf(const QString &path)
-{
-    RtfRead out;
-    const auto failed = [](const QString &error) {
-        RtfRead read;
-        read.error = error;
-        return read;
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(file.errorString());
-    const QByteArray rtf = file.readAll();
-    struct Group
-    {
-        bool skip = false;
-        bool picture = false;
-        bool first = true;
-        QByteArray hex;
-    };
-    QList<Group> groups;
-    int pendingSkip = 0; // characters after \uN standing in for it
-    const auto put = [&](QChar ch) {
-        if (pendingSkip > 0) {
-            --pendingSkip;
-            return;
-        }
-        if (!groups.isEmpty() && !groups.last().skip)
-            out.text += ch;
-    };
-    for (qsizetype i = 0; i < rtf.size(); ++i) {
-        const char c = rtf[i];
-        if (c == '{') {
-            groups.append(Group{});
-            groups.last().skip = groups.size() > 1 && groups[groups.size() - 2].skip;
-        } else if (c == '}') {
-            if (groups.isEmpty())
-                return failed(QStringLiteral("unbalanced } at %1").arg(i));
-            const Group done = groups.takeLast();
-            if (done.picture)
-                out.pictures.append(QImage::fromData(QByteArray::fromHex(done.hex)));
-        } else if (c == '\\' && i + 1 < rtf.size()) {
-            const char next = rtf[++i];
-            if (!QChar::isLetter(uchar(next))) {
-                if (next == '*')
-                    groups.last().skip = true;
-                else if (next == '\\' || next == '{' || next == '}')
-                    put(QLatin1Char(next));
-                else if (next == '\'') {
-                    put(QChar(uchar(rtf.mid(i + 1, 2).toInt(nullptr, 16))));
-                    i += 2;
-                }
-                groups.last().first = false;
-                continue;
-            }
-            qsizetype end = i;
-            while (end < rtf.size() && QChar::isLetter(uchar(rtf[end])))
-                ++end;
-            const QByteArray word = rtf.mid(i, end - i);
-            qsizetype numberEnd = end;
-            if (numberEnd < rtf.size() && rtf[numberEnd] == '-')
-                ++numberEnd;
-            while (numberEnd < rtf.size() && QChar::isDigit(uchar(rtf[numberEnd])))
-                ++numberEnd;
-            const int number = rtf.mid(end, numberEnd - end).toInt();
-            i = numberEnd < rtf.size() && rtf[numberEnd] == ' ' ? numberEnd : numberEnd - 1;
-            out.words.append(word);
-            Group &g = groups.last();
-            if (g.first && (word == "fonttbl" || word == "colortbl" || word == "info" || word == "pict"))
-                g.skip = true;
-            g.picture = g.picture || word == "pict";
-            g.first = false;
-            if (word == "par" || word == "line")
-                put(QLatin1Char('\n'));
-            else if (word == "tab")
-                put(QLatin1Char('\t'));
-            else if (word == "u") {
-                put(QChar(ushort(number < 0 ? number + 65536 : number)));
-                pendingSkip = 1;
-            }
-        } else if (c != '\r' && c != '\n') {
-            if (groups.isEmpty())
-                return failed(QStringLiteral("text outside the document at %1").arg(i));
-            if (groups.last().picture)
-                groups.last().hex += c;
-            else
-                put(QLatin1Char(c));
-            groups.last().first = false;
-        }
-    }
-    if (!groups.isEmpty())
-        out.error = QStringLiteral("%1 groups left open").arg(groups.size());
-    else if (!rtf.startsWith("{\\rtf1"))
-        out.error = QStringLiteral("no \\rtf1 header");
-    return out;
 }
 
 } // namespace
