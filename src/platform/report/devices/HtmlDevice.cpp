@@ -233,7 +233,7 @@ void HtmlDevice::fail(const QString &reason) const
 void HtmlDevice::write(const QByteArray &bytes)
 {
     if (m_file->write(bytes) != bytes.size())
-        fail(m_file->errorString());
+        fail(writeFailure(*m_file));
 }
 
 void HtmlDevice::begin(const QString &documentName, int pageCount)
@@ -330,7 +330,7 @@ void HtmlDevice::end()
         writePending(true);
     write("</body>\n</html>\n");
     const bool written = m_file->commit();
-    const QString reason = m_file->errorString();
+    const QString reason = writeFailure(*m_file);
     m_file.reset();
     if (!written)
         fail(reason);

@@ -95,7 +95,7 @@ void RtfDevice::fail(const QString &reason) const
 void RtfDevice::write(const QByteArray &bytes)
 {
     if (m_body->write(bytes) != bytes.size())
-        fail(m_body->errorString());
+        fail(writeFailure(*m_body));
 }
 
 void RtfDevice::begin(const QString &documentName, int)
@@ -322,21 +322,21 @@ void RtfDevice::end()
               "\\pard\\plain\\par\n");
     const auto put = [this](const QByteArray &bytes) {
         if (m_file->write(bytes) != bytes.size())
-            fail(m_file->errorString());
+            fail(writeFailure(*m_file));
     };
     put(header());
     if (!m_body->seek(0))
-        fail(m_body->errorString());
+        fail(writeFailure(*m_body));
     while (!m_body->atEnd()) {
         const QByteArray chunk = m_body->read(1 << 20);
         if (chunk.isEmpty())
-            fail(m_body->errorString());
+            fail(writeFailure(*m_body));
         put(chunk);
     }
     put("}\n");
     m_body.reset();
     const bool written = m_file->commit();
-    const QString reason = m_file->errorString();
+    const QString reason = writeFailure(*m_file);
     m_file.reset();
     if (!written)
         fail(reason);

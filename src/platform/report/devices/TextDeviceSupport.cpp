@@ -8,6 +8,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <cerrno>
+#include <cstring>
+
 namespace kodal::report {
 
 namespace {
@@ -77,6 +80,14 @@ QImage itemPicture(const DisplayItem &item, const PageResources &resources, doub
     paintPage(painter, page, resources, dotsPerMm);
     painter.end();
     return image;
+}
+
+QString writeFailure(const QFileDevice &file)
+{
+    const int code = errno;
+    if (file.error() != QFileDevice::NoError && file.errorString() != QLatin1String("Unknown error"))
+        return file.errorString();
+    return code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : file.errorString();
 }
 
 QByteArray pngBytes(const QImage &image)

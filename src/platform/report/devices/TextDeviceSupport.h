@@ -2,6 +2,7 @@
 
 #include "platform/report/model/ReportTemplate.h"
 
+#include <QFileDevice>
 #include <QImage>
 #include <QRgb>
 #include <QString>
@@ -30,6 +31,10 @@ struct PageResources;
 // An item drawn by the render layer alone (a bar code) as a picture of the item's size at `dotsPerMm`, on a
 // transparent ground, for files that cannot draw it themselves.
 QImage itemPicture(const DisplayItem &item, const PageResources &resources, double dotsPerMm);
+
+// Why a write or commit on `file` just failed. Called right after the failing call: a failed flush of the
+// file's buffer leaves only "Unknown error" in the file, so the system's own reason is taken from errno.
+QString writeFailure(const QFileDevice &file);
 
 // The picture as PNG bytes.
 QByteArray pngBytes(const QImage &image);

@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
 using namespace kodal::report;
 using namespace kodal::report::test;
 
@@ -121,6 +126,8 @@ private slots:
     void writeErrorsNameFileAndReason();
     void unfinishedRunLeavesNoFile_data();
     void unfinishedRunLeavesNoFile();
+    void fullDiskFailsAndLeavesNoFile_data();
+    void fullDiskFailsAndLeavesNoFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -326,6 +333,47 @@ void TextDevicesTest::unfinishedRunLeavesNoFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("older report"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({QStringLiteral("kept.out")}));
+}
+
+void TextDevicesTest::fullDiskFailsAndLeavesNoFile_data()
+{
+    unfinishedRunLeavesNoFile_data();
+}
+
+// A disk that fills up part-way, made by a limit on the size of the files this process writes.
+void TextDevicesTest::fullDiskFailsAndLeavesNoFile()
+{
+    QFETCH(QString, device);
+
+    Document document = handMadeDocument();
+    Page &page = document.pages[0];
+    for (int line = 0; line < 40; ++line)
+        page.items.push_back(
+            textItem(QStringLiteral("Line %1 of a long roster").arg(line), QRectF(10, line * 6, 90, 5)));
+    document.pages.assign(100, page);
+    const QString path = m_dir->filePath(QStringLiteral("full.out"));
+
+    rlimit previous{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &previous) == 0);
+    const auto oldHandler =
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending us
+    rlimit limited = previous;
+    limited.rlim_cur = 64 * 1024;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    QString message;
+    try {
+        write(*exportDevice(device)->create(path), document, 100);
+    } catch (const DeviceError &error) {
+        message = error.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    // The reason the system gave, not a shrug.
+    QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(message));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_MAIN(TextDevicesTest)
