@@ -31,10 +31,10 @@ const QImage &layoutDevice()
 
 // Rich text on the layout device, `width` in its dots; the font's size in points, as the HTML's own sizes
 // are.
-void setUpRichText(QTextDocument &document, const QString &html, const FontSpec &spec, double width)
+void setUpRichText(QTextDocument &document, const QString &html, const FontSpec &fontSpec, double width)
 {
-    QFont font = toQFont(spec, 1);
-    font.setPointSizeF(spec.pointSize);
+    QFont font = toQFont(fontSpec, 1);
+    font.setPointSizeF(fontSpec.pointSize);
     document.documentLayout()->setPaintDevice(const_cast<QImage *>(&layoutDevice()));
     document.setDocumentMargin(0);
     document.setDefaultFont(font);
@@ -201,15 +201,15 @@ private:
 
 } // namespace
 
-QFont toQFont(const FontSpec &spec, double dotsPerMm)
+QFont toQFont(const FontSpec &fontSpec, double dotsPerMm)
 {
-    QFont font(spec.family);
+    QFont font(fontSpec.family);
     // Points are 1/72 inch; size in device pixels so the font scales with the page.
-    font.setPixelSize(qMax(1, qRound(spec.pointSize * 25.4 / 72.0 * dotsPerMm)));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    font.setPixelSize(qMax(1, qRound(fontSpec.pointSize * 25.4 / 72.0 * dotsPerMm)));
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
+    font.setStrikeOut(fontSpec.strikeOut);
     return font;
 }
 
