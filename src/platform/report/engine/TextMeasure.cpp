@@ -1,8 +1,8 @@
 #include "platform/report/engine/TextMeasure.h"
 
-#include <QAbstractTextDocumentLayout>
+#include "platform/report/render/PagePainter.h"
+
 #include <QFontMetricsF>
-#include <QTextDocument>
 #include <QTextLayout>
 
 namespace kodal::report {
@@ -78,14 +78,11 @@ std::vector<TextLine> TextMeasure::wrap(const FontSpec &wanted, const QString &t
     return lines;
 }
 
+// Rich text is measured by the render layer's own layout, so a memo stretches to exactly the height it is
+// painted at, also when its HTML sets point sizes of its own.
 double TextMeasure::richTextHeight(const FontSpec &wanted, const QString &html, double widthMm)
 {
-    QTextDocument document;
-    document.setDocumentMargin(0);
-    document.setDefaultFont(qfont(wanted));
-    document.setHtml(html);
-    document.setTextWidth(qMax(1.0, widthMm * dotsPerMm));
-    return document.documentLayout()->documentSize().height() / dotsPerMm;
+    return report::richTextHeight(html, wanted, widthMm);
 }
 
 } // namespace kodal::report

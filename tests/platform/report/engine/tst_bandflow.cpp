@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 
 #include "platform/report/engine/ReportEngine.h"
+#include "platform/report/render/PagePainter.h"
 
 #include <QTest>
 
@@ -72,6 +73,8 @@ private slots:
     void stretchingMemo_data();
     void stretchingMemo();
     void stretchingRichText();
+    void richTextStretchesToPaintedHeight_data();
+    void richTextStretchesToPaintedHeight();
     void memoTallerThanPage();
     void subReports();
     void subReportAcrossPages();
@@ -153,6 +156,40 @@ void TestBandFlow::stretchingRichText()
     QCOMPARE(items[1].rect.top(), 15 + growth);
     QCOMPARE(items[2].rect.top(), 20 + growth);
     QCOMPARE(items[2].rect.height(), 5.0); // one short line: no growth
+}
+
+void TestBandFlow::richTextStretchesToPaintedHeight_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::newRow("paragraphs") << QStringLiteral("<p>one</p><p>two</p><p>three</p>");
+    QTest::newRow("own large size") << QStringLiteral("<p><span style=\"font-size:28pt\">Big</span></p><p>after</p>");
+    QTest::newRow("own small size") << QStringLiteral("<p style=\"font-size:6pt\">a b c d e f g h i j k l m n o p</p>");
+}
+
+// A stretching rich text grows to the height it is painted at, whatever sizes its HTML sets.
+void TestBandFlow::richTextStretchesToPaintedHeight()
+{
+    QFETCH(QString, html);
+    MemoryTable rows;
+    rows.fields = {QStringLiteral("Html")};
+    rows.rows = {{html}};
+    MemoryData data;
+    data.add(QStringLiteral("Main"), rows);
+    ReportTemplate report = smallReport();
+    Component text = textOf(ComponentKind::DataRichText, QStringLiteral("DBRichText1"), 0, 0, 40, 2);
+    text.dataField = QStringLiteral("Html");
+    text.stretch = true;
+    Band detail = band(BandKind::Detail, 2, {text});
+    detail.stretch = true;
+    report.bands.push_back(detail);
+    RecordingSink sink;
+    ReportEngine(report, data).generate(sink);
+
+    const DisplayItem &item = sink.pages.at(0).items.at(0);
+    QCOMPARE(item.kind, ItemKind::RichText);
+    const double painted = richTextHeight(html, text.font, 40);
+    QVERIFY2(qAbs(item.rect.height() - painted) < 0.01,
+             qPrintable(QStringLiteral("stretched to %1 mm, painted %2 mm").arg(item.rect.height()).arg(painted)));
 }
 
 void TestBandFlow::memoTallerThanPage()
