@@ -52,6 +52,14 @@ void ReportRunner::fail(const QString &message) const
     ui::Messages::show(message, ui::MessageType::Error, ui::MessageButton::Ok, m_parentWindow);
 }
 
+// With no preview to show it, the hook's notice (e.g. that the list's filter did not apply) is said in a note,
+// so a printed or written report never leaves out rows unannounced.
+void ReportRunner::tell(const QString &notice) const
+{
+    if (!notice.isEmpty())
+        ui::Messages::note(notice, m_parentWindow);
+}
+
 bool ReportRunner::preview(ReportTemplate report)
 {
     DocumentSink sink;
@@ -73,6 +81,7 @@ bool ReportRunner::print(ReportTemplate report)
     QString notice;
     if (!run(report, sink, notice))
         return false;
+    tell(notice);
     return askAndPrint(sink.document(), m_parentWindow, m_allowPrintToFile);
 }
 
@@ -81,7 +90,10 @@ bool ReportRunner::writePdf(ReportTemplate report, const QString &path)
 {
     PdfDevice device(path);
     QString notice;
-    return run(report, device, notice);
+    if (!run(report, device, notice))
+        return false;
+    tell(notice);
+    return true;
 }
 
 } // namespace kodal::report

@@ -46,6 +46,7 @@ private:
     // Search values, hook, data and generation into `sink`; false (the user told) when cancelled or failed.
     bool run(ReportTemplate &report, PageSink &sink, QString &notice);
     void fail(const QString &message) const;
+    void tell(const QString &notice) const;
 
     data::Database &m_database;
     QWidget *m_parentWindow;

@@ -54,6 +54,7 @@ private slots:
     void writePdfWritesTheFile();
     void printAsksThePrinter_data();
     void printAsksThePrinter();
+    void printAndPdfTellTheHooksNotice();
 
 private:
     std::unique_ptr<test::TestEnvironment> m_environment;
@@ -258,6 +259,29 @@ void ReportRunnerTest::printAsksThePrinter()
     });
     QVERIFY(!runner.print(simpleReport())); // cancelled in the dialog
     QVERIFY(asked);
+    QVERIFY(ui::Messages::shown().isEmpty());
+}
+
+// Without a preview to carry it, the hook's notice is told in a note before printing and after writing.
+void ReportRunnerTest::printAndPdfTellTheHooksNotice()
+{
+    ReportRunner runner(*m_database, nullptr);
+    const QString notice = QStringLiteral("The list's filter was not applied.");
+    runner.setSearchValuesKnown([&](ReportTemplate &, QString &text) { text = notice; });
+
+    QVERIFY(runner.writePdf(simpleReport(), m_environment->path(QStringLiteral("told.pdf"))));
+    QCOMPARE(ui::Messages::shown().size(), 1);
+    QCOMPARE(ui::Messages::shown().constFirst().text, notice);
+
+    ui::Messages::clearShown();
+    ModalDriver::next([](QDialog *dialog) { dialog->reject(); });
+    QVERIFY(!runner.print(simpleReport()));
+    QCOMPARE(ui::Messages::shown().size(), 1);
+    QCOMPARE(ui::Messages::shown().constFirst().text, notice);
+
+    ui::Messages::clearShown();
+    runner.setSearchValuesKnown([](ReportTemplate &, QString &) {});
+    QVERIFY(runner.writePdf(simpleReport(), m_environment->path(QStringLiteral("quiet.pdf"))));
     QVERIFY(ui::Messages::shown().isEmpty());
 }
 
