@@ -102,6 +102,7 @@ QString writePicture(Component &c, const QVariant &v)
 {
     QByteArray bytes = v.toByteArray();
     QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     const QByteArray format = QImageReader::imageFormat(&buffer);
     if (format != "png" && format != "jpeg")
         return QStringLiteral("The picture must be a JPEG or PNG image.");

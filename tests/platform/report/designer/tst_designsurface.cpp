@@ -143,9 +143,10 @@ void TestDesignSurface::placeEachKind_data()
         QString name = kindName.startsWith(QLatin1String("Data")) ? QStringLiteral("DB") + kindName.mid(4) : kindName;
         if (kind == ComponentKind::Calculation)
             name = QStringLiteral("DBCalc");
-        // The fixture holds Label1 and DBText1 already: the next of those kinds takes the number 2.
-        name += (kind == ComponentKind::Label || kind == ComponentKind::DataText) ? QStringLiteral("2")
-                                                                                  : QStringLiteral("1");
+        // The fixture holds Label1, DBText1 and Shape1 already: the next of those kinds takes the number 2.
+        const bool taken = kind == ComponentKind::Label || kind == ComponentKind::DataText
+            || kind == ComponentKind::Shape;
+        name += taken ? QStringLiteral("2") : QStringLiteral("1");
         QTest::addRow("%s click", qPrintable(kindName)) << kind << false << name;
         QTest::addRow("%s drag", qPrintable(kindName)) << kind << true << name;
     }
@@ -175,7 +176,7 @@ void TestDesignSurface::placeEachKind()
     const QRectF expected = byDrag ? QRectF(20, 5, 45, 12.5) : QRectF(QPointF(20, 5), defaultComponentSize(kind));
     QVERIFY2(near(c.geometry, expected), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(c.geometry.x()).arg(
         c.geometry.y()).arg(c.geometry.width()).arg(c.geometry.height())));
-    QCOMPARE(m_surface->selection(), QList<ComponentRef>{ComponentRef{Summary, 0}});
+    QCOMPARE(m_surface->selection(), (QList<ComponentRef>{ComponentRef{Summary, 0}}));
     // One click places one component; the palette is back to selecting.
     QVERIFY(m_surface->palette()->findChild<QAction *>(QStringLiteral("paletteSelect"))->isChecked());
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(Summary, 100, 20));
