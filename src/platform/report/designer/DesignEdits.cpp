@@ -87,8 +87,12 @@ void spaceEvenly(QList<Component *> components, bool horizontal)
 {
     if (components.size() < 3)
         return;
-    const auto start = [horizontal](const Component *c) { return horizontal ? c->geometry.left() : c->geometry.top(); };
-    const auto extent = [horizontal](const Component *c) { return horizontal ? c->geometry.width() : c->geometry.height(); };
+    const auto start = [horizontal](const Component *c) {
+        return horizontal ? c->geometry.left() : c->geometry.top();
+    };
+    const auto extent = [horizontal](const Component *c) {
+        return horizontal ? c->geometry.width() : c->geometry.height();
+    };
     std::stable_sort(components.begin(), components.end(),
                      [&](const Component *a, const Component *b) { return start(a) < start(b); });
     const Component *last = components.back();
@@ -156,7 +160,8 @@ Component newComponent(const ReportTemplate &report, ComponentKind kind, QPointF
     Component c;
     c.kind = kind;
     c.name = uniqueComponentName(report, kind);
-    c.geometry = QRectF(QPointF(std::max(0.0, topLeft.x()), std::max(0.0, topLeft.y())), defaultComponentSize(kind));
+    c.geometry =
+        QRectF(QPointF(std::max(0.0, topLeft.x()), std::max(0.0, topLeft.y())), defaultComponentSize(kind));
     if (kind == ComponentKind::Label || kind == ComponentKind::Memo)
         c.text = c.name;
     else if (kind == ComponentKind::BarCode)
@@ -228,15 +233,32 @@ void alignComponents(ReportTemplate &report, const QList<ComponentRef> &refs, Al
     for (Component *c : components) {
         QRectF &g = c->geometry;
         switch (kind) {
-        case AlignKind::Left: g.moveLeft(anchor.left()); break;
-        case AlignKind::Right: g.moveRight(anchor.right()); break;
-        case AlignKind::Top: g.moveTop(anchor.top()); break;
-        case AlignKind::Bottom: g.moveBottom(anchor.bottom()); break;
-        case AlignKind::HorizontalCentres: g.moveCenter(QPointF(anchor.center().x(), g.center().y())); break;
-        case AlignKind::VerticalCentres: g.moveCenter(QPointF(g.center().x(), anchor.center().y())); break;
-        case AlignKind::SameWidth: g.setWidth(anchor.width()); break;
-        case AlignKind::SameHeight: g.setHeight(anchor.height()); break;
-        default: break;
+        case AlignKind::Left:
+            g.moveLeft(anchor.left());
+            break;
+        case AlignKind::Right:
+            g.moveRight(anchor.right());
+            break;
+        case AlignKind::Top:
+            g.moveTop(anchor.top());
+            break;
+        case AlignKind::Bottom:
+            g.moveBottom(anchor.bottom());
+            break;
+        case AlignKind::HorizontalCentres:
+            g.moveCenter(QPointF(anchor.center().x(), g.center().y()));
+            break;
+        case AlignKind::VerticalCentres:
+            g.moveCenter(QPointF(g.center().x(), anchor.center().y()));
+            break;
+        case AlignKind::SameWidth:
+            g.setWidth(anchor.width());
+            break;
+        case AlignKind::SameHeight:
+            g.setHeight(anchor.height());
+            break;
+        default:
+            break;
         }
     }
 }
@@ -288,7 +310,8 @@ QList<ComponentRef> pasteComponents(ReportTemplate &report, int band, const QByt
     return added;
 }
 
-ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QString &view, const QString &field)
+ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QString &view,
+                       const QString &field)
 {
     if (band < 0 || band >= int(report.bands.size()))
         return {};

@@ -77,6 +77,7 @@ QList<ComponentRef> pasteComponents(ReportTemplate &report, int band, const QByt
 // A field dropped at `at` on a band: a data text showing it and a label captioned with the field's name.
 // On the detail band the label goes to the band above it (at the same left edge, at that band's foot);
 // elsewhere, or with no band above, the label goes just left of the data text. Answers the data text.
-ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QString &view, const QString &field);
+ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QString &view,
+                       const QString &field);
 
 } // namespace kodal::report

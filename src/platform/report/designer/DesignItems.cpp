@@ -21,9 +21,15 @@ Qt::Alignment textAlignment(const Component &c)
 {
     Qt::Alignment a = Qt::AlignTop;
     switch (c.alignment) {
-    case TextAlignment::Center: a |= Qt::AlignHCenter; break;
-    case TextAlignment::Right: a |= Qt::AlignRight; break;
-    default: a |= Qt::AlignLeft; break;
+    case TextAlignment::Center:
+        a |= Qt::AlignHCenter;
+        break;
+    case TextAlignment::Right:
+        a |= Qt::AlignRight;
+        break;
+    default:
+        a |= Qt::AlignLeft;
+        break;
     }
     return a;
 }
@@ -49,9 +55,15 @@ void paintShape(QPainter &painter, const Component &c, const QRectF &rect)
         return;
     }
     switch (c.shape) {
-    case ShapeKind::Ellipse: painter.drawEllipse(rect); break;
-    case ShapeKind::RoundedRectangle: painter.drawRoundedRect(rect, 10, 10, Qt::RelativeSize); break;
-    default: painter.drawRect(rect); break;
+    case ShapeKind::Ellipse:
+        painter.drawEllipse(rect);
+        break;
+    case ShapeKind::RoundedRectangle:
+        painter.drawRoundedRect(rect, 10, 10, Qt::RelativeSize);
+        break;
+    default:
+        painter.drawRect(rect);
+        break;
     }
 }
 
@@ -65,16 +77,24 @@ QString designCaption(const Component &c)
     case ComponentKind::Memo:
     case ComponentKind::Variable:
         return c.text.isEmpty() ? c.name : c.text;
-    case ComponentKind::RichText: return c.name;
+    case ComponentKind::RichText:
+        return c.name;
     case ComponentKind::DataText:
     case ComponentKind::DataMemo:
-    case ComponentKind::DataRichText: return c.dataField.isEmpty() ? c.name : field;
-    case ComponentKind::Calculation: return enumName(c.calcFunction) + QLatin1Char('(') + field + QLatin1Char(')');
-    case ComponentKind::SystemVariable: return enumName(c.systemVariable);
-    case ComponentKind::BarCode: return c.barcodeType + QLatin1Char(' ') + c.text;
-    case ComponentKind::DataBarCode: return c.barcodeType + QLatin1Char(' ') + field;
-    case ComponentKind::SubReport: return c.name + QLatin1String(": ") + c.dataView;
-    default: return c.name;
+    case ComponentKind::DataRichText:
+        return c.dataField.isEmpty() ? c.name : field;
+    case ComponentKind::Calculation:
+        return enumName(c.calcFunction) + QLatin1Char('(') + field + QLatin1Char(')');
+    case ComponentKind::SystemVariable:
+        return enumName(c.systemVariable);
+    case ComponentKind::BarCode:
+        return c.barcodeType + QLatin1Char(' ') + c.text;
+    case ComponentKind::DataBarCode:
+        return c.barcodeType + QLatin1Char(' ') + field;
+    case ComponentKind::SubReport:
+        return c.name + QLatin1String(": ") + c.dataView;
+    default:
+        return c.name;
     }
 }
 
@@ -85,15 +105,17 @@ void paintComponentBody(QPainter &painter, const Component &c, const QRectF &rec
         painter.fillRect(rect, c.backColor);
     switch (c.kind) {
     case ComponentKind::Shape:
-    case ComponentKind::Line: paintShape(painter, c, rect); break;
+    case ComponentKind::Line:
+        paintShape(painter, c, rect);
+        break;
     case ComponentKind::Image:
     case ComponentKind::DataImage: {
         const QImage image = QImage::fromData(c.picture);
         if (image.isNull()) {
             paintBoxed(painter, rect, designCaption(c));
         } else {
-            const QSize size = image.size().scaled(rect.size().toSize(),
-                                                   c.keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+            const QSize size = image.size().scaled(
+                rect.size().toSize(), c.keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
             painter.drawImage(QRectF(rect.topLeft(), size), image);
         }
         break;
@@ -102,7 +124,9 @@ void paintComponentBody(QPainter &painter, const Component &c, const QRectF &rec
     case ComponentKind::DataBarCode:
     case ComponentKind::Chart:
     case ComponentKind::DataChart:
-    case ComponentKind::SubReport: paintBoxed(painter, rect, designCaption(c)); break;
+    case ComponentKind::SubReport:
+        paintBoxed(painter, rect, designCaption(c));
+        break;
     case ComponentKind::Region:
         painter.setPen(c.frame ? QPen(Qt::black, 0) : QPen(Qt::gray, 0, Qt::DotLine));
         painter.drawRect(rect);
@@ -124,7 +148,8 @@ void paintComponentBody(QPainter &painter, const Component &c, const QRectF &rec
 ComponentItem::ComponentItem(const Component &component, ComponentRef ref, QGraphicsItem *parent)
     : QGraphicsRectItem(parent), m_component(component), m_ref(ref)
 {
-    setRect(QRectF(component.geometry.topLeft() * designDotsPerMm, component.geometry.size() * designDotsPerMm));
+    setRect(
+        QRectF(component.geometry.topLeft() * designDotsPerMm, component.geometry.size() * designDotsPerMm));
     setZValue(1);
 }
 
@@ -214,7 +239,8 @@ void BandItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     painter->setPen(Qt::gray);
     painter->drawLine(bar.topLeft(), bar.topRight());
     painter->setPen(Qt::black);
-    painter->drawText(bar.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("^ ") + m_title);
+    painter->drawText(bar.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      QStringLiteral("^ ") + m_title);
 }
 
 } // namespace kodal::report

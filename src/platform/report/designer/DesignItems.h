@@ -43,7 +43,7 @@ public:
     BandItem(const Band &band, int index, double widthPx, QGraphicsItem *parent = nullptr);
 
     int index() const { return m_index; }
-    QRectF barRect() const;   // scene coordinates
+    QRectF barRect() const; // scene coordinates
     QRectF areaRect() const { return sceneBoundingRect().adjusted(0, 0, 0, -barHeight); }
     void setAreaHeight(double px);
 

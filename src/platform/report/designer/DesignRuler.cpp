@@ -8,9 +8,11 @@
 
 namespace kodal::report {
 
-DesignRuler::DesignRuler(Qt::Orientation orientation, QWidget *parent) : QWidget(parent), m_orientation(orientation)
+DesignRuler::DesignRuler(Qt::Orientation orientation, QWidget *parent)
+    : QWidget(parent), m_orientation(orientation)
 {
-    setObjectName(orientation == Qt::Horizontal ? QStringLiteral("HorizontalRuler") : QStringLiteral("VerticalRuler"));
+    setObjectName(orientation == Qt::Horizontal ? QStringLiteral("HorizontalRuler")
+                                                : QStringLiteral("VerticalRuler"));
 }
 
 void DesignRuler::setUnits(DesignUnits units)

@@ -43,15 +43,10 @@ protected:
 } // namespace
 
 DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
-    : QWidget(parent),
-      m_document(document),
-      m_scene(new DesignScene(document, this)),
-      m_view(new QGraphicsView(m_scene)),
-      m_hRuler(new DesignRuler(Qt::Horizontal)),
-      m_vRuler(new DesignRuler(Qt::Vertical)),
-      m_palette(new QToolBar(tr("Components"))),
-      m_paletteGroup(new QActionGroup(this)),
-      m_dataTree(new DataFieldTree),
+    : QWidget(parent), m_document(document), m_scene(new DesignScene(document, this)),
+      m_view(new QGraphicsView(m_scene)), m_hRuler(new DesignRuler(Qt::Horizontal)),
+      m_vRuler(new DesignRuler(Qt::Vertical)), m_palette(new QToolBar(tr("Components"))),
+      m_paletteGroup(new QActionGroup(this)), m_dataTree(new DataFieldTree),
       m_inspector(new PropertyInspector(document))
 {
     setObjectName(QStringLiteral("DesignTab"));
@@ -89,7 +84,8 @@ DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
         const QList<ComponentRef> refs = m_scene->selection();
         if (!refs.isEmpty())
             m_lastBand = refs.front().band;
-        m_inspector->setComponent(refs.size() == 1 ? std::optional<ComponentRef>(refs.front()) : std::nullopt);
+        m_inspector->setComponent(refs.size() == 1 ? std::optional<ComponentRef>(refs.front())
+                                                   : std::nullopt);
         emit selectionChanged();
     });
     connect(m_scene, &DesignScene::componentPlaced, this,

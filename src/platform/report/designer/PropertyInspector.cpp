@@ -64,7 +64,8 @@ PropertyInspector::PropertyInspector(TemplateDocument &document, QWidget *parent
         return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
     };
     m_pictureChooser = [this] {
-        return QFileDialog::getOpenFileName(this, tr("Picture"), QString(), tr("Pictures (*.jpg *.jpeg *.png)"));
+        return QFileDialog::getOpenFileName(this, tr("Picture"), QString(),
+                                            tr("Pictures (*.jpg *.jpeg *.png)"));
     };
     connect(&m_document, &TemplateDocument::changed, this, &PropertyInspector::refresh);
 }
@@ -123,8 +124,8 @@ bool PropertyInspector::setValue(const QString &property, const QVariant &value)
     if (error.isEmpty() && property == QLatin1String("Name") && edited.name != current->name) {
         if (edited.name.isEmpty())
             error = tr("A component needs a name.");
-        else if (edited.name.compare(current->name, Qt::CaseInsensitive) != 0
-                 && nameInUse(m_document.report(), edited.name))
+        else if (edited.name.compare(current->name, Qt::CaseInsensitive) != 0 &&
+                 nameInUse(m_document.report(), edited.name))
             error = tr("The name \"%1\" is taken by another component.").arg(edited.name);
     }
     if (!error.isEmpty()) {
@@ -198,7 +199,7 @@ QWidget *PropertyInspector::makeEditor(const PropertyDef &def, const Component &
         return makeButton(def, value);
     default: {
         auto *edit = new QLineEdit(def.editor == PropertyEditor::Number ? QString::number(value.toDouble())
-                                                                         : value.toString());
+                                                                        : value.toString());
         // Focus leaving a box commits it, but only to the component it was made for.
         const std::optional<ComponentRef> ref = m_ref;
         connect(edit, &QLineEdit::editingFinished, this, [this, name, edit, ref] {

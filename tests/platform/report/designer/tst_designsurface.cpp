@@ -7,16 +7,16 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QSignalSpy>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -59,8 +59,8 @@ ReportTemplate fixture()
 
 bool near(const QRectF &a, const QRectF &b, double tolerance = 0.01)
 {
-    return std::abs(a.x() - b.x()) <= tolerance && std::abs(a.y() - b.y()) <= tolerance
-        && std::abs(a.width() - b.width()) <= tolerance && std::abs(a.height() - b.height()) <= tolerance;
+    return std::abs(a.x() - b.x()) <= tolerance && std::abs(a.y() - b.y()) <= tolerance &&
+           std::abs(a.width() - b.width()) <= tolerance && std::abs(a.height() - b.height()) <= tolerance;
 }
 
 } // namespace
@@ -94,8 +94,8 @@ private:
     // The view's point of a position in mm on a band.
     QPoint at(int band, double x, double y) const
     {
-        return m_surface->view()->mapFromScene(m_surface->scene()->bandOrigin(band)
-                                               + QPointF(x, y) * designDotsPerMm);
+        return m_surface->view()->mapFromScene(m_surface->scene()->bandOrigin(band) +
+                                               QPointF(x, y) * designDotsPerMm);
     }
     QWidget *viewport() const { return m_surface->view()->viewport(); }
     const Component &comp(int band, int index) const
@@ -140,12 +140,13 @@ void TestDesignSurface::placeEachKind_data()
     QTest::addColumn<bool>("byDrag");
     QTest::addColumn<QString>("name");
     for (const auto &[kindName, kind] : componentKinds()) {
-        QString name = kindName.startsWith(QLatin1String("Data")) ? QStringLiteral("DB") + kindName.mid(4) : kindName;
+        QString name =
+            kindName.startsWith(QLatin1String("Data")) ? QStringLiteral("DB") + kindName.mid(4) : kindName;
         if (kind == ComponentKind::Calculation)
             name = QStringLiteral("DBCalc");
         // The fixture holds Label1, DBText1 and Shape1 already: the next of those kinds takes the number 2.
-        const bool taken = kind == ComponentKind::Label || kind == ComponentKind::DataText
-            || kind == ComponentKind::Shape;
+        const bool taken =
+            kind == ComponentKind::Label || kind == ComponentKind::DataText || kind == ComponentKind::Shape;
         name += taken ? QStringLiteral("2") : QStringLiteral("1");
         QTest::addRow("%s click", qPrintable(kindName)) << kind << false << name;
         QTest::addRow("%s drag", qPrintable(kindName)) << kind << true << name;
@@ -173,9 +174,13 @@ void TestDesignSurface::placeEachKind()
     const Component &c = placed.front();
     QCOMPARE(c.kind, kind);
     QCOMPARE(c.name, name);
-    const QRectF expected = byDrag ? QRectF(20, 5, 45, 12.5) : QRectF(QPointF(20, 5), defaultComponentSize(kind));
-    QVERIFY2(near(c.geometry, expected), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(c.geometry.x()).arg(
-        c.geometry.y()).arg(c.geometry.width()).arg(c.geometry.height())));
+    const QRectF expected =
+        byDrag ? QRectF(20, 5, 45, 12.5) : QRectF(QPointF(20, 5), defaultComponentSize(kind));
+    QVERIFY2(near(c.geometry, expected), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(c.geometry.x())
+                                                        .arg(c.geometry.y())
+                                                        .arg(c.geometry.width())
+                                                        .arg(c.geometry.height())));
     QCOMPARE(m_surface->selection(), (QList<ComponentRef>{ComponentRef{Summary, 0}}));
     // One click places one component; the palette is back to selecting.
     QVERIFY(m_surface->palette()->findChild<QAction *>(QStringLiteral("paletteSelect"))->isChecked());
@@ -190,15 +195,18 @@ void TestDesignSurface::mouseMoveAndResize_data()
     QTest::addColumn<QPointF>("release");
     QTest::addColumn<QRectF>("expected"); // DBText1, first at 10,5 30x5
     QTest::addColumn<double>("tolerance");
-    QTest::newRow("move snapped") << true << QPointF(20, 7) << QPointF(33.1, 15.8) << QRectF(22.5, 12.5, 30, 5) << 0.01;
-    QTest::newRow("move free") << false << QPointF(20, 7) << QPointF(33.1, 15.8) << QRectF(23.1, 13.8, 30, 5) << 0.3;
+    QTest::newRow("move snapped") << true << QPointF(20, 7) << QPointF(33.1, 15.8)
+                                  << QRectF(22.5, 12.5, 30, 5) << 0.01;
+    QTest::newRow("move free") << false << QPointF(20, 7) << QPointF(33.1, 15.8) << QRectF(23.1, 13.8, 30, 5)
+                               << 0.3;
     QTest::newRow("move stops at the band's edge")
         << true << QPointF(20, 7) << QPointF(2, 1) << QRectF(0, 0, 30, 5) << 0.01;
-    QTest::newRow("resize bottom-right") << true << QPointF(40, 10) << QPointF(51.2, 16.1)
-                                         << QRectF(10, 5, 40, 10) << 0.01;
-    QTest::newRow("resize left edge") << true << QPointF(10, 7.5) << QPointF(4.1, 7.5) << QRectF(5, 5, 35, 5)
-                                      << 0.01;
-    QTest::newRow("resize top free") << false << QPointF(25, 5) << QPointF(25, 2) << QRectF(10, 2, 30, 8) << 0.3;
+    QTest::newRow("resize bottom-right")
+        << true << QPointF(40, 10) << QPointF(51.2, 16.1) << QRectF(10, 5, 40, 10) << 0.01;
+    QTest::newRow("resize left edge")
+        << true << QPointF(10, 7.5) << QPointF(4.1, 7.5) << QRectF(5, 5, 35, 5) << 0.01;
+    QTest::newRow("resize top free") << false << QPointF(25, 5) << QPointF(25, 2) << QRectF(10, 2, 30, 8)
+                                     << 0.3;
 }
 
 void TestDesignSurface::mouseMoveAndResize()
@@ -227,12 +235,12 @@ void TestDesignSurface::keys_data()
     QTest::newRow("right by the grid") << true << int(Qt::Key_Right) << 0 << QRectF(12.5, 5, 30, 5);
     QTest::newRow("up by the grid") << true << int(Qt::Key_Up) << 0 << QRectF(10, 2.5, 30, 5);
     QTest::newRow("right by a millimetre") << false << int(Qt::Key_Right) << 0 << QRectF(11, 5, 30, 5);
-    QTest::newRow("Ctrl left by a tenth") << true << int(Qt::Key_Left) << int(Qt::ControlModifier)
-                                          << QRectF(9.9, 5, 30, 5);
-    QTest::newRow("Shift down grows") << true << int(Qt::Key_Down) << int(Qt::ShiftModifier)
-                                      << QRectF(10, 5, 30, 7.5);
-    QTest::newRow("Shift left shrinks") << false << int(Qt::Key_Left) << int(Qt::ShiftModifier)
-                                        << QRectF(10, 5, 29, 5);
+    QTest::newRow("Ctrl left by a tenth")
+        << true << int(Qt::Key_Left) << int(Qt::ControlModifier) << QRectF(9.9, 5, 30, 5);
+    QTest::newRow("Shift down grows")
+        << true << int(Qt::Key_Down) << int(Qt::ShiftModifier) << QRectF(10, 5, 30, 7.5);
+    QTest::newRow("Shift left shrinks")
+        << false << int(Qt::Key_Left) << int(Qt::ShiftModifier) << QRectF(10, 5, 29, 5);
 }
 
 void TestDesignSurface::keys()
@@ -245,7 +253,8 @@ void TestDesignSurface::keys()
     m_surface->view()->setFocus();
     m_surface->setSelection({{Detail, 0}});
     QTest::keyClick(m_surface->view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QVERIFY2(near(comp(Detail, 0).geometry, expected), qPrintable(QString::number(comp(Detail, 0).geometry.x())));
+    QVERIFY2(near(comp(Detail, 0).geometry, expected),
+             qPrintable(QString::number(comp(Detail, 0).geometry.x())));
     QCOMPARE(m_document->undoStack()->count(), 1);
 
     QTest::keyClick(m_surface->view(), Qt::Key_Delete);
@@ -347,7 +356,8 @@ void TestDesignSurface::inspectorEdits()
     QCOMPARE(comp(Title, 0).geometry, QRectF(10, 5, 44.5, 5));
 
     // The data text's field list is the fields of its view.
-    m_surface->setDataFields({{QStringLiteral("Employee"), {QStringLiteral("LastName"), QStringLiteral("City")}}});
+    m_surface->setDataFields(
+        {{QStringLiteral("Employee"), {QStringLiteral("LastName"), QStringLiteral("City")}}});
     m_surface->setSelection({{Detail, 0}});
     QVERIFY(inspector->setValue(QStringLiteral("DataView"), QStringLiteral("Employee")));
     auto *field = qobject_cast<QComboBox *>(inspector->editor(QStringLiteral("DataField")));
@@ -378,14 +388,15 @@ void TestDesignSurface::inspectorRefuses_data()
     QTest::addColumn<QString>("error");
     const ComponentRef label{Title, 0};
     const ComponentRef variable{Summary, 0};
-    QTest::newRow("name of another, other case") << label << "Name" << QVariant(QStringLiteral("dbtext1")) << "taken";
+    QTest::newRow("name of another, other case")
+        << label << "Name" << QVariant(QStringLiteral("dbtext1")) << "taken";
     QTest::newRow("empty name") << label << "Name" << QVariant(QStringLiteral("  ")) << "needs a name";
     QTest::newRow("negative width") << label << "Width" << QVariant(-3) << "at least";
     QTest::newRow("width not a number") << label << "Width" << QVariant(QStringLiteral("wide")) << "at least";
     QTest::newRow("expression") << variable << "Expression" << QVariant(QStringLiteral("Salary * (2 +"))
                                 << "Position 14";
-    QTest::newRow("picture not an image") << ComponentRef{Summary, 1} << "Picture" << QVariant(QByteArray("GIF89a"))
-                                          << "JPEG or PNG";
+    QTest::newRow("picture not an image")
+        << ComponentRef{Summary, 1} << "Picture" << QVariant(QByteArray("GIF89a")) << "JPEG or PNG";
     QTest::newRow("property of another kind") << label << "DataField" << QVariant("City") << "not a property";
 }
 
@@ -405,7 +416,8 @@ void TestDesignSurface::inspectorRefuses()
     const int steps = m_document->undoStack()->count();
     m_surface->setSelection({target});
     QVERIFY(!m_surface->inspector()->setValue(property, value));
-    QVERIFY2(m_surface->inspector()->errorText().contains(error), qPrintable(m_surface->inspector()->errorText()));
+    QVERIFY2(m_surface->inspector()->errorText().contains(error),
+             qPrintable(m_surface->inspector()->errorText()));
     QVERIFY(m_document->report() == before);
     QCOMPARE(m_document->undoStack()->count(), steps);
 }
@@ -419,7 +431,8 @@ void TestDesignSurface::dropFieldOnBand_data()
     // On the detail band: the label at the foot of the band above, the data text where dropped.
     QTest::newRow("detail") << int(Detail) << int(Header) << QRectF(30, 25, 25, 5) << QRectF(30, 15, 25, 5);
     // Elsewhere: the label where dropped, the data text beside it.
-    QTest::newRow("summary") << int(Summary) << int(Summary) << QRectF(30, 15, 25, 5) << QRectF(56, 15, 25, 5);
+    QTest::newRow("summary") << int(Summary) << int(Summary) << QRectF(30, 15, 25, 5)
+                             << QRectF(56, 15, 25, 5);
 }
 
 void TestDesignSurface::dropFieldOnBand()
@@ -428,7 +441,8 @@ void TestDesignSurface::dropFieldOnBand()
     QFETCH(int, labelBand);
     QFETCH(QRectF, labelRect);
     QFETCH(QRectF, textRect);
-    m_surface->setDataFields({{QStringLiteral("Employee"), {QStringLiteral("LastName"), QStringLiteral("City")}}});
+    m_surface->setDataFields(
+        {{QStringLiteral("Employee"), {QStringLiteral("LastName"), QStringLiteral("City")}}});
     QTreeWidget *tree = m_surface->dataTree();
     QTreeWidgetItem *city = tree->topLevelItem(0)->child(1);
     const QModelIndex index = tree->model()->index(1, 0, tree->model()->index(0, 0));
@@ -490,7 +504,8 @@ void TestDesignSurface::cutCopyPaste()
     // Something on the clipboard under our type that is not components changes nothing.
     const ReportTemplate before = m_document->report();
     const int steps = m_document->undoStack()->count();
-    for (const QByteArray &junk : {QByteArray("not json"), QByteArray("{\"format\":\"kodal-report\",\"version\":1}")}) {
+    for (const QByteArray &junk :
+         {QByteArray("not json"), QByteArray("{\"format\":\"kodal-report\",\"version\":1}")}) {
         auto *data = new QMimeData;
         data->setData(QLatin1String(componentsMimeType), junk);
         QGuiApplication::clipboard()->setMimeData(data);
