@@ -93,6 +93,7 @@ DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DesignSurface::updateRulers);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &DesignSurface::updateRulers);
     connect(m_scene, &QGraphicsScene::sceneRectChanged, this, &DesignSurface::updateRulers);
+    m_view->viewport()->installEventFilter(this);
     updateRulers();
 }
 
@@ -115,6 +116,14 @@ void DesignSurface::buildPalette()
         const ComponentKind k = kind;
         connect(action, &QAction::triggered, this, [this, k] { m_scene->setPlacingKind(k); });
     }
+}
+
+bool DesignSurface::eventFilter(QObject *watched, QEvent *event)
+{
+    // The scene's place in the view moves with the view's size as well as its scroll bars.
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        updateRulers();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesignSurface::updateRulers()

@@ -55,6 +55,8 @@ signals:
     void selectionChanged();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     TemplateDocument &m_document;
 
 private:
