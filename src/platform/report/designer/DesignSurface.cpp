@@ -1,13 +1,253 @@
 #include "platform/report/designer/DesignSurface.h"
 
+#include "platform/report/designer/DesignScene.h"
+#include "platform/report/designer/PropertyInspector.h"
+#include "platform/report/model/EnumNames.h"
+
+#include <QActionGroup>
+#include <QClipboard>
+#include <QGraphicsView>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
 namespace kodal::report {
 
-// A first shell; the design tab's own work builds it.
-DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent) : QWidget(parent), m_document(document)
+namespace {
+
+// The data tree: views at the top level, their fields below; a field drags as the field MIME type.
+class DataFieldTree : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
+    {
+        if (items.size() != 1 || !items.front()->parent())
+            return nullptr;
+        auto *data = new QMimeData;
+        const QString text = items.front()->parent()->text(0) + QLatin1Char('\n') + items.front()->text(0);
+        data->setData(QLatin1String(fieldMimeType), text.toUtf8());
+        data->setText(items.front()->text(0));
+        return data;
+    }
+};
+
+} // namespace
+
+DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
+    : QWidget(parent), m_document(document), m_scene(new DesignScene(document, this)),
+      m_view(new QGraphicsView(m_scene)), m_hRuler(new DesignRuler(Qt::Horizontal)),
+      m_vRuler(new DesignRuler(Qt::Vertical)), m_palette(new QToolBar(tr("Components"))),
+      m_paletteGroup(new QActionGroup(this)), m_dataTree(new DataFieldTree),
+      m_inspector(new PropertyInspector(document))
 {
     setObjectName(QStringLiteral("DesignTab"));
+    m_view->setObjectName(QStringLiteral("DesignView"));
+    m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_view->setBackgroundBrush(QColor(0xa0, 0xa0, 0xa0));
+    m_view->setAcceptDrops(true);
+    m_dataTree->setObjectName(QStringLiteral("DataTree"));
+    m_dataTree->setHeaderLabel(tr("Data"));
+    m_dataTree->setDragEnabled(true);
+    m_dataTree->setDragDropMode(QAbstractItemView::DragOnly);
+    buildPalette();
+
+    auto *canvas = new QWidget;
+    auto *grid = new QGridLayout(canvas);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(m_hRuler, 0, 1);
+    grid->addWidget(m_vRuler, 1, 0);
+    grid->addWidget(m_view, 1, 1);
+
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(m_dataTree);
+    splitter->addWidget(canvas);
+    splitter->addWidget(m_inspector);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({160, 600, 240});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_palette);
+    layout->addWidget(splitter, 1);
+
+    connect(m_scene, &DesignScene::selectionChanged, this, [this] {
+        const QList<ComponentRef> refs = m_scene->selection();
+        if (!refs.isEmpty())
+            m_lastBand = refs.front().band;
+        m_inspector->setComponent(refs.size() == 1 ? std::optional<ComponentRef>(refs.front())
+                                                   : std::nullopt);
+        emit selectionChanged();
+    });
+    connect(m_scene, &DesignScene::componentPlaced, this,
+            [this] { m_paletteGroup->actions().front()->setChecked(true); });
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DesignSurface::updateRulers);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &DesignSurface::updateRulers);
+    connect(m_scene, &QGraphicsScene::sceneRectChanged, this, &DesignSurface::updateRulers);
+    m_view->viewport()->installEventFilter(this);
+    updateRulers();
 }
 
-void DesignSurface::setDataFields(const QList<QPair<QString, QStringList>> &) {}
+void DesignSurface::buildPalette()
+{
+    m_palette->setObjectName(QStringLiteral("Palette"));
+    m_paletteGroup->setExclusive(true);
+    QAction *select = m_palette->addAction(tr("Select"));
+    select->setObjectName(QStringLiteral("paletteSelect"));
+    select->setCheckable(true);
+    select->setChecked(true);
+    m_paletteGroup->addAction(select);
+    connect(select, &QAction::triggered, this, [this] { m_scene->setPlacingKind(std::nullopt); });
+    for (const auto &[name, kind] : componentKinds()) {
+        QAction *action = m_palette->addAction(name);
+        action->setObjectName(QStringLiteral("palette") + name);
+        action->setCheckable(true);
+        action->setToolTip(tr("Place a %1: click or drag on a band").arg(name));
+        m_paletteGroup->addAction(action);
+        const ComponentKind k = kind;
+        connect(action, &QAction::triggered, this, [this, k] { m_scene->setPlacingKind(k); });
+    }
+}
+
+bool DesignSurface::eventFilter(QObject *watched, QEvent *event)
+{
+    // The scene's place in the view moves with the view's size as well as its scroll bars.
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        updateRulers();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesignSurface::updateRulers()
+{
+    const QPoint zero = m_view->mapFromScene(QPointF(0, 0));
+    m_hRuler->setOrigin(zero.x() + m_view->frameWidth());
+    m_vRuler->setOrigin(zero.y() + m_view->frameWidth());
+}
+
+void DesignSurface::setDataFields(const QList<QPair<QString, QStringList>> &viewsAndFields)
+{
+    m_dataTree->clear();
+    for (const auto &[view, fields] : viewsAndFields) {
+        auto *top = new QTreeWidgetItem(m_dataTree, {view});
+        top->setFlags(Qt::ItemIsEnabled);
+        for (const QString &field : fields) {
+            auto *item = new QTreeWidgetItem(top, {field});
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+        }
+        top->setExpanded(true);
+    }
+    m_inspector->setDataFields(viewsAndFields);
+}
+
+QList<ComponentRef> DesignSurface::selection() const
+{
+    return m_scene->selection();
+}
+
+void DesignSurface::setSelection(const QList<ComponentRef> &refs)
+{
+    m_scene->setSelection(refs);
+}
+
+DesignUnits DesignSurface::units() const
+{
+    return m_hRuler->units();
+}
+
+void DesignSurface::cut()
+{
+    copy();
+    deleteSelection();
+}
+
+void DesignSurface::copy()
+{
+    const QByteArray bytes = componentsToMime(m_document.report(), m_scene->selection());
+    if (bytes.isEmpty())
+        return;
+    auto *data = new QMimeData;
+    data->setData(QLatin1String(componentsMimeType), bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+int DesignSurface::pasteBand() const
+{
+    const auto &bands = m_document.report().bands;
+    const QList<ComponentRef> refs = m_scene->selection();
+    if (!refs.isEmpty())
+        return refs.front().band;
+    if (m_lastBand >= 0 && m_lastBand < int(bands.size()))
+        return m_lastBand;
+    for (int b = 0; b < int(bands.size()); ++b) {
+        if (bands[size_t(b)].kind == BandKind::Detail)
+            return b;
+    }
+    return bands.empty() ? -1 : 0;
+}
+
+void DesignSurface::paste()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(QLatin1String(componentsMimeType)))
+        return;
+    const QByteArray bytes = data->data(QLatin1String(componentsMimeType));
+    const int band = pasteBand();
+    QList<ComponentRef> added;
+    m_document.change(tr("Paste"), [&](ReportTemplate &r) { added = pasteComponents(r, band, bytes); });
+    m_scene->setSelection(added);
+}
+
+void DesignSurface::deleteSelection()
+{
+    const QList<ComponentRef> refs = m_scene->selection();
+    m_document.change(tr("Delete"), [&](ReportTemplate &r) { removeComponents(r, refs); });
+}
+
+void DesignSurface::selectAll()
+{
+    QList<ComponentRef> all;
+    const auto &bands = m_document.report().bands;
+    for (int b = 0; b < int(bands.size()); ++b) {
+        for (int i = 0; i < int(bands[size_t(b)].components.size()); ++i)
+            all.append({b, i});
+    }
+    m_scene->setSelection(all);
+}
+
+void DesignSurface::align(AlignKind kind)
+{
+    const QList<ComponentRef> refs = m_scene->selection();
+    m_document.change(tr("Align"), [&](ReportTemplate &r) { alignComponents(r, refs, kind); });
+}
+
+void DesignSurface::setGridVisible(bool on)
+{
+    m_scene->setGridVisible(on);
+}
+
+void DesignSurface::setSnap(bool on)
+{
+    m_scene->setSnap(on);
+}
+
+void DesignSurface::setGridSize(double mm)
+{
+    m_scene->setGridSize(mm);
+}
+
+void DesignSurface::setUnits(DesignUnits units)
+{
+    m_hRuler->setUnits(units);
+    m_vRuler->setUnits(units);
+}
 
 } // namespace kodal::report

@@ -1,0 +1,336 @@
+#include "platform/report/designer/DesignEdits.h"
+
+#include "platform/report/model/EnumNames.h"
+#include "platform/report/model/TemplateJson.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kodal::report {
+
+namespace {
+
+constexpr double minimumSize = 0.1; // mm
+
+// Names are kept case-folded: expressions name components without regard to case, so a name may stand once.
+void collectNames(const std::vector<Band> &bands, QSet<QString> &names);
+
+void collectNames(const std::vector<Component> &components, QSet<QString> &names)
+{
+    for (const Component &c : components) {
+        names.insert(c.name.toCaseFolded());
+        collectNames(c.children, names);
+        collectNames(c.subBands, names);
+    }
+}
+
+void collectNames(const std::vector<Band> &bands, QSet<QString> &names)
+{
+    for (const Band &band : bands)
+        collectNames(band.components, names);
+}
+
+QString namePrefix(ComponentKind kind)
+{
+    const QString name = enumName(kind);
+    if (name.startsWith(QLatin1String("Data")))
+        return QStringLiteral("DB") + name.mid(4);
+    if (kind == ComponentKind::Calculation)
+        return QStringLiteral("DBCalc");
+    return name;
+}
+
+QString freeName(const QSet<QString> &taken, const QString &prefix)
+{
+    for (int n = 1;; ++n) {
+        const QString name = prefix + QString::number(n);
+        if (!taken.contains(name.toCaseFolded()))
+            return name;
+    }
+}
+
+// The kind's prefix of a name ("DBText" of "DBText12"), so a pasted copy is numbered like its original.
+QString prefixOf(const QString &name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1).isDigit())
+        --end;
+    return name.left(end);
+}
+
+void renameClashing(Component &component, QSet<QString> &taken)
+{
+    if (taken.contains(component.name.toCaseFolded()))
+        component.name = freeName(taken, prefixOf(component.name));
+    taken.insert(component.name.toCaseFolded());
+    for (Component &child : component.children)
+        renameClashing(child, taken);
+    for (Band &band : component.subBands) {
+        for (Component &c : band.components)
+            renameClashing(c, taken);
+    }
+}
+
+QList<Component *> resolve(ReportTemplate &report, const QList<ComponentRef> &refs)
+{
+    QList<Component *> out;
+    for (const ComponentRef &ref : refs) {
+        if (Component *c = componentAt(report, ref))
+            out.append(c);
+    }
+    return out;
+}
+
+void spaceEvenly(QList<Component *> components, bool horizontal)
+{
+    if (components.size() < 3)
+        return;
+    const auto start = [horizontal](const Component *c) {
+        return horizontal ? c->geometry.left() : c->geometry.top();
+    };
+    const auto extent = [horizontal](const Component *c) {
+        return horizontal ? c->geometry.width() : c->geometry.height();
+    };
+    std::stable_sort(components.begin(), components.end(),
+                     [&](const Component *a, const Component *b) { return start(a) < start(b); });
+    const Component *last = components.back();
+    double used = 0;
+    for (const Component *c : components)
+        used += extent(c);
+    const double span = start(last) + extent(last) - start(components.front());
+    const double gap = (span - used) / double(components.size() - 1);
+    double at = start(components.front());
+    for (Component *c : components) {
+        if (horizontal)
+            c->geometry.moveLeft(at);
+        else
+            c->geometry.moveTop(at);
+        at += extent(c) + gap;
+    }
+}
+
+} // namespace
+
+QString uniqueComponentName(const ReportTemplate &report, ComponentKind kind)
+{
+    QSet<QString> taken;
+    collectNames(report.bands, taken);
+    return freeName(taken, namePrefix(kind));
+}
+
+bool nameInUse(const ReportTemplate &report, const QString &name)
+{
+    QSet<QString> taken;
+    collectNames(report.bands, taken);
+    return taken.contains(name.toCaseFolded());
+}
+
+QSizeF defaultComponentSize(ComponentKind kind)
+{
+    switch (kind) {
+    case ComponentKind::Line:
+        return {40, 2};
+    case ComponentKind::Memo:
+    case ComponentKind::DataMemo:
+    case ComponentKind::RichText:
+    case ComponentKind::DataRichText:
+        return {50, 15};
+    case ComponentKind::Image:
+    case ComponentKind::DataImage:
+    case ComponentKind::Shape:
+        return {20, 20};
+    case ComponentKind::BarCode:
+    case ComponentKind::DataBarCode:
+        return {40, 15};
+    case ComponentKind::Chart:
+    case ComponentKind::DataChart:
+        return {60, 40};
+    case ComponentKind::Region:
+    case ComponentKind::SubReport:
+        return {80, 10};
+    default:
+        return {25, 5};
+    }
+}
+
+Component newComponent(const ReportTemplate &report, ComponentKind kind, QPointF topLeft)
+{
+    Component c;
+    c.kind = kind;
+    c.name = uniqueComponentName(report, kind);
+    c.geometry =
+        QRectF(QPointF(std::max(0.0, topLeft.x()), std::max(0.0, topLeft.y())), defaultComponentSize(kind));
+    if (kind == ComponentKind::Label || kind == ComponentKind::Memo)
+        c.text = c.name;
+    else if (kind == ComponentKind::BarCode)
+        c.text = QStringLiteral("12345678");
+    else if (kind == ComponentKind::Calculation)
+        c.calcFunction = CalcFunction::Sum;
+    if (kind == ComponentKind::SubReport)
+        c.subBands.push_back(Band{});
+    return c;
+}
+
+double snapped(double value, double grid)
+{
+    if (grid <= 0)
+        return value;
+    return std::round(value / grid) * grid;
+}
+
+Component *componentAt(ReportTemplate &report, ComponentRef ref)
+{
+    if (ref.band < 0 || ref.band >= int(report.bands.size()))
+        return nullptr;
+    auto &components = report.bands[size_t(ref.band)].components;
+    if (ref.index < 0 || ref.index >= int(components.size()))
+        return nullptr;
+    return &components[size_t(ref.index)];
+}
+
+const Component *componentAt(const ReportTemplate &report, ComponentRef ref)
+{
+    return componentAt(const_cast<ReportTemplate &>(report), ref);
+}
+
+ComponentRef addComponent(ReportTemplate &report, int band, Component component)
+{
+    if (band < 0 || band >= int(report.bands.size()))
+        return {};
+    auto &components = report.bands[size_t(band)].components;
+    components.push_back(std::move(component));
+    return {band, int(components.size()) - 1};
+}
+
+void moveComponents(ReportTemplate &report, const QList<ComponentRef> &refs, QPointF delta)
+{
+    for (Component *c : resolve(report, refs)) {
+        c->geometry.moveTopLeft(QPointF(std::max(0.0, c->geometry.left() + delta.x()),
+                                        std::max(0.0, c->geometry.top() + delta.y())));
+    }
+}
+
+void resizeComponents(ReportTemplate &report, const QList<ComponentRef> &refs, QSizeF delta)
+{
+    for (Component *c : resolve(report, refs)) {
+        c->geometry.setWidth(std::max(minimumSize, c->geometry.width() + delta.width()));
+        c->geometry.setHeight(std::max(minimumSize, c->geometry.height() + delta.height()));
+    }
+}
+
+void alignComponents(ReportTemplate &report, const QList<ComponentRef> &refs, AlignKind kind)
+{
+    const QList<Component *> components = resolve(report, refs);
+    if (components.size() < 2)
+        return;
+    if (kind == AlignKind::SpaceHorizontally || kind == AlignKind::SpaceVertically) {
+        spaceEvenly(components, kind == AlignKind::SpaceHorizontally);
+        return;
+    }
+    const QRectF anchor = components.front()->geometry;
+    for (Component *c : components) {
+        QRectF &g = c->geometry;
+        switch (kind) {
+        case AlignKind::Left:
+            g.moveLeft(anchor.left());
+            break;
+        case AlignKind::Right:
+            g.moveRight(anchor.right());
+            break;
+        case AlignKind::Top:
+            g.moveTop(anchor.top());
+            break;
+        case AlignKind::Bottom:
+            g.moveBottom(anchor.bottom());
+            break;
+        case AlignKind::HorizontalCentres:
+            g.moveCenter(QPointF(anchor.center().x(), g.center().y()));
+            break;
+        case AlignKind::VerticalCentres:
+            g.moveCenter(QPointF(g.center().x(), anchor.center().y()));
+            break;
+        case AlignKind::SameWidth:
+            g.setWidth(anchor.width());
+            break;
+        case AlignKind::SameHeight:
+            g.setHeight(anchor.height());
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void removeComponents(ReportTemplate &report, QList<ComponentRef> refs)
+{
+    std::sort(refs.begin(), refs.end());
+    refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+    for (auto it = refs.crbegin(); it != refs.crend(); ++it) {
+        if (componentAt(report, *it)) {
+            auto &components = report.bands[size_t(it->band)].components;
+            components.erase(components.begin() + it->index);
+        }
+    }
+}
+
+QByteArray componentsToMime(const ReportTemplate &report, const QList<ComponentRef> &refs)
+{
+    ReportTemplate holder;
+    holder.bands.push_back(Band{});
+    for (const ComponentRef &ref : refs) {
+        if (const Component *c = componentAt(report, ref))
+            holder.bands.front().components.push_back(*c);
+    }
+    if (holder.bands.front().components.empty())
+        return {};
+    return writeTemplate(holder);
+}
+
+QList<ComponentRef> pasteComponents(ReportTemplate &report, int band, const QByteArray &mime)
+{
+    if (band < 0 || band >= int(report.bands.size()) || mime.isEmpty())
+        return {};
+    ReportTemplate holder;
+    try {
+        holder = readTemplate(mime);
+    } catch (const TemplateError &) {
+        return {};
+    }
+    if (holder.bands.size() != 1)
+        return {};
+    QSet<QString> taken;
+    collectNames(report.bands, taken);
+    QList<ComponentRef> added;
+    for (Component c : holder.bands.front().components) {
+        renameClashing(c, taken);
+        added.append(addComponent(report, band, std::move(c)));
+    }
+    return added;
+}
+
+ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QString &view,
+                       const QString &field)
+{
+    if (band < 0 || band >= int(report.bands.size()))
+        return {};
+    Component label = newComponent(report, ComponentKind::Label, at);
+    label.text = field;
+    const bool above = report.bands[size_t(band)].kind == BandKind::Detail && band > 0;
+    if (above) {
+        const Band &target = report.bands[size_t(band) - 1];
+        label.geometry.moveTop(std::max(0.0, target.height - label.geometry.height()));
+        addComponent(report, band - 1, label);
+    } else {
+        addComponent(report, band, label);
+    }
+    Component text = newComponent(report, ComponentKind::DataText, at);
+    text.dataView = view;
+    text.dataField = field;
+    if (!above)
+        text.geometry.moveLeft(label.geometry.right() + 1);
+    return addComponent(report, band, std::move(text));
+}
+
+} // namespace kodal::report

@@ -1,0 +1,246 @@
+#include "platform/report/designer/DesignItems.h"
+
+#include "platform/report/model/EnumNames.h"
+#include "platform/report/render/PagePainter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kodal::report {
+
+namespace {
+
+QRectF mmToScene(const QRectF &mm, QPointF origin)
+{
+    return QRectF(origin + mm.topLeft() * designDotsPerMm, mm.size() * designDotsPerMm);
+}
+
+Qt::Alignment textAlignment(const Component &c)
+{
+    Qt::Alignment a = Qt::AlignTop;
+    switch (c.alignment) {
+    case TextAlignment::Center:
+        a |= Qt::AlignHCenter;
+        break;
+    case TextAlignment::Right:
+        a |= Qt::AlignRight;
+        break;
+    default:
+        a |= Qt::AlignLeft;
+        break;
+    }
+    return a;
+}
+
+void paintBoxed(QPainter &painter, const QRectF &rect, const QString &text)
+{
+    painter.setPen(QPen(Qt::gray, 0, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect);
+    painter.setPen(Qt::darkGray);
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+void paintShape(QPainter &painter, const Component &c, const QRectF &rect)
+{
+    painter.setPen(c.penWidth > 0 ? QPen(c.penColor, c.penWidth * designDotsPerMm) : QPen(Qt::NoPen));
+    painter.setBrush(c.brushColor.isValid() ? QBrush(c.brushColor) : QBrush(Qt::NoBrush));
+    if (c.kind == ComponentKind::Line) {
+        if (c.lineOrientation == LineOrientation::Horizontal)
+            painter.drawLine(rect.topLeft(), rect.topRight());
+        else
+            painter.drawLine(rect.topLeft(), rect.bottomLeft());
+        return;
+    }
+    switch (c.shape) {
+    case ShapeKind::Ellipse:
+        painter.drawEllipse(rect);
+        break;
+    case ShapeKind::RoundedRectangle:
+        painter.drawRoundedRect(rect, 10, 10, Qt::RelativeSize);
+        break;
+    default:
+        painter.drawRect(rect);
+        break;
+    }
+}
+
+} // namespace
+
+QString designCaption(const Component &c)
+{
+    const QString field = QLatin1Char('[') + c.dataField + QLatin1Char(']');
+    switch (c.kind) {
+    case ComponentKind::Label:
+    case ComponentKind::Memo:
+    case ComponentKind::Variable:
+        return c.text.isEmpty() ? c.name : c.text;
+    case ComponentKind::RichText:
+        return c.name;
+    case ComponentKind::DataText:
+    case ComponentKind::DataMemo:
+    case ComponentKind::DataRichText:
+        return c.dataField.isEmpty() ? c.name : field;
+    case ComponentKind::Calculation:
+        return enumName(c.calcFunction) + QLatin1Char('(') + field + QLatin1Char(')');
+    case ComponentKind::SystemVariable:
+        return enumName(c.systemVariable);
+    case ComponentKind::BarCode:
+        return c.barcodeType + QLatin1Char(' ') + c.text;
+    case ComponentKind::DataBarCode:
+        return c.barcodeType + QLatin1Char(' ') + field;
+    case ComponentKind::SubReport:
+        return c.name + QLatin1String(": ") + c.dataView;
+    default:
+        return c.name;
+    }
+}
+
+void paintComponentBody(QPainter &painter, const Component &c, const QRectF &rect)
+{
+    painter.save();
+    if (c.backColor.isValid())
+        painter.fillRect(rect, c.backColor);
+    switch (c.kind) {
+    case ComponentKind::Shape:
+    case ComponentKind::Line:
+        paintShape(painter, c, rect);
+        break;
+    case ComponentKind::Image:
+    case ComponentKind::DataImage: {
+        const QImage image = QImage::fromData(c.picture);
+        if (image.isNull()) {
+            paintBoxed(painter, rect, designCaption(c));
+        } else {
+            const QSize size = image.size().scaled(
+                rect.size().toSize(), c.keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+            painter.drawImage(QRectF(rect.topLeft(), size), image);
+        }
+        break;
+    }
+    case ComponentKind::BarCode:
+    case ComponentKind::DataBarCode:
+    case ComponentKind::Chart:
+    case ComponentKind::DataChart:
+    case ComponentKind::SubReport:
+        paintBoxed(painter, rect, designCaption(c));
+        break;
+    case ComponentKind::Region:
+        painter.setPen(c.frame ? QPen(Qt::black, 0) : QPen(Qt::gray, 0, Qt::DotLine));
+        painter.drawRect(rect);
+        for (const Component &child : c.children)
+            paintComponentBody(painter, child, mmToScene(child.geometry, rect.topLeft()));
+        break;
+    default: {
+        painter.setFont(toQFont(c.font, designDotsPerMm));
+        painter.setPen(c.textColor);
+        const int flags = int(textAlignment(c)) | (c.wordWrap ? Qt::TextWordWrap : 0);
+        painter.setClipRect(rect);
+        painter.drawText(rect, flags, designCaption(c));
+        break;
+    }
+    }
+    painter.restore();
+}
+
+ComponentItem::ComponentItem(const Component &component, ComponentRef ref, QGraphicsItem *parent)
+    : QGraphicsRectItem(parent), m_component(component), m_ref(ref)
+{
+    setRect(
+        QRectF(component.geometry.topLeft() * designDotsPerMm, component.geometry.size() * designDotsPerMm));
+    setZValue(1);
+}
+
+void ComponentItem::setChosen(bool chosen)
+{
+    m_chosen = chosen;
+    update();
+}
+
+QRectF ComponentItem::boundingRect() const
+{
+    const double h = handleSize;
+    return rect().adjusted(-h, -h, h, h);
+}
+
+Qt::Edges ComponentItem::handleAt(QPointF scenePos) const
+{
+    if (!m_chosen)
+        return {};
+    const QRectF r = mapRectToScene(rect());
+    const QPointF p = scenePos;
+    const double h = handleSize;
+    const auto near = [h](double a, double b) { return std::abs(a - b) <= h / 2 + 1; };
+    Qt::Edges edges;
+    const bool inX = p.x() >= r.left() - h && p.x() <= r.right() + h;
+    const bool inY = p.y() >= r.top() - h && p.y() <= r.bottom() + h;
+    if (!inX || !inY)
+        return {};
+    const bool midX = near(p.x(), r.center().x()), midY = near(p.y(), r.center().y());
+    const bool left = near(p.x(), r.left()), right = near(p.x(), r.right());
+    const bool top = near(p.y(), r.top()), bottom = near(p.y(), r.bottom());
+    if ((left || right) && (top || bottom || midY))
+        edges |= left ? Qt::LeftEdge : Qt::RightEdge;
+    if ((top || bottom) && (left || right || midX))
+        edges |= top ? Qt::TopEdge : Qt::BottomEdge;
+    return edges;
+}
+
+void ComponentItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    paintComponentBody(*painter, m_component, rect());
+    if (!m_chosen)
+        return;
+    painter->setPen(QPen(Qt::blue, 0, Qt::DashLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect());
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::black);
+    const QRectF r = rect();
+    const double h = handleSize;
+    for (double x : {r.left(), r.center().x(), r.right()}) {
+        for (double y : {r.top(), r.center().y(), r.bottom()}) {
+            if (x != r.center().x() || y != r.center().y())
+                painter->drawRect(QRectF(x - h / 2, y - h / 2, h, h));
+        }
+    }
+}
+
+BandItem::BandItem(const Band &band, int index, double widthPx, QGraphicsItem *parent)
+    : QGraphicsRectItem(parent), m_index(index)
+{
+    m_title = enumName(band.kind);
+    if (!band.group.isEmpty())
+        m_title += QLatin1String(": ") + band.group;
+    setRect(0, 0, widthPx, band.height * designDotsPerMm + barHeight);
+}
+
+QRectF BandItem::barRect() const
+{
+    const QRectF r = sceneBoundingRect();
+    return QRectF(r.left(), r.bottom() - barHeight, r.width(), barHeight);
+}
+
+void BandItem::setAreaHeight(double px)
+{
+    prepareGeometryChange();
+    setRect(QRectF(rect().topLeft(), QSizeF(rect().width(), std::max(0.0, px) + barHeight)));
+}
+
+void BandItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    const QRectF r = rect();
+    const QRectF area(r.topLeft(), QSizeF(r.width(), r.height() - barHeight));
+    painter->fillRect(area, Qt::white);
+    const QRectF bar(area.bottomLeft(), QSizeF(r.width(), barHeight));
+    painter->fillRect(bar, QColor(0xd8, 0xd8, 0xd8));
+    painter->setPen(Qt::gray);
+    painter->drawLine(bar.topLeft(), bar.topRight());
+    painter->setPen(Qt::black);
+    painter->drawText(bar.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      QStringLiteral("^ ") + m_title);
+}
+
+} // namespace kodal::report

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/report/designer/DesignEdits.h"
+
+#include <QGraphicsRectItem>
+
+namespace kodal::report {
+
+// Scene units of the Design tab: screen pixels at 96 dots per inch, so a millimetre is the same on every
+// screen and fonts are sized the way the page painter sizes them.
+inline constexpr double designDotsPerMm = 96.0 / 25.4;
+
+// A component drawn as it will print (data texts show their field, pictures and charts a box), with
+// handles when it is selected.
+class ComponentItem : public QGraphicsRectItem
+{
+public:
+    ComponentItem(const Component &component, ComponentRef ref, QGraphicsItem *parent = nullptr);
+
+    ComponentRef ref() const { return m_ref; }
+    const Component &component() const { return m_component; }
+    void setChosen(bool chosen);
+    bool isChosen() const { return m_chosen; }
+
+    // The edges a handle at `scenePos` moves (Qt::Edges), none when no handle is there.
+    Qt::Edges handleAt(QPointF scenePos) const;
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    QRectF boundingRect() const override;
+
+    static constexpr double handleSize = 6;
+
+private:
+    Component m_component;
+    ComponentRef m_ref;
+    bool m_chosen = false;
+};
+
+// A band's strip: its printing area and, below it, the name bar whose dragging sets the band's height.
+class BandItem : public QGraphicsRectItem
+{
+public:
+    BandItem(const Band &band, int index, double widthPx, QGraphicsItem *parent = nullptr);
+
+    int index() const { return m_index; }
+    QRectF barRect() const; // scene coordinates
+    QRectF areaRect() const { return sceneBoundingRect().adjusted(0, 0, 0, -barHeight); }
+    void setAreaHeight(double px);
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    static constexpr double barHeight = 16;
+
+private:
+    QString m_title;
+    int m_index;
+};
+
+// The text a component shows on the design surface.
+QString designCaption(const Component &component);
+
+// Paints a component's body in `rect` (scene units).
+void paintComponentBody(QPainter &painter, const Component &component, const QRectF &rect);
+
+} // namespace kodal::report

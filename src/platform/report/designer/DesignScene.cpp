@@ -1,0 +1,245 @@
+#include "platform/report/designer/DesignScene.h"
+
+#include "platform/report/designer/DesignItems.h"
+#include "platform/report/model/EnumNames.h"
+
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kodal::report {
+
+namespace {
+
+double bandWidthMm(const PageSetup &page)
+{
+    const double paper =
+        page.orientation == PageOrientation::Landscape ? page.paperSize.height() : page.paperSize.width();
+    return std::max(10.0, paper - page.marginLeft - page.marginRight);
+}
+
+} // namespace
+
+DesignScene::DesignScene(TemplateDocument &document, QObject *parent)
+    : QGraphicsScene(parent), m_document(document)
+{
+    connect(&m_document, &TemplateDocument::changed, this, &DesignScene::rebuild);
+    rebuild();
+}
+
+void DesignScene::rebuild()
+{
+    m_pressed = nullptr;
+    m_rubber = nullptr;
+    m_drag = Drag::None;
+    clear();
+    m_bands.clear();
+    m_items.clear();
+    const ReportTemplate &report = m_document.report();
+    const double width = bandWidthMm(report.page) * designDotsPerMm;
+    double y = 0;
+    for (int b = 0; b < int(report.bands.size()); ++b) {
+        const Band &band = report.bands[size_t(b)];
+        auto *bandItem = new BandItem(band, b, width);
+        bandItem->setPos(0, y);
+        addItem(bandItem);
+        m_bands.append(bandItem);
+        for (int i = 0; i < int(band.components.size()); ++i) {
+            auto *item = new ComponentItem(band.components[size_t(i)], {b, i});
+            item->setPos(0, y);
+            addItem(item);
+            m_items.append(item);
+        }
+        y += bandItem->rect().height();
+    }
+    setSceneRect(QRectF(-20, -20, width + 40, y + 40));
+    const qsizetype before = m_selection.size();
+    m_selection.erase(std::remove_if(m_selection.begin(), m_selection.end(),
+                                     [&](ComponentRef r) { return !componentAt(report, r); }),
+                      m_selection.end());
+    showSelection();
+    if (before != m_selection.size())
+        emit selectionChanged();
+}
+
+void DesignScene::setSelection(const QList<ComponentRef> &refs)
+{
+    QList<ComponentRef> valid;
+    for (const ComponentRef &r : refs) {
+        if (componentAt(m_document.report(), r) && !valid.contains(r))
+            valid.append(r);
+    }
+    if (valid == m_selection)
+        return;
+    m_selection = valid;
+    showSelection();
+    emit selectionChanged();
+}
+
+void DesignScene::showSelection()
+{
+    for (ComponentItem *item : std::as_const(m_items))
+        item->setChosen(m_selection.contains(item->ref()));
+}
+
+void DesignScene::setPlacingKind(std::optional<ComponentKind> kind)
+{
+    m_placing = kind;
+}
+
+void DesignScene::setGridVisible(bool on)
+{
+    m_gridVisible = on;
+    update();
+}
+
+void DesignScene::setGridSize(double mm)
+{
+    if (mm > 0) {
+        m_gridSize = mm;
+        update();
+    }
+}
+
+QPointF DesignScene::bandOrigin(int band) const
+{
+    if (band < 0 || band >= m_bands.size())
+        return {};
+    return m_bands.at(band)->sceneBoundingRect().topLeft();
+}
+
+int DesignScene::bandAt(QPointF scenePos, QPointF *mm) const
+{
+    for (const BandItem *band : m_bands) {
+        if (band->sceneBoundingRect().contains(scenePos)) {
+            if (mm)
+                *mm = (scenePos - band->sceneBoundingRect().topLeft()) / designDotsPerMm;
+            return band->index();
+        }
+    }
+    return -1;
+}
+
+QRectF DesignScene::componentRect(ComponentRef ref) const
+{
+    const ComponentItem *item = itemFor(ref);
+    return item ? item->mapRectToScene(item->rect()) : QRectF();
+}
+
+double DesignScene::keyStep(Qt::KeyboardModifiers modifiers) const
+{
+    if (modifiers & Qt::ControlModifier)
+        return 0.1;
+    return m_snap ? m_gridSize : 1.0;
+}
+
+ComponentItem *DesignScene::itemAt(QPointF scenePos) const
+{
+    // The topmost (last added) component under the point.
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+        if ((*it)->mapRectToScene((*it)->rect()).contains(scenePos))
+            return *it;
+    }
+    return nullptr;
+}
+
+ComponentItem *DesignScene::itemFor(ComponentRef ref) const
+{
+    for (ComponentItem *item : m_items) {
+        if (item->ref() == ref)
+            return item;
+    }
+    return nullptr;
+}
+
+void DesignScene::keyPressEvent(QKeyEvent *event)
+{
+    const QList<ComponentRef> refs = m_selection;
+    if (refs.isEmpty())
+        return QGraphicsScene::keyPressEvent(event);
+    if (event->key() == Qt::Key_Delete) {
+        m_document.change(QStringLiteral("Delete"), [&](ReportTemplate &r) { removeComponents(r, refs); });
+        return;
+    }
+    const double step = keyStep(event->modifiers());
+    QPointF d;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        d = {-step, 0};
+        break;
+    case Qt::Key_Right:
+        d = {step, 0};
+        break;
+    case Qt::Key_Up:
+        d = {0, -step};
+        break;
+    case Qt::Key_Down:
+        d = {0, step};
+        break;
+    default:
+        return QGraphicsScene::keyPressEvent(event);
+    }
+    event->accept();
+    if (event->modifiers() & Qt::ShiftModifier)
+        m_document.change(QStringLiteral("Resize"),
+                          [&](ReportTemplate &r) { resizeComponents(r, refs, QSizeF(d.x(), d.y())); });
+    else
+        m_document.change(QStringLiteral("Move"), [&](ReportTemplate &r) { moveComponents(r, refs, d); });
+}
+
+void DesignScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
+{
+    event->setAccepted(event->mimeData()->hasFormat(QLatin1String(fieldMimeType)));
+}
+
+void DesignScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
+{
+    event->setAccepted(event->mimeData()->hasFormat(QLatin1String(fieldMimeType)) &&
+                       bandAt(event->scenePos()) >= 0);
+}
+
+void DesignScene::dropEvent(QGraphicsSceneDragDropEvent *event)
+{
+    QPointF mm;
+    const int band = bandAt(event->scenePos(), &mm);
+    const QStringList parts =
+        QString::fromUtf8(event->mimeData()->data(QLatin1String(fieldMimeType))).split(QLatin1Char('\n'));
+    if (band < 0 || parts.size() != 2 || parts.at(1).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    mm = QPointF(snapMm(mm.x()), snapMm(mm.y()));
+    ComponentRef added;
+    m_document.change(QStringLiteral("Add Field"),
+                      [&](ReportTemplate &r) { added = dropField(r, band, mm, parts.at(0), parts.at(1)); });
+    setSelection({added});
+}
+
+void DesignScene::drawForeground(QPainter *painter, const QRectF &exposed)
+{
+    if (!m_gridVisible || m_gridSize * designDotsPerMm < 4)
+        return;
+    painter->setPen(QPen(QColor(0x90, 0x90, 0x90), 0));
+    const double step = m_gridSize * designDotsPerMm;
+    for (const BandItem *band : std::as_const(m_bands)) {
+        const QRectF area = band->areaRect().intersected(exposed);
+        if (area.isEmpty())
+            continue;
+        const QPointF origin = band->sceneBoundingRect().topLeft();
+        for (double x = origin.x() + std::ceil((area.left() - origin.x()) / step) * step; x <= area.right();
+             x += step) {
+            for (double y = origin.y() + std::ceil((area.top() - origin.y()) / step) * step;
+                 y <= area.bottom(); y += step)
+                painter->drawPoint(QPointF(x, y));
+        }
+    }
+}
+
+} // namespace kodal::report

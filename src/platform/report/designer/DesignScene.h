@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/report/designer/DesignEdits.h"
+#include "platform/report/designer/TemplateDocument.h"
+
+#include <QGraphicsScene>
+
+#include <optional>
+
+class QGraphicsRectItem;
+
+namespace kodal::report {
+
+class BandItem;
+class ComponentItem;
+
+// The bands of the template stacked from top to bottom, each with its components, as one scene. The mouse
+// places the palette's kind, selects (click, Shift-click, rubber band), moves and resizes by the handles and
+// sets a band's height by its name bar; the keys move (arrows), resize (Shift+arrows) and delete. Nothing is
+// changed here but through the document, and the scene rebuilds when the document changes.
+class DesignScene : public QGraphicsScene
+{
+    Q_OBJECT
+public:
+    explicit DesignScene(TemplateDocument &document, QObject *parent = nullptr);
+
+    const QList<ComponentRef> &selection() const { return m_selection; }
+    void setSelection(const QList<ComponentRef> &refs);
+
+    // The kind the next click or drag on a band places; nothing = select and move.
+    void setPlacingKind(std::optional<ComponentKind> kind);
+    std::optional<ComponentKind> placingKind() const { return m_placing; }
+
+    void setGridVisible(bool on);
+    bool gridVisible() const { return m_gridVisible; }
+    void setSnap(bool on) { m_snap = on; }
+    bool snap() const { return m_snap; }
+    void setGridSize(double mm);
+    double gridSize() const { return m_gridSize; }
+
+    // Scene positions of the design: a band's top-left corner of its printing area, and the band (with the
+    // position in mm inside it) under a scene point; -1 when no band is there.
+    QPointF bandOrigin(int band) const;
+    int bandAt(QPointF scenePos, QPointF *mm = nullptr) const;
+    QRectF componentRect(ComponentRef ref) const; // scene units
+
+    // The keyboard's step: one grid step when snapping, a millimetre otherwise, a tenth with Ctrl.
+    double keyStep(Qt::KeyboardModifiers modifiers) const;
+
+signals:
+    void selectionChanged();
+    void componentPlaced(); // the palette goes back to selecting
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    enum class Drag { None, Place, Move, Resize, Band, Rubber };
+
+    void rebuild();
+    void showSelection();
+    ComponentItem *itemAt(QPointF scenePos) const;
+    ComponentItem *itemFor(ComponentRef ref) const;
+    double snapMm(double mm) const { return m_snap ? snapped(mm, m_gridSize) : mm; }
+    QRectF resizedRect(QPointF scenePos) const;
+    void finishPlace(QPointF scenePos);
+    void finishMove(QPointF scenePos);
+    void finishResize(QPointF scenePos);
+    void finishBand(QPointF scenePos);
+    void finishRubber(QPointF scenePos, Qt::KeyboardModifiers modifiers);
+
+    TemplateDocument &m_document;
+    QList<BandItem *> m_bands;
+    QList<ComponentItem *> m_items;
+    QList<ComponentRef> m_selection;
+    std::optional<ComponentKind> m_placing;
+    bool m_gridVisible = true;
+    bool m_snap = true;
+    double m_gridSize = 2.5; // mm
+
+    Drag m_drag = Drag::None;
+    QPointF m_pressPos;
+    ComponentItem *m_pressed = nullptr;
+    Qt::Edges m_edges;
+    int m_dragBand = -1;
+    QList<ComponentRef> m_pressSelection;
+    QGraphicsRectItem *m_rubber = nullptr;
+};
+
+} // namespace kodal::report
