@@ -3,12 +3,11 @@
 #include "schema/KodalSchema.h"
 
 #include "platform/data/DatabaseError.h"
+#include "platform/data/PreparedStatement.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace kodal::schema {
 
@@ -171,38 +170,31 @@ QString flag(bool on)
     return on ? QStringLiteral("T") : QStringLiteral("F");
 }
 
-void run(QSqlQuery &query, const QVariantList &values)
+const QString kContext = QStringLiteral("The report data dictionary could not be written.");
+
+void run(data::PreparedStatement &statement, const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        throw DatabaseError::fromSql(query.lastError(),
-                                     QStringLiteral("The report data dictionary could not be written."));
-}
-
-QSqlQuery prepared(QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        throw DatabaseError::fromSql(query.lastError(),
-                                     QStringLiteral("The report data dictionary could not be written."));
-    return query;
+        statement.bind(i, values.at(i));
+    statement.exec();
 }
 
 } // namespace
 
 void writeReportDictionary(QSqlDatabase &db)
 {
-    QSqlQuery tables =
-        prepared(db, QStringLiteral("INSERT INTO rbTable (TableName, TableAlias) VALUES (?, ?)"));
-    QSqlQuery fields = prepared(
+    data::PreparedStatement tables(
+        db, QStringLiteral("INSERT INTO rbTable (TableName, TableAlias) VALUES (?, ?)"), kContext);
+    data::PreparedStatement fields(
         db,
         QStringLiteral("INSERT INTO rbField (TableName, FieldName, FieldAlias, Selectable, Searchable, "
-                       "Sortable, DataType, AutoSearch, Mandatory) VALUES (?, ?, ?, ?, ?, ?, ?, 'F', 'F')"));
-    QSqlQuery joins =
-        prepared(db, QStringLiteral("INSERT INTO rbJoin (TableName1, TableName2, JoinType, "
-                                    "FieldNames1, FieldNames2, Operators) VALUES (?, ?, 'Inner', "
-                                    "?, ?, '=')"));
+                       "Sortable, DataType, AutoSearch, Mandatory) VALUES (?, ?, ?, ?, ?, ?, ?, 'F', 'F')"),
+        kContext);
+    data::PreparedStatement joins(db,
+                                  QStringLiteral("INSERT INTO rbJoin (TableName1, TableName2, JoinType, "
+                                                 "FieldNames1, FieldNames2, Operators) VALUES (?, ?, "
+                                                 "'Inner', ?, ?, '=')"),
+                                  kContext);
     for (const ReportTable &table : kTables) {
         const data::TableDef *def = catalog().table(QString::fromLatin1(table.name));
         if (!def)

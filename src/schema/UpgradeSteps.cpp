@@ -2,6 +2,7 @@
 // missing tables, so a step that throws leaves the file as it was.
 
 #include "schema/KodalSchema.h"
+#include "schema/ReportDictionary.h"
 
 #include "platform/data/DatabaseError.h"
 #include "platform/data/SqlCommand.h"
@@ -79,6 +80,18 @@ void upgradeFromVersion1(QSqlDatabase &db, const SchemaCatalog &catalog)
     }
 }
 
+// ---- 2 -> 3 ----------------------------------------------------------------------------------------------
+
+// Databases made before the reports came have empty dictionary tables, so their users would see no table to
+// report on; they get the dictionary a new database starts with. A dictionary already there is left alone.
+void upgradeFromVersion2(QSqlDatabase &db, const SchemaCatalog &)
+{
+    if (!db.tables().contains(QStringLiteral("rbTable"), Qt::CaseInsensitive))
+        return;
+    if (SqlCommand::firstRow(db, QStringLiteral("SELECT 1 FROM \"rbTable\" LIMIT 1")).isEmpty())
+        writeReportDictionary(db);
+}
+
 } // namespace
 
 QList<data::UpgradeStep> upgradeSteps()
@@ -86,6 +99,7 @@ QList<data::UpgradeStep> upgradeSteps()
     return {
         {1, upgradeFromVersion1,
          QStringLiteral("unique keys take an empty part as one value; the leave rules hold one row")},
+        {2, upgradeFromVersion2, QStringLiteral("the report data dictionary is filled")},
     };
 }
 

@@ -107,6 +107,8 @@ private slots:
     void leaveRulesHoldOneRow();
     void upgradeFromVersion1_data();
     void upgradeFromVersion1();
+    void upgradeFromVersion2FillsAnEmptyDictionary_data();
+    void upgradeFromVersion2FillsAnEmptyDictionary();
     void upgradedFileMatchesANewOne_data();
     void upgradedFileMatchesANewOne();
     void latestRowComesFirst_data();
@@ -125,7 +127,7 @@ void tst_KodalSchema::fileHoldsTheExpectedTables()
 {
     ScratchDatabase t;
     QCOMPARE(t.ensureSchema(catalog()), QString());
-    QCOMPARE(SchemaCatalog::storedVersion(t.db()), 2);
+    QCOMPARE(SchemaCatalog::storedVersion(t.db()), kodal::schema::currentVersion);
     const QStringList expected{"ApplicantsEducation",
                                "ApplicantsExperience",
                                "ApplicantsJobInterest",
@@ -592,7 +594,7 @@ void tst_KodalSchema::upgradeFromVersion1()
 
     const QString error = t.ensureSchema(catalog());
     QVERIFY2(refusal.isEmpty() ? error.isEmpty() : error.contains(refusal), qPrintable(error));
-    QCOMPARE(SchemaCatalog::storedVersion(t.db()), refusal.isEmpty() ? 2 : 1);
+    QCOMPARE(SchemaCatalog::storedVersion(t.db()), refusal.isEmpty() ? kodal::schema::currentVersion : 1);
     QTEST(t.column(QStringLiteral("SELECT IFNULL(\"BeginVacation\", '') FROM \"LeaveRules\" ORDER BY rowid")),
           "leaveRules");
     QTEST(
@@ -605,6 +607,42 @@ void tst_KodalSchema::upgradeFromVersion1()
         QVERIFY2(twice.contains(QLatin1String("UNIQUE constraint failed")), qPrintable(twice));
         QVERIFY(
             t.exec(QStringLiteral("DELETE FROM \"LeaveRules\"")).contains(QLatin1String("holds one row")));
+    }
+}
+
+
+void tst_KodalSchema::upgradeFromVersion2FillsAnEmptyDictionary_data()
+{
+    QTest::addColumn<QStringList>("v2Rows");
+    QTest::addColumn<QStringList>("tables"); // rbTable's names after the upgrade, or empty for "filled"
+
+    QTest::newRow("empty dictionary is filled") << QStringList() << QStringList();
+    QTest::newRow("own dictionary kept")
+        << QStringList{QStringLiteral("INSERT INTO \"rbTable\" (\"TableName\") VALUES ('Mine')")}
+        << QStringList{QStringLiteral("Mine")};
+}
+
+void tst_KodalSchema::upgradeFromVersion2FillsAnEmptyDictionary()
+{
+    QFETCH(QStringList, v2Rows);
+    QFETCH(QStringList, tables);
+    ScratchDatabase t;
+    QCOMPARE(t.ensureSchema(catalog()), QString());
+    for (const QString &sql : std::as_const(v2Rows))
+        QCOMPARE(t.exec(sql), QString());
+    QCOMPARE(t.exec(QStringLiteral("UPDATE \"SchemaInfo\" SET \"VALUE\" = '2'")), QString());
+
+    QCOMPARE(t.ensureSchema(catalog()), QString());
+    QCOMPARE(SchemaCatalog::storedVersion(t.db()), kodal::schema::currentVersion);
+    const QStringList stored = t.column(QStringLiteral("SELECT \"TableName\" FROM \"rbTable\" ORDER BY 1"));
+    if (tables.isEmpty()) {
+        QVERIFY2(stored.contains(QStringLiteral("Employee")), qPrintable(stored.join(u',')));
+        QVERIFY(!t.column(QStringLiteral("SELECT \"FieldName\" FROM \"rbField\" WHERE \"TableName\" = "
+                                         "'Employee' AND \"FieldName\" = 'LastName'"))
+                     .isEmpty());
+        QVERIFY(!t.column(QStringLiteral("SELECT 1 FROM \"rbJoin\"")).isEmpty());
+    } else {
+        QCOMPARE(stored, tables);
     }
 }
 

@@ -1,11 +1,9 @@
 #include "ReportWriter.h"
 
-#include "platform/data/DatabaseError.h"
+#include "platform/data/PreparedStatement.h"
 #include "platform/report/model/TemplateJson.h"
 #include "reports/SampleReports.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace kodal::samples {
 
@@ -15,26 +13,28 @@ namespace {
 constexpr int kTopLevel = 0;
 constexpr int kReportItem = 1;
 
-void run(QSqlQuery &query, const QVariantList &values)
+const QString kContext = QStringLiteral("The sample reports could not be written.");
+
+void run(kodal::data::PreparedStatement &statement, const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        throw kodal::data::DatabaseError::fromSql(query.lastError(),
-                                                  QStringLiteral("The sample reports could not be written."));
+        statement.bind(i, values.at(i));
+    statement.exec();
 }
 
 } // namespace
 
 void ReportWriter::write()
 {
-    QSqlQuery folder(m_db);
-    folder.prepare(QStringLiteral("INSERT INTO rbFolder (Name, ParentId) VALUES (?, ?)"));
+    kodal::data::PreparedStatement folder(
+        m_db, QStringLiteral("INSERT INTO rbFolder (Name, ParentId) VALUES (?, ?)"), kContext);
     run(folder, {kodal::reports::sampleReportsFolder(), kTopLevel});
     const QVariant folderId = folder.lastInsertId();
-    QSqlQuery item(m_db);
-    item.prepare(QStringLiteral("INSERT INTO rbItem (FolderId, Name, Size, ItemType, Modified, Template) "
-                                "VALUES (?, ?, ?, ?, ?, ?)"));
+    kodal::data::PreparedStatement item(
+        m_db,
+        QStringLiteral("INSERT INTO rbItem (FolderId, Name, Size, ItemType, Modified, Template) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        kContext);
     const QString modified = m_modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     for (const kodal::reports::SampleReport &report : kodal::reports::sampleReports()) {
         const QByteArray json = kodal::report::writeTemplate(report.report);
