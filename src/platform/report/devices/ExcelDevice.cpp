@@ -73,8 +73,9 @@ private:
 
 // Writes one printed line as a row; each piece goes into the column whose start is the nearest at or left
 // of it. The last column is as wide as its widest text.
-void writeLine(lxw_worksheet *sheet, Formats &formats, lxw_row_t row, const std::vector<ExcelDevice::Piece> &line,
-               const std::vector<double> &starts, std::vector<double> &widths)
+void writeLine(lxw_worksheet *sheet, Formats &formats, lxw_row_t row,
+               const std::vector<ExcelDevice::Piece> &line, const std::vector<double> &starts,
+               std::vector<double> &widths)
 {
     std::vector<QString> cells(starts.size());
     std::vector<const ExcelDevice::Piece *> styles(starts.size(), nullptr);
@@ -134,10 +135,11 @@ void ExcelDevice::begin(const QString &documentName, int)
         QFile::remove(m_tempPath);
     m_tempPath.clear();
     for (int attempt = 0; attempt < 16 && m_tempPath.isEmpty(); ++attempt) {
-        const QString name = QDir(folder.absoluteFilePath()).filePath(
-            QStringLiteral(".%1.%2.tmp")
-                .arg(target.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const QString name =
+            QDir(folder.absoluteFilePath())
+                .filePath(QStringLiteral(".%1.%2.tmp")
+                              .arg(target.fileName())
+                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         QFile file(name);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             m_tempPath = name;
@@ -165,7 +167,8 @@ void ExcelDevice::addPage(const Page &page, const PageResources &resources)
     Line line;
     double lineTop = 0;
     const auto flush = [this, &line] {
-        std::stable_sort(line.begin(), line.end(), [](const Piece &a, const Piece &b) { return a.left < b.left; });
+        std::stable_sort(line.begin(), line.end(),
+                         [](const Piece &a, const Piece &b) { return a.left < b.left; });
         if (!line.empty())
             m_lines.push_back(std::move(line));
         line = {};
@@ -247,7 +250,8 @@ void ExcelDevice::writeWorkbook(const std::vector<double> &starts)
         writeLine(sheet, formats, row++, line, starts, widths);
     }
     for (size_t column = 0; column < widths.size(); ++column)
-        worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), columnWidth(widths[column]), nullptr);
+        worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), columnWidth(widths[column]),
+                             nullptr);
 
     errno = 0;
     const lxw_error result = workbook_close(workbook);

@@ -66,12 +66,14 @@ QString textRuns(QXmlStreamReader &xml)
 // Number formats and fonts of each cell style of styles.xml; built-in formats by their number.
 QList<SheetCell> readStyles(const QByteArray &styles)
 {
-    QHash<int, QString> formats{{0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"},
-                                {9, "0%"}, {10, "0.00%"}, {14, "m/d/yyyy"}, {22, "m/d/yyyy h:mm"}};
+    QHash<int, QString> formats{{0, "General"}, {1, "0"},         {2, "0.00"},
+                                {3, "#,##0"},   {4, "#,##0.00"},  {9, "0%"},
+                                {10, "0.00%"},  {14, "m/d/yyyy"}, {22, "m/d/yyyy h:mm"}};
     QList<SheetCell> fonts;
     QList<SheetCell> result;
     QXmlStreamReader xml(styles);
-    const QStringList sections = {"fonts", "fills", "borders", "cellStyleXfs", "cellXfs", "cellStyles", "dxfs"};
+    const QStringList sections = {"fonts",   "fills",      "borders", "cellStyleXfs",
+                                  "cellXfs", "cellStyles", "dxfs"};
     QString section;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -212,9 +214,9 @@ void ExcelDeviceTest::rowPerLineColumnsByPosition()
 
     Page first;
     first.size = QSizeF(210, 297);
-    first.items = {textItem("Salary", 90, 10, 1), textItem("Name", 10, 10, 1), textItem("ZIP", 50, 10.8, 1),
-                   textItem("Ann Lee", 10.5, 20), textItem("02134", 51, 19.6), textItem("$1,234.50", 90, 20),
-                   textItem("   ", 10, 30), textItem("Bob Ray", 10, 120), textItem("90210", 50, 120)};
+    first.items = {textItem("Salary", 90, 10, 1), textItem("Name", 10, 10, 1),  textItem("ZIP", 50, 10.8, 1),
+                   textItem("Ann Lee", 10.5, 20), textItem("02134", 51, 19.6),  textItem("$1,234.50", 90, 20),
+                   textItem("   ", 10, 30),       textItem("Bob Ray", 10, 120), textItem("90210", 50, 120)};
     DisplayItem line;
     line.kind = ItemKind::Line;
     line.rect = QRectF(10, 40, 180, 0);
@@ -238,8 +240,9 @@ void ExcelDeviceTest::rowPerLineColumnsByPosition()
     QCOMPARE(sheet.rows, QList<int>({1, 2, 3, 4}));
     QVERIFY(!sheet.cellsPerRow.contains(0));
     const QList<std::pair<QString, QString>> expected = {
-        {"A1", "Name"}, {"B1", "ZIP"}, {"D1", "Salary"}, {"A2", "Ann Lee"}, {"B2", "02134"}, {"D2", "1234.5"},
-        {"A3", "Bob Ray"}, {"B3", "90210"}, {"A4", "Cid Orr"}, {"C4", "Note"}, {"D4", "12"}};
+        {"A1", "Name"},    {"B1", "ZIP"},    {"D1", "Salary"},  {"A2", "Ann Lee"},
+        {"B2", "02134"},   {"D2", "1234.5"}, {"A3", "Bob Ray"}, {"B3", "90210"},
+        {"A4", "Cid Orr"}, {"C4", "Note"},   {"D4", "12"}};
     for (const auto &[ref, value] : expected)
         QCOMPARE(sheet.cells.value(ref).value, value);
     QCOMPARE(sheet.cells.size(), expected.size());
@@ -330,9 +333,10 @@ void ExcelDeviceTest::knownReport()
     Component salary = dataText(QStringLiteral("Salary"), 45, 0);
     salary.displayFormat = QStringLiteral("$#,##0.00");
     report.bands.push_back(band(BandKind::PageHeader, 6, {title}));
-    report.bands.push_back(band(BandKind::Detail, 5,
-                                {dataText(QStringLiteral("Name"), 0, 0), dataText(QStringLiteral("Zip"), 25, 0),
-                                 salary, dataText(QStringLiteral("Hired"), 65, 0)}));
+    report.bands.push_back(
+        band(BandKind::Detail, 5,
+             {dataText(QStringLiteral("Name"), 0, 0), dataText(QStringLiteral("Zip"), 25, 0), salary,
+              dataText(QStringLiteral("Hired"), 65, 0)}));
     DocumentSink pages;
     ReportEngine engine(report, data);
     engine.generate(pages);
