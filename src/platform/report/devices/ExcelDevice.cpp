@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace kodal::report {
 
@@ -206,26 +207,33 @@ std::vector<double> ExcelDevice::columnStarts() const
     return starts;
 }
 
+// A failed end() takes its temporary file with it at once: the caller may keep the device after the error.
 void ExcelDevice::end()
 {
     if (m_tempPath.isEmpty())
         return;
-    writeWorkbook(columnStarts());
-    m_lines.clear();
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(m_tempPath.toStdU16String()),
-                            std::filesystem::path(m_path.toStdU16String()), error);
-    if (error)
-        fail(QString::fromLocal8Bit(error.message()));
-    m_tempPath.clear();
+    const QString temporary = std::exchange(m_tempPath, QString());
+    try {
+        writeWorkbook(temporary, columnStarts());
+        m_lines.clear();
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
+                                std::filesystem::path(m_path.toStdU16String()), error);
+        if (error)
+            fail(QString::fromLocal8Bit(error.message()));
+    } catch (...) {
+        QFile::remove(temporary);
+        m_lines.clear();
+        throw;
+    }
 }
 
-void ExcelDevice::writeWorkbook(const std::vector<double> &starts)
+void ExcelDevice::writeWorkbook(const QString &fileName, const std::vector<double> &starts)
 {
-    const QByteArray fileName = QFile::encodeName(m_tempPath);
+    const QByteArray encodedName = QFile::encodeName(fileName);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go out in order; only the current row stays in memory
-    lxw_workbook *workbook = workbook_new_opt(fileName.constData(), &options);
+    lxw_workbook *workbook = workbook_new_opt(encodedName.constData(), &options);
     if (!workbook)
         fail(QStringLiteral("out of memory."));
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);

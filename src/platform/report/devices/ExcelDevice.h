@@ -44,7 +44,7 @@ public:
 private:
     [[noreturn]] void fail(const QString &reason) const;
     std::vector<double> columnStarts() const;
-    void writeWorkbook(const std::vector<double> &starts);
+    void writeWorkbook(const QString &fileName, const std::vector<double> &starts);
 
     QString m_path;
     QString m_tempPath; // reserved in begin(), removed unless renamed

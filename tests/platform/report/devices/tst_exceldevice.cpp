@@ -386,6 +386,8 @@ void ExcelDeviceTest::writeErrorsNameFileAndReason_data()
     QTest::newRow("missing folder") << "no such folder/out.xlsx" << false << "does not exist";
     QTest::newRow("folder is a file") << "plain.txt/out.xlsx" << false << "is not a folder";
     QTest::newRow("no permission") << "locked/out.xlsx" << true << "ermission";
+    // Found only when the finished workbook is renamed to its name.
+    QTest::newRow("name is a folder") << "taken.xlsx" << false << "s a directory";
 }
 
 void ExcelDeviceTest::writeErrorsNameFileAndReason()
@@ -397,6 +399,7 @@ void ExcelDeviceTest::writeErrorsNameFileAndReason()
     QFile plain(m_dir->filePath(QStringLiteral("plain.txt")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("taken.xlsx/inside")));
     const QString path = m_dir->filePath(relativePath);
     const QString folder = QFileInfo(path).absolutePath();
     if (readOnlyFolder) {
@@ -420,7 +423,8 @@ void ExcelDeviceTest::writeErrorsNameFileAndReason()
         QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
-    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFileInfo(path).isFile());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"plain.txt"}));
     if (readOnlyFolder)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
