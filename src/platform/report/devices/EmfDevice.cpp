@@ -1,12 +1,222 @@
-#include "platform/report/devices/DeviceError.h"
 #include "platform/report/devices/ExportDevices.h"
+#include "platform/report/devices/MetafileItems.h"
+#include "platform/report/devices/PageFileDevice.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cmath>
+#include <vector>
+
+// The metafile library brings the drawing interface's names (Rectangle, Ellipse, ...): kept to this file.
+#include <libEMF/emf.h>
 
 namespace kodal::report {
 
-// A stand-in until the device is written.
-std::unique_ptr<PageSink> createEmfDevice(const QString &)
+namespace {
+
+// Logical units of 0.01 mm, the unit of the metafile's own frame.
+constexpr double unitsPerMm = 100.0;
+
+LONG units(double mm)
 {
-    throw DeviceError(QStringLiteral("This file type cannot be written yet."));
+    return LONG(std::lround(mm * unitsPerMm));
+}
+
+COLORREF colorRef(QRgb rgb)
+{
+    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+// Draws one page on a metafile context. Pens, brushes and fonts are made per item and deleted after it, with
+// the previous object selected back first.
+class EmfPainter
+{
+public:
+    EmfPainter(HDC dc, const PageResources &resources) : m_dc(dc), m_resources(resources) {}
+
+    void add(const DisplayItem &item)
+    {
+        const QRectF &r = item.rect;
+        switch (item.kind) {
+        case ItemKind::Text:
+            if (qAlpha(item.fill) != 0)
+                shape(item, item.fill, 0, item.fill);
+            text(item);
+            break;
+        case ItemKind::Line:
+            if (item.penWidth > 0) {
+                HGDIOBJ pen =
+                    select(CreatePen(PS_SOLID, qMax(1, int(units(item.penWidth))), colorRef(item.color)));
+                MoveToEx(m_dc, units(r.left()), units(r.top()), nullptr);
+                LineTo(m_dc, units(r.right()), units(r.bottom()));
+                release(pen);
+            }
+            break;
+        case ItemKind::Rectangle:
+        case ItemKind::RoundedRectangle:
+        case ItemKind::Ellipse:
+            shape(item, item.color, item.penWidth, (item.flags & NoFill) ? 0 : item.fill);
+            break;
+        case ItemKind::Picture:
+            if (item.picture >= 0 && size_t(item.picture) < m_resources.pictures.size()) {
+                const QImage &picture = m_resources.pictures[size_t(item.picture)];
+                picturePut(picture, metafilePictureRect(item, picture));
+            }
+            break;
+        case ItemKind::RichText:
+        case ItemKind::BarCode:
+            picturePut(metafileItemPicture(item, m_resources), r);
+            break;
+        }
+    }
+
+private:
+    HGDIOBJ select(HGDIOBJ object) { return SelectObject(m_dc, object); }
+    void release(HGDIOBJ previous) { DeleteObject(SelectObject(m_dc, previous)); }
+
+    void shape(const DisplayItem &item, QRgb color, float penWidth, QRgb fill)
+    {
+        HGDIOBJ pen =
+            select(penWidth > 0 ? CreatePen(PS_SOLID, qMax(1, int(units(penWidth))), colorRef(color))
+                                : CreatePen(PS_NULL, 0, 0));
+        LOGBRUSH style{};
+        style.lbStyle = qAlpha(fill) != 0 ? BS_SOLID : BS_NULL;
+        style.lbColor = colorRef(fill);
+        HGDIOBJ brush = select(CreateBrushIndirect(&style));
+        const QRectF &r = item.rect;
+        if (item.kind == ItemKind::Ellipse)
+            Ellipse(m_dc, units(r.left()), units(r.top()), units(r.right()), units(r.bottom()));
+        else if (item.kind == ItemKind::RoundedRectangle)
+            roundedRectangle(r);
+        else
+            Rectangle(m_dc, units(r.left()), units(r.top()), units(r.right()), units(r.bottom()));
+        release(brush);
+        release(pen);
+    }
+
+    // The library has no rounded rectangle record: a polygon with quarter circles of eight steps at the
+    // corners, the radius as the page painter draws it.
+    void roundedRectangle(const QRectF &r)
+    {
+        const double radius = qMin(r.width(), r.height()) / 4;
+        const QPointF centres[4] = {{r.right() - radius, r.top() + radius},
+                                    {r.right() - radius, r.bottom() - radius},
+                                    {r.left() + radius, r.bottom() - radius},
+                                    {r.left() + radius, r.top() + radius}};
+        std::vector<POINT> points;
+        for (int corner = 0; corner < 4; ++corner) {
+            for (int step = 0; step <= 8; ++step) {
+                const double angle = (corner - 1 + step / 8.0) * M_PI / 2;
+                points.push_back(POINT{units(centres[corner].x() + radius * std::cos(angle)),
+                                       units(centres[corner].y() + radius * std::sin(angle))});
+            }
+        }
+        Polygon(m_dc, points.data(), int(points.size()));
+    }
+
+    void text(const DisplayItem &item)
+    {
+        if (item.text.isEmpty())
+            return;
+        const FontSpec spec = metafileFont(item, m_resources);
+        LOGFONTW font{};
+        font.lfHeight = -LONG(std::lround(spec.pointSize * 25.4 / 72.0 * unitsPerMm)); // the character height
+        font.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+        font.lfItalic = spec.italic;
+        font.lfUnderline = spec.underline;
+        font.lfStrikeOut = spec.strikeOut;
+        font.lfCharSet = DEFAULT_CHARSET;
+        const QString family = spec.family.left(LF_FACESIZE - 1);
+        for (qsizetype i = 0; i < family.size(); ++i)
+            font.lfFaceName[i] = WCHAR(family.at(i).unicode());
+        HGDIOBJ previous = select(CreateFontIndirectW(&font));
+        SetTextColor(m_dc, colorRef(item.color));
+        const quint16 align = item.flags & AlignMask;
+        SetTextAlign(m_dc, (align == AlignCenter  ? TA_CENTER
+                            : align == AlignRight ? TA_RIGHT
+                                                  : TA_LEFT) |
+                               TA_TOP);
+        for (const MetafileTextLine &line : metafileTextLines(item, m_resources)) {
+            if (line.text.isEmpty())
+                continue;
+            static_assert(sizeof(WCHAR) == sizeof(char16_t));
+            ExtTextOutW(m_dc, units(line.x), units(line.y), 0, nullptr,
+                        reinterpret_cast<LPCWSTR>(line.text.utf16()), UINT(line.text.size()), nullptr);
+        }
+        release(previous);
+    }
+
+    // A device-independent bitmap of 32 bits, rows bottom-up.
+    void picturePut(const QImage &source, const QRectF &target)
+    {
+        if (source.isNull() || target.isEmpty())
+            return;
+        const QImage image = source.convertToFormat(QImage::Format_RGB32).mirrored(false, true);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = image.width();
+        info.bmiHeader.biHeight = image.height();
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        info.bmiHeader.biSizeImage = DWORD(image.sizeInBytes());
+        StretchDIBits(m_dc, units(target.left()), units(target.top()), units(target.width()),
+                      units(target.height()), 0, 0, image.width(), image.height(), image.constBits(), &info,
+                      DIB_RGB_COLORS, SRCCOPY);
+    }
+
+    HDC m_dc;
+    const PageResources &m_resources;
+};
+
+class EmfDevice : public PageFileDevice
+{
+public:
+    using PageFileDevice::PageFileDevice;
+
+protected:
+    // The library writes to a file of its own naming; a private scratch file is read back whole.
+    QByteArray encodePage(const Page &page, const PageResources &resources) override
+    {
+        QTemporaryFile scratch;
+        if (!scratch.open())
+            fail(currentFile(), scratch.errorString());
+        scratch.close();
+        const QSizeF size = page.size.isEmpty() ? QSizeF(215.9, 279.401) : page.size;
+        const RECT frame{0, 0, units(size.width()), units(size.height())};
+        const QByteArray name = QFile::encodeName(scratch.fileName());
+        HDC dc = CreateEnhMetaFileA(0, name.constData(), &frame, "Kodal\0Report\0");
+        if (!dc)
+            fail(currentFile(), QStringLiteral("the metafile could not be started."));
+        // Drawing in 0.01 mm whatever the library's reference device.
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, frame.right, frame.bottom, nullptr);
+        SetViewportExtEx(dc,
+                         LONG(std::lround(frame.right * GetDeviceCaps(dc, HORZRES) /
+                                          (GetDeviceCaps(dc, HORZSIZE) * unitsPerMm))),
+                         LONG(std::lround(frame.bottom * GetDeviceCaps(dc, VERTRES) /
+                                          (GetDeviceCaps(dc, VERTSIZE) * unitsPerMm))),
+                         nullptr);
+        SetBkMode(dc, TRANSPARENT);
+        EmfPainter painter(dc, resources);
+        for (const DisplayItem &item : page.items)
+            painter.add(item);
+        HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+        if (metafile)
+            DeleteEnhMetaFile(metafile);
+        QFile written(scratch.fileName());
+        if (!metafile || !written.open(QIODevice::ReadOnly))
+            fail(currentFile(), QStringLiteral("the metafile could not be finished."));
+        return written.readAll();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<PageSink> createEmfDevice(const QString &path)
+{
+    return std::make_unique<EmfDevice>(path);
 }
 
 } // namespace kodal::report

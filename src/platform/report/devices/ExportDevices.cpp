@@ -2,6 +2,7 @@
 
 #include "platform/report/devices/PdfDevice.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kodal::report {

@@ -1,0 +1,246 @@
+#include "platform/report/devices/DeviceError.h"
+#include "platform/report/devices/ExportDevices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kodal::report;
+
+namespace {
+
+// A page with a line of text and a filled box, whose colour the picture must keep.
+constexpr QRgb boxColour = 0xff2060c0;
+const QRectF boxRect(40, 60, 50, 30);
+
+Page boxPage(int number, QSizeF size)
+{
+    Page page;
+    page.number = number;
+    page.size = size;
+    DisplayItem text;
+    text.rect = QRectF(20, 20, 150, 10);
+    text.text = QStringLiteral("Roster page %1").arg(number);
+    page.items.push_back(text);
+    DisplayItem box;
+    box.kind = ItemKind::Rectangle;
+    box.rect = boxRect;
+    box.fill = boxColour;
+    box.color = boxColour;
+    page.items.push_back(box);
+    return page;
+}
+
+void write(PageSink &device, const std::vector<Page> &pages, const PageResources &resources)
+{
+    device.begin(QStringLiteral("Employee Roster"), int(pages.size()));
+    for (const Page &page : pages)
+        device.addPage(page, resources);
+    device.end();
+}
+
+QSize pixels(QSizeF mm)
+{
+    return QSize(qRound(mm.width() * 96 / 25.4), qRound(mm.height() * 96 / 25.4));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every device that writes one file per page, for the checks all of them share.
+void addFilePerPageDevices()
+{
+    QTest::addColumn<QString>("device");
+    for (const ExportDevice &device : exportDevices()) {
+        if (device.filePerPage)
+            QTest::newRow(qPrintable(device.name)) << device.name;
+    }
+}
+
+} // namespace
+
+class PictureDevicesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void picturesReadBackPerPage_data();
+    void picturesReadBackPerPage();
+    void jpegIsProgressive();
+    void writeErrorsNameFileAndReason_data();
+    void writeErrorsNameFileAndReason();
+    void unfinishedRunLeavesNoFile_data();
+    void unfinishedRunLeavesNoFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void PictureDevicesTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>(); // each test on a folder of its own
+    QVERIFY(m_dir->isValid());
+}
+
+void PictureDevicesTest::picturesReadBackPerPage_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("tolerance"); // JPEG is lossy
+    QTest::newRow("GIF") << "GIF" << QByteArray("gif") << 0;
+    QTest::newRow("JPEG") << "JPEG" << QByteArray("jpeg") << 6;
+    QTest::newRow("BMP") << "BMP" << QByteArray("bmp") << 0;
+}
+
+// One picture per page at 96 dots per inch, named name1, name2, ... and readable by Qt's own readers.
+void PictureDevicesTest::picturesReadBackPerPage()
+{
+    QFETCH(QString, device);
+    QFETCH(QByteArray, format);
+    QFETCH(int, tolerance);
+
+    const ExportDevice *type = exportDevice(device);
+    QVERIFY(type);
+    const QString path = m_dir->filePath(QStringLiteral("roster.") + type->extension);
+    const std::vector<Page> pages{boxPage(1, QSizeF(215.9, 279.4)), boxPage(2, QSizeF(297, 210))};
+    write(*type->create(path), pages, {});
+
+    const QStringList expected{QStringLiteral("roster1.") + type->extension,
+                               QStringLiteral("roster2.") + type->extension};
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        QImageReader reader(m_dir->filePath(expected[qsizetype(i)]));
+        QCOMPARE(reader.format(), format);
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(image.size(), pixels(pages[i].size));
+        const QRgb inside =
+            image.pixel(qRound(boxRect.center().x() * 96 / 25.4), qRound(boxRect.center().y() * 96 / 25.4));
+        QVERIFY2(qAbs(qRed(inside) - qRed(boxColour)) <= tolerance &&
+                     qAbs(qGreen(inside) - qGreen(boxColour)) <= tolerance &&
+                     qAbs(qBlue(inside) - qBlue(boxColour)) <= tolerance,
+                 qPrintable(QString::number(inside, 16)));
+        const QRgb outside = image.pixel(5, 5);
+        QVERIFY2(qRed(outside) >= 255 - tolerance && qBlue(outside) >= 255 - tolerance,
+                 qPrintable(QString::number(outside, 16)));
+    }
+}
+
+// Progressive JPEG: a start-of-frame marker of the progressive kind and none of the baseline kind.
+void PictureDevicesTest::jpegIsProgressive()
+{
+    const QString path = m_dir->filePath(QStringLiteral("page.jpg"));
+    write(*createJpegDevice(path), {boxPage(1, QSizeF(100, 80))}, {});
+    const QByteArray bytes = readAll(m_dir->filePath(QStringLiteral("page1.jpg")));
+    // The frame header comes before the first scan; past it the data is entropy coded.
+    QList<int> markers;
+    for (qsizetype at = 2; at + 4 <= bytes.size() && uchar(bytes[at]) == 0xFF;) {
+        const int marker = uchar(bytes[at + 1]);
+        markers.append(marker);
+        if (marker == 0xDA)
+            break;
+        at += 2 + (uchar(bytes[at + 2]) << 8 | uchar(bytes[at + 3]));
+    }
+    QVERIFY2(markers.contains(0xC2), qPrintable(QString::number(markers.size())));
+    QVERIFY(!markers.contains(0xC0));
+    QCOMPARE(markers.last(), 0xDA);
+}
+
+void PictureDevicesTest::writeErrorsNameFileAndReason_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<QString>("reason");
+
+    for (const ExportDevice &device : exportDevices()) {
+        if (!device.filePerPage)
+            continue;
+        const QString file = QStringLiteral("out.") + device.extension;
+        QTest::addRow("%s missing folder", qPrintable(device.name))
+            << device.name << QStringLiteral("no such folder/") + file << false << "does not exist";
+        QTest::addRow("%s folder is a file", qPrintable(device.name))
+            << device.name << QStringLiteral("plain.txt/") + file << false << "is not a folder";
+        QTest::addRow("%s no permission", qPrintable(device.name))
+            << device.name << QStringLiteral("locked/") + file << true << "ermission";
+    }
+}
+
+// The error names the first page's file and the reason; nothing is left in the folder.
+void PictureDevicesTest::writeErrorsNameFileAndReason()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, relativePath);
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(QString, reason);
+
+    QFile plain(m_dir->filePath(QStringLiteral("plain.txt")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString path = m_dir->filePath(relativePath);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (readOnlyFolder) {
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        QFile probe(folder + QStringLiteral("/probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QSKIP("this user may write in a read-only folder");
+        }
+    }
+
+    const auto sink = exportDevice(device)->create(path);
+    try {
+        write(*sink, {boxPage(1, QSizeF(100, 80)), boxPage(2, QSizeF(100, 80))}, {});
+        QFAIL("no error for an unwritable file");
+    } catch (const DeviceError &error) {
+        const QString first = QDir::toNativeSeparators(pageFileName(path, 1));
+        QVERIFY2(error.message().contains(first), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+    }
+    if (readOnlyFolder)
+        QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void PictureDevicesTest::unfinishedRunLeavesNoFile_data()
+{
+    addFilePerPageDevices();
+}
+
+// A run that fails after some pages (the engine threw) leaves no page file and no temporary file, and an
+// older picture of the same name stays as it was.
+void PictureDevicesTest::unfinishedRunLeavesNoFile()
+{
+    QFETCH(QString, device);
+    const ExportDevice *type = exportDevice(device);
+    const QString path = m_dir->filePath(QStringLiteral("kept.") + type->extension);
+    QFile old(pageFileName(path, 1));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("older report");
+    old.close();
+    {
+        const auto sink = type->create(path);
+        sink->begin(QStringLiteral("Report"), 3);
+        sink->addPage(boxPage(1, QSizeF(100, 80)), {});
+        sink->addPage(boxPage(2, QSizeF(100, 80)), {});
+    }
+    QCOMPARE(readAll(pageFileName(path, 1)), QByteArray("older report"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QFileInfo(pageFileName(path, 1)).fileName()}));
+
+    // The same device finishing replaces the older picture.
+    const auto sink = type->create(path);
+    write(*sink, {boxPage(1, QSizeF(100, 80))}, {});
+    QVERIFY(readAll(pageFileName(path, 1)) != QByteArray("older report"));
+    const QFileInfo written(pageFileName(path, 1));
+    QVERIFY(written.permissions() & QFile::ReadOther);
+}
+
+QTEST_MAIN(PictureDevicesTest)
+#include "tst_picturedevices.moc"
