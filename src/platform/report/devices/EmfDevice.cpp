@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryFile>
+#include <QtEndian>
 
 #include <cmath>
 #include <vector>
@@ -147,28 +148,89 @@ private:
         release(previous);
     }
 
-    // A device-independent bitmap of 32 bits, rows bottom-up.
+    // The library records no bitmaps: a pixel of a colour no page uses marks the place in the drawing order,
+    // and pictureRecords() puts the bitmap record there once the file is closed.
     void picturePut(const QImage &source, const QRectF &target)
     {
         if (source.isNull() || target.isEmpty())
             return;
-        const QImage image = source.convertToFormat(QImage::Format_RGB32).mirrored(false, true);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = image.width();
-        info.bmiHeader.biHeight = image.height();
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        info.bmiHeader.biSizeImage = DWORD(image.sizeInBytes());
-        StretchDIBits(m_dc, units(target.left()), units(target.top()), units(target.width()),
-                      units(target.height()), 0, 0, image.width(), image.height(), image.constBits(), &info,
-                      DIB_RGB_COLORS, SRCCOPY);
+        SetPixel(m_dc, LONG(pictures.size()), pictureMarkY, pictureMarkColour);
+        pictures.push_back({source, target});
     }
 
+public:
+    struct Placed
+    {
+        QImage image;
+        QRectF target;
+    };
+    std::vector<Placed> pictures;
+    static constexpr LONG pictureMarkY = -31327;
+    static constexpr COLORREF pictureMarkColour = 0x00FEDCBA;
+
+private:
     HDC m_dc;
     const PageResources &m_resources;
 };
+
+void put32(QByteArray &out, quint32 value)
+{
+    const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    out.append(bytes, 4);
+}
+
+// A stretched bitmap record of 32 bits per pixel, rows bottom-up, drawn into `target` (0.01 mm).
+QByteArray stretchDibRecord(const QImage &source, const QRectF &target)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32).mirrored(false, true);
+    const quint32 bits = quint32(image.width()) * quint32(image.height()) * 4;
+    QByteArray out;
+    put32(out, 81);
+    put32(out, 80 + 40 + bits);
+    for (const LONG v :
+         {units(target.left()), units(target.top()), units(target.right()), units(target.bottom())})
+        put32(out, quint32(v));
+    for (const LONG v : {units(target.left()), units(target.top()), LONG(0), LONG(0), LONG(image.width()),
+                         LONG(image.height())})
+        put32(out, quint32(v));
+    for (const quint32 v : {80u, 40u, 120u, bits, quint32(DIB_RGB_COLORS), quint32(SRCCOPY)})
+        put32(out, v);
+    put32(out, quint32(units(target.width())));
+    put32(out, quint32(units(target.height())));
+    for (const quint32 v : {40u, quint32(image.width()), quint32(image.height())})
+        put32(out, v);
+    put32(out, 1 | 32 << 16); // one plane, 32 bits
+    for (const quint32 v : {quint32(BI_RGB), bits, 0u, 0u, 0u, 0u})
+        put32(out, v);
+    for (int y = 0; y < image.height(); ++y) // rows of 32-bit pixels are blue, green, red, unused in memory
+        out.append(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
+    return out;
+}
+
+// Each marking pixel replaced by its picture's record; the header's byte count follows.
+QByteArray pictureRecords(const QByteArray &file, const std::vector<EmfPainter::Placed> &pictures)
+{
+    if (pictures.empty())
+        return file;
+    QByteArray out;
+    for (qsizetype offset = 0; offset + 8 <= file.size();) {
+        const quint32 type = qFromLittleEndian<quint32>(file.constData() + offset);
+        const quint32 size = qFromLittleEndian<quint32>(file.constData() + offset + 4);
+        if (size < 8 || offset + qsizetype(size) > file.size())
+            return {};
+        const qint32 x = size == 20 ? qFromLittleEndian<qint32>(file.constData() + offset + 8) : -1;
+        if (type == EMR_SETPIXELV && size == 20 &&
+            qFromLittleEndian<qint32>(file.constData() + offset + 12) == EmfPainter::pictureMarkY &&
+            qFromLittleEndian<quint32>(file.constData() + offset + 16) == EmfPainter::pictureMarkColour &&
+            x >= 0 && size_t(x) < pictures.size())
+            out += stretchDibRecord(pictures[size_t(x)].image, pictures[size_t(x)].target);
+        else
+            out.append(file.constData() + offset, size);
+        offset += size;
+    }
+    qToLittleEndian<quint32>(quint32(out.size()), out.data() + 48);
+    return out;
+}
 
 class EmfDevice : public PageFileDevice
 {
@@ -208,7 +270,10 @@ protected:
         QFile written(scratch.fileName());
         if (!metafile || !written.open(QIODevice::ReadOnly))
             fail(currentFile(), QStringLiteral("the metafile could not be finished."));
-        return written.readAll();
+        const QByteArray bytes = pictureRecords(written.readAll(), painter.pictures);
+        if (bytes.isEmpty())
+            fail(currentFile(), QStringLiteral("the metafile could not be finished."));
+        return bytes;
     }
 };
 

@@ -22,8 +22,7 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-template<typename T>
-T at(const QByteArray &bytes, qsizetype offset)
+template <typename T> T at(const QByteArray &bytes, qsizetype offset)
 {
     return qFromLittleEndian<T>(bytes.constData() + offset);
 }
@@ -112,6 +111,13 @@ QString emfTexts(const QByteArray &bytes)
             for (quint32 i = 0; i < count; ++i)
                 text[i] = QChar(at<quint16>(bytes, offset + start + 2 * i));
             texts += text + QLatin1Char('\n');
+        } else if (type == 81) { // a stretched bitmap: its source size, and the bitmap header's
+            const quint32 header = at<quint32>(bytes, offset + 48);
+            texts += QStringLiteral("[picture %1x%2 %3x%4]\n")
+                         .arg(at<qint32>(bytes, offset + 40))
+                         .arg(at<qint32>(bytes, offset + 44))
+                         .arg(at<qint32>(bytes, offset + header + 4))
+                         .arg(at<qint32>(bytes, offset + header + 8));
         }
         ++records;
         last = type;
@@ -137,11 +143,18 @@ QString wmfTexts(const QByteArray &bytes, const QString &path)
     if (at<quint32>(bytes, 22 + 6) * 2 != quint32(bytes.size() - 22))
         return QStringLiteral("<size in words>");
     quint16 function = 0xffff;
+    QString pictures;
     for (qsizetype offset = 22 + 18; offset < bytes.size();) {
         const quint32 words = at<quint32>(bytes, offset);
         function = at<quint16>(bytes, offset + 4);
         if (words < 3 || offset + 2 * qsizetype(words) > bytes.size())
             return QStringLiteral("<record %1 of %2 words at %3>").arg(function).arg(words).arg(offset);
+        if (function == 0x0F43) // a stretched bitmap: its source size, and the bitmap header's
+            pictures += QStringLiteral("[picture %1x%2 %3x%4]\n")
+                            .arg(at<qint16>(bytes, offset + 14))
+                            .arg(at<qint16>(bytes, offset + 12))
+                            .arg(at<qint32>(bytes, offset + 28 + 4))
+                            .arg(at<qint32>(bytes, offset + 28 + 8));
         offset += 2 * qsizetype(words);
     }
     if (function != 0)
@@ -152,7 +165,7 @@ QString wmfTexts(const QByteArray &bytes, const QString &path)
         return QStringLiteral("<wmf2svg failed: %1>").arg(QString::fromUtf8(process.readAllStandardError()));
     const QString svg = QString::fromUtf8(readAll(path + QStringLiteral(".svg")));
     QFile::remove(path + QStringLiteral(".svg"));
-    return svg;
+    return pictures + svg;
 }
 
 QString texts(const QString &device, const QString &path)
@@ -192,10 +205,12 @@ void MetafileDevicesTest::everyItemKind_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("EMF") << "EMF"
                          << QStringList{QStringLiteral("Staff roster Müller café"),
-                                        QStringLiteral("Right aligned total"), QStringLiteral("Bold heading")};
+                                        QStringLiteral("Right aligned total"),
+                                        QStringLiteral("Bold heading")};
     // The converter writes the text as XML; "ü" and "é" come back as character references or as they are.
     QTest::newRow("WMF") << "WMF"
-                         << QStringList{QStringLiteral("Staff roster M"), QStringLiteral("Right aligned total"),
+                         << QStringList{QStringLiteral("Staff roster M"),
+                                        QStringLiteral("Right aligned total"),
                                         QStringLiteral("Bold heading")};
 }
 
@@ -213,8 +228,12 @@ void MetafileDevicesTest::everyItemKind()
     for (const QString &text : expected)
         QVERIFY2(found.contains(text), qPrintable(found.left(4000)));
     // Wrapped text breaks into lines of its own.
-    QVERIFY2(!found.contains(QStringLiteral("wrapped words across several short lines")), qPrintable(found.left(4000)));
+    QVERIFY2(!found.contains(QStringLiteral("wrapped words across several short lines")),
+             qPrintable(found.left(4000)));
     QVERIFY2(found.contains(QStringLiteral("wrapped")), qPrintable(found.left(4000)));
+    // The picture with its own pixels, and the bar code painted at 300 dots per inch (60 x 15 mm).
+    QVERIFY2(found.contains(QStringLiteral("[picture 40x20 40x20]")), qPrintable(found.left(4000)));
+    QVERIFY2(found.contains(QStringLiteral("[picture 709x177 709x177]")), qPrintable(found.left(4000)));
 }
 
 void MetafileDevicesTest::knownReportPerPage_data()
