@@ -44,6 +44,8 @@ IndexedPage exactColours(const QImage &image)
     return out;
 }
 
+// Median cut into 255 colours; the 256th is the paper's pure white, which a cut would average with the
+// light shades of text edges into a grey page.
 bool quantized(const QImage &image, IndexedPage &out)
 {
     const size_t count = size_t(image.width()) * size_t(image.height());
@@ -57,13 +59,19 @@ bool quantized(const QImage &image, IndexedPage &out)
             blue[i] = GifByteType(qBlue(line[x]));
         }
     }
-    int size = gifColours;
+    int size = gifColours - 1;
     out.pixels.resize(count);
     out.palette.resize(gifColours);
     if (GifQuantizeBuffer(unsigned(image.width()), unsigned(image.height()), &size, red.data(), green.data(),
                           blue.data(), out.pixels.data(), out.palette.data()) != GIF_OK)
         return false;
     out.palette.resize(size_t(size));
+    out.palette.push_back(GifColorType{255, 255, 255});
+    const auto white = GifByteType(size);
+    for (size_t i = 0; i < count; ++i) {
+        if (red[i] == 255 && green[i] == 255 && blue[i] == 255)
+            out.pixels[i] = white;
+    }
     return true;
 }
 

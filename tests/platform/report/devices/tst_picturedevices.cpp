@@ -92,10 +92,12 @@ void PictureDevicesTest::picturesReadBackPerPage_data()
 {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QByteArray>("format");
-    QTest::addColumn<int>("tolerance"); // JPEG is lossy
-    QTest::newRow("GIF") << "GIF" << QByteArray("gif") << 0;
-    QTest::newRow("JPEG") << "JPEG" << QByteArray("jpeg") << 6;
-    QTest::newRow("BMP") << "BMP" << QByteArray("bmp") << 0;
+    QTest::addColumn<int>("tolerance"); // JPEG is lossy, and so is GIF for a page of many colours
+    QTest::addColumn<bool>("photo");
+    QTest::newRow("GIF") << "GIF" << QByteArray("gif") << 0 << false;
+    QTest::newRow("GIF of many colours") << "GIF" << QByteArray("gif") << 12 << true;
+    QTest::newRow("JPEG") << "JPEG" << QByteArray("jpeg") << 6 << false;
+    QTest::newRow("BMP") << "BMP" << QByteArray("bmp") << 0 << false;
 }
 
 // One picture per page at 96 dots per inch, named name1, name2, ... and readable by Qt's own readers.
@@ -104,12 +106,27 @@ void PictureDevicesTest::picturesReadBackPerPage()
     QFETCH(QString, device);
     QFETCH(QByteArray, format);
     QFETCH(int, tolerance);
+    QFETCH(bool, photo);
 
     const ExportDevice *type = exportDevice(device);
     QVERIFY(type);
     const QString path = m_dir->filePath(QStringLiteral("roster.") + type->extension);
-    const std::vector<Page> pages{boxPage(1, QSizeF(215.9, 279.4)), boxPage(2, QSizeF(297, 210))};
-    write(*type->create(path), pages, {});
+    std::vector<Page> pages{boxPage(1, QSizeF(215.9, 279.4)), boxPage(2, QSizeF(297, 210))};
+    PageResources resources;
+    if (photo) { // more than 256 colours: the page's palette is chosen by colour reduction
+        QImage gradient(256, 64, QImage::Format_RGB32);
+        for (int y = 0; y < gradient.height(); ++y) {
+            for (int x = 0; x < gradient.width(); ++x)
+                gradient.setPixel(x, y, qRgb(x, y * 4, 255 - x));
+        }
+        resources.pictures.push_back(gradient);
+        DisplayItem picture;
+        picture.kind = ItemKind::Picture;
+        picture.rect = QRectF(100, 120, 80, 20);
+        picture.picture = 0;
+        pages[0].items.push_back(picture);
+    }
+    write(*type->create(path), pages, resources);
 
     const QStringList expected{QStringLiteral("roster1.") + type->extension,
                                QStringLiteral("roster2.") + type->extension};
@@ -126,8 +143,11 @@ void PictureDevicesTest::picturesReadBackPerPage()
                      qAbs(qGreen(inside) - qGreen(boxColour)) <= tolerance &&
                      qAbs(qBlue(inside) - qBlue(boxColour)) <= tolerance,
                  qPrintable(QString::number(inside, 16)));
+        // The paper stays white, also where colours are reduced; only JPEG may blur it.
         const QRgb outside = image.pixel(5, 5);
-        QVERIFY2(qRed(outside) >= 255 - tolerance && qBlue(outside) >= 255 - tolerance,
+        const int paper = format == "jpeg" ? tolerance : 0;
+        QVERIFY2(qRed(outside) >= 255 - paper && qGreen(outside) >= 255 - paper &&
+                     qBlue(outside) >= 255 - paper,
                  qPrintable(QString::number(outside, 16)));
     }
 }
