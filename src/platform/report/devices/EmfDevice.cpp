@@ -120,15 +120,16 @@ private:
     {
         if (item.text.isEmpty())
             return;
-        const FontSpec spec = metafileFont(item, m_resources);
+        const FontSpec textFont = metafileFont(item, m_resources);
         LOGFONTW font{};
-        font.lfHeight = -LONG(std::lround(spec.pointSize * 25.4 / 72.0 * unitsPerMm)); // the character height
-        font.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
-        font.lfItalic = spec.italic;
-        font.lfUnderline = spec.underline;
-        font.lfStrikeOut = spec.strikeOut;
+        font.lfHeight =
+            -LONG(std::lround(textFont.pointSize * 25.4 / 72.0 * unitsPerMm)); // the character height
+        font.lfWeight = textFont.bold ? FW_BOLD : FW_NORMAL;
+        font.lfItalic = textFont.italic;
+        font.lfUnderline = textFont.underline;
+        font.lfStrikeOut = textFont.strikeOut;
         font.lfCharSet = DEFAULT_CHARSET;
-        const QString family = spec.family.left(LF_FACESIZE - 1);
+        const QString family = textFont.family.left(LF_FACESIZE - 1);
         for (qsizetype i = 0; i < family.size(); ++i)
             font.lfFaceName[i] = WCHAR(family.at(i).unicode());
         HGDIOBJ previous = select(CreateFontIndirectW(&font));

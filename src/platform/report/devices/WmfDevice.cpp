@@ -181,16 +181,18 @@ private:
     {
         if (item.text.isEmpty())
             return;
-        const FontSpec spec = metafileFont(item, resources);
+        const FontSpec textFont = metafileFont(item, resources);
         begin(CreateFontIndirect, 9 + 16);
-        word(quint16(-qRound(spec.pointSize * unitsPerInch / 72.0))); // negative: the character height
+        word(quint16(-qRound(textFont.pointSize * unitsPerInch / 72.0))); // negative: the character height
         word(0);
         word(0);
         word(0);
-        word(spec.bold ? 700 : 400);
-        m_records.append(char(spec.italic)).append(char(spec.underline)).append(char(spec.strikeOut));
+        word(textFont.bold ? 700 : 400);
+        m_records.append(char(textFont.italic))
+            .append(char(textFont.underline))
+            .append(char(textFont.strikeOut));
         m_records.append(char(0)).append(char(0)).append(char(0)).append(char(0)).append(char(0));
-        QByteArray face = toCp1252(spec.family).left(31);
+        QByteArray face = toCp1252(textFont.family).left(31);
         face.append(QByteArray(32 - face.size(), '\0'));
         m_records.append(face);
         record(SelectObject, {0});
