@@ -51,6 +51,7 @@ Page everyKindPage(PageResources &resources)
     };
     add(ItemKind::Text, QRectF(20, 20, 150, 8), QStringLiteral("Staff roster Müller café"));
     add(ItemKind::Text, QRectF(20, 30, 150, 8), QStringLiteral("Right aligned total")).flags = AlignRight;
+    add(ItemKind::Text, QRectF(20, 70, 150, 8), QStringLiteral("Sum Ω 5 €"));
     add(ItemKind::Text, QRectF(20, 40, 40, 30), QStringLiteral("wrapped words across several short lines"))
         .flags = WordWrap;
     add(ItemKind::Text, QRectF(20, 80, 150, 10), QStringLiteral("Bold heading")).font = quint16(boldFont);
@@ -203,15 +204,21 @@ void MetafileDevicesTest::everyItemKind_data()
 {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QByteArrayList>("rawTexts"); // as they must stand in the file
     QTest::newRow("EMF") << "EMF"
                          << QStringList{QStringLiteral("Staff roster Müller café"),
-                                        QStringLiteral("Right aligned total"),
-                                        QStringLiteral("Bold heading")};
-    // The converter writes the text as XML; "ü" and "é" come back as character references or as they are.
+                                        QStringLiteral("Right aligned total"), QStringLiteral("Bold heading"),
+                                        QStringLiteral("Sum Ω 5 €")}
+                         << QByteArrayList();
+    // The converter passes the code page's bytes through, so the letters outside ASCII are checked in the
+    // file: Windows-1252, with '?' for what it has no letter for.
     QTest::newRow("WMF") << "WMF"
                          << QStringList{QStringLiteral("Staff roster M"),
-                                        QStringLiteral("Right aligned total"),
-                                        QStringLiteral("Bold heading")};
+                                        QStringLiteral("Right aligned total"), QStringLiteral("Bold heading"),
+                                        QStringLiteral("Sum ? 5 ")}
+                         << QByteArrayList{"M\xFC"
+                                           "ller caf\xE9",
+                                           "Sum ? 5 \x80"};
 }
 
 // A page of every item kind makes a well-formed file whose text a reader other than ours finds.
@@ -219,12 +226,15 @@ void MetafileDevicesTest::everyItemKind()
 {
     QFETCH(QString, device);
     QFETCH(QStringList, expected);
+    QFETCH(QByteArrayList, rawTexts);
     Document document;
     document.name = QStringLiteral("Kinds");
     document.pages.push_back(everyKindPage(document.resources));
     const QString path = m_dir->filePath(QStringLiteral("kinds.") + exportDevice(device)->extension);
     write(*exportDevice(device)->create(path), document);
     const QString found = texts(device, pageFileName(path, 1));
+    for (const QByteArray &raw : rawTexts)
+        QVERIFY2(readAll(pageFileName(path, 1)).contains(raw), raw.constData());
     for (const QString &text : expected)
         QVERIFY2(found.contains(text), qPrintable(found.left(4000)));
     // Wrapped text breaks into lines of its own.
