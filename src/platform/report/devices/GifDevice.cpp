@@ -26,19 +26,25 @@ IndexedPage exactColours(const QImage &image)
     IndexedPage out;
     out.pixels.resize(size_t(image.width()) * size_t(image.height()));
     QHash<QRgb, int> index;
+    QRgb last = 0xffffffff; // no colour of a page: the alpha bits are masked off
+    GifByteType lastIndex = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb rgb = line[x] & 0xffffff;
-            auto it = index.constFind(rgb);
-            if (it == index.constEnd()) {
-                if (index.size() == gifColours)
-                    return {};
-                it = index.insert(rgb, int(index.size()));
-                out.palette.push_back(
-                    GifColorType{GifByteType(qRed(rgb)), GifByteType(qGreen(rgb)), GifByteType(qBlue(rgb))});
+            if (rgb != last) { // pages are mostly long runs of one colour: look up only where it changes
+                auto it = index.constFind(rgb);
+                if (it == index.constEnd()) {
+                    if (index.size() == gifColours)
+                        return {};
+                    it = index.insert(rgb, int(index.size()));
+                    out.palette.push_back(GifColorType{GifByteType(qRed(rgb)), GifByteType(qGreen(rgb)),
+                                                       GifByteType(qBlue(rgb))});
+                }
+                last = rgb;
+                lastIndex = GifByteType(*it);
             }
-            out.pixels[size_t(y) * size_t(image.width()) + size_t(x)] = GifByteType(*it);
+            out.pixels[size_t(y) * size_t(image.width()) + size_t(x)] = lastIndex;
         }
     }
     return out;
