@@ -208,11 +208,13 @@ QByteArray stretchDibRecord(const QImage &source, const QRectF &target)
     return out;
 }
 
-// Each marking pixel replaced by its picture's record; the header's byte count follows.
+// Each marking pixel replaced by its picture's record; the header's byte count follows. Empty when the
+// file is not whole.
 QByteArray pictureRecords(const QByteArray &file, const std::vector<EmfPainter::Placed> &pictures)
 {
-    if (pictures.empty())
-        return file;
+    // A scratch file cut short (its disk full) is not passed on as a metafile.
+    if (file.size() < 88 || qFromLittleEndian<quint32>(file.constData() + 48) != quint32(file.size()))
+        return {};
     QByteArray out;
     for (qsizetype offset = 0; offset + 8 <= file.size();) {
         const quint32 type = qFromLittleEndian<quint32>(file.constData() + offset);

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace kodal::report;
 
 namespace {
@@ -77,6 +80,8 @@ private slots:
     void writeErrorsNameFileAndReason();
     void unfinishedRunLeavesNoFile_data();
     void unfinishedRunLeavesNoFile();
+    void fullDiskIsReported_data();
+    void fullDiskIsReported();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -260,6 +265,53 @@ void PictureDevicesTest::unfinishedRunLeavesNoFile()
     QVERIFY(readAll(pageFileName(path, 1)) != QByteArray("older report"));
     const QFileInfo written(pageFileName(path, 1));
     QVERIFY(written.permissions() & QFile::ReadOther);
+}
+
+void PictureDevicesTest::fullDiskIsReported_data()
+{
+    addFilePerPageDevices();
+}
+
+// A disk that fills while a page is written, made by a limit on the size of files this process writes: the
+// error names the page's file, and neither the page nor its temporary file stays.
+void PictureDevicesTest::fullDiskIsReported()
+{
+    QFETCH(QString, device);
+    const ExportDevice *type = exportDevice(device);
+    const QString path = m_dir->filePath(QStringLiteral("full.") + type->extension);
+    PageResources resources;
+    QImage noise(96, 96, QImage::Format_RGB32); // too varied to compress into a few bytes
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, (seed = seed * 1103515245u + 12345u) >> 8);
+    }
+    resources.pictures.push_back(noise);
+    Page page = boxPage(1, QSizeF(100, 80));
+    DisplayItem picture;
+    picture.kind = ItemKind::Picture;
+    picture.rect = QRectF(10, 10, 60, 60);
+    picture.picture = 0;
+    page.items.push_back(picture);
+
+    rlimit old{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+    const auto oldHandler =
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending us
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    QString message;
+    try {
+        write(*type->create(path), {page}, resources);
+    } catch (const DeviceError &error) {
+        message = error.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY2(message.contains(QDir::toNativeSeparators(pageFileName(path, 1))), qPrintable(message));
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 QTEST_MAIN(PictureDevicesTest)
