@@ -82,6 +82,9 @@ public:
         record(SetWindowOrg, {0, 0});
         record(SetWindowExt, {units(size.height()), units(size.width())});
         record(SetBkMode, {1}); // transparent: text does not paint over boxes behind it
+        // An invisible frame of the page: readers that fit the drawing's extent to the picture then keep the
+        // page's margins and proportions instead of stretching the items over the whole picture.
+        shape(Rectangle, QRectF(QPointF(0, 0), size), 0, 0, 0);
         for (const DisplayItem &item : page.items)
             add(item, resources);
         record(Eof, {});

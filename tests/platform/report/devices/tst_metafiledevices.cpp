@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -241,6 +242,16 @@ void MetafileDevicesTest::everyItemKind()
     QVERIFY2(!found.contains(QStringLiteral("wrapped words across several short lines")),
              qPrintable(found.left(4000)));
     QVERIFY2(found.contains(QStringLiteral("wrapped")), qPrintable(found.left(4000)));
+    if (device == QLatin1String("WMF")) { // the page keeps its margins: the first text 20 mm in, of 210
+        const QRegularExpressionMatch width =
+            QRegularExpression(QStringLiteral("<svg width=\"([\\d.]+)\"")).match(found);
+        const QRegularExpressionMatch text =
+            QRegularExpression(QStringLiteral("matrix\\([^)]* ([\\d.]+) [\\d.]+\\)\"\\s*>Staff roster"))
+                .match(found);
+        QVERIFY2(width.hasMatch() && text.hasMatch(), qPrintable(found.left(2000)));
+        QVERIFY2(qAbs(text.captured(1).toDouble() / width.captured(1).toDouble() - 20.0 / 210) < 0.01,
+                 qPrintable(text.captured(0)));
+    }
     // The picture with its own pixels, and the bar code painted at 300 dots per inch (60 x 15 mm).
     QVERIFY2(found.contains(QStringLiteral("[picture 40x20 40x20]")), qPrintable(found.left(4000)));
     QVERIFY2(found.contains(QStringLiteral("[picture 709x177 709x177]")), qPrintable(found.left(4000)));
