@@ -180,17 +180,17 @@ void put32(QByteArray &out, quint32 value)
     out.append(bytes, 4);
 }
 
-// A stretched bitmap record of 32 bits per pixel, rows bottom-up, drawn into `target` (0.01 mm).
-QByteArray stretchDibRecord(const QImage &source, const QRectF &target)
+// A stretched bitmap record of 32 bits per pixel, rows bottom-up, drawn into `target` (0.01 mm); its bounds
+// are in the reference device's pixels, `devicePerUnit` of them to a logical unit.
+QByteArray stretchDibRecord(const QImage &source, const QRectF &target, double devicePerUnit)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB32).mirrored(false, true);
     const quint32 bits = quint32(image.width()) * quint32(image.height()) * 4;
     QByteArray out;
     put32(out, 81);
     put32(out, 80 + 40 + bits);
-    for (const LONG v :
-         {units(target.left()), units(target.top()), units(target.right()), units(target.bottom())})
-        put32(out, quint32(v));
+    for (const double v : {target.left(), target.top(), target.right(), target.bottom()})
+        put32(out, quint32(LONG(std::lround(units(v) * devicePerUnit))));
     for (const LONG v : {units(target.left()), units(target.top()), LONG(0), LONG(0), LONG(image.width()),
                          LONG(image.height())})
         put32(out, quint32(v));
@@ -215,6 +215,10 @@ QByteArray pictureRecords(const QByteArray &file, const std::vector<EmfPainter::
     // A scratch file cut short (its disk full) is not passed on as a metafile.
     if (file.size() < 88 || qFromLittleEndian<quint32>(file.constData() + 48) != quint32(file.size()))
         return {};
+    const auto headerValue = [&file](int offset) {
+        return qFromLittleEndian<qint32>(file.constData() + offset);
+    };
+    const double devicePerUnit = headerValue(80) > 0 ? headerValue(72) / (headerValue(80) * unitsPerMm) : 0;
     QByteArray out;
     for (qsizetype offset = 0; offset + 8 <= file.size();) {
         const quint32 type = qFromLittleEndian<quint32>(file.constData() + offset);
@@ -226,7 +230,7 @@ QByteArray pictureRecords(const QByteArray &file, const std::vector<EmfPainter::
             qFromLittleEndian<qint32>(file.constData() + offset + 12) == EmfPainter::pictureMarkY &&
             qFromLittleEndian<quint32>(file.constData() + offset + 16) == EmfPainter::pictureMarkColour &&
             x >= 0 && size_t(x) < pictures.size())
-            out += stretchDibRecord(pictures[size_t(x)].image, pictures[size_t(x)].target);
+            out += stretchDibRecord(pictures[size_t(x)].image, pictures[size_t(x)].target, devicePerUnit);
         else
             out.append(file.constData() + offset, size);
         offset += size;
