@@ -1,12 +1,34 @@
-#include "platform/report/devices/DeviceError.h"
 #include "platform/report/devices/ExportDevices.h"
+#include "platform/report/devices/PageFileDevice.h"
+
+#include <QBuffer>
 
 namespace kodal::report {
 
-// A stand-in until the device is written.
-std::unique_ptr<PageSink> createBmpDevice(const QString &)
+namespace {
+
+class BmpDevice : public PageFileDevice
 {
-    throw DeviceError(QStringLiteral("This file type cannot be written yet."));
+public:
+    using PageFileDevice::PageFileDevice;
+
+protected:
+    QByteArray encodePage(const Page &page, const PageResources &resources) override
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!pageImage(page, resources).convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
+            fail(currentFile(), QStringLiteral("the picture could not be encoded."));
+        return bytes;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<PageSink> createBmpDevice(const QString &path)
+{
+    return std::make_unique<BmpDevice>(path);
 }
 
 } // namespace kodal::report
