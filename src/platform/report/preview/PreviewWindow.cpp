@@ -1,7 +1,7 @@
 #include "platform/report/preview/PreviewWindow.h"
 
 #include "platform/report/devices/DeviceError.h"
-#include "platform/report/devices/PdfDevice.h"
+#include "platform/report/devices/ExportDevices.h"
 #include "platform/report/preview/DocumentPrinter.h"
 #include "platform/report/preview/PageView.h"
 #include "platform/ui/Messages.h"
@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextDocumentFragment>
@@ -225,24 +226,39 @@ bool PreviewWindow::printDocument(QPrinter &printer)
     return printChosenRange(m_document, printer, currentPage());
 }
 
+// Every export device is offered; the file type chosen in the dialog picks the device.
 void PreviewWindow::exportToFile()
 {
-    QString name = m_document.name.isEmpty() ? tr("Report") : m_document.name;
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export to PDF"),
-                                                      name + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
-    if (!path.isEmpty())
-        exportPdf(path);
+    const QList<ExportDevice> &devices = exportDevices();
+    QStringList filters;
+    for (const ExportDevice &device : devices)
+        filters.append(device.fileFilter);
+    QString chosen = filters.constFirst();
+    const QString name = m_document.name.isEmpty() ? tr("Report") : m_document.name;
+    QString path = QFileDialog::getSaveFileName(this, tr("Export"), name + QStringLiteral(".pdf"),
+                                                filters.join(QStringLiteral(";;")), &chosen);
+    if (path.isEmpty())
+        return;
+    const ExportDevice &device = devices.at(qMax(0, int(filters.indexOf(chosen))));
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + device.extension;
+    exportTo(device, path);
 }
 
 bool PreviewWindow::exportPdf(const QString &path)
 {
+    return exportTo(*exportDevice(QStringLiteral("PDF")), path);
+}
+
+bool PreviewWindow::exportTo(const ExportDevice &device, const QString &path)
+{
     try {
         const ui::WaitCursor wait;
-        PdfDevice device(path);
-        device.begin(m_document.name, pageCount());
+        const std::unique_ptr<PageSink> sink = device.create(path);
+        sink->begin(m_document.name, pageCount());
         for (const Page &page : m_document.pages)
-            device.addPage(page, m_document.resources);
-        device.end();
+            sink->addPage(page, m_document.resources);
+        sink->end();
         return true;
     } catch (const DeviceError &error) {
         ui::Messages::show(error.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);

@@ -14,6 +14,8 @@ class PreviewWindow;
 
 namespace kodal::report {
 
+struct ExportDevice;
+
 class PageView;
 
 // The print preview (component ppPrintPreview): a generated document's pages at a chosen zoom, page by page,
@@ -51,7 +53,9 @@ public:
     // Prints the printer's page range (all, from-to, or the current page) on a printer already set up: the
     // print dialog's work after it closes. False when the printer cannot be used.
     bool printDocument(QPrinter &printer);
-    // Writes every page to a PDF file; false (the user told) when it cannot be written.
+    // Writes every page to a file through an export device (one file per page for pictures); false (the
+    // user told) when it cannot be written.
+    bool exportTo(const ExportDevice &device, const QString &path);
     bool exportPdf(const QString &path);
 
     // Asks the printer and prints; asks the file name and exports.

@@ -1,9 +1,12 @@
+#include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "platform/report/preview/PageView.h"
+#include "platform/report/devices/ExportDevices.h"
 #include "platform/report/preview/PreviewWindow.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -86,6 +89,8 @@ private slots:
     void printsTheChosenRange_data();
     void printsTheChosenRange();
     void exportWritesEveryPageOrSaysWhyNot();
+    void exportOffersEveryDevice_data();
+    void exportOffersEveryDevice();
 
 private:
     std::unique_ptr<test::TestEnvironment> m_environment;
@@ -301,6 +306,34 @@ void PreviewWindowTest::exportWritesEveryPageOrSaysWhyNot()
     QCOMPARE(ui::Messages::shown().size(), 1);
     QCOMPARE(ui::Messages::shown().constFirst().type, ui::MessageType::Error);
     QVERIFY(ui::Messages::shown().constFirst().text.contains(QStringLiteral("staff.pdf")));
+}
+
+void PreviewWindowTest::exportOffersEveryDevice_data()
+{
+    QTest::addColumn<QString>("device");
+    for (const ExportDevice &device : exportDevices())
+        QTest::newRow(qPrintable(device.name)) << device.name;
+}
+
+// The export dialog offers every device; the type chosen writes its file (one per page for pictures).
+void PreviewWindowTest::exportOffersEveryDevice()
+{
+    QFETCH(QString, device);
+    const ExportDevice *chosen = exportDevice(device);
+    QVERIFY(chosen);
+    const QString path = m_environment->path(QStringLiteral("staff"));
+    test::ModalDriver::next([&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        QCOMPARE(files->nameFilters().size(), int(exportDevices().size()));
+        files->selectNameFilter(chosen->fileFilter);
+        files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    m_window->exportToFile();
+    const QString written = path + QLatin1Char('.') + chosen->extension;
+    QVERIFY2(QFile::exists(chosen->filePerPage ? pageFileName(written, 5) : written), qPrintable(written));
+    QVERIFY(ui::Messages::shown().isEmpty());
 }
 
 QTEST_MAIN(PreviewWindowTest)
