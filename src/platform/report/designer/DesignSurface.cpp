@@ -3,8 +3,7 @@
 namespace kodal::report {
 
 // A first shell; the design tab's own work builds it.
-DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
-    : QWidget(parent), m_document(document)
+DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent) : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("DesignTab"));
 }

@@ -9,8 +9,7 @@ class TemplateChange : public QUndoCommand
 public:
     TemplateChange(TemplateDocument &document, const QString &description, ReportTemplate before,
                    ReportTemplate after)
-        : QUndoCommand(description), m_document(document), m_before(std::move(before)),
-          m_after(std::move(after))
+        : QUndoCommand(description), m_document(document), m_before(std::move(before)), m_after(std::move(after))
     {
     }
 
