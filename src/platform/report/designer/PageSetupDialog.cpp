@@ -1,5 +1,7 @@
 #include "platform/report/designer/PageSetupDialog.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -138,9 +140,19 @@ PageSetup PageSetupDialog::edited() const
     return page;
 }
 
+// Margins that leave no room for the bands would give a report that cannot print a single line.
 void PageSetupDialog::accept()
 {
     const PageSetup page = edited();
+    QSizeF size = page.paperSize;
+    if (page.orientation == PageOrientation::Landscape)
+        size.transpose();
+    if (size.width() <= 0 || size.height() <= 0 || page.marginLeft + page.marginRight >= size.width() ||
+        page.marginTop + page.marginBottom >= size.height()) {
+        ui::Messages::show(tr("The margins leave no room on the page."), ui::MessageType::Error,
+                           ui::MessageButton::Ok, this);
+        return;
+    }
     m_document.change(tr("Page Setup"), [&page](ReportTemplate &report) { report.page = page; });
     QDialog::accept();
 }

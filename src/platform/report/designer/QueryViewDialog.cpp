@@ -207,6 +207,14 @@ void QueryViewDialog::tableToggled()
             !tables.contains(m_joins->item(row, JRight)->text()))
             m_joins->removeRow(row);
     }
+    for (QTableWidget *rows : {m_criteria, m_sort}) {
+        for (int row = rows->rowCount() - 1; row >= 0; --row) {
+            const QString table =
+                split(qobject_cast<QComboBox *>(rows->cellWidget(row, 0))->currentText()).first;
+            if (!tables.contains(table))
+                rows->removeRow(row);
+        }
+    }
     m_shownTables = tables;
     fillFields(view());
 }

@@ -70,6 +70,7 @@ private slots:
     void filterIsCheckedBeforeItIsKept();
     void renameKeepsNamesUniqueAndReferencesFollow_data();
     void renameKeepsNamesUniqueAndReferencesFollow();
+    void linkToMasterAndDeleteTheMaster();
 
 private:
     std::unique_ptr<test::ReportDataFixture> m_fixture;
@@ -292,6 +293,42 @@ void DataViewsTest::renameKeepsNamesUniqueAndReferencesFollow()
     QCOMPARE(after.dataViews[1].masterView, result);
     QCOMPARE(after.bands.front().components.front().dataView, result);
     QCOMPARE(m_document->undoStack()->count(), result == QLatin1String("Names") ? 0 : 1);
+}
+
+void DataViewsTest::linkToMasterAndDeleteTheMaster()
+{
+    ReportTemplate report;
+    report.dataViews = {
+        sqlView(QStringLiteral("People"), QStringLiteral("SELECT SSN, LastName FROM Employee")),
+        sqlView(QStringLiteral("Pay"), QStringLiteral("SELECT SSN AS PaySSN, PayRate FROM Wages"))};
+    report.mainView = QStringLiteral("People");
+    m_document->reset(report);
+    m_editor->viewList()->setCurrentRow(1);
+    ModalDriver::next([](QDialog *dialog) {
+        choose(dialog, QStringLiteral("MasterCombo"), QStringLiteral("People"));
+        ModalDriver::click(dialog, "AddPairBtn");
+        auto *pairs = dialog->findChild<QTableWidget *>(QStringLiteral("PairTable"));
+        auto *master = qobject_cast<QComboBox *>(pairs->cellWidget(0, 0));
+        auto *detail = qobject_cast<QComboBox *>(pairs->cellWidget(0, 1));
+        // The choices are the fields each view gives.
+        QCOMPARE(master->findText(QStringLiteral("LastName")), 1);
+        QCOMPARE(detail->findText(QStringLiteral("PayRate")), 1);
+        master->setCurrentText(QStringLiteral("SSN"));
+        detail->setCurrentText(QStringLiteral("PaySSN"));
+        dialog->accept();
+    });
+    QTest::mouseClick(m_editor->findChild<QAbstractButton *>(QStringLiteral("LinkBtn")), Qt::LeftButton);
+    const DataView &pay = m_document->report().dataViews[1];
+    QCOMPARE(pay.masterView, QStringLiteral("People"));
+    QCOMPARE(pay.masterFields, QStringList{QStringLiteral("SSN")});
+    QCOMPARE(pay.detailFields, QStringList{QStringLiteral("PaySSN")});
+
+    // Deleting the master leaves no link to a view that is gone, and no main view.
+    m_editor->viewList()->setCurrentRow(0);
+    ui::Messages::queueAnswers({MessageButton::Yes});
+    QTest::mouseClick(m_editor->findChild<QAbstractButton *>(QStringLiteral("DeleteBtn")), Qt::LeftButton);
+    QCOMPARE(m_document->report().dataViews, QList<DataView>({report.dataViews[1]}));
+    QCOMPARE(m_document->report().mainView, QString());
 }
 
 QTEST_MAIN(DataViewsTest)

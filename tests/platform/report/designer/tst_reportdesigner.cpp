@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace kodal;
@@ -73,6 +74,8 @@ private slots:
     void pageSetupIsOneUndoableChange();
     void settingsAreWrittenAndRestored();
     void helpOpensTheGivenFile();
+    void previewTabShowsTheTemplateAsItStands_data();
+    void previewTabShowsTheTemplateAsItStands();
 
 private:
     std::unique_ptr<ReportDesigner> makeDesigner();
@@ -266,9 +269,14 @@ void ReportDesignerTest::pageSetupIsOneUndoableChange_data()
     QTest::addColumn<QString>("paper");
     QTest::addColumn<QSizeF>("typedSize"); // for Custom
     QTest::addColumn<QSizeF>("size");
-    QTest::newRow("A4") << "A4" << QSizeF() << QSizeF(210, 297);
-    QTest::newRow("Legal") << "Legal" << QSizeF() << QSizeF(215.9, 355.6);
-    QTest::newRow("custom") << "Custom" << QSizeF(100, 150) << QSizeF(100, 150);
+    QTest::addColumn<double>("marginLeft");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("A4") << "A4" << QSizeF() << QSizeF(210, 297) << 12.5 << false;
+    QTest::newRow("Legal") << "Legal" << QSizeF() << QSizeF(215.9, 355.6) << 12.5 << false;
+    QTest::newRow("custom") << "Custom" << QSizeF(100, 150) << QSizeF(100, 150) << 12.5 << false;
+    // Landscape: 150 mm across, so 145 mm on the left and 6.35 on the right leave nothing.
+    QTest::newRow("margins wider than the page")
+        << "Custom" << QSizeF(100, 150) << QSizeF(100, 150) << 145.0 << true;
 }
 
 void ReportDesignerTest::pageSetupIsOneUndoableChange()
@@ -276,6 +284,8 @@ void ReportDesignerTest::pageSetupIsOneUndoableChange()
     QFETCH(QString, paper);
     QFETCH(QSizeF, typedSize);
     QFETCH(QSizeF, size);
+    QFETCH(double, marginLeft);
+    QFETCH(bool, refused);
     auto designer = makeDesigner();
     designer->openTemplate(listReport(), QStringLiteral("Phone List"));
     ModalDriver::next([&](QDialog *dialog) {
@@ -288,17 +298,25 @@ void ReportDesignerTest::pageSetupIsOneUndoableChange()
             dialog->findChild<QDoubleSpinBox *>(QStringLiteral("PaperHeight"))->setValue(typedSize.height());
         }
         ModalDriver::click(dialog, "LandscapeRadio");
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("MarginLeft"))->setValue(12.5);
+        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("MarginLeft"))->setValue(marginLeft);
         ModalDriver::type(dialog, "DocumentName", QStringLiteral("Phones"));
         ModalDriver::type(dialog, "BinName", QStringLiteral("Tray 2"));
         dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
     });
     trigger(designer.get(), "FilePageSetup");
+    QCOMPARE(ui::Messages::shown().size(), refused ? 1 : 0);
+    if (refused) {
+        QCOMPARE(designer->document().report().page, PageSetup());
+        QVERIFY(!designer->document().isModified());
+        return;
+    }
     PageSetup expected;
     expected.paperName = paper;
     expected.paperSize = size;
     expected.orientation = PageOrientation::Landscape;
-    expected.marginLeft = 12.5;
+    expected.marginLeft = marginLeft;
     expected.documentName = QStringLiteral("Phones");
     expected.binName = QStringLiteral("Tray 2");
     QCOMPARE(designer->document().report().page, expected);
@@ -351,6 +369,55 @@ void ReportDesignerTest::helpOpensTheGivenFile()
     QCOMPARE(ui::Desktop::requests().size(), 1);
     QVERIFY2(ui::Desktop::requests().first().contains(QStringLiteral("LearnReportBuilder.Hlp")),
              qPrintable(ui::Desktop::requests().first()));
+}
+
+void ReportDesignerTest::previewTabShowsTheTemplateAsItStands_data()
+{
+    QTest::addColumn<QString>("sql"); // of the main view, an SQL view; empty = the query view of listReport()
+    QTest::addColumn<QString>("shown"); // a text on the first page
+    QTest::addColumn<QString>("error"); // a part of the message shown instead of pages
+    QTest::newRow("query view") << QString() << "Cole" << QString();
+    QTest::newRow("sql view") << "SELECT 'Abbot' AS LastName"
+                              << "Abbot" << QString();
+    QTest::newRow("a view that does not run") << "SELECT Nothing FROM Employee" << QString() << "Nothing";
+}
+
+void ReportDesignerTest::previewTabShowsTheTemplateAsItStands()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, shown);
+    QFETCH(QString, error);
+    data::SqlCommand::exec(*m_database,
+                           QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES ('1', 'Cole')"));
+    ReportTemplate report = listReport();
+    if (!sql.isEmpty()) {
+        report.dataViews.first().kind = DataViewKind::Sql;
+        report.dataViews.first().tables.clear();
+        report.dataViews.first().fields.clear();
+        report.dataViews.first().sql = sql;
+    }
+    Component text;
+    text.kind = ComponentKind::DataText;
+    text.name = QStringLiteral("DBText1");
+    text.geometry = QRectF(0, 0, 60, 6);
+    text.dataView = QStringLiteral("Employee");
+    text.dataField = QStringLiteral("LastName");
+    report.bands[1].components.push_back(text);
+    auto designer = makeDesigner();
+    designer->openTemplate(report, QStringLiteral("Phone List"));
+    trigger(designer.get(), "FilePrintPreview");
+    QCOMPARE(designer->tabs()->currentIndex(), 2);
+    const Document &document = designer->previewDocument();
+    if (!error.isEmpty()) {
+        QVERIFY2(designer->previewError().contains(error), qPrintable(designer->previewError()));
+        QVERIFY(document.pages.empty());
+        return;
+    }
+    QCOMPARE(designer->previewError(), QString());
+    QVERIFY(!document.pages.empty());
+    const auto &items = document.pages.front().items;
+    QVERIFY(
+        std::any_of(items.begin(), items.end(), [&](const DisplayItem &item) { return item.text == shown; }));
 }
 
 QTEST_MAIN(ReportDesignerTest)
