@@ -1,11 +1,302 @@
 #include "platform/report/designer/DataViewsEditor.h"
 
+#include "platform/report/designer/DataViewDialogs.h"
+#include "platform/report/designer/QueryViewDialog.h"
+#include "platform/report/designer/ViewFields.h"
+#include "platform/report/engine/RowSource.h"
+#include "platform/ui/Messages.h"
+
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace kodal::report {
 
-// A first shell; the data tab's own work builds it.
-DataViewsEditor::DataViewsEditor(TemplateDocument &document, QWidget *parent) : QWidget(parent), m_document(document)
+namespace {
+
+// Everything in the template that names a view by its name follows it to the new one.
+void renameReferences(ReportTemplate &report, const QString &from, const QString &to)
+{
+    const auto renameIn = [&](auto &self, std::vector<Component> &components) -> void {
+        for (Component &c : components) {
+            if (c.dataView == from)
+                c.dataView = to;
+            self(self, c.children);
+            for (Band &band : c.subBands)
+                self(self, band.components);
+        }
+    };
+    if (report.mainView == from)
+        report.mainView = to;
+    for (DataView &view : report.dataViews) {
+        if (view.masterView == from)
+            view.masterView = to;
+    }
+    for (Group &group : report.groups) {
+        if (group.dataView == from)
+            group.dataView = to;
+    }
+    for (Band &band : report.bands)
+        renameIn(renameIn, band.components);
+}
+
+} // namespace
+
+DataViewsEditor::DataViewsEditor(TemplateDocument &document, QWidget *parent)
+    : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("DataTab"));
+    auto *layout = new QHBoxLayout(this);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("ViewList"));
+    layout->addWidget(m_list, 1);
+    auto *buttons = new QVBoxLayout;
+    layout->addLayout(buttons);
+    const struct
+    {
+        const char *name;
+        const char *text;
+        void (DataViewsEditor::*command)();
+        bool needsView;
+    } commands[] = {{"NewQueryBtn", "New &Query View...", &DataViewsEditor::newQueryView, false},
+                    {"NewSqlBtn", "New &SQL View...", &DataViewsEditor::newSqlView, false},
+                    {"EditBtn", "&Edit...", &DataViewsEditor::editView, true},
+                    {"RenameBtn", "Re&name...", &DataViewsEditor::renameView, true},
+                    {"DeleteBtn", "&Delete", &DataViewsEditor::deleteView, true},
+                    {"MainBtn", "Set as &Main View", &DataViewsEditor::setMainView, true},
+                    {"LinkBtn", "&Link to Master...", &DataViewsEditor::editLink, true},
+                    {"FilterBtn", "&Filter...", &DataViewsEditor::editFilter, true}};
+    for (const auto &command : commands) {
+        auto *b = new QPushButton(tr(command.text), this);
+        b->setObjectName(QString::fromLatin1(command.name));
+        connect(b, &QPushButton::clicked, this, command.command);
+        buttons->addWidget(b);
+        if (command.needsView)
+            m_viewButtons.append(b);
+    }
+    buttons->addStretch();
+    connect(m_list, &QListWidget::currentRowChanged, this, &DataViewsEditor::updateButtons);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &DataViewsEditor::editView);
+    connect(&m_document, &TemplateDocument::changed, this, &DataViewsEditor::fillList);
+    fillList();
+}
+
+void DataViewsEditor::fillList()
+{
+    const QString chosen = currentView();
+    m_list->clear();
+    const ReportTemplate &report = m_document.report();
+    for (const DataView &view : report.dataViews) {
+        QString text = view.name + (view.kind == DataViewKind::Sql ? tr(" (SQL)") : tr(" (query)"));
+        if (view.name == report.mainView)
+            text += tr(", main");
+        if (!view.masterView.isEmpty())
+            text += tr(", detail of %1").arg(view.masterView);
+        auto *item = new QListWidgetItem(text, m_list);
+        item->setData(Qt::UserRole, view.name);
+        if (view.name == chosen)
+            m_list->setCurrentItem(item);
+    }
+    if (!m_list->currentItem() && m_list->count() > 0)
+        m_list->setCurrentRow(0);
+    updateButtons();
+}
+
+void DataViewsEditor::updateButtons()
+{
+    for (QPushButton *b : m_viewButtons)
+        b->setEnabled(m_list->currentItem() != nullptr);
+}
+
+QString DataViewsEditor::currentView() const
+{
+    const QListWidgetItem *item = m_list->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+QStringList DataViewsEditor::otherViewNames(const QString &except) const
+{
+    QStringList names;
+    for (const DataView &view : m_document.report().dataViews) {
+        if (view.name.compare(except, Qt::CaseInsensitive) != 0)
+            names.append(view.name);
+    }
+    return names;
+}
+
+QStringList DataViewsEditor::fieldsOf(const DataView &view) const
+{
+    if (!m_database)
+        return {};
+    try {
+        return viewFieldNames(*m_database, m_dictionary, view);
+    } catch (const DataError &) {
+        return {}; // a view that does not run offers no fields; its own check says why
+    }
+}
+
+// A new view (oldName empty) is added, made the main view when it is the first; an edited one replaces the
+// old and, renamed, takes the references to it along.
+void DataViewsEditor::storeView(const QString &oldName, const DataView &view, const QString &description)
+{
+    m_document.change(description, [&](ReportTemplate &report) {
+        if (oldName.isEmpty()) {
+            report.dataViews.append(view);
+            if (report.mainView.isEmpty())
+                report.mainView = view.name;
+            return;
+        }
+        for (DataView &v : report.dataViews) {
+            if (v.name == oldName)
+                v = view;
+        }
+        if (oldName != view.name)
+            renameReferences(report, oldName, view.name);
+    });
+    fillList();
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_list->item(i)->data(Qt::UserRole).toString() == view.name)
+            m_list->setCurrentRow(i);
+    }
+}
+
+void DataViewsEditor::newQueryView()
+{
+    if (m_dictionary.tableNames().isEmpty()) {
+        ui::Messages::show(tr("The data dictionary lists no tables; make an SQL view instead."),
+                           ui::MessageType::Information, ui::MessageButton::Ok, this);
+        return;
+    }
+    DataView view;
+    int number = 1;
+    while (otherViewNames({}).contains(QStringLiteral("View%1").arg(number), Qt::CaseInsensitive))
+        ++number;
+    view.name = QStringLiteral("View%1").arg(number);
+    QueryViewDialog dialog(m_dictionary, view, otherViewNames({}), this);
+    if (dialog.exec() == QDialog::Accepted)
+        storeView({}, dialog.view(), tr("New Query View"));
+}
+
+void DataViewsEditor::newSqlView()
+{
+    if (!m_database)
+        return;
+    DataView view;
+    view.kind = DataViewKind::Sql;
+    int number = 1;
+    while (otherViewNames({}).contains(QStringLiteral("SQL%1").arg(number), Qt::CaseInsensitive))
+        ++number;
+    view.name = QStringLiteral("SQL%1").arg(number);
+    SqlViewDialog dialog(*m_database, m_dictionary, view, otherViewNames({}), this);
+    if (dialog.exec() == QDialog::Accepted)
+        storeView({}, dialog.view(), tr("New SQL View"));
+}
+
+void DataViewsEditor::editView()
+{
+    const DataView *view = m_document.report().view(currentView());
+    if (!view)
+        return;
+    const DataView original = *view;
+    if (original.kind == DataViewKind::Query) {
+        QueryViewDialog dialog(m_dictionary, original, otherViewNames(original.name), this);
+        if (dialog.exec() == QDialog::Accepted)
+            storeView(original.name, dialog.view(), tr("Edit Data View"));
+    } else if (m_database) {
+        SqlViewDialog dialog(*m_database, m_dictionary, original, otherViewNames(original.name), this);
+        if (dialog.exec() == QDialog::Accepted)
+            storeView(original.name, dialog.view(), tr("Edit Data View"));
+    }
+}
+
+// The components that showed the view keep its name, so putting a view of that name back mends them.
+void DataViewsEditor::deleteView()
+{
+    const QString name = currentView();
+    if (name.isEmpty())
+        return;
+    if (ui::Messages::show(tr("Delete the data view %1?").arg(name), ui::MessageType::Confirmation,
+                           ui::MessageButton::Yes | ui::MessageButton::No, this) != ui::MessageButton::Yes)
+        return;
+    m_document.change(tr("Delete Data View"), [&name](ReportTemplate &report) {
+        report.dataViews.removeIf([&name](const DataView &v) { return v.name == name; });
+        if (report.mainView == name)
+            report.mainView.clear();
+        for (DataView &view : report.dataViews) {
+            if (view.masterView == name) {
+                view.masterView.clear();
+                view.masterFields.clear();
+                view.detailFields.clear();
+            }
+        }
+    });
+}
+
+void DataViewsEditor::renameView()
+{
+    const DataView *view = m_document.report().view(currentView());
+    if (!view)
+        return;
+    DataView renamed = *view;
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("RenameViewDialog"));
+    dialog.setWindowTitle(tr("Rename Data View"));
+    dialog.setLabelText(tr("New name:"));
+    dialog.setTextValue(renamed.name);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString name = dialog.textValue().trimmed();
+    if (name.isEmpty() || name == renamed.name)
+        return;
+    if (otherViewNames(renamed.name).contains(name, Qt::CaseInsensitive)) {
+        ui::Messages::show(tr("A data view named %1 already exists.").arg(name), ui::MessageType::Error,
+                           ui::MessageButton::Ok, this);
+        return;
+    }
+    const QString oldName = renamed.name;
+    renamed.name = name;
+    storeView(oldName, renamed, tr("Rename Data View"));
+}
+
+void DataViewsEditor::setMainView()
+{
+    const QString name = currentView();
+    if (!name.isEmpty())
+        m_document.change(tr("Main View"), [&name](ReportTemplate &report) { report.mainView = name; });
+}
+
+void DataViewsEditor::editLink()
+{
+    const DataView *view = m_document.report().view(currentView());
+    if (!view)
+        return;
+    const DataView original = *view;
+    LinkDialog dialog(
+        m_document.report(), original, [this](const DataView &v) { return fieldsOf(v); }, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    DataView linked = original;
+    linked.masterView = dialog.masterView();
+    linked.masterFields = dialog.masterFields();
+    linked.detailFields = dialog.detailFields();
+    storeView(original.name, linked, tr("Master Link"));
+}
+
+void DataViewsEditor::editFilter()
+{
+    const DataView *view = m_document.report().view(currentView());
+    if (!view || !m_database)
+        return;
+    const DataView original = *view;
+    FilterDialog dialog(*m_database, m_dictionary, original, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    DataView filtered = original;
+    filtered.filter = dialog.filter();
+    filtered.filterCaseInsensitive = dialog.caseInsensitive();
+    storeView(original.name, filtered, tr("Filter"));
 }
 
 } // namespace kodal::report

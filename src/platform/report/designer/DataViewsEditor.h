@@ -5,6 +5,13 @@
 
 #include <QWidget>
 
+class QListWidget;
+class QPushButton;
+
+namespace kodal::data {
+class Database;
+}
+
 namespace kodal::report {
 
 // The Data tab: the template's data views; new query views built from the dictionary (tables, joins,
@@ -17,10 +24,40 @@ public:
     DataViewsEditor(TemplateDocument &document, QWidget *parent = nullptr);
 
     void setDictionary(const DataDictionary &dictionary) { m_dictionary = dictionary; }
+    // The database SQL views are checked on and views' fields are found in; without one, only query views
+    // can be built and nothing is checked.
+    void setDatabase(data::Database *database) { m_database = database; }
+
+    // The names a view's rows give their fields (empty when they cannot be found).
+    QStringList fieldsOf(const DataView &view) const;
+
+    // The commands of the tab's buttons, on the view chosen in the list.
+    void newQueryView();
+    void newSqlView();
+    void editView();
+    void deleteView();
+    void renameView();
+    void setMainView();
+    void editLink();
+    void editFilter();
+
+    QListWidget *viewList() const { return m_list; }
+    // The name of the view chosen in the list; empty when none is.
+    QString currentView() const;
 
 protected:
     TemplateDocument &m_document;
     DataDictionary m_dictionary;
+
+private:
+    void fillList();
+    void updateButtons();
+    QStringList otherViewNames(const QString &except) const;
+    void storeView(const QString &oldName, const DataView &view, const QString &description);
+
+    data::Database *m_database = nullptr;
+    QListWidget *m_list = nullptr;
+    QList<QPushButton *> m_viewButtons; // the ones that need a chosen view
 };
 
 } // namespace kodal::report

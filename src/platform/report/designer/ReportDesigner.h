@@ -1,16 +1,25 @@
 #pragma once
 
 #include "platform/report/designer/TemplateDocument.h"
+#include "platform/report/render/DisplayList.h"
 
 #include <QMainWindow>
 
 #include <functional>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class QTabWidget;
 
 namespace kodal::data {
 class Database;
 }
 
 namespace kodal::report {
+
+class DataViewsEditor;
+class DesignSurface;
 
 // The end-user designer: the Design tab (bands on a scene with rulers, palette, inspector, data tree), the
 // Data tab (query views from the dictionary, SQL views, criteria, sort) and the Preview tab, over one
@@ -19,6 +28,8 @@ class ReportDesigner : public QMainWindow
 {
     Q_OBJECT
 public:
+    enum class Units { Millimetres, Inches };
+
     ReportDesigner(data::Database &database, QWidget *parent = nullptr);
     ~ReportDesigner() override;
 
@@ -33,16 +44,85 @@ public:
     using SaveHandler = std::function<bool(const QString &name, const QByteArray &json)>;
     void setSaveHandler(SaveHandler handler) { m_saveHandler = std::move(handler); }
 
-    void setSettingsPath(const QString &iniPath) { m_settingsPath = iniPath; }
+    // Reads the window and view settings from the file (call before show()); they are written on close.
+    void setSettingsPath(const QString &iniPath);
     void setHelpFile(const QString &path) { m_helpFile = path; }
 
+    // File commands. save() of an unnamed report asks a name as saveAs() does; both return whether the
+    // template was saved. newReport() starts an empty template after asking to save the changes.
+    bool save();
+    bool saveAs();
+    void newReport();
+    // Asks to save unsaved changes (Yes, No, Cancel); false when the user cancelled or the save failed.
+    bool maySkipChanges();
+
+    Units units() const { return m_units; }
+    void setUnits(Units units);
+    bool gridVisible() const { return m_gridVisible; }
+    void setGridVisible(bool on);
+    bool snapToGrid() const { return m_snapToGrid; }
+    void setSnapToGrid(bool on);
+
+    QTabWidget *tabs() const { return m_tabs; }
+    DesignSurface *designSurface() const { return m_design; }
+    DataViewsEditor *dataViewsEditor() const { return m_data; }
+    // The pages the Preview tab shows (regenerated each time the tab is chosen).
+    const Document &previewDocument() const { return m_preview; }
+    QString previewError() const { return m_previewError; }
+    void refreshPreview();
+
+    // Writes the settings now (done on close too); false when the file cannot be written.
+    bool writeSettings() const;
+
+signals:
+    // File > Open: the holder shows the explorer's items and calls openTemplate() with the one chosen.
+    void openRequested();
+
 protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildTabs();
+    void buildMenus();
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildViewMenu();
+    void buildReportMenu();
+    void updateCaption();
+    void updateStatus();
+    void updateDataFields();
+    void readSettings();
+    void forwardToSurface(const char *method);
+    bool saveUnder(const QString &name);
+    void showPageSetup();
+    void showGroups();
+    void tabChosen(int index);
+
     data::Database &m_database;
     TemplateDocument m_document;
     QString m_reportName;
     SaveHandler m_saveHandler;
     QString m_settingsPath;
     QString m_helpFile;
+
+    Units m_units = Units::Millimetres;
+    bool m_gridVisible = true;
+    bool m_snapToGrid = true;
+
+    QTabWidget *m_tabs = nullptr;
+    DesignSurface *m_design = nullptr;
+    DataViewsEditor *m_data = nullptr;
+    QScrollArea *m_previewArea = nullptr;
+    QLabel *m_status = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    QAction *m_inches = nullptr;
+    QAction *m_millimetres = nullptr;
+    QAction *m_grid = nullptr;
+    QAction *m_snap = nullptr;
+    QList<DataView> m_fieldsShownFor; // the views whose fields the design surface was given last
+    Document m_preview;
+    QString m_previewError;
 };
 
 } // namespace kodal::report

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/report/data/DataDictionary.h"
+#include "platform/report/model/ReportTemplate.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QTableWidget;
+
+namespace kodal::data {
+class Database;
+}
+
+namespace kodal::report {
+
+// An SQL view: its name and statement. Check runs the statement on the read-only connection and lists its
+// fields, or shows the database's message.
+class SqlViewDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    SqlViewDialog(data::Database &database, const DataDictionary &dictionary, const DataView &view,
+                  const QStringList &taken, QWidget *parent = nullptr);
+
+    DataView view() const;
+    bool check();
+    void accept() override;
+
+private:
+    data::Database &m_database;
+    DataDictionary m_dictionary;
+    DataView m_original;
+    QStringList m_taken;
+    QLineEdit *m_name = nullptr;
+    QPlainTextEdit *m_sql = nullptr;
+    QListWidget *m_fields = nullptr;
+};
+
+// The dataset filter of a view, in the filter grammar over the view's fields; a text that does not parse
+// is refused with the place of the fault, and the dialog stays open.
+class FilterDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    FilterDialog(data::Database &database, const DataDictionary &dictionary, const DataView &view,
+                 QWidget *parent = nullptr);
+
+    QString filter() const;
+    bool caseInsensitive() const;
+    void accept() override;
+
+private:
+    data::Database &m_database;
+    DataDictionary m_dictionary;
+    DataView m_view;
+    QLineEdit *m_filter = nullptr;
+    QCheckBox *m_caseInsensitive = nullptr;
+};
+
+// The master of a detail view (for a sub-report) and the pairs of fields that link them.
+class LinkDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // `fieldsOf` gives a view's field names.
+    LinkDialog(const ReportTemplate &report, const DataView &detail,
+               const std::function<QStringList(const DataView &)> &fieldsOf, QWidget *parent = nullptr);
+
+    QString masterView() const;
+    QStringList masterFields() const;
+    QStringList detailFields() const;
+
+private:
+    void masterChosen();
+    void addPair(const QString &master, const QString &detail);
+
+    const ReportTemplate &m_report;
+    std::function<QStringList(const DataView &)> m_fieldsOf;
+    QStringList m_detailChoices;
+    QComboBox *m_master = nullptr;
+    QTableWidget *m_pairs = nullptr;
+};
+
+} // namespace kodal::report

@@ -1,0 +1,335 @@
+#include "../data/ReportDataFixture.h"
+#include "ModalDriver.h"
+#include "platform/report/data/DatabaseDataProvider.h"
+#include "platform/report/designer/DataViewsEditor.h"
+#include "platform/report/designer/TemplateDocument.h"
+#include "platform/ui/Messages.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace kodal;
+using namespace kodal::report;
+using kodal::test::ModalDriver;
+using ui::MessageButton;
+
+namespace {
+
+// Ticks the list's item of that text with the space bar, as a user moving through the list would.
+void tick(QListWidget *list, const QString &text)
+{
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(items.size() == 1, qPrintable(text));
+    list->setCurrentItem(items.first());
+    QTest::keyClick(list, Qt::Key_Space);
+}
+
+void choose(QWidget *parent, const QString &combo, const QString &text)
+{
+    auto *box = parent->findChild<QComboBox *>(combo);
+    QVERIFY2(box, qPrintable(combo));
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+}
+
+// Toggles a check cell of a table with the space bar.
+void toggle(QTableWidget *table, int row, int column)
+{
+    table->setCurrentCell(row, column);
+    QTest::keyClick(table->viewport(), Qt::Key_Space);
+}
+
+DataView sqlView(const QString &name, const QString &sql)
+{
+    DataView view;
+    view.name = name;
+    view.kind = DataViewKind::Sql;
+    view.sql = sql;
+    return view;
+}
+
+} // namespace
+
+class DataViewsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void queryViewWithJoinAndSearchField();
+    void sqlViewCheck_data();
+    void sqlViewCheck();
+    void filterIsCheckedBeforeItIsKept_data();
+    void filterIsCheckedBeforeItIsKept();
+    void renameKeepsNamesUniqueAndReferencesFollow_data();
+    void renameKeepsNamesUniqueAndReferencesFollow();
+    void linkToMasterAndDeleteTheMaster();
+
+private:
+    std::unique_ptr<test::ReportDataFixture> m_fixture;
+    std::unique_ptr<TemplateDocument> m_document;
+    std::unique_ptr<DataViewsEditor> m_editor;
+};
+
+void DataViewsTest::init()
+{
+    m_fixture = std::make_unique<test::ReportDataFixture>();
+    ui::Messages::setTestMode(true);
+    ui::Messages::clearShown();
+    ModalDriver::clearLog();
+    m_document = std::make_unique<TemplateDocument>();
+    m_editor = std::make_unique<DataViewsEditor>(*m_document);
+    m_editor->setDictionary(m_fixture->dictionary());
+    m_editor->setDatabase(m_fixture->db.get());
+}
+
+void DataViewsTest::cleanup()
+{
+    m_editor.reset();
+    m_document.reset();
+    m_fixture.reset();
+}
+
+void DataViewsTest::queryViewWithJoinAndSearchField()
+{
+    ModalDriver::next([](QDialog *dialog) {
+        ModalDriver::type(dialog, "ViewName", QStringLiteral("Wages"));
+        auto *tables = dialog->findChild<QListWidget *>(QStringLiteral("TableList"));
+        tick(tables, QStringLiteral("Employees"));
+        tick(tables, QStringLiteral("Wage History"));
+        auto *joins = dialog->findChild<QTableWidget *>(QStringLiteral("JoinTable"));
+        QCOMPARE(joins->rowCount(), 1);
+        // The proposed inner join made a left outer one.
+        qobject_cast<QComboBox *>(joins->cellWidget(0, 2))->setCurrentText(QStringLiteral("LeftOuter"));
+        auto *fields = dialog->findChild<QListWidget *>(QStringLiteral("FieldList"));
+        tick(fields, QStringLiteral("Employees.Last Name"));
+        tick(fields, QStringLiteral("Wage History.Wage"));
+        ModalDriver::click(dialog, "AddCriterionBtn");
+        choose(dialog, QStringLiteral("CriterionField0"), QStringLiteral("Employee.Department"));
+        choose(dialog, QStringLiteral("CriterionOperator0"), QStringLiteral("BeginsWith"));
+        auto *criteria = dialog->findChild<QTableWidget *>(QStringLiteral("CriteriaTable"));
+        criteria->item(0, 2)->setText(QStringLiteral("Sa"));
+        toggle(criteria, 0, 4); // search field
+        toggle(criteria, 0, 5); // mandatory
+        toggle(criteria, 0, 6); // case-sensitive off
+        ModalDriver::click(dialog, "AddSortBtn");
+        choose(dialog, QStringLiteral("SortField0"), QStringLiteral("Wages.WageChangeDate"));
+        toggle(dialog->findChild<QTableWidget *>(QStringLiteral("SortTable")), 0, 1);
+        dialog->accept();
+    });
+    QTest::mouseClick(m_editor->findChild<QAbstractButton *>(QStringLiteral("NewQueryBtn")), Qt::LeftButton);
+
+    DataView expected;
+    expected.name = QStringLiteral("Wages");
+    expected.tables = {QStringLiteral("Employee"), QStringLiteral("Wages")};
+    expected.joins = {{QStringLiteral("Employee"),
+                       QStringLiteral("Wages"),
+                       JoinKind::LeftOuter,
+                       {QStringLiteral("SSN")},
+                       {QStringLiteral("SSN")}}};
+    expected.fields = {{QStringLiteral("Employee"), QStringLiteral("LastName"), {}},
+                       {QStringLiteral("Wages"), QStringLiteral("PayRate"), {}}};
+    SearchCriterion criterion;
+    criterion.table = QStringLiteral("Employee");
+    criterion.field = QStringLiteral("Department");
+    criterion.op = CriterionOperator::BeginsWith;
+    criterion.value = QStringLiteral("Sa");
+    criterion.searchField = true;
+    criterion.mandatory = true;
+    criterion.caseSensitive = false;
+    criterion.dataType = QStringLiteral("String");
+    expected.criteria = {criterion};
+    expected.sort = {{QStringLiteral("Wages"), QStringLiteral("WageChangeDate"), true}};
+    QCOMPARE(m_document->report().dataViews, QList<DataView>({expected}));
+    QCOMPARE(m_document->report().mainView, QStringLiteral("Wages"));
+    QVERIFY(ui::Messages::shown().isEmpty());
+    // The view the dialog built runs: every employee, with the wages where there are any.
+    DatabaseDataProvider provider(*m_fixture->db, m_fixture->dictionary());
+    QStringList rows =
+        test::readRows(provider, expected, {QStringLiteral("LastName"), QStringLiteral("PayRate")});
+    QCOMPARE(rows.mid(0, 2), QStringList({"Cole|20.5", "Cole|20"}));
+    rows = rows.mid(2);
+    rows.sort();
+    QCOMPARE(rows, QStringList({"50%_off|", "5000 off|"}));
+}
+
+void DataViewsTest::sqlViewCheck_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("message"); // a part of the database's message; empty = none
+    QTest::newRow("select lists its fields")
+        << "SELECT SSN, LastName AS Name FROM Employee" << QStringList{"SSN", "Name"} << QString();
+    QTest::newRow("a write is refused") << "DELETE FROM Employee" << QStringList() << "readonly";
+    QTest::newRow("no statement") << "  " << QStringList() << "no SQL statement";
+    QTest::newRow("a fault in the statement") << "SELECT Nothing FROM Employee" << QStringList() << "Nothing";
+}
+
+void DataViewsTest::sqlViewCheck()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, message);
+    const QStringList before = m_fixture->lastNames();
+    QStringList listed;
+    bool stayedOpen = false;
+    ModalDriver::next([&](QDialog *dialog) {
+        ModalDriver::type(dialog, "ViewName", QStringLiteral("Names"));
+        dialog->findChild<QPlainTextEdit *>(QStringLiteral("SqlEdit"))->setPlainText(sql);
+        ModalDriver::click(dialog, "CheckBtn");
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("FieldList"));
+        for (int i = 0; i < list->count(); ++i)
+            listed.append(list->item(i)->text());
+        dialog->accept();
+        stayedOpen = dialog->isVisible();
+        if (stayedOpen)
+            dialog->reject();
+    });
+    QTest::mouseClick(m_editor->findChild<QAbstractButton *>(QStringLiteral("NewSqlBtn")), Qt::LeftButton);
+    QCOMPARE(m_fixture->lastNames(), before);
+    if (fields.isEmpty()) {
+        QVERIFY(!ui::Messages::shown().isEmpty());
+        QVERIFY2(ui::Messages::shown().first().text.contains(message, Qt::CaseInsensitive),
+                 qPrintable(ui::Messages::shown().first().text));
+        QVERIFY(stayedOpen);
+        QVERIFY(m_document->report().dataViews.isEmpty());
+    } else {
+        QVERIFY(ui::Messages::shown().isEmpty());
+        QCOMPARE(listed, fields);
+        QCOMPARE(m_document->report().dataViews, QList<DataView>({sqlView(QStringLiteral("Names"), sql)}));
+    }
+}
+
+void DataViewsTest::filterIsCheckedBeforeItIsKept_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("message"); // empty = taken
+    QTest::newRow("a good filter is kept") << "Department = 'Sales' and Name <> ''" << QString();
+    QTest::newRow("an unknown field") << "Salary > 3"
+                                      << "position 1";
+    QTest::newRow("a text that stops early") << "Department = "
+                                             << "position 13";
+    QTest::newRow("blank clears it") << "" << QString();
+}
+
+void DataViewsTest::filterIsCheckedBeforeItIsKept()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, message);
+    ReportTemplate report;
+    report.dataViews = {sqlView(QStringLiteral("Names"),
+                                QStringLiteral("SELECT LastName AS Name, Department FROM Employee"))};
+    report.dataViews.first().filter = QStringLiteral("Name = 'x'");
+    m_document->reset(report);
+    bool stayedOpen = false;
+    ModalDriver::next([&](QDialog *dialog) {
+        ModalDriver::type(dialog, "FilterEdit", filter);
+        dialog->accept();
+        stayedOpen = dialog->isVisible();
+        if (stayedOpen)
+            dialog->reject();
+    });
+    QTest::mouseClick(m_editor->findChild<QAbstractButton *>(QStringLiteral("FilterBtn")), Qt::LeftButton);
+    QCOMPARE(stayedOpen, !message.isEmpty());
+    if (message.isEmpty()) {
+        QVERIFY(ui::Messages::shown().isEmpty());
+        QCOMPARE(m_document->report().dataViews.first().filter, filter);
+    } else {
+        QCOMPARE(ui::Messages::shown().size(), 1);
+        QVERIFY2(ui::Messages::shown().first().text.contains(message),
+                 qPrintable(ui::Messages::shown().first().text));
+        QCOMPARE(m_document->report(), report);
+    }
+}
+
+void DataViewsTest::renameKeepsNamesUniqueAndReferencesFollow_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result"); // the view's name after; the old one when refused
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a new name") << "People"
+                                << "People" << false;
+    QTest::newRow("another view's name in other letters") << "WAGES"
+                                                          << "Names" << true;
+    QTest::newRow("blank keeps the name") << "  "
+                                          << "Names" << false;
+}
+
+void DataViewsTest::renameKeepsNamesUniqueAndReferencesFollow()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    QFETCH(bool, refused);
+    ReportTemplate report;
+    report.dataViews = {sqlView(QStringLiteral("Names"), QStringLiteral("SELECT SSN FROM Employee")),
+                        sqlView(QStringLiteral("Wages"), QStringLiteral("SELECT SSN FROM Wages"))};
+    report.dataViews[1].masterView = QStringLiteral("Names");
+    report.mainView = QStringLiteral("Names");
+    Band detail;
+    Component text;
+    text.kind = ComponentKind::DataText;
+    text.name = QStringLiteral("DBText1");
+    text.dataView = QStringLiteral("Names");
+    detail.components.push_back(text);
+    report.bands.push_back(detail);
+    m_document->reset(report);
+    m_editor->viewList()->setCurrentRow(0);
+    ModalDriver::next([&typed](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>()->setText(typed);
+        dialog->accept();
+    });
+    QTest::mouseClick(m_editor->findChild<QAbstractButton *>(QStringLiteral("RenameBtn")), Qt::LeftButton);
+    const ReportTemplate &after = m_document->report();
+    QCOMPARE(ui::Messages::shown().size(), refused ? 1 : 0);
+    QCOMPARE(after.dataViews.first().name, result);
+    QCOMPARE(after.mainView, result);
+    QCOMPARE(after.dataViews[1].masterView, result);
+    QCOMPARE(after.bands.front().components.front().dataView, result);
+    QCOMPARE(m_document->undoStack()->count(), result == QLatin1String("Names") ? 0 : 1);
+}
+
+void DataViewsTest::linkToMasterAndDeleteTheMaster()
+{
+    ReportTemplate report;
+    report.dataViews = {
+        sqlView(QStringLiteral("People"), QStringLiteral("SELECT SSN, LastName FROM Employee")),
+        sqlView(QStringLiteral("Pay"), QStringLiteral("SELECT SSN AS PaySSN, PayRate FROM Wages"))};
+    report.mainView = QStringLiteral("People");
+    m_document->reset(report);
+    m_editor->viewList()->setCurrentRow(1);
+    ModalDriver::next([](QDialog *dialog) {
+        choose(dialog, QStringLiteral("MasterCombo"), QStringLiteral("People"));
+        ModalDriver::click(dialog, "AddPairBtn");
+        auto *pairs = dialog->findChild<QTableWidget *>(QStringLiteral("PairTable"));
+        auto *master = qobject_cast<QComboBox *>(pairs->cellWidget(0, 0));
+        auto *detail = qobject_cast<QComboBox *>(pairs->cellWidget(0, 1));
+        // The choices are the fields each view gives.
+        QCOMPARE(master->findText(QStringLiteral("LastName")), 1);
+        QCOMPARE(detail->findText(QStringLiteral("PayRate")), 1);
+        master->setCurrentText(QStringLiteral("SSN"));
+        detail->setCurrentText(QStringLiteral("PaySSN"));
+        dialog->accept();
+    });
+    QTest::mouseClick(m_editor->findChild<QAbstractButton *>(QStringLiteral("LinkBtn")), Qt::LeftButton);
+    const DataView &pay = m_document->report().dataViews[1];
+    QCOMPARE(pay.masterView, QStringLiteral("People"));
+    QCOMPARE(pay.masterFields, QStringList{QStringLiteral("SSN")});
+    QCOMPARE(pay.detailFields, QStringList{QStringLiteral("PaySSN")});
+
+    // Deleting the master leaves no link to a view that is gone, and no main view.
+    m_editor->viewList()->setCurrentRow(0);
+    ui::Messages::queueAnswers({MessageButton::Yes});
+    QTest::mouseClick(m_editor->findChild<QAbstractButton *>(QStringLiteral("DeleteBtn")), Qt::LeftButton);
+    QCOMPARE(m_document->report().dataViews, QList<DataView>({report.dataViews[1]}));
+    QCOMPARE(m_document->report().mainView, QString());
+}
+
+QTEST_MAIN(DataViewsTest)
+#include "tst_dataviews.moc"

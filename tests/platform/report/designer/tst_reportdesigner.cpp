@@ -1,0 +1,424 @@
+#include "ModalDriver.h"
+#include "TestEnvironment.h"
+#include "platform/data/SqlCommand.h"
+#include "platform/report/designer/DataViewsEditor.h"
+#include "platform/report/designer/ReportDesigner.h"
+#include "platform/report/model/EnumNames.h"
+#include "platform/report/model/TemplateJson.h"
+#include "platform/system/IniFile.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace kodal;
+using namespace kodal::report;
+using kodal::test::ModalDriver;
+using ui::MessageButton;
+
+namespace {
+
+ReportTemplate listReport()
+{
+    ReportTemplate report;
+    report.name = QStringLiteral("Phone List");
+    DataView view;
+    view.name = QStringLiteral("Employee");
+    view.tables = {QStringLiteral("Employee")};
+    view.fields = {{QStringLiteral("Employee"), QStringLiteral("LastName"), {}},
+                   {QStringLiteral("Employee"), QStringLiteral("Department"), {}}};
+    report.dataViews.append(view);
+    report.mainView = view.name;
+    for (const BandKind kind : {BandKind::PageHeader, BandKind::Detail, BandKind::PageFooter}) {
+        Band band;
+        band.kind = kind;
+        report.bands.push_back(band);
+    }
+    return report;
+}
+
+void trigger(QWidget *window, const char *action)
+{
+    auto *a = window->findChild<QAction *>(QLatin1String(action));
+    QVERIFY2(a, action);
+    a->trigger();
+}
+
+} // namespace
+
+class ReportDesignerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void saveHandsOverJsonThatReadsBack_data();
+    void saveHandsOverJsonThatReadsBack();
+    void closeAsksToSaveChanges_data();
+    void closeAsksToSaveChanges();
+    void dataTabEditsUndoAndRedo();
+    void groupsAddTheirBandsAndTakeThemAway();
+    void pageSetupIsOneUndoableChange_data();
+    void pageSetupIsOneUndoableChange();
+    void settingsAreWrittenAndRestored();
+    void helpOpensTheGivenFile();
+    void previewTabShowsTheTemplateAsItStands_data();
+    void previewTabShowsTheTemplateAsItStands();
+
+private:
+    std::unique_ptr<ReportDesigner> makeDesigner();
+
+    std::unique_ptr<test::TestEnvironment> m_environment;
+    std::unique_ptr<data::Database> m_database;
+    QList<QPair<QString, QByteArray>> m_saved;
+    bool m_saveSucceeds = true;
+};
+
+void ReportDesignerTest::init()
+{
+    m_environment = std::make_unique<test::TestEnvironment>();
+    m_database = m_environment->openDatabase();
+    ui::Messages::setTestMode(true);
+    ui::Messages::clearShown();
+    ui::Desktop::setTestMode(true);
+    ModalDriver::clearLog();
+    m_saved.clear();
+    m_saveSucceeds = true;
+    // A dictionary over Employee, so that the main view of the test report has fields to break groups on.
+    data::SqlCommand::exec(*m_database, QStringLiteral("INSERT INTO rbTable (TableName, TableAlias) VALUES "
+                                                       "('Employee', 'Employees')"));
+    for (const char *field : {"LastName", "Department"})
+        data::SqlCommand::exec(
+            *m_database,
+            QStringLiteral("INSERT INTO rbField (TableName, FieldName, FieldAlias, Selectable, "
+                           "Searchable, Sortable, DataType, AutoSearch, Mandatory) VALUES "
+                           "('Employee', ?, ?, 'T', 'T', 'T', 'String', 'F', 'F')"),
+            {QString::fromLatin1(field), QString::fromLatin1(field)});
+}
+
+void ReportDesignerTest::cleanup()
+{
+    m_database.reset();
+    m_environment.reset();
+}
+
+std::unique_ptr<ReportDesigner> ReportDesignerTest::makeDesigner()
+{
+    auto designer = std::make_unique<ReportDesigner>(*m_database);
+    designer->setSaveHandler([this](const QString &name, const QByteArray &json) {
+        m_saved.append({name, json});
+        return m_saveSucceeds;
+    });
+    return designer;
+}
+
+void ReportDesignerTest::saveHandsOverJsonThatReadsBack_data()
+{
+    QTest::addColumn<QString>("openedAs");
+    QTest::addColumn<QString>("typed"); // in the Save As box; empty = no box expected
+    QTest::addColumn<QString>("savedAs");
+    QTest::newRow("named report saves under its name") << "Phone List" << QString() << "Phone List";
+    QTest::newRow("new report asks its name") << QString() << "Birthdays"
+                                              << "Birthdays";
+}
+
+void ReportDesignerTest::saveHandsOverJsonThatReadsBack()
+{
+    QFETCH(QString, openedAs);
+    QFETCH(QString, typed);
+    QFETCH(QString, savedAs);
+    auto designer = makeDesigner();
+    designer->openTemplate(listReport(), openedAs);
+    designer->document().change(QStringLiteral("Title"),
+                                [](ReportTemplate &r) { r.noDataText = QStringLiteral("Nobody"); });
+    QVERIFY(designer->document().isModified());
+    if (!typed.isEmpty()) {
+        ModalDriver::next([&typed](QDialog *dialog) {
+            dialog->findChild<QLineEdit *>()->setText(typed);
+            dialog->accept();
+        });
+    }
+    trigger(designer.get(), "FileSave");
+    QCOMPARE(m_saved.size(), 1);
+    QCOMPARE(m_saved.first().first, savedAs);
+    QCOMPARE(readTemplate(m_saved.first().second), designer->document().report());
+    QVERIFY(!designer->document().isModified());
+    QCOMPARE(designer->windowTitle(), QStringLiteral("Report Builder - ") + savedAs);
+}
+
+void ReportDesignerTest::closeAsksToSaveChanges_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveSucceeds");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("saves");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("unmodified closes without asking")
+        << false << int(MessageButton::Yes) << true << false << 0 << true;
+    QTest::newRow("yes saves and closes") << true << int(MessageButton::Yes) << true << true << 1 << true;
+    QTest::newRow("yes with a failed save stays open")
+        << true << int(MessageButton::Yes) << false << true << 1 << false;
+    QTest::newRow("no closes without saving") << true << int(MessageButton::No) << true << true << 0 << true;
+    QTest::newRow("cancel stays open") << true << int(MessageButton::Cancel) << true << true << 0 << false;
+}
+
+void ReportDesignerTest::closeAsksToSaveChanges()
+{
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, saveSucceeds);
+    QFETCH(bool, asked);
+    QFETCH(int, saves);
+    QFETCH(bool, closed);
+    m_saveSucceeds = saveSucceeds;
+    auto designer = makeDesigner();
+    designer->openTemplate(listReport(), QStringLiteral("Phone List"));
+    designer->show();
+    if (modified)
+        designer->document().change(QStringLiteral("Main"), [](ReportTemplate &r) { r.mainView.clear(); });
+    ui::Messages::queueAnswers({MessageButton(answer)});
+    QCOMPARE(designer->close(), closed);
+    QCOMPARE(designer->isVisible(), !closed);
+    const auto shown = ui::Messages::shown();
+    QCOMPARE(!shown.isEmpty(), asked);
+    if (asked) {
+        QCOMPARE(shown.first().text, QStringLiteral("Save changes to Phone List?"));
+        QCOMPARE(shown.first().buttons, MessageButton::Yes | MessageButton::No | MessageButton::Cancel);
+    }
+    QCOMPARE(m_saved.size(), saves);
+    QCOMPARE(designer->document().isModified(), modified && !(saves == 1 && saveSucceeds));
+}
+
+void ReportDesignerTest::dataTabEditsUndoAndRedo()
+{
+    auto designer = makeDesigner();
+    ReportTemplate report = listReport();
+    DataView second = report.dataViews.first();
+    second.name = QStringLiteral("Other");
+    report.dataViews.append(second);
+    designer->openTemplate(report, QStringLiteral("Phone List"));
+    DataViewsEditor *data = designer->dataViewsEditor();
+    data->viewList()->setCurrentRow(1);
+    QTest::mouseClick(data->findChild<QAbstractButton *>(QStringLiteral("MainBtn")), Qt::LeftButton);
+    QCOMPARE(designer->document().report().mainView, QStringLiteral("Other"));
+    trigger(designer.get(), "EditUndo");
+    QCOMPARE(designer->document().report(), report);
+    QVERIFY(!designer->document().isModified());
+    trigger(designer.get(), "EditRedo");
+    QCOMPARE(designer->document().report().mainView, QStringLiteral("Other"));
+    QVERIFY(designer->document().isModified());
+}
+
+void ReportDesignerTest::groupsAddTheirBandsAndTakeThemAway()
+{
+    auto designer = makeDesigner();
+    designer->openTemplate(listReport(), QStringLiteral("Phone List"));
+    ModalDriver::next([](QDialog *dialog) {
+        ModalDriver::click(dialog, "AddBtn");
+        auto *field = dialog->findChild<QComboBox *>(QStringLiteral("BreakFieldCombo"));
+        field->setCurrentIndex(field->findText(QStringLiteral("Department")));
+        ModalDriver::click(dialog, "NewPageCheck");
+        ModalDriver::click(dialog, "AddBtn");
+        field->setCurrentIndex(field->findText(QStringLiteral("LastName")));
+        ModalDriver::click(dialog, "KeepTogetherCheck");
+        dialog->accept();
+    });
+    trigger(designer.get(), "ReportGroups");
+    const ReportTemplate &added = designer->document().report();
+    const QList<Group> expected = {
+        {QStringLiteral("Group1"), QStringLiteral("Employee"), QStringLiteral("Department"), true, false},
+        {QStringLiteral("Group2"), QStringLiteral("Employee"), QStringLiteral("LastName"), false, true}};
+    QCOMPARE(added.groups, expected);
+    QStringList bands;
+    for (const Band &band : added.bands)
+        bands.append(enumName(band.kind) + band.group);
+    QCOMPARE(bands, QStringList({"PageHeader", "GroupHeaderGroup1", "GroupHeaderGroup2", "Detail",
+                                 "GroupFooterGroup2", "GroupFooterGroup1", "PageFooter"}));
+
+    ModalDriver::next([](QDialog *dialog) {
+        dialog->findChild<QListWidget *>(QStringLiteral("GroupList"))->setCurrentRow(0);
+        ModalDriver::click(dialog, "RemoveBtn");
+        dialog->accept();
+    });
+    trigger(designer.get(), "ReportGroups");
+    QCOMPARE(designer->document().report().groups, QList<Group>({expected.at(1)}));
+    bands.clear();
+    for (const Band &band : designer->document().report().bands)
+        bands.append(enumName(band.kind) + band.group);
+    QCOMPARE(bands,
+             QStringList({"PageHeader", "GroupHeaderGroup2", "Detail", "GroupFooterGroup2", "PageFooter"}));
+    trigger(designer.get(), "EditUndo");
+    QCOMPARE(designer->document().report().groups, expected);
+}
+
+void ReportDesignerTest::pageSetupIsOneUndoableChange_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QSizeF>("typedSize"); // for Custom
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<double>("marginLeft");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("A4") << "A4" << QSizeF() << QSizeF(210, 297) << 12.5 << false;
+    QTest::newRow("Legal") << "Legal" << QSizeF() << QSizeF(215.9, 355.6) << 12.5 << false;
+    QTest::newRow("custom") << "Custom" << QSizeF(100, 150) << QSizeF(100, 150) << 12.5 << false;
+    // Landscape: 150 mm across, so 145 mm on the left and 6.35 on the right leave nothing.
+    QTest::newRow("margins wider than the page")
+        << "Custom" << QSizeF(100, 150) << QSizeF(100, 150) << 145.0 << true;
+}
+
+void ReportDesignerTest::pageSetupIsOneUndoableChange()
+{
+    QFETCH(QString, paper);
+    QFETCH(QSizeF, typedSize);
+    QFETCH(QSizeF, size);
+    QFETCH(double, marginLeft);
+    QFETCH(bool, refused);
+    auto designer = makeDesigner();
+    designer->openTemplate(listReport(), QStringLiteral("Phone List"));
+    ModalDriver::next([&](QDialog *dialog) {
+        auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("PaperCombo"));
+        combo->setCurrentIndex(combo->findText(paper));
+        auto *width = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("PaperWidth"));
+        QCOMPARE(width->isEnabled(), paper == QLatin1String("Custom"));
+        if (typedSize.isValid()) {
+            width->setValue(typedSize.width());
+            dialog->findChild<QDoubleSpinBox *>(QStringLiteral("PaperHeight"))->setValue(typedSize.height());
+        }
+        ModalDriver::click(dialog, "LandscapeRadio");
+        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("MarginLeft"))->setValue(marginLeft);
+        ModalDriver::type(dialog, "DocumentName", QStringLiteral("Phones"));
+        ModalDriver::type(dialog, "BinName", QStringLiteral("Tray 2"));
+        dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    trigger(designer.get(), "FilePageSetup");
+    QCOMPARE(ui::Messages::shown().size(), refused ? 1 : 0);
+    if (refused) {
+        QCOMPARE(designer->document().report().page, PageSetup());
+        QVERIFY(!designer->document().isModified());
+        return;
+    }
+    PageSetup expected;
+    expected.paperName = paper;
+    expected.paperSize = size;
+    expected.orientation = PageOrientation::Landscape;
+    expected.marginLeft = marginLeft;
+    expected.documentName = QStringLiteral("Phones");
+    expected.binName = QStringLiteral("Tray 2");
+    QCOMPARE(designer->document().report().page, expected);
+    QCOMPARE(designer->document().undoStack()->count(), 1);
+    trigger(designer.get(), "EditUndo");
+    QCOMPARE(designer->document().report().page, PageSetup());
+}
+
+void ReportDesignerTest::settingsAreWrittenAndRestored()
+{
+    const QString ini = m_environment->path(QStringLiteral("RBuilder.ini"));
+    {
+        auto designer = makeDesigner();
+        designer->setSettingsPath(ini);
+        QCOMPARE(designer->units(), ReportDesigner::Units::Millimetres);
+        QVERIFY(designer->gridVisible());
+        designer->setGeometry(120, 80, 700, 500);
+        designer->show();
+        trigger(designer.get(), "ViewInches");
+        trigger(designer.get(), "ViewGrid");
+        designer->showMaximized();
+        QVERIFY(designer->close());
+    }
+    const system::IniFile file(ini);
+    QCOMPARE(file.readInteger(QStringLiteral("Designer Form Position"), QStringLiteral("WindowState")), 2);
+    QCOMPARE(file.readString(QStringLiteral("Designer View"), QStringLiteral("Units")),
+             QStringLiteral("Inches"));
+
+    auto designer = makeDesigner();
+    designer->setSettingsPath(ini);
+    QCOMPARE(designer->units(), ReportDesigner::Units::Inches);
+    QVERIFY(designer->findChild<QAction *>(QStringLiteral("ViewInches"))->isChecked());
+    QVERIFY(!designer->gridVisible());
+    QVERIFY(!designer->findChild<QAction *>(QStringLiteral("ViewGrid"))->isChecked());
+    QVERIFY(designer->snapToGrid());
+    QVERIFY(designer->windowState() & Qt::WindowMaximized);
+    QCOMPARE(file.readInteger(QStringLiteral("Designer Form Position"), QStringLiteral("Width")), 700);
+}
+
+void ReportDesignerTest::helpOpensTheGivenFile()
+{
+    auto designer = makeDesigner();
+    const QString help = m_environment->path(QStringLiteral("Help/LearnReportBuilder.Hlp"));
+    designer->setHelpFile(help);
+    QDir().mkpath(QFileInfo(help).path());
+    QFile file(help);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    trigger(designer.get(), "HelpContents");
+    QCOMPARE(ui::Desktop::requests().size(), 1);
+    QVERIFY2(ui::Desktop::requests().first().contains(QStringLiteral("LearnReportBuilder.Hlp")),
+             qPrintable(ui::Desktop::requests().first()));
+}
+
+void ReportDesignerTest::previewTabShowsTheTemplateAsItStands_data()
+{
+    QTest::addColumn<QString>("sql"); // of the main view, an SQL view; empty = the query view of listReport()
+    QTest::addColumn<QString>("shown"); // a text on the first page
+    QTest::addColumn<QString>("error"); // a part of the message shown instead of pages
+    QTest::newRow("query view") << QString() << "Cole" << QString();
+    QTest::newRow("sql view") << "SELECT 'Abbot' AS LastName"
+                              << "Abbot" << QString();
+    QTest::newRow("a view that does not run") << "SELECT Nothing FROM Employee" << QString() << "Nothing";
+}
+
+void ReportDesignerTest::previewTabShowsTheTemplateAsItStands()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, shown);
+    QFETCH(QString, error);
+    data::SqlCommand::exec(*m_database,
+                           QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES ('1', 'Cole')"));
+    ReportTemplate report = listReport();
+    if (!sql.isEmpty()) {
+        report.dataViews.first().kind = DataViewKind::Sql;
+        report.dataViews.first().tables.clear();
+        report.dataViews.first().fields.clear();
+        report.dataViews.first().sql = sql;
+    }
+    Component text;
+    text.kind = ComponentKind::DataText;
+    text.name = QStringLiteral("DBText1");
+    text.geometry = QRectF(0, 0, 60, 6);
+    text.dataView = QStringLiteral("Employee");
+    text.dataField = QStringLiteral("LastName");
+    report.bands[1].components.push_back(text);
+    auto designer = makeDesigner();
+    designer->openTemplate(report, QStringLiteral("Phone List"));
+    trigger(designer.get(), "FilePrintPreview");
+    QCOMPARE(designer->tabs()->currentIndex(), 2);
+    const Document &document = designer->previewDocument();
+    if (!error.isEmpty()) {
+        QVERIFY2(designer->previewError().contains(error), qPrintable(designer->previewError()));
+        QVERIFY(document.pages.empty());
+        return;
+    }
+    QCOMPARE(designer->previewError(), QString());
+    QVERIFY(!document.pages.empty());
+    const auto &items = document.pages.front().items;
+    QVERIFY(
+        std::any_of(items.begin(), items.end(), [&](const DisplayItem &item) { return item.text == shown; }));
+}
+
+QTEST_MAIN(ReportDesignerTest)
+#include "tst_reportdesigner.moc"
