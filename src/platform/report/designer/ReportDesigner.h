@@ -9,6 +9,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QTabWidget;
 
@@ -86,13 +87,13 @@ private:
     void buildMenus();
     void buildFileMenu();
     void buildEditMenu();
+    void buildAlignMenu(QMenu *align);
     void buildViewMenu();
     void buildReportMenu();
     void updateCaption();
     void updateStatus();
     void updateDataFields();
     void readSettings();
-    void forwardToSurface(const char *method);
     bool saveUnder(const QString &name);
     void showPageSetup();
     void showGroups();

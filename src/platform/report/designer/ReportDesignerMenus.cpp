@@ -1,4 +1,6 @@
 #include "platform/report/designer/DataViewsEditor.h"
+#include "platform/report/designer/DesignEdits.h"
+#include "platform/report/designer/DesignRuler.h"
 #include "platform/report/designer/DesignSurface.h"
 #include "platform/report/designer/GroupsDialog.h"
 #include "platform/report/designer/PageSetupDialog.h"
@@ -7,7 +9,6 @@
 
 #include <QActionGroup>
 #include <QMenuBar>
-#include <QMetaMethod>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -89,27 +90,46 @@ void ReportDesigner::buildEditMenu()
         const char *name;
         const char *text;
         QKeySequence::StandardKey key;
-        const char *method;
-    } commands[] = {{"EditCut", "Cu&t", QKeySequence::Cut, "cut"},
-                    {"EditCopy", "&Copy", QKeySequence::Copy, "copy"},
-                    {"EditPaste", "&Paste", QKeySequence::Paste, "paste"},
-                    {"EditDelete", "&Delete", QKeySequence::Delete, "deleteSelection"},
-                    {"EditSelectAll", "Select &All", QKeySequence::SelectAll, "selectAll"}};
+        void (DesignSurface::*slot)();
+    } commands[] = {{"EditCut", "Cu&t", QKeySequence::Cut, &DesignSurface::cut},
+                    {"EditCopy", "&Copy", QKeySequence::Copy, &DesignSurface::copy},
+                    {"EditPaste", "&Paste", QKeySequence::Paste, &DesignSurface::paste},
+                    {"EditDelete", "&Delete", QKeySequence::Delete, &DesignSurface::deleteSelection},
+                    {"EditSelectAll", "Select &All", QKeySequence::SelectAll, &DesignSurface::selectAll}};
     for (const auto &command : commands) {
         QAction *action = menuAction(edit, QString::fromLatin1(command.name), tr(command.text), command.key);
-        const char *method = command.method;
-        action->setEnabled(m_design->metaObject()->indexOfMethod(QByteArray(method).append("()")) >= 0);
         // The shortcuts act on the Design tab only, so the Data tab's editors keep their own.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         m_design->addAction(action);
-        connect(action, &QAction::triggered, this, [this, method] { forwardToSurface(method); });
+        connect(action, &QAction::triggered, m_design, command.slot);
     }
+    edit->addSeparator();
+    buildAlignMenu(edit->addMenu(tr("A&lign or Space")));
 }
 
-void ReportDesigner::forwardToSurface(const char *method)
+void ReportDesigner::buildAlignMenu(QMenu *align)
 {
-    if (m_design->metaObject()->indexOfMethod(QByteArray(method).append("()")) >= 0)
-        QMetaObject::invokeMethod(m_design, method);
+    align->setObjectName(QStringLiteral("EditAlign"));
+    const struct
+    {
+        const char *name;
+        const char *text;
+        AlignKind kind;
+    } tools[] = {{"AlignLeft", "Align &Left Edges", AlignKind::Left},
+                 {"AlignRight", "Align &Right Edges", AlignKind::Right},
+                 {"AlignTop", "Align &Top Edges", AlignKind::Top},
+                 {"AlignBottom", "Align &Bottom Edges", AlignKind::Bottom},
+                 {"AlignHorizontalCentres", "Align &Horizontal Centres", AlignKind::HorizontalCentres},
+                 {"AlignVerticalCentres", "Align &Vertical Centres", AlignKind::VerticalCentres},
+                 {"SpaceHorizontally", "Space Evenly Ac&ross", AlignKind::SpaceHorizontally},
+                 {"SpaceVertically", "Space Evenly &Down", AlignKind::SpaceVertically},
+                 {"SameWidth", "Same &Width", AlignKind::SameWidth},
+                 {"SameHeight", "Same H&eight", AlignKind::SameHeight}};
+    for (const auto &tool : tools) {
+        const AlignKind kind = tool.kind;
+        connect(menuAction(align, QString::fromLatin1(tool.name), tr(tool.text)), &QAction::triggered, m_design,
+                [this, kind] { m_design->align(kind); });
+    }
 }
 
 void ReportDesigner::buildViewMenu()
@@ -145,29 +165,26 @@ void ReportDesigner::buildReportMenu()
             [this] { m_tabs->setCurrentWidget(m_data); });
 }
 
-// The surface takes the view settings when it offers them; the designer keeps them either way for the INI.
+// The designer keeps the view settings for the INI file and hands them to the design surface.
 void ReportDesigner::setUnits(Units units)
 {
     m_units = units;
     (units == Units::Inches ? m_inches : m_millimetres)->setChecked(true);
-    if (m_design->metaObject()->indexOfMethod("setInches(bool)") >= 0)
-        QMetaObject::invokeMethod(m_design, "setInches", Q_ARG(bool, units == Units::Inches));
+    m_design->setUnits(units == Units::Inches ? DesignUnits::Inches : DesignUnits::Millimetres);
 }
 
 void ReportDesigner::setGridVisible(bool on)
 {
     m_gridVisible = on;
     m_grid->setChecked(on);
-    if (m_design->metaObject()->indexOfMethod("setGridVisible(bool)") >= 0)
-        QMetaObject::invokeMethod(m_design, "setGridVisible", Q_ARG(bool, on));
+    m_design->setGridVisible(on);
 }
 
 void ReportDesigner::setSnapToGrid(bool on)
 {
     m_snapToGrid = on;
     m_snap->setChecked(on);
-    if (m_design->metaObject()->indexOfMethod("setSnapToGrid(bool)") >= 0)
-        QMetaObject::invokeMethod(m_design, "setSnapToGrid", Q_ARG(bool, on));
+    m_design->setSnap(on);
 }
 
 void ReportDesigner::showPageSetup()

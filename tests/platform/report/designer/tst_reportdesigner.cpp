@@ -2,6 +2,8 @@
 #include "TestEnvironment.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/report/designer/DataViewsEditor.h"
+#include "platform/report/designer/DesignRuler.h"
+#include "platform/report/designer/DesignSurface.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/model/EnumNames.h"
 #include "platform/report/model/TemplateJson.h"
@@ -74,6 +76,7 @@ private slots:
     void pageSetupIsOneUndoableChange();
     void settingsAreWrittenAndRestored();
     void helpOpensTheGivenFile();
+    void menusReachTheDesignTab();
     void previewTabShowsTheTemplateAsItStands_data();
     void previewTabShowsTheTemplateAsItStands();
 
@@ -96,7 +99,10 @@ void ReportDesignerTest::init()
     ModalDriver::clearLog();
     m_saved.clear();
     m_saveSucceeds = true;
-    // A dictionary over Employee, so that the main view of the test report has fields to break groups on.
+    // A dictionary over Employee, so that the main view of the test report has fields to break groups on; it
+    // stands in for the one a new database starts with.
+    for (const char *table : {"rbJoin", "rbField", "rbTable"})
+        data::SqlCommand::exec(*m_database, QStringLiteral("DELETE FROM ") + QLatin1String(table));
     data::SqlCommand::exec(*m_database, QStringLiteral("INSERT INTO rbTable (TableName, TableAlias) VALUES "
                                                        "('Employee', 'Employees')"));
     for (const char *field : {"LastName", "Department"})
@@ -354,6 +360,34 @@ void ReportDesignerTest::settingsAreWrittenAndRestored()
     QVERIFY(designer->snapToGrid());
     QVERIFY(designer->windowState() & Qt::WindowMaximized);
     QCOMPARE(file.readInteger(QStringLiteral("Designer Form Position"), QStringLiteral("Width")), 700);
+}
+
+// The Edit and View menus act on the Design tab: select all, an align tool, the units of the rulers.
+void ReportDesignerTest::menusReachTheDesignTab()
+{
+    ReportTemplate report = listReport();
+    for (const auto &[name, x] : {std::pair{"Label1", 10.0}, std::pair{"Label2", 42.0}}) {
+        Component label;
+        label.name = QLatin1String(name);
+        label.text = label.name;
+        label.geometry = QRectF(x, 2 + x / 10, 20, 5);
+        report.bands[1].components.push_back(label);
+    }
+    const std::unique_ptr<ReportDesigner> designer = makeDesigner();
+    designer->openTemplate(report, report.name);
+
+    trigger(designer.get(), "EditSelectAll");
+    QCOMPARE(designer->designSurface()->selection().size(), 2);
+    trigger(designer.get(), "AlignLeft");
+    const std::vector<Component> &placed = designer->document().report().bands[1].components;
+    QCOMPARE(placed[0].geometry.left(), 10.0);
+    QCOMPARE(placed[1].geometry.left(), 10.0);
+    QCOMPARE(designer->document().undoStack()->count(), 1);
+
+    trigger(designer.get(), "ViewInches");
+    QCOMPARE(designer->designSurface()->units(), DesignUnits::Inches);
+    trigger(designer.get(), "ViewMillimetres");
+    QCOMPARE(designer->designSurface()->units(), DesignUnits::Millimetres);
 }
 
 void ReportDesignerTest::helpOpensTheGivenFile()
