@@ -9,14 +9,18 @@
 #include "platform/data/Database.h"
 #include "platform/report/data/DataDictionary.h"
 #include "platform/report/data/DatabaseDataProvider.h"
+#include "platform/report/devices/ExportDevices.h"
 #include "platform/report/devices/PdfDevice.h"
 #include "platform/report/engine/ReportEngine.h"
 #include "reports/SampleReports.h"
 #include "schema/ReportDictionary.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -117,6 +121,10 @@ TaskResult engineRun(const QString &task, const report::ReportTemplate &roster, 
     if (task == kPdf) {
         report::PdfDevice device(pdfPath);
         engine.generate(device);
+    } else if (const report::ExportDevice *device = report::exportDevice(task)) {
+        const QString path = QFileInfo(pdfPath).dir().filePath(QStringLiteral("roster.") + device->extension);
+        const std::unique_ptr<report::PageSink> sink = device->create(path);
+        engine.generate(*sink);
     } else {
         DroppingSink sink;
         engine.generate(sink);
@@ -136,12 +144,31 @@ BenchProcess::Figures runSide(const QString &side, const QString &task, int runs
                              QStringLiteral("The %1 side of '%2'").arg(side, task));
 }
 
+// Every other device writes the same pages; its time is set beside the PDF's, with its own peak memory.
+void printDevices(int runs, double pdfMs, qint64 pdfPeakKb)
+{
+    std::printf("\nThe same roster to each export device (generation + writing), beside generation + PDF "
+                "(%s ms, %s MiB):\n",
+                qPrintable(BenchTable::number(pdfMs, 2)), qPrintable(BenchTable::number(mib(pdfPeakKb * 1024), 1)));
+    std::printf("  %-8s %12s %12s %12s\n", "device", "ms", "x PDF", "peak MiB");
+    for (const report::ExportDevice &device : report::exportDevices()) {
+        if (device.name == QStringLiteral("PDF"))
+            continue;
+        const BenchProcess::Figures figures = runSide(BenchTable::engineSide(), device.name.toLower(), runs);
+        std::printf("  %-8s %12s %12s %12s\n", qPrintable(device.name),
+                    qPrintable(BenchTable::number(figures.result.ms, 2)),
+                    qPrintable(BenchTable::number(figures.result.ms / std::max(1.0, pdfMs), 2)),
+                    qPrintable(BenchTable::number(mib(figures.peakKb * 1024), 1)));
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int RosterBench::runChild(const QString &side, const QString &task, int runs)
 {
-    if (task != kGenerate && task != kPdf)
-        throw std::runtime_error("The task is generate or pdf.");
+    if (task != kGenerate && !report::exportDevice(task))
+        throw std::runtime_error("The task is generate or an export device (pdf, html, rtf, excel, ...).");
     QTemporaryDir scratch;
     if (!scratch.isValid())
         throw std::runtime_error("Cannot make a scratch directory.");
@@ -157,8 +184,8 @@ int RosterBench::runChild(const QString &side, const QString &task, int runs)
         BenchProcess::reportBest(runs, [&] { return engineRun(task, roster, data, pdfPath); });
         return 0;
     }
-    if (side != BenchTable::sqliteSide())
-        throw std::runtime_error("The side is engine or sqlite.");
+    if (side != BenchTable::sqliteSide() || (task != kGenerate && task != kPdf))
+        throw std::runtime_error("The floor's side is sqlite, for generate or pdf.");
     // The same statement the engine runs for the roster, on a connection of the C API.
     const RosterFloor floor(db.filePath(), report::buildQuery(*roster.view(roster.mainView), dictionary));
     db.close();
@@ -186,6 +213,7 @@ int RosterBench::run(int employees, const QString &given, int smallerEmployees, 
     table.printHeading();
     bool sameWork = true;
     qint64 largePeakKb = 0;
+    double largePdfMs = 0;
     for (const QString &task : {kGenerate, kPdf}) {
         const BenchProcess::Figures engine = runSide(BenchTable::engineSide(), task, runs);
         const BenchProcess::Figures floor = runSide(BenchTable::sqliteSide(), task, runs);
@@ -199,10 +227,13 @@ int RosterBench::run(int employees, const QString &given, int smallerEmployees, 
                         static_cast<long long>(engine.result.rows),
                         static_cast<long long>(floor.result.rows));
         }
-        if (task == kPdf)
+        if (task == kPdf) {
             largePeakKb = engine.peakKb;
+            largePdfMs = engine.result.ms;
+        }
         std::fflush(stdout);
     }
+    printDevices(runs, largePdfMs, largePeakKb);
     if (smallerEmployees > 0 && smallerEmployees != employees) {
         const QString smaller = BenchDatabase::dataDirectory(smallerEmployees, {});
         home.setKodalAlias(smaller);

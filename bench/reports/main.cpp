@@ -3,6 +3,8 @@
 // rows with the SQLite C API and draws the same texts with QPainter into a QPdfWriter; then the peak memory
 // at a smaller database, to show how it grows with the rows.
 //
+// Then the same roster to every other export device, beside the PDF.
+//
 //   kodal-bench-reports [--employees 100000] [--db <data directory holding Kodal.sqlite>] [--smaller 10000]
 //                       [--runs 3]
 //
