@@ -46,11 +46,11 @@ ReportTemplate benefitEnrolment()
     const QString viewName = QStringLiteral("Enrolment");
     const QString details = QStringLiteral("BenefitDetails");
     ReportBuilder b(QStringLiteral("Benefit Enrolment by Plan"),
-                    QStringLiteral("Employees enrolled in each plan, with their premiums"), viewName);
+                    QStringLiteral("Employees enrolled in each plan, with their coverage"), viewName);
     DataView &view = b.addView(viewName, {kEmployee, details});
     addFields(view, details,
               {QStringLiteral("PlanType"), QStringLiteral("PlanName"), QStringLiteral("CoverageType"),
-               QStringLiteral("Effective"), QStringLiteral("Premium")});
+               QStringLiteral("Eligible"), QStringLiteral("Effective")});
     addFields(view, kEmployee, {QStringLiteral("LastFirstName"), QStringLiteral("Department")});
     // A waived plan is no enrolment.
     view.criteria = {criterion(details, QStringLiteral("Waived"), CriterionOperator::Blank, {}, kDate),
@@ -62,8 +62,8 @@ ReportTemplate benefitEnrolment()
         {QStringLiteral("Employee"), QStringLiteral("LastFirstName"), 0, 60},
         {QStringLiteral("Department"), QStringLiteral("Department"), 62, 45},
         {QStringLiteral("Coverage"), QStringLiteral("CoverageType"), 109, 44},
-        {QStringLiteral("Effective"), QStringLiteral("Effective"), 155, 22, TextAlignment::Left, kDateFormat},
-        {QStringLiteral("Premium"), QStringLiteral("Premium"), 179, 24.2, kRight, kMoney},
+        {QStringLiteral("Eligible"), QStringLiteral("Eligible"), 155, 22, TextAlignment::Left, kDateFormat},
+        {QStringLiteral("Effective"), QStringLiteral("Effective"), 179, 24.2, TextAlignment::Left, kDateFormat},
     };
     b.addPageHeader(columns);
     Band &plan = groupBar(b, QStringLiteral("Plan"), viewName, QStringLiteral("PlanName"));
@@ -75,8 +75,6 @@ ReportTemplate benefitEnrolment()
     b.label(footer, QStringLiteral("Enrolled"), QRectF(109, 1.6, 20, 4.5), false);
     b.calculation(footer, CalcFunction::Count, viewName, QStringLiteral("LastFirstName"), ResetScope::Group,
                   QRectF(129, 1.6, 24, 4.5), kCount);
-    b.calculation(footer, CalcFunction::Sum, viewName, QStringLiteral("Premium"), ResetScope::Group,
-                  QRectF(169, 1.6, 34.2, 4.5), kMoney);
     b.addPageFooter();
 
     Band &summary = b.addBand(BandKind::Summary, 12);
@@ -84,8 +82,6 @@ ReportTemplate benefitEnrolment()
     b.label(summary, QStringLiteral("All plans: enrolments"), QRectF(70, 3.6, 59, 5), true, kRight, 9.5);
     b.calculation(summary, CalcFunction::Count, viewName, QStringLiteral("LastFirstName"), ResetScope::Report,
                   QRectF(129, 3.6, 24, 5), kCount);
-    b.calculation(summary, CalcFunction::Sum, viewName, QStringLiteral("Premium"), ResetScope::Report,
-                  QRectF(163, 3.6, 40.2, 5), kMoney);
     return b.take();
 }
 
