@@ -32,6 +32,20 @@ const ExportDevice *exportDevice(const QString &name)
     return nullptr;
 }
 
+const ExportDevice *exportDeviceForFile(const QString &path)
+{
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("html"))
+        suffix = QStringLiteral("htm");
+    else if (suffix == QLatin1String("jpeg"))
+        suffix = QStringLiteral("jpg");
+    for (const ExportDevice &device : exportDevices()) {
+        if (device.extension == suffix)
+            return &device;
+    }
+    return nullptr;
+}
+
 QString pageFileName(const QString &path, int page)
 {
     const QFileInfo info(path);

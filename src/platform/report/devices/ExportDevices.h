@@ -26,6 +26,9 @@ struct ExportDevice
 const QList<ExportDevice> &exportDevices();
 const ExportDevice *exportDevice(const QString &name);
 
+// The device whose file type a file name ends with ("htm", "html", "jpg", "jpeg", ... any case), or null.
+const ExportDevice *exportDeviceForFile(const QString &path);
+
 // The file name of page `page` (1-based) for a device writing one file per page.
 QString pageFileName(const QString &path, int page);
 

@@ -1,5 +1,7 @@
 #include "platform/report/preview/DocumentPrinter.h"
 
+#include "platform/report/devices/DeviceError.h"
+#include "platform/report/devices/ExportDevices.h"
 #include "platform/report/render/PagePainter.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
@@ -19,6 +21,27 @@ void usePaperOf(QPrinter &printer, const Page &page)
     const QPageLayout layout = pageLayout(page);
     if (!printer.pageLayout().isEquivalentTo(layout))
         printer.setPageLayout(layout);
+}
+
+// The chosen pages through an export device, numbered from 1 in the file as printed pages are.
+bool writePages(const Document &document, const ExportDevice &device, const QString &path, int first, int last,
+                QString *error)
+{
+    first = qMax(1, first);
+    last = qMin(int(document.pages.size()), last);
+    try {
+        const ui::WaitCursor wait;
+        const std::unique_ptr<PageSink> sink = device.create(path);
+        sink->begin(document.name, qMax(0, last - first + 1));
+        for (int number = first; number <= last; ++number)
+            sink->addPage(document.pages[size_t(number - 1)], document.resources);
+        sink->end();
+        return true;
+    } catch (const DeviceError &failure) {
+        if (error)
+            *error = failure.message();
+        return false;
+    }
 }
 
 } // namespace
@@ -49,7 +72,7 @@ bool printPages(const Document &document, QPrinter &printer, int first, int last
     return painter.end();
 }
 
-bool printChosenRange(const Document &document, QPrinter &printer, int currentPage)
+bool printChosenRange(const Document &document, QPrinter &printer, int currentPage, QString *error)
 {
     int first = 1;
     int last = int(document.pages.size());
@@ -60,6 +83,11 @@ bool printChosenRange(const Document &document, QPrinter &printer, int currentPa
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         first = last = currentPage;
     }
+    const ExportDevice *device = printer.outputFileName().isEmpty()
+                                     ? nullptr
+                                     : exportDeviceForFile(printer.outputFileName());
+    if (device && device->name != QLatin1String("PDF"))
+        return writePages(document, *device, printer.outputFileName(), first, last, error);
     return printPages(document, printer, first, last);
 }
 
@@ -77,14 +105,16 @@ bool askAndPrint(const Document &document, QWidget *parent, bool allowPrintToFil
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    if (printChosenRange(document, printer, currentPage))
+    QString error;
+    if (printChosenRange(document, printer, currentPage, &error))
         return true;
     const QString name =
         printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-    ui::Messages::show(QCoreApplication::translate("kodal::report::DocumentPrinter",
-                                                   "The report could not be printed on \"%1\".")
-                           .arg(name),
-                       ui::MessageType::Error, ui::MessageButton::Ok, parent);
+    if (error.isEmpty())
+        error = QCoreApplication::translate("kodal::report::DocumentPrinter",
+                                            "The report could not be printed on \"%1\".")
+                    .arg(name);
+    ui::Messages::show(error, ui::MessageType::Error, ui::MessageButton::Ok, parent);
     return false;
 }
 

@@ -88,6 +88,8 @@ private slots:
     void escapeCloses();
     void printsTheChosenRange_data();
     void printsTheChosenRange();
+    void printToFileUsesTheDeviceOfItsType_data();
+    void printToFileUsesTheDeviceOfItsType();
     void exportWritesEveryPageOrSaysWhyNot();
     void exportOffersEveryDevice_data();
     void exportOffersEveryDevice();
@@ -290,6 +292,38 @@ void PreviewWindowTest::printsTheChosenRange()
     const QString text = pdfText(path);
     for (int n = 1; n <= 5; ++n)
         QCOMPARE(text.contains(QStringLiteral("Page %1").arg(n)), printed.contains(n));
+}
+
+void PreviewWindowTest::printToFileUsesTheDeviceOfItsType_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("written"); // the file the device leaves
+    QTest::addColumn<QByteArray>("begins");
+
+    QTest::newRow("html") << "printed.html" << "printed.html" << QByteArray("<?xml");
+    QTest::newRow("rtf") << "printed.RTF" << "printed.RTF" << QByteArray("{\\rtf1");
+    QTest::newRow("excel") << "printed.xlsx" << "printed.xlsx" << QByteArray("PK");
+    QTest::newRow("jpeg, one file a page") << "printed.jpeg" << "printed2.jpeg" << QByteArray("\xff\xd8");
+}
+
+// Printing to a file whose type names an export device writes the chosen pages through that device.
+void PreviewWindowTest::printToFileUsesTheDeviceOfItsType()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, begins);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_environment->path(file));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    QVERIFY(m_window->printDocument(printer));
+    QFile out(m_environment->path(written));
+    QVERIFY2(out.open(QIODevice::ReadOnly), qPrintable(out.fileName()));
+    QVERIFY(out.read(begins.size()) == begins);
+    if (written != file) // two pages chosen: two pictures, and no third
+        QVERIFY(!QFile::exists(pageFileName(m_environment->path(file), 3)));
 }
 
 void PreviewWindowTest::exportWritesEveryPageOrSaysWhyNot()
