@@ -286,6 +286,11 @@ void ReportExplorerWindow::showError(const QString &message)
     ui::Messages::show(message, ui::MessageType::Error, ui::MessageButton::Ok, this);
 }
 
+QString reportHelpFile()
+{
+    return QStringLiteral("Reports.Hlp");
+}
+
 void registerExplorerWindow()
 {
     report::ReportExplorer::setWindowFactory([](report::ReportExplorer &explorer, QWidget *parent) {

@@ -104,6 +104,10 @@ private:
     bool m_building = false;
 };
 
+// The help file of the report tools in the program's "Help" folder (the explorer's Help command, the
+// designer's help).
+QString reportHelpFile();
+
 // Registers the explorer window with the report layer, so that every run of a report::ReportExplorer shows
 // it, with its settings in builderSettingsPath().
 void registerExplorerWindow();
