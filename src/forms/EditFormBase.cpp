@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -383,9 +384,11 @@ void EditFormBase::changeEvent(QEvent *event)
 bool EditFormBase::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
-        // A lookup box lists its own pick list while it has the focus.
+        // A lookup box lists its own pick list while it has the focus. Coming back from its open list it
+        // keeps it: reading the list again then would drop the row the user just picked.
         if (auto *box = qobject_cast<widgets::DBLookupCombo *>(watched);
-            box && listsPickList(*box, lookupTable()))
+            box && listsPickList(*box, lookupTable()) &&
+            static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             filterLookups(box, lookupTable());
     } else if (event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {

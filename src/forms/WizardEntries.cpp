@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -180,9 +181,11 @@ void WizardBase::renameLabel(QLabel *label)
 
 bool WizardBase::eventFilter(QObject *watched, QEvent *event)
 {
-    // A lookup box lists its own pick list while it has the focus.
+    // A lookup box lists its own pick list while it has the focus. Coming back from its open list it keeps
+    // it: reading the list again then would drop the row the user just picked.
     if (event->type() == QEvent::FocusIn) {
-        if (auto *box = qobject_cast<widgets::DBLookupCombo *>(watched))
+        if (auto *box = qobject_cast<widgets::DBLookupCombo *>(watched);
+            box && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             filterLookups(box, lookupTable());
     } else if (event->type() == QEvent::MouseButtonRelease && m_commands) {
         if (auto *label = qobject_cast<QLabel *>(watched)) {

@@ -27,7 +27,6 @@ ApplicantDataModule::ApplicantDataModule(Database &database, QObject *parent)
     tInterviews = detail("tInterviews", QStringLiteral("ApplicantsNotes"));
     tsInterviews = source("tsInterviews", tInterviews);
     tTraining = detail("tTraining", QStringLiteral("ApplicantsTraining"), QStringLiteral("SSN"));
-    connect(tTraining, &Dataset::opened, this, [this] { setDisplayFormats(*tTraining); });
     tsTraining = source("tsTraining", tTraining);
 }
 
@@ -44,6 +43,8 @@ Table *ApplicantDataModule::table(const char *name, const QString &tableName)
     t->setObjectName(QLatin1String(name));
     t->setDatabase(&m_database);
     t->setTableName(tableName);
+    // Pay and salaries show as the other windows show money, hours with two decimals.
+    connect(t, &Dataset::opened, this, [this, t] { setDisplayFormats(*t); });
     m_datasets.append(t);
     return t;
 }

@@ -5,16 +5,15 @@
 #include "ui_ApplicantEditor.h"
 
 #include "applicants/data/ApplicantDataModule.h"
+#include "applicants/data/ApplicantLookups.h"
 #include "applicants/editor/ApplicantRules.h"
 #include "forms/FormRoutines.h"
 #include "forms/MainCommands.h"
 #include "forms/UserLabels.h"
-#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/widgets/DBDateEdit.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/widgets/FormBinder.h"
 #include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/ReportErrors.h"
@@ -72,26 +71,15 @@ ApplicantEditor::ApplicantEditor(ApplicantDataModule &module, forms::MainCommand
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmApplicants"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    // The pick lists of the lookup boxes: the program's Lookups table, read while the window is open.
-    m_lookups = new data::Table(this);
-    m_lookups->setObjectName(QStringLiteral("tLookups"));
-    m_lookups->setDatabase(m_module.tApplicants->database());
-    m_lookups->setTableName(QStringLiteral("Lookups"));
-    m_lookups->setFilterCaseInsensitive(true);
-    m_lookupSource = new data::DataSource(m_lookups, this);
-    m_lookupSource->setObjectName(QStringLiteral("tsLookups"));
-    widgets::reportErrors(this, [this] { m_lookups->open(); });
+    // The pick lists of the lookup boxes, read while the window is open.
+    m_lookups = new ApplicantLookups(m_module, this);
 
     for (QWidget *page : {m_ui->tsGeneral, m_ui->tsContactInfo, m_ui->tsJobInterest, m_ui->tsExperience,
                           m_ui->tsEducation, m_ui->tsTraining, m_ui->tsReferences, m_ui->tsInterviews})
         m_ui->nbkApplicants->addPage(page, page->windowTitle());
     setUpGrids();
     setUpNavigator();
-    widgets::FormBinder([this](const QString &name) -> data::DataSource * {
-        if (name == m_lookupSource->objectName())
-            return m_lookupSource;
-        return m_module.findChild<data::DataSource *>(name, Qt::FindDirectChildrenOnly);
-    }).bind(*this);
+    m_lookups->binder().bind(*this);
     setUpForm();
     watchControls();
     m_ui->nbkApplicants->setCurrentIndex(General);

@@ -11,7 +11,6 @@ class ApplicantEditor;
 }
 
 namespace kodal::data {
-class DataSource;
 class Table;
 } // namespace kodal::data
 namespace kodal::forms {
@@ -21,6 +20,7 @@ class MainCommands;
 namespace kodal::applicants {
 
 class ApplicantDataModule;
+class ApplicantLookups;
 
 // The applicant record editor (component name "frmApplicants", caption "Applicants Properties"): one
 // applicant at a time, on the data module's current applicant, with its detail rows on eight pages
@@ -81,8 +81,7 @@ private:
     ApplicantDataModule &m_module;
     forms::MainCommands *m_commands;
     std::unique_ptr<Ui::ApplicantEditor> m_ui;
-    data::Table *m_lookups = nullptr;
-    data::DataSource *m_lookupSource = nullptr;
+    ApplicantLookups *m_lookups = nullptr;
     QPointer<QWidget> m_rememberedControl;
     bool m_employerExpanded = false;
     bool m_saved = false;

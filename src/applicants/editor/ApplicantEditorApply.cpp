@@ -6,6 +6,7 @@
 #include "ui_ApplicantEditor.h"
 
 #include "applicants/data/ApplicantDataModule.h"
+#include "applicants/data/ApplicantLookups.h"
 #include "applicants/editor/ApplicantRules.h"
 #include "employees/rules/DerivedNames.h"
 #include "forms/FormRoutines.h"
@@ -54,7 +55,7 @@ QList<data::Dataset *> ApplicantEditor::editDatasets() const
 
 data::Dataset *ApplicantEditor::lookupTable() const
 {
-    return m_lookups;
+    return m_lookups ? m_lookups->table() : nullptr;
 }
 
 data::Table *ApplicantEditor::pageTable(int page) const

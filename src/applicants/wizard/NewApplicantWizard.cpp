@@ -3,13 +3,14 @@
 #include "ui_NewApplicantWizard.h"
 
 #include "applicants/data/ApplicantDataModule.h"
+#include "applicants/data/ApplicantLookups.h"
 #include "employees/rules/DerivedNames.h"
 #include "platform/data/Database.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/FieldType.h"
+#include "platform/data/Table.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/Desktop.h"
-#include "platform/widgets/FormBinder.h"
 
 #include <QKeyEvent>
 
@@ -52,7 +53,9 @@ NewApplicantWizard::NewApplicantWizard(ApplicantDataModule &module, forms::MainC
     : forms::WizardBase(parent), m_module(module), m_ui(std::make_unique<Ui::NewApplicantWizard>())
 {
     m_ui->setupUi(this);
-    widgets::FormBinder(module).bind(*this);
+    // The pick lists of the lookup boxes, read while the wizard is open.
+    m_lookups = new ApplicantLookups(module, this);
+    m_lookups->binder().bind(*this);
     setUpWizard(commands);
     // The lists start without a choice; the primary status gets its first one as a row starts.
     for (QComboBox *box : {m_ui->Position1Status, m_ui->Position2Status, m_ui->Available})
@@ -72,6 +75,11 @@ NewApplicantWizard::~NewApplicantWizard() = default;
 data::Dataset &NewApplicantWizard::dataset() const
 {
     return *m_module.tApplicants;
+}
+
+data::Dataset *NewApplicantWizard::lookupTable() const
+{
+    return m_lookups ? m_lookups->table() : nullptr;
 }
 
 QWidget *NewApplicantWizard::keyEntry() const
@@ -163,12 +171,12 @@ void NewApplicantWizard::writeJobInterest()
     if (!interest.isActive())
         interest.open();
     interest.append();
-    field(interest, "Position1").setValue(m_ui->Applicants_Primary_Position->text());
+    field(interest, "Position1").setValue(m_ui->Applicants_Primary_Position->currentText());
     field(interest, "Position1Status").setValue(m_ui->Position1Status->currentText());
     field(interest, "Salary1Expected").setValue(money(m_ui->Salary1Expected));
     field(interest, "Salary1RangeFrom").setValue(money(m_ui->Salary1RangeFrom));
     field(interest, "Salary1RangeTo").setValue(money(m_ui->Salary1RangeTo));
-    field(interest, "Position2").setValue(m_ui->Applicants_Secondary_Position->text());
+    field(interest, "Position2").setValue(m_ui->Applicants_Secondary_Position->currentText());
     field(interest, "Position2Status").setValue(m_ui->Position2Status->currentText());
     field(interest, "Salary2Expected").setValue(money(m_ui->Salary2Expected));
     field(interest, "Salary2RangeFrom").setValue(money(m_ui->Salary2RangeFrom));

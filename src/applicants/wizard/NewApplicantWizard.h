@@ -16,6 +16,7 @@ class MainCommands;
 namespace kodal::applicants {
 
 class ApplicantDataModule;
+class ApplicantLookups;
 
 // The new-applicant wizard (component frmNewApplicant): six pages that build a new applicant row, and at
 // Finished the applicant with its job-interest row, both in one transaction. The job-interest entries other
@@ -35,6 +36,7 @@ protected:
     data::Dataset &dataset() const override;
     QString headingPrefix() const override { return QStringLiteral("New Applicant Wizard - "); }
     QWidget *keyEntry() const override;
+    data::Dataset *lookupTable() const override;
     int helpContext() const override { return 1057; }
     QLabel *nameLabel() const override;
     QString recordName() const override;
@@ -54,6 +56,7 @@ private:
 
     ApplicantDataModule &m_module;
     std::unique_ptr<Ui::NewApplicantWizard> m_ui;
+    ApplicantLookups *m_lookups = nullptr;
     QStringList m_remembered;
     bool m_defaultsWritten = false;
 };

@@ -16,6 +16,7 @@ namespace kodal::widgets {
 class DataGridModel;
 class FixedColumnView;
 class GridItemDelegate;
+class GridPopupMenu;
 
 // A grid of a data source's records: designed columns addressed by field name, whole-row selection (one row,
 // or several with setMultiSelect), no editing in place. The grid's current row and the dataset's current row
@@ -36,6 +37,7 @@ class DataGrid : public QTableView
     Q_PROPERTY(bool multiSelect READ isMultiSelect WRITE setMultiSelect)
     Q_PROPERTY(QColor currentCellColor READ currentCellColor WRITE setCurrentCellColor)
     Q_PROPERTY(QColor currentCellTextColor READ currentCellTextColor WRITE setCurrentCellTextColor)
+    Q_PROPERTY(bool popupMenuEnabled READ isPopupMenuEnabled WRITE setPopupMenuEnabled)
 
 public:
     explicit DataGrid(QWidget *parent = nullptr);
@@ -98,6 +100,14 @@ public:
     // so that the indexes still to come stay valid.
     QList<int> selectedRows() const;
 
+    // ---- pop-up menu ----
+    // Whether a right click or the menu key offers the grid's print, preview and export menu (GridPopupMenu).
+    // Off by default: a window that wants its own menu on the grid sets that up itself.
+    bool isPopupMenuEnabled() const { return m_popupMenu != nullptr; }
+    void setPopupMenuEnabled(bool on);
+    // The menu while it is enabled, else null.
+    GridPopupMenu *popupMenu() const { return m_popupMenu; }
+
     // ---- layout ----
     // Writes the columns' order, visibility and widths (see GridLayout). False when it cannot be written.
     bool saveLayout(const QString &path) const;
@@ -114,6 +124,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     // The width a column needs to show `heading` uncut in the heading row.
@@ -132,6 +143,7 @@ private:
     DataGridModel *m_model;
     GridItemDelegate *m_delegate;
     FixedColumnView *m_fixed = nullptr;
+    GridPopupMenu *m_popupMenu = nullptr;
     QList<int> m_widths; // by model column, kept while a column is hidden
     int m_rowHeight = 16;
     int m_headingHeight = 19;

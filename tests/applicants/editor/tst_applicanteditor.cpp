@@ -1,6 +1,7 @@
 // The applicant record editor: Apply on the General page with a changed SSN (the detail rows follow in the
 // same transaction, a used SSN is refused, a failure half-way keeps nothing), the Experience page's checks
-// and years, the duplicate message kept for real key violations, the job-interest row and New.
+// and years, the duplicate message kept for real key violations, the job-interest row and New, money shown
+// as money, and the detail grids' pop-up menu.
 #include "TestEnvironment.h"
 
 #include "applicants/data/ApplicantDataModule.h"
@@ -11,10 +12,15 @@
 #include "platform/system/Clock.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/DBNumericEdit.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridPopupMenu.h"
 #include "platform/widgets/PageControl.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 using namespace kodal;
@@ -51,6 +57,10 @@ private Q_SLOTS:
     void detailPagesGreyedWithoutRows();
     void closeWithPendingChanges_data();
     void closeWithPendingChanges();
+    void payEntriesShowMoney_data();
+    void payEntriesShowMoney();
+    void detailGridsOfferTheirMenu();
+    void valuePickedFromAListIsKept();
 
 private:
     template <typename T = QWidget> T *widget(const char *name) const
@@ -424,6 +434,67 @@ void TestApplicantEditor::closeWithPendingChanges()
              answer == ui::MessageButton::Yes ? QStringLiteral("Rita") : QStringLiteral("Rex"));
     if (answer == ui::MessageButton::No)
         QVERIFY(!m_module->tReferences->isEditing() && !m_module->tApplicants->isEditing());
+}
+
+void TestApplicantEditor::payEntriesShowMoney_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("expected salary") << int(ApplicantEditor::JobInterest) << "OvcDbNumericField1"
+                                     << "Salary1Expected" << 52000.0 << "$52000.00";
+    QTest::newRow("salary range") << int(ApplicantEditor::JobInterest) << "OvcDbNumericField4"
+                                  << "Salary2RangeTo" << 40000.0 << "$40000.00";
+    QTest::newRow("pay rate") << int(ApplicantEditor::Experience) << "PayRate"
+                              << "PayRate" << 12.5 << "$12.50";
+}
+
+void TestApplicantEditor::payEntriesShowMoney()
+{
+    QFETCH(int, page);
+    QFETCH(QString, entry);
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    showPage(ApplicantEditor::Page(page));
+    data::Table *table = page == ApplicantEditor::Experience ? m_module->tExperience : m_module->tJobInterest;
+    if (!table->isEditing())
+        table->edit();
+    table->fieldByName(field)->setValue(value);
+    auto *edit = widget<widgets::DBNumericEdit>(entry.toLatin1().constData());
+    QVERIFY(!edit->hasFocus());
+    QCOMPARE(edit->text(), shown);
+}
+
+void TestApplicantEditor::detailGridsOfferTheirMenu()
+{
+    for (const char *name :
+         {"grdExperience", "grdEducation", "tsDBGrid1", "grdReferences", "grdInterviews"}) {
+        const widgets::GridPopupMenu *menu = widget<widgets::DataGrid>(name)->popupMenu();
+        QVERIFY2(menu, name);
+        QCOMPARE(menu->actions().size(), 3);
+        QCOMPARE(menu->documentTitle(), QStringLiteral("Applicants Properties"));
+    }
+}
+
+void TestApplicantEditor::valuePickedFromAListIsKept()
+{
+    exec(QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('Country', 'Canada'), "
+                        "('Country', 'Mexico')"));
+    auto *box = widget<QComboBox>("Citizenship");
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    // Chosen in the open list and taken with Enter; the focus then comes back from the list to the box.
+    list->setCurrentIndex(list->model()->index(box->findText(QStringLiteral("Mexico")), box->modelColumn()));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(box->currentText(), QStringLiteral("Mexico"));
+    QCOMPARE(m_module->tApplicants->fieldByName(u"Citizenship")->asString(), QStringLiteral("Mexico"));
+    QVERIFY(widget("ApplyBtn")->isEnabled());
 }
 
 QTEST_MAIN(TestApplicantEditor)

@@ -1,5 +1,6 @@
 // The applicant tracker: its states, deleting an applicant with all its rows (hostile SSNs, a failure half
-// way), and hiring through the main window's commands (refused, cancelled, done).
+// way), hiring through the main window's commands (refused, cancelled, done), and the list's pop-up menu.
+#include "ModalDriver.h"
 #include "TestEnvironment.h"
 
 #include "applicants/data/ApplicantDataModule.h"
@@ -8,13 +9,19 @@
 #include "platform/data/SqlCommand.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridPopupMenu.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QSet>
 #include <QTest>
 
 using namespace kodal;
 using kodal::applicants::ApplicantTracker;
+using kodal::test::ModalDriver;
 using kodal::test::TestEnvironment;
 using kodal::ui::MessageButton;
 using kodal::ui::Messages;
@@ -66,6 +73,7 @@ private Q_SLOTS:
     void deleteFailingHalfWayKeepsEverything();
     void hire_data();
     void hire();
+    void listOffersPrintPreviewAndExport();
 
 private:
     void exec(const QString &sql, const QVariantList &values = {})
@@ -278,6 +286,44 @@ void TestApplicantTracker::hire()
     QCOMPARE(allRows(), hired ? 14 : 21);
     // A hire asks nothing; a refused right is told.
     QCOMPARE(Messages::shown().size(), allowed ? 0 : 1);
+}
+
+void TestApplicantTracker::listOffersPrintPreviewAndExport()
+{
+    addApplicant(QStringLiteral("111"), QStringLiteral("2024-01-10"));
+    exec(QStringLiteral("UPDATE ApplicantsPerInfo SET LastFirstName = ?, Position1 = 'Clerk'"),
+         {QStringLiteral("O'Hara & Sons, Jo")});
+    openTracker();
+    m_tracker->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_tracker.get()));
+    auto *grid = m_tracker->findChild<widgets::DataGrid *>(QStringLiteral("grdApplicants"));
+    QVERIFY(grid && grid->popupMenu());
+    QStringList actions;
+    for (const QAction *action : grid->popupMenu()->actions())
+        actions << action->objectName() + u'=' + action->text();
+    QCOMPARE(actions,
+             (QStringList{"popPrint=Print...", "popPrintPreview=Print Preview...", "popExport=Export..."}));
+
+    // Export as a user does it: the menu's action, a file name typed and the HTML type chosen.
+    const QString path = m_env->path(QStringLiteral("applicants.htm"));
+    ModalDriver::next([&path](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        files->selectNameFilter(QStringLiteral("HTML file (*.htm)"));
+        files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    grid->popupMenu()->findChild<QAction *>(QStringLiteral("popExport"))->trigger();
+    QTRY_VERIFY(QFile::exists(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    QVERIFY2(html.contains(QStringLiteral("<title>Applicants Tracker</title>")), qPrintable(html));
+    QVERIFY(
+        html.contains(QStringLiteral("<th>Apply Date</th><th>Applicant Name</th><th>Primary Position</th>")));
+    QVERIFY2(html.contains(QStringLiteral("<td>1/10/2024</td><td>O'Hara &amp; Sons, Jo</td><td>Clerk</td>")),
+             qPrintable(html));
+    QCOMPARE(Messages::shown().size(), 0);
 }
 
 QTEST_MAIN(TestApplicantTracker)

@@ -1,6 +1,6 @@
 // The new-applicant wizard end to end: the values a new applicant starts with, Finished (hostile values,
-// a taken SSN, another failure of the applicant, a failure of the job-interest row), add another, and
-// leaving it.
+// a taken SSN, another failure of the applicant, a failure of the job-interest row), add another, leaving
+// it, and its lookup boxes (Next follows a mandatory one, new values join their pick lists).
 #include "TestEnvironment.h"
 
 #include "applicants/data/ApplicantDataModule.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgets/PageControl.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,6 +51,9 @@ private Q_SLOTS:
     void jobInterestFailureKeepsTheNewApplicant();
     void addAnotherRemembersEntries();
     void leaving();
+    void mandatoryLookupEnablesNext_data();
+    void mandatoryLookupEnablesNext();
+    void lookupBoxesFillTheirLists();
 
 private:
     void open();
@@ -69,7 +73,22 @@ private:
         return m_module->tApplicants->fieldByName(QString::fromLatin1(name))->asString();
     }
     QString page() const { return w<widgets::PageControl>("nbkMain")->currentPage()->objectName(); }
+    // The text an entry shows: a line edit's, or a lookup box's.
+    QString shown(const char *name) const
+    {
+        if (auto *box = qobject_cast<QComboBox *>(w(name)))
+            return box->currentText();
+        return w<QLineEdit>(name)->text();
+    }
     static void type(QWidget *entry, const QString &text);
+    // Opens a lookup box's list and picks the item, as a user does.
+    static void pick(QComboBox *box, const QString &item);
+    int lookupRows(const QString &list, const QString &item) const
+    {
+        return stored(QStringLiteral("SELECT COUNT(*) FROM Lookups WHERE ItemLink = ? AND ItemName = ?"),
+                      {list, item})
+            .toInt();
+    }
     void nextTo(const char *pageName);
     void finish();
     // Fills every page as a user does, up to Finished.
@@ -121,9 +140,26 @@ void TestNewApplicantWizard::type(QWidget *entry, const QString &text)
     entry->setFocus();
     if (auto *line = qobject_cast<QLineEdit *>(entry))
         line->selectAll();
+    else if (auto *box = qobject_cast<QComboBox *>(entry))
+        box->lineEdit()->selectAll();
     else if (auto *spin = qobject_cast<QAbstractSpinBox *>(entry))
         spin->selectAll();
     QTest::keyClicks(entry, text);
+}
+
+void TestNewApplicantWizard::pick(QComboBox *box, const QString &item)
+{
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    const int row = box->findText(item, Qt::MatchExactly);
+    QVERIFY2(row >= 0, qPrintable(item));
+    // Chosen in the open list and taken with Enter (a click that follows the opening as quickly as a test
+    // clicks is taken for the end of the opening click).
+    list->setCurrentIndex(list->model()->index(row, box->modelColumn()));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
 }
 
 void TestNewApplicantWizard::nextTo(const char *pageName)
@@ -286,13 +322,12 @@ void TestNewApplicantWizard::jobInterestFailureKeepsTheNewApplicant()
     // The bound entries show the unsaved applicant, never one on file the user could then overwrite.
     QCOMPARE(m_module->tApplicants->state(), data::Dataset::State::Insert);
     for (const char *entry : {"SSN", "LastName", "City"})
-        QVERIFY2(w<QLineEdit>(entry)->text() != QLatin1String("111") &&
-                     w<QLineEdit>(entry)->text() != QLatin1String("Ames") &&
-                     w<QLineEdit>(entry)->text() != QLatin1String("Oldtown") &&
-                     !w<QLineEdit>(entry)->text().startsWith(u'Z') && w<QLineEdit>(entry)->text() != "999",
+        QVERIFY2(shown(entry) != QLatin1String("111") && shown(entry) != QLatin1String("Ames") &&
+                     shown(entry) != QLatin1String("Oldtown") && !shown(entry).startsWith(u'Z') &&
+                     shown(entry) != "999",
                  entry);
-    QCOMPARE(w<QLineEdit>("SSN")->text(), QStringLiteral("555"));
-    QCOMPARE(w<QLineEdit>("City")->text(), QStringLiteral("Springfield"));
+    QCOMPARE(shown("SSN"), QStringLiteral("555"));
+    QCOMPARE(shown("City"), QStringLiteral("Springfield"));
     // Once the table takes rows again, Finished stores the applicant.
     exec(QStringLiteral("DROP TRIGGER refuse"));
     finish();
@@ -342,6 +377,107 @@ void TestNewApplicantWizard::leaving()
     QVERIFY(!m_wizard->isVisible());
     QCOMPARE(m_module->tApplicants->state(), data::Dataset::State::Browse);
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM ApplicantsPerInfo")).toInt(), 2);
+}
+
+void TestNewApplicantWizard::mandatoryLookupEnablesNext_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<bool>("clearedAfter");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("typed") << "night clerk" << QString() << false << true;
+    QTest::newRow("picked") << QString() << "Welder" << false << true;
+    QTest::newRow("typed, then cleared") << "night clerk" << QString() << true << false;
+    QTest::newRow("picked, then cleared") << QString() << "Welder" << true << false;
+}
+
+void TestNewApplicantWizard::mandatoryLookupEnablesNext()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, picked);
+    QFETCH(bool, clearedAfter);
+    QFETCH(bool, enabled);
+    exec(QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('Applicants_Primary_Position', "
+                        "'Baker'), ('Applicants_Primary_Position', 'Welder')"));
+    open();
+    type(w("SSN"), QStringLiteral("555"));
+    type(w("LastName"), QStringLiteral("Doe"));
+    type(w("FirstName"), QStringLiteral("Jo"));
+    nextTo("tsEEOCData");
+    nextTo("tsAddressInfo");
+    nextTo("tsContactInfo");
+    nextTo("tsJobInterest");
+    auto *position = w<QComboBox>("Applicants_Primary_Position");
+    QVERIFY(!m_wizard->nextButton()->isEnabled());
+    if (!typed.isEmpty())
+        type(position, typed);
+    else
+        pick(position, picked);
+    // As the value comes in, before the box is left.
+    QVERIFY(position->hasFocus());
+    QCOMPARE(m_wizard->nextButton()->isEnabled(), true);
+    if (clearedAfter) {
+        position->lineEdit()->selectAll();
+        QTest::keyClick(position, Qt::Key_Backspace);
+    }
+    QCOMPARE(m_wizard->nextButton()->isEnabled(), enabled);
+}
+
+void TestNewApplicantWizard::lookupBoxesFillTheirLists()
+{
+    exec(QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('Country', 'Canada'), "
+                        "('Country', 'United States'), ('Citizenship', 'Wrong List'), "
+                        "('Applicants_Primary_Position', 'Welder')"));
+    open();
+    type(w("SSN"), QStringLiteral("555"));
+    type(w("LastName"), QStringLiteral("Doe"));
+    type(w("FirstName"), QStringLiteral("Jo"));
+    nextTo("tsEEOCData");
+    // The citizenship box lists the countries.
+    auto *citizenship = w<QComboBox>("Citizenship");
+    citizenship->setFocus();
+    QStringList listed;
+    for (int i = 0; i < citizenship->count(); ++i)
+        listed << citizenship->itemText(i);
+    QCOMPARE(listed, (QStringList{"Canada", "United States"}));
+    pick(citizenship, QStringLiteral("Canada"));
+    type(w("Applicants_Military_Status"), QStringLiteral("veteran"));
+    nextTo("tsAddressInfo");
+    type(w("City"), QStringLiteral("springfield"));
+    type(w("States"), QStringLiteral("new york"));
+    nextTo("tsContactInfo");
+    nextTo("tsJobInterest");
+    pick(w<QComboBox>("Applicants_Primary_Position"), QStringLiteral("Welder"));
+    type(w("Applicants_Secondary_Position"), QStringLiteral("night clerk"));
+    nextTo("tsFinished");
+    // Each new value joins the list of its box, capitalised, and the box shows it so.
+    QTRY_COMPARE(lookupRows(QStringLiteral("Applicants_Secondary_Position"), QStringLiteral("Night Clerk")),
+                 1);
+    QCOMPARE(lookupRows(QStringLiteral("Applicants_Military_Status"), QStringLiteral("Veteran")), 1);
+    QCOMPARE(lookupRows(QStringLiteral("City"), QStringLiteral("Springfield")), 1);
+    QCOMPARE(lookupRows(QStringLiteral("States"), QStringLiteral("New York")), 1);
+    QCOMPARE(shown("City"), QStringLiteral("Springfield"));
+    // A value picked from its list is not added again.
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), 8);
+    finish();
+    QVERIFY(!m_wizard->isVisible());
+    QCOMPARE(Messages::shown().size(), 0);
+    const QList<QVariantHash> applicant =
+        data::SqlCommand::rows(*m_db, QStringLiteral("SELECT * FROM ApplicantsPerInfo WHERE SSN = '555'"));
+    QCOMPARE(applicant.size(), 1);
+    const QVariantHash &row = applicant.first();
+    QCOMPARE(row.value(QStringLiteral("Citizenship")).toString(), QStringLiteral("Canada"));
+    QCOMPARE(row.value(QStringLiteral("MilitaryStatus")).toString(), QStringLiteral("Veteran"));
+    QCOMPARE(row.value(QStringLiteral("City")).toString(), QStringLiteral("Springfield"));
+    QCOMPARE(row.value(QStringLiteral("State")).toString(), QStringLiteral("New York"));
+    QCOMPARE(row.value(QStringLiteral("Country")).toString(), QStringLiteral("United States"));
+    QCOMPARE(row.value(QStringLiteral("EthnicOrigin")).toString(), QStringLiteral("Caucasian"));
+    QCOMPARE(row.value(QStringLiteral("Position1")).toString(), QStringLiteral("Welder"));
+    QCOMPARE(row.value(QStringLiteral("Position2")).toString(), QStringLiteral("Night Clerk"));
+    QCOMPARE(stored(QStringLiteral("SELECT Position1 || '|' || Position2 FROM ApplicantsJobInterest "
+                                   "WHERE SSN = '555'"))
+                 .toString(),
+             QStringLiteral("Welder|Night Clerk"));
 }
 
 QTEST_MAIN(TestNewApplicantWizard)

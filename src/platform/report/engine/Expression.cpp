@@ -126,7 +126,7 @@ QVariant arithmetic(Operator op, const QVariant &left, const QVariant &right, in
     if (a == ValueType::Null || b == ValueType::Null)
         return {};
     if (op == Operator::Add && (a == ValueType::Text || b == ValueType::Text))
-        return toText(left, position) + toText(right, position);
+        return textValue(toText(left, position) + toText(right, position));
     if (a != ValueType::Number || b != ValueType::Number)
         typeFault(op, left, right, position);
     if ((op == Operator::Divide || op == Operator::Mod) && right.toDouble() == 0.0)
@@ -153,7 +153,7 @@ QVariant binary(Operator op, const QVariant &left, const QVariant &right, int po
 {
     switch (op) {
     case Operator::Join:
-        return toText(left, position) + toText(right, position);
+        return textValue(toText(left, position) + toText(right, position));
     case Operator::Equal:
     case Operator::NotEqual:
     case Operator::Less:
@@ -199,7 +199,8 @@ QVariant evaluateCall(const Expression::Node &node, const ExpressionContext &con
         if (function.nullGivesNull && typeOf(args.back()) == ValueType::Null)
             return {};
     }
-    return function.body(Call{node.name, args, context, node.position});
+    const QVariant result = function.body(Call{node.name, args, context, node.position});
+    return result.typeId() == QMetaType::QString ? textValue(result.toString()) : result;
 }
 
 QVariant readField(const Expression::Node &node, const ExpressionContext &context)
@@ -253,10 +254,11 @@ void collect(const Expression::Node &node, QStringList &fields, QList<AggregateU
         fields.append(node.name);
     if (node.kind == NodeKind::Aggregate) {
         const AggregateUse use{node.name, node.value.toString()};
+        const QString written = use.function + QLatin1Char('(') + use.field + QLatin1Char(')');
         if (!aggregates.contains(use))
             aggregates.append(use);
-        if (use.field != QLatin1String("*") && !fields.contains(use.field))
-            fields.append(use.field);
+        if (!fields.contains(written))
+            fields.append(written);
     }
     for (const auto &operand : node.operands)
         collect(*operand, fields, aggregates);
@@ -288,13 +290,6 @@ QStringList Expression::fieldNames() const
     if (m_root)
         collect(*m_root, fields, aggregates);
     return fields;
-}
-
-QString Expression::formatValue(const QVariant &value, const QString &format)
-{
-    if (typeOf(value) == ValueType::Other)
-        return QString();
-    return expression::formatValue(value, format, 1);
 }
 
 QList<AggregateUse> Expression::aggregates() const

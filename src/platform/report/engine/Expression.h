@@ -23,10 +23,10 @@
 // bare (LastName), bracketed ([Last Name]) or with their view (Employee.SSN, [Employee].[Last Name]);
 // and, or, not, Mod, True, False and Null are reserved. Functions take their arguments in parentheses;
 // PageNumber, PageCount, DocumentName, Today and Now may go without (a field of such a name is bracketed).
-// Functions: Upper, Lower, Trim, Left(t, n), Right(t, n), Mid(t, start[, n]), Length, Str or ToText(v[,
-// format]), ToNumber(t), ToDate(t[, format]), Round(x[, digits]), Int, Abs, Today, Now, Year, Month, Day,
-// FormatDate(d, format), DaysBetween(a, b), IsNull, Coalesce(a, b), If(c, a, b), Sum, Count (a field or *),
-// Min, Max, Avg of a field, PageNumber, PageCount, DocumentName; names in any case.
+// Functions: Upper, Lower, Trim, Left(t, n), Right(t, n), Mid(t, start[, n]), Length,
+// Str or ToText(v[, format]), ToNumber(t), ToDate(t[, format]), Round(x[, digits]), Int, Abs, Today, Now,
+// Year, Month, Day, FormatDate(d, format), DaysBetween(a, b), IsNull, Coalesce(a, b), If(c, a, b), Sum, Count
+// (a field or *), Min, Max, Avg of a field, PageNumber, PageCount, DocumentName; names in any case.
 namespace kodal::report {
 
 // A text that is not an expression, or a run-time fault (division by zero, a value of the wrong type).
@@ -50,9 +50,10 @@ private:
 struct ExpressionContext
 {
     // A field of the current row by name (as the view names it); an invalid QVariant for an unknown field
-    // is an error.
+    // is an error. A NULL column is a valid QVariant that is null, as a query reads it (or a null QString).
     std::function<QVariant(const QString &name)> field;
-    // The running value of an aggregate function over a field ("Sum", "Count", "Min", "Max", "Avg").
+    // The running value of an aggregate function over a field ("Sum", "Count", "Min", "Max", "Avg"; the field
+    // is "*" for Count(*)); an invalid QVariant when there is none.
     std::function<QVariant(const QString &function, const QString &field)> aggregate;
     int pageNumber = 1;
     int pageCount = 1;
@@ -86,17 +87,13 @@ public:
     static Expression parse(const QString &text);
     // Evaluates for the current row; throws ExpressionError.
     QVariant evaluate(const ExpressionContext &context) const;
-    // For the engine's set-up: the fields the expression needs from each row (read directly or summed by an
-    // aggregate; "*" of Count(*) is not a field), each once in order of appearance, and the aggregates used.
+    // For the engine's set-up, each once in order of appearance: the fields the expression reads from the
+    // row, and the aggregates it uses written "Sum(Salary)", "Count(*)" (function names as the table writes
+    // them, whatever case the expression used). aggregates() gives the same uses as (function, field).
     QStringList fieldNames() const;
     QList<AggregateUse> aggregates() const;
     // True for an expression that was parsed (a default-constructed one evaluates to Null).
     bool isValid() const { return m_root != nullptr; }
-
-    // The text Str(value, format) gives: numbers by a pattern such as "$#,##0.00" or "0.0%", dates and times
-    // by one such as "M/d/yyyy"; no format shows the value as & would. For components that show a field with
-    // a display format, so they and expressions agree. Binary data and Null give ''.
-    static QString formatValue(const QVariant &value, const QString &format);
 
     struct Node;
 

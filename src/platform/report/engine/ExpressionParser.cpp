@@ -200,7 +200,10 @@ NodePtr Parser::parsePrimary()
     default:
         expected(QStringLiteral("a value"));
     }
-    for (const char *reserved : {"and", "or", "not", "mod"}) {
+    // 'not' binds looser than a comparison, so after an operator it needs parentheses: a = (not b).
+    if (isWord(QLatin1StringView("not")))
+        expected(QStringLiteral("a value ('not' after an operator goes in parentheses)"));
+    for (const char *reserved : {"and", "or", "mod"}) {
         if (isWord(QLatin1StringView(reserved)))
             expected(QStringLiteral("a value (a field named '%1' is written [%1])").arg(token.text));
     }

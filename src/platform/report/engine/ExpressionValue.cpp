@@ -80,6 +80,9 @@ ValueType typeOf(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return ValueType::Null;
+    // A null QString stands for NULL, as it did in Qt 5; text the language makes is never a null QString.
+    if (value.typeId() == QMetaType::QString && static_cast<const QString *>(value.constData())->isNull())
+        return ValueType::Null;
     switch (value.typeId()) {
     case QMetaType::Bool:
         return ValueType::Boolean;
@@ -104,6 +107,11 @@ ValueType typeOf(const QVariant &value)
     default:
         return ValueType::Other;
     }
+}
+
+QVariant textValue(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
 QString describeType(ValueType type)
@@ -188,6 +196,17 @@ QString toText(const QVariant &value, int position)
 
 QString formatNumber(const QVariant &number, const QString &pattern)
 {
+    const qsizetype semicolon = pattern.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0) {
+        if (!isNegative(number))
+            return formatNumber(number, pattern.left(semicolon));
+        // The negative section shows the sign its own way, "(5.00)".
+        const QVariant magnitude =
+            isWholeNumber(number) && number.toLongLong() > std::numeric_limits<qlonglong>::min()
+                ? QVariant(-number.toLongLong())
+                : QVariant(-number.toDouble());
+        return formatNumber(magnitude, pattern.mid(semicolon + 1).remove(QLatin1Char(';')));
+    }
     static const QString placeholders = QStringLiteral("#0");
     qsizetype first = -1;
     qsizetype last = -1;

@@ -13,6 +13,8 @@ namespace kodal::report::expression {
 enum class ValueType { Null, Number, Text, Boolean, Date, DateTime, Other };
 
 ValueType typeOf(const QVariant &value);
+// Text results as values: an empty text stays '' (a null QString would read as Null).
+QVariant textValue(const QString &text);
 // "a number", "text", "a date", ... for messages.
 QString describeType(ValueType type);
 QString describeType(const QVariant &value);
@@ -29,7 +31,8 @@ QVariant numberValue(double value, int position);
 QString toText(const QVariant &value, int position);
 
 // A number by a pattern such as "$#,##0.00", "0.0", "#,##0" or "0%": text around the digits is kept, a comma
-// groups thousands, zeros are shown digits and #s optional ones; a % after the digits shows hundredths.
+// groups thousands, zeros are shown digits and #s optional ones; a % after the digits shows hundredths; a
+// second section after ';' shows negative numbers, without a minus of its own ("#,##0.00;(#,##0.00)").
 // Halves are rounded away from zero on the decimal digits one reads, so 2.675 is 2.68.
 QString formatNumber(const QVariant &number, const QString &pattern);
 // Numbers by formatNumber, dates and times by a pattern such as "M/d/yyyy", anything else (or an empty

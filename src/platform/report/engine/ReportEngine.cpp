@@ -1,5 +1,7 @@
 #include "platform/report/engine/ReportEngine.h"
 
+#include "platform/report/engine/GenerationRun.h"
+
 namespace kodal::report {
 
 ReportEngine::ReportEngine(const ReportTemplate &report, DataProvider &data)
@@ -7,20 +9,14 @@ ReportEngine::ReportEngine(const ReportTemplate &report, DataProvider &data)
 {
 }
 
-// A stand-in until generation lands: one page with the no-data text.
 void ReportEngine::generate(PageSink &sink)
 {
-    PageResources resources;
-    Page page;
-    page.size = m_report.page.paperSize;
-    DisplayItem text;
-    text.font = quint16(resources.fontIndex(FontSpec{}));
-    text.rect = QRectF(m_report.page.marginLeft, m_report.page.marginTop, 100, 10);
-    text.text = m_report.noDataText;
-    page.items.push_back(text);
-    m_pageCount = 1;
-    sink.begin(m_report.page.documentName, 1);
-    sink.addPage(page, resources);
+    int pageCount = 0;
+    // Pages that show their count need it before the first is printed: a first pass counts them, and
+    // hands nothing on.
+    if (GenerationRun::needsPageCount(m_report))
+        pageCount = GenerationRun(m_report, m_data, m_printTime, nullptr, 0).run();
+    m_pageCount = GenerationRun(m_report, m_data, m_printTime, &sink, pageCount).run();
     sink.end();
 }
 

@@ -18,9 +18,12 @@ public:
     // The time printed by date and time system variables; the clock's now by default (tests set it).
     void setPrintTime(const QDateTime &when) { m_printTime = when; }
 
-    // Generates every page into `sink` (begin, pages, end). A report whose main view has no rows prints one
-    // page with the template's no-data text. Throws DataError or ExpressionError (nothing is handed to the
-    // sink after the fault; a device removes its half-written file).
+    // Generates every page into `sink` (begin, pages, end), each page handed on as soon as it is full. A
+    // report whose main view has no rows prints one page with the template's no-data text. When a component
+    // shows the page count, a first pass counts the pages (the views are read twice) and `begin` is told the
+    // count; otherwise `begin` is told 0. Throws DataError or ExpressionError naming the component (nothing
+    // is handed to the sink after the fault, `end` is not called; a device removes its half-written file).
+    // Needs a QGuiApplication for the fonts.
     void generate(PageSink &sink);
 
     int pageCount() const { return m_pageCount; }

@@ -73,7 +73,8 @@ class PageSink
 {
 public:
     virtual ~PageSink() = default;
-    // Called once before the first page. `documentName` is the page set-up's; `pageCount` is the final count.
+    // Called once before the first page. `documentName` is the page set-up's; `pageCount` is the final count,
+    // or 0 when the run does not know it yet (only reports that print the count are counted first).
     virtual void begin(const QString &documentName, int pageCount) = 0;
     virtual void addPage(const Page &page, const PageResources &resources) = 0;
     virtual void end() = 0;

@@ -31,6 +31,7 @@ const QHash<QString, QVariant> &row()
         {QStringLiteral("HireDate"), QDate(2010, 1, 5)},
         {QStringLiteral("Stamp"), QDateTime(QDate(2026, 12, 12), QTime(8, 30))},
         {QStringLiteral("Department"), nullText},
+        {QStringLiteral("Title"), QVariant(QString())}, // NULL as a null QString, the way Qt 5 held it
         {QStringLiteral("Photo"), QByteArray("\xff\xd8\xff", 3)},
     };
     return fields;
@@ -78,8 +79,6 @@ private slots:
     void refuses_data();
     void refuses();
     void namesTheFieldsAndAggregatesItReads();
-    void formatsFieldsAsStrDoes_data();
-    void formatsFieldsAsStrDoes();
 };
 
 void tst_Expression::evaluates_data()
@@ -103,6 +102,9 @@ void tst_Expression::evaluates_data()
     row("view and field", "Employee.SSN", "123-45-6789");
     row("bracketed view and field", "[Employee].[SSN]", "123-45-6789");
     row("Null field", "Department", null);
+    row("null QString field", "Title", null);
+    row("text made empty is not Null",
+        "not IsNull(Left('abc', 0)) and not IsNull(Title & Department) and not IsNull(Trim('  '))", true);
     // Arithmetic.
     row("precedence", "2 + 3 * 4 - 1", 13LL);
     row("parentheses", "(2 + 3) * 4", 20LL);
@@ -141,6 +143,7 @@ void tst_Expression::evaluates_data()
     row("and binds tighter than or", "True or False and False", true);
     row("not of a comparison", "not Exemptions = 3", true);
     row("not of a comparison with Null", "not Department = 'x'", true);
+    row("not in parentheses after an operator", "True = (not False)", true);
     row("and stops at False", "Exemptions = 0 and 1 / 0 = 1", false);
     row("or stops at True", "Exemptions = 2 or Bogus = 1", true);
     row("If takes the chosen branch only", "If(Exemptions = 0, 0, Salary / Exemptions)", 26000.25);
@@ -164,6 +167,9 @@ void tst_Expression::evaluates_data()
     row("Str percent", "Str(0.256, '0.0%')", "25.6%");
     row("Str date", "Str(HireDate, 'M/d/yyyy') & ' ' & ToText(HireDate, 'MMMM d, yyyy')",
         "1/5/2010 January 5, 2010");
+    row("Str negative section", "Str(-5, '#,##0.00;(#,##0.00)') & Str(5, '0;(0)')", "(5.00)5");
+    row("Str date and time", "Str(Stamp, 'yyyy-MM-dd HH:mm')", "2026-12-12 08:30");
+    row("Str text ignores a number format", "Str(LastName, '0.00')", "Baker");
     row("Str of Null", "Str(Department, '0.00')", null);
     row("ToNumber", "ToNumber('1,234.50') + ToNumber(' -7 ')", 1227.5);
     row("ToNumber of blank", "ToNumber('  ')", null);
@@ -233,6 +239,7 @@ void tst_Expression::refuses_data()
     row("bracket never closed", "[Last Name", 1, {"expected ']'"});
     row("empty brackets", "1 + [ ]", 5, {"expected a field name"});
     row("reserved word as a field", "and = 1", 1, {"expected a value", "[and]"});
+    row("not after an operator", "True = not False", 8, {"expected a value", "parentheses"});
     row("nothing after the view", "Employee.", 10, {"field name after '.'"});
     row("arguments without a comma", "Left('a' 1)", 10, {"expected ',' or ')'"});
     row("unknown function", "1 + Frobnicate(1)", 5, {"unknown function", "Frobnicate"});
@@ -294,52 +301,10 @@ void tst_Expression::namesTheFieldsAndAggregatesItReads()
     const Expression expression = Expression::parse(
         QStringLiteral("If(IsNull(Department), LastName, [Last Name]) & Sum(Salary) & Count(*) & LastName & "
                        "PageNumber & [Employee].SSN & count(Salary)"));
-    QCOMPARE(expression.fieldNames(),
-             (QStringList{"Department", "LastName", "Last Name", "Salary", "Employee.SSN"}));
+    QCOMPARE(expression.fieldNames(), (QStringList{"Department", "LastName", "Last Name", "Sum(Salary)",
+                                                   "Count(*)", "Employee.SSN", "Count(Salary)"}));
     QCOMPARE(expression.aggregates(),
              (QList<AggregateUse>{{"Sum", "Salary"}, {"Count", "*"}, {"Count", "Salary"}}));
-}
-
-// Components that show a field with a display format use formatValue; it must agree with Str.
-void tst_Expression::formatsFieldsAsStrDoes_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("money") << "Salary"
-                           << "$#,##0.00"
-                           << "$52,000.50";
-    QTest::newRow("whole number") << "Exemptions"
-                                  << "000"
-                                  << "002";
-    QTest::newRow("date") << "HireDate"
-                          << "M/d/yyyy"
-                          << "1/5/2010";
-    QTest::newRow("date and time") << "Stamp"
-                                   << "yyyy-MM-dd HH:mm"
-                                   << "2026-12-12 08:30";
-    QTest::newRow("no format") << "Salary"
-                               << ""
-                               << "52000.5";
-    QTest::newRow("text ignores a number format") << "LastName"
-                                                  << "0.00"
-                                                  << "Baker";
-    QTest::newRow("Null") << "Department"
-                          << "0.00"
-                          << "";
-}
-
-void tst_Expression::formatsFieldsAsStrDoes()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, format);
-    QFETCH(QString, expected);
-
-    QCOMPARE(Expression::formatValue(row().value(field), format), expected);
-    const QString str = format.isEmpty() ? QStringLiteral("Str([%1])").arg(field)
-                                         : QStringLiteral("Str([%1], '%2')").arg(field, format);
-    QCOMPARE(Expression::parse(str).evaluate(context()).toString(), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Expression)

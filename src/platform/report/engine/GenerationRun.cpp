@@ -1,0 +1,395 @@
+#include "platform/report/engine/GenerationRun.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace kodal::report {
+
+namespace {
+
+constexpr double epsilon = 1e-6;
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool aBlank = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
+    const bool bBlank = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
+    if (aBlank || bBlank)
+        return aBlank == bBlank;
+    return a == b;
+}
+
+} // namespace
+
+// Names as the view spells them first (no folding on each row), then folded: field names ignore case.
+void GenerationRun::Stream::setColumns(const QStringList &names)
+{
+    columnCount = int(names.size());
+    for (int i = int(names.size()) - 1; i >= 0; --i) {
+        columns.insert(names[i].toLower(), i);
+        columns.insert(names[i], i);
+    }
+}
+
+bool GenerationRun::Stream::read()
+{
+    if (!source)
+        return false;
+    if (!source->next())
+        return false;
+    const int count = columnCount;
+    next.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        next[size_t(i)] = source->value(i);
+    return true;
+}
+
+QVariant GenerationRun::Stream::value(const QString &field, bool *found) const
+{
+    auto it = columns.constFind(field);
+    if (it == columns.constEnd())
+        it = columns.constFind(field.toLower());
+    const bool known = it != columns.constEnd() && size_t(*it) < row.size();
+    if (found)
+        *found = known;
+    return known ? row[size_t(*it)] : QVariant();
+}
+
+GenerationRun::GenerationRun(const ReportTemplate &report, DataProvider &data, const QDateTime &printTime,
+                             PageSink *sink, int pageCount)
+    : m_report(report), m_data(data), m_printTime(printTime), m_sink(sink), m_pageCount(pageCount),
+      m_layout(m_resources, m_measure)
+{
+    m_layout.setDecodePictures(sink != nullptr);
+}
+
+GenerationRun::~GenerationRun() = default;
+
+std::vector<const Band *> GenerationRun::bandsOf(const std::vector<Band> &bands, BandKind kind) const
+{
+    std::vector<const Band *> found;
+    for (const Band &band : bands) {
+        if (band.kind == kind && band.visible)
+            found.push_back(&band);
+    }
+    return found;
+}
+
+int GenerationRun::groupLevel(const QString &name) const
+{
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        if (m_groups[i].group->name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+void GenerationRun::prepare()
+{
+    for (const Group &group : m_report.groups) {
+        GroupBands bands;
+        bands.group = &group;
+        for (const Band &band : m_report.bands) {
+            if (!band.visible || band.group.compare(group.name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (band.kind == BandKind::GroupHeader)
+                bands.headers.push_back(&band);
+            else if (band.kind == BandKind::GroupFooter)
+                bands.footers.push_back(&band);
+        }
+        m_groups.push_back(bands);
+    }
+    for (const Band &band : m_report.bands)
+        parseExpressions(band.components);
+}
+
+void GenerationRun::parseExpressions(const std::vector<Component> &components)
+{
+    for (const Component &c : components) {
+        if (c.kind == ComponentKind::Variable && !m_expressions.contains(&c)) {
+            try {
+                m_expressions.insert(&c, std::make_shared<Expression>(Expression::parse(c.text)));
+            } catch (const ExpressionError &e) {
+                throw ExpressionError(e.position(), QStringLiteral("%1: %2").arg(c.name, e.message()));
+            }
+        }
+        parseExpressions(c.children);
+        for (const Band &band : c.subBands)
+            parseExpressions(band.components);
+    }
+}
+
+void GenerationRun::registerCalcs(Stream &stream, const std::vector<Band> &bands)
+{
+    const bool grouped = &bands == &m_report.bands;
+    for (const Band &band : bands) {
+        const bool groupBand = band.kind == BandKind::GroupHeader || band.kind == BandKind::GroupFooter;
+        int level = -1;
+        if (grouped)
+            level = groupBand ? groupLevel(band.group) : int(m_groups.size()) - 1;
+        registerCalcs(stream, band.components, level, grouped && groupBand);
+    }
+}
+
+void GenerationRun::registerCalcs(Stream &stream, const std::vector<Component> &components, int level,
+                                  bool groupBand)
+{
+    for (const Component &c : components) {
+        if (c.kind == ComponentKind::Calculation) {
+            // A calculation reset per group without naming one belongs to the group of its band.
+            const int own = c.resetGroup.isEmpty() ? level : groupLevel(c.resetGroup);
+            stream.calcs.add(c, own);
+        }
+        if (c.kind == ComponentKind::Variable)
+            registerAggregates(stream, c, groupBand ? level : -1);
+        registerCalcs(stream, c.children, level, groupBand);
+    }
+}
+
+int GenerationRun::run()
+{
+    prepare();
+    double footerHeight = 0;
+    for (const Band *band : bandsOf(m_report.bands, BandKind::PageFooter))
+        footerHeight += band->height;
+    PageFlow::Hooks hooks;
+    hooks.pageStarted = [this] {
+        const QPointF origin(m_report.page.marginLeft, 0);
+        auto top = [&](const Band *band) {
+            std::vector<const Component *> parts;
+            for (const Component &c : band->components)
+                parts.push_back(&c);
+            m_currentBand = band;
+            m_flow->placeTop(m_layout.layout(parts, band->height, band->stretch, origin, *this));
+        };
+        if (m_flow->pageNumber() == 1) {
+            for (const Band *band : bandsOf(m_report.bands, BandKind::Title))
+                top(band);
+        }
+        for (const Band *band : bandsOf(m_report.bands, BandKind::PageHeader))
+            top(band);
+    };
+    hooks.pageFooter = [this] {
+        // The row whose band went on to the next page is not part of this page's totals.
+        m_inPageFooter = true;
+        BandImage all;
+        for (const Band *band : bandsOf(m_report.bands, BandKind::PageFooter)) {
+            std::vector<const Component *> parts;
+            for (const Component &c : band->components)
+                parts.push_back(&c);
+            m_currentBand = band;
+            BandImage image = m_layout.layout(parts, band->height, false,
+                                              QPointF(m_report.page.marginLeft, all.height), *this);
+            all.height += band->height;
+            std::move(image.items.begin(), image.items.end(), std::back_inserter(all.items));
+        }
+        m_inPageFooter = false;
+        return all;
+    };
+    hooks.pageFinished = [this] {
+        for (Stream *stream : m_streams)
+            stream->calcs.resetPage();
+    };
+    m_flow = std::make_unique<PageFlow>(m_report.page, footerHeight, m_resources, m_sink, m_pageCount, hooks);
+    runMain();
+    return m_flow->pageNumber();
+}
+
+void GenerationRun::runMain()
+{
+    Stream main;
+    main.x = m_report.page.marginLeft;
+    if (!m_report.mainView.isEmpty()) {
+        main.view = m_report.view(m_report.mainView);
+        if (!main.view)
+            throw DataError(QStringLiteral("The report reads the view \"%1\", which it does not have.")
+                                .arg(m_report.mainView));
+        main.source = m_data.open(*main.view, {});
+        main.setColumns(main.source->fieldNames());
+    }
+    m_streams.push_back(&main);
+    registerCalcs(main, m_report.bands);
+    // Without a main view the bands print once, as over a single row of no fields.
+    if (main.source && !main.read()) {
+        runNoData();
+        return;
+    }
+    main.advance();
+    m_flow->start();
+    printHeaders(0);
+    const std::vector<const Band *> details = bandsOf(m_report.bands, BandKind::Detail);
+    for (;;) {
+        main.calcs.addRow([&](const QString &field) { return main.value(field); });
+        printBands(details);
+        main.calcs.commit();
+        if (!main.read())
+            break;
+        const int level = breakLevel(main);
+        if (level >= 0)
+            printFooters(level);
+        main.advance();
+        if (level >= 0) {
+            main.calcs.resetGroups(level);
+            printHeaders(level);
+        }
+    }
+    printFooters(0);
+    printBands(bandsOf(m_report.bands, BandKind::Summary));
+    m_flow->finish();
+    m_streams.pop_back();
+}
+
+void GenerationRun::runNoData()
+{
+    Page page;
+    page.size = m_flow->pageSize();
+    DisplayItem item;
+    item.font = quint16(m_resources.fontIndex(FontSpec{}));
+    item.flags = AlignCenter | WordWrap;
+    item.rect = QRectF(m_report.page.marginLeft, m_report.page.marginTop,
+                       page.size.width() - m_report.page.marginLeft - m_report.page.marginRight, 10);
+    item.text = m_report.noDataText;
+    page.items.push_back(item);
+    if (m_sink) {
+        m_sink->begin(m_report.page.documentName, 1);
+        m_sink->addPage(page, m_resources);
+    }
+    m_flow = std::make_unique<PageFlow>(m_report.page, 0, m_resources, nullptr, 1, PageFlow::Hooks{});
+    m_flow->start();
+    m_streams.clear();
+}
+
+int GenerationRun::breakLevel(const Stream &main) const
+{
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        const QString &field = m_groups[i].group->breakField;
+        const auto it = main.columns.constFind(field.toLower());
+        if (it == main.columns.constEnd())
+            throw DataError(
+                QStringLiteral("The group %1 breaks on the field \"%2\", which the view %3 does not have.")
+                    .arg(m_groups[i].group->name, field, m_report.mainView));
+        if (!sameValue(main.row[size_t(*it)], main.next[size_t(*it)]))
+            return int(i);
+    }
+    return -1;
+}
+
+void GenerationRun::printFooters(int fromLevel)
+{
+    for (int level = int(m_groups.size()) - 1; level >= fromLevel; --level) {
+        printBands(m_groups[size_t(level)].footers);
+        if (level == m_keepLevel) {
+            m_flow->endKeep();
+            m_keepLevel = -1;
+        }
+    }
+}
+
+void GenerationRun::printHeaders(int fromLevel)
+{
+    const std::vector<const Band *> details = bandsOf(m_report.bands, BandKind::Detail);
+    for (size_t level = size_t(fromLevel); level < m_groups.size(); ++level) {
+        // A header is not left alone at the foot of a page: it keeps the headers inside it and a first row.
+        double below = details.empty() ? 0 : details.front()->height;
+        for (size_t inner = level + 1; inner < m_groups.size(); ++inner) {
+            for (const Band *band : m_groups[inner].headers)
+                below += band->height;
+        }
+        if (m_groups[level].group->newPage && m_flow->bodyOnPage())
+            m_flow->breakPage();
+        if (m_groups[level].group->keepTogether && m_keepLevel < 0) {
+            m_flow->beginKeep();
+            m_keepLevel = int(level);
+        }
+        const std::vector<const Band *> &headers = m_groups[level].headers;
+        for (const Band *band : headers)
+            printBand(*band, band == headers.back() ? below : 0);
+    }
+}
+
+void GenerationRun::printBands(const std::vector<const Band *> &bands, double keepWithNext)
+{
+    for (const Band *band : bands)
+        printBand(*band, keepWithNext);
+}
+
+void GenerationRun::printBand(const Band &band, double keepWithNext, bool newPage)
+{
+    newPage = newPage || band.newPageBefore;
+    std::vector<const Component *> subs;
+    for (const Component &c : band.components) {
+        if (c.kind == ComponentKind::SubReport && c.visible)
+            subs.push_back(&c);
+    }
+    std::stable_sort(subs.begin(), subs.end(), [](const Component *a, const Component *b) {
+        return a->geometry.top() < b->geometry.top();
+    });
+    // A sub-report's rows flow down the pages inside its band: the band is printed in parts, above, beside
+    // and below each sub-report.
+    double cursor = 0;
+    for (const Component *sub : subs) {
+        std::vector<const Component *> parts;
+        for (const Component &c : band.components) {
+            if (c.kind != ComponentKind::SubReport && c.geometry.top() >= cursor - epsilon &&
+                c.geometry.top() < sub->geometry.bottom() - epsilon)
+                parts.push_back(&c);
+        }
+        printPart(band, parts, cursor, std::max(cursor, sub->geometry.top()), keepWithNext, newPage);
+        runSubReport(*sub);
+        cursor = std::max(cursor, sub->geometry.bottom());
+        newPage = false;
+        keepWithNext = 0;
+    }
+    std::vector<const Component *> parts;
+    for (const Component &c : band.components) {
+        if (c.kind != ComponentKind::SubReport && (subs.empty() || c.geometry.top() >= cursor - epsilon))
+            parts.push_back(&c);
+    }
+    printPart(band, parts, cursor, std::max(cursor, band.height), keepWithNext, newPage);
+}
+
+void GenerationRun::printPart(const Band &band, const std::vector<const Component *> &parts, double top,
+                              double bottom, double keepWithNext, bool newPage)
+{
+    if (parts.empty() && bottom - top <= epsilon && !newPage)
+        return;
+    const QPointF origin(m_streams.back()->x, -top);
+    m_flow->place(
+        [&] {
+            m_currentBand = &band;
+            return m_layout.layout(parts, bottom - top, band.stretch, origin, *this);
+        },
+        keepWithNext, newPage);
+}
+
+void GenerationRun::runSubReport(const Component &sub)
+{
+    const DataView *view = m_report.view(sub.dataView);
+    if (!view)
+        throw DataError(
+            QStringLiteral("The sub-report %1 reads the view \"%2\", which the report does not have.")
+                .arg(sub.name, sub.dataView));
+    Stream stream;
+    stream.view = view;
+    stream.x = m_streams.back()->x + sub.geometry.x();
+    stream.source = m_data.open(*view, masterValues(*view));
+    stream.setColumns(stream.source->fieldNames());
+    registerCalcs(stream, sub.subBands);
+    if (!stream.read())
+        return;
+    stream.advance();
+    m_streams.push_back(&stream);
+    printBands(bandsOf(sub.subBands, BandKind::Title));
+    const std::vector<const Band *> details = bandsOf(sub.subBands, BandKind::Detail);
+    for (;;) {
+        stream.calcs.addRow([&](const QString &field) { return stream.value(field); });
+        printBands(details);
+        stream.calcs.commit();
+        if (!stream.read())
+            break;
+        stream.advance();
+    }
+    printBands(bandsOf(sub.subBands, BandKind::Summary));
+    m_streams.pop_back();
+}
+
+} // namespace kodal::report

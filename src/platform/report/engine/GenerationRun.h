@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/report/engine/BandLayout.h"
+#include "platform/report/engine/Calculations.h"
+#include "platform/report/engine/Expression.h"
+#include "platform/report/engine/PageFlow.h"
+#include "platform/report/engine/RowSource.h"
+#include "platform/report/engine/TextMeasure.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QPair>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One pass of generation over the data: the main rows with their groups, the sub-reports' rows inline, and
+// the values the components show. The engine runs one pass, or two when the pages show their count.
+namespace kodal::report {
+
+class GenerationRun : private ContentSource
+{
+public:
+    // `sink` null: count pages only. `pageCount` is what page-count variables show (0 when not known).
+    GenerationRun(const ReportTemplate &report, DataProvider &data, const QDateTime &printTime,
+                  PageSink *sink, int pageCount);
+    ~GenerationRun() override;
+
+    // Generates every page; returns how many. Throws DataError or ExpressionError.
+    int run();
+
+    // Whether any component shows the page count (then the engine runs a counting pass first).
+    static bool needsPageCount(const ReportTemplate &report);
+
+private:
+    // The rows being read at one level: the main view, or a sub-report's view for one master row.
+    struct Stream
+    {
+        const DataView *view = nullptr;
+        std::unique_ptr<RowSource> source;
+        QHash<QString, int> columns; // name as spelt and lower-cased -> column
+        int columnCount = 0;
+        void setColumns(const QStringList &names);
+        std::vector<QVariant> row;
+        std::vector<QVariant> next;
+        Calculations calcs;
+        double x = 0; // left edge of the stream's bands on the page
+        bool read();  // next row into `next`; false after the last
+        void advance() { row.swap(next); }
+        QVariant value(const QString &field, bool *found = nullptr) const;
+    };
+    struct GroupBands
+    {
+        const Group *group = nullptr;
+        std::vector<const Band *> headers;
+        std::vector<const Band *> footers;
+    };
+
+    void prepare();
+    void parseExpressions(const std::vector<Component> &components);
+    void registerCalcs(Stream &stream, const std::vector<Band> &bands);
+    void registerCalcs(Stream &stream, const std::vector<Component> &components, int level, bool groupBand);
+    void registerAggregates(Stream &stream, const Component &variable, int groupLevel);
+    int groupLevel(const QString &name) const;
+
+    void runMain();
+    void runNoData();
+    int breakLevel(const Stream &main) const;
+    void printFooters(int fromLevel);
+    void printHeaders(int fromLevel);
+    void printBands(const std::vector<const Band *> &bands, double keepWithNext = 0);
+    void printBand(const Band &band, double keepWithNext = 0, bool newPage = false);
+    void printPart(const Band &band, const std::vector<const Component *> &parts, double top, double bottom,
+                   double keepWithNext, bool newPage);
+    void runSubReport(const Component &sub);
+    std::vector<const Band *> bandsOf(const std::vector<Band> &bands, BandKind kind) const;
+
+    // ContentSource
+    QString text(const Component &c) override;
+    QByteArray pictureBytes(const Component &c) override;
+    void chart(const Component &c, const QRectF &rect, std::vector<DisplayItem> &out) override;
+
+    QVariant fieldValue(const Component &c) const;
+    QVariant lookupField(const QString &name) const;
+    QString systemText(const Component &c) const;
+    QString variableText(const Component &c) const;
+    QString calculationText(const Component &c) const;
+    QVariantMap masterValues(const DataView &detail) const;
+
+    const ReportTemplate &m_report;
+    DataProvider &m_data;
+    QDateTime m_printTime;
+    PageSink *m_sink;
+    int m_pageCount;
+    PageResources m_resources;
+    TextMeasure m_measure;
+    BandLayout m_layout;
+    std::unique_ptr<PageFlow> m_flow;
+    std::vector<Stream *> m_streams; // innermost last
+    std::vector<GroupBands> m_groups;
+    QHash<const Component *, std::shared_ptr<Expression>> m_expressions;
+    // An expression's aggregates run as calculations of their own, by variable and "function|field".
+    std::deque<Component> m_aggregateCalcs;
+    QHash<QPair<const Component *, QString>, const Component *> m_aggregates;
+    const Band *m_currentBand = nullptr;
+    bool m_inPageFooter = false;
+    int m_keepLevel = -1; // the group being kept on one page, -1 for none
+};
+
+} // namespace kodal::report

@@ -1,0 +1,118 @@
+#include "platform/report/engine/ValueFormat.h"
+
+#include "platform/report/engine/ExpressionValue.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace kodal::report {
+
+namespace {
+
+bool isNumberPicture(const QString &format)
+{
+    static const QRegularExpression digits(QStringLiteral("[#0]"));
+    return format.contains(digits);
+}
+
+bool isDatePicture(const QString &format)
+{
+    static const QRegularExpression dateParts(QStringLiteral("[dMyhHms]"));
+    return format.contains(dateParts) && !isNumberPicture(format);
+}
+
+// Dates come from the database as QDate or as stored text "yyyy-MM-dd".
+QDateTime asDateTime(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().startOfDay();
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (text.size() == 10 && text[4] == u'-' && text[7] == u'-')
+            return QDate::fromString(text, Qt::ISODate).startOfDay();
+        return QDateTime::fromString(text, Qt::ISODate);
+    }
+    default:
+        return {};
+    }
+}
+
+bool isNumeric(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString plainText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("M/d/yyyy"));
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("M/d/yyyy h:mm AP"));
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return QString::number(value.toDouble(), 'g', 15);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return value.toString();
+}
+
+} // namespace
+
+// The digits are laid out as the expression language's Str lays them out, so a field and an expression
+// with one format print alike.
+QString formatNumber(double value, const QString &picture)
+{
+    const qsizetype semicolon = picture.indexOf(u';');
+    if (semicolon < 0)
+        return expression::formatNumber(value, picture);
+    if (value < 0)
+        return expression::formatNumber(-value, picture.mid(semicolon + 1));
+    return expression::formatNumber(value, picture.left(semicolon));
+}
+
+QString formatValue(const QVariant &value, const QString &displayFormat)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (displayFormat.isEmpty()) {
+        if (value.typeId() == QMetaType::QString) {
+            const QDateTime when = asDateTime(value);
+            if (when.isValid() && value.toString().size() == 10)
+                return when.date().toString(QStringLiteral("M/d/yyyy"));
+        }
+        return plainText(value);
+    }
+    if (isDatePicture(displayFormat)) {
+        const QDateTime when = asDateTime(value);
+        if (when.isValid())
+            return QLocale::c().toString(when, displayFormat);
+        return plainText(value);
+    }
+    if (isNumberPicture(displayFormat)) {
+        bool ok = isNumeric(value);
+        double number = value.toDouble();
+        if (!ok && value.typeId() == QMetaType::QString)
+            number = value.toString().toDouble(&ok);
+        if (ok)
+            return formatNumber(number, displayFormat);
+    }
+    return plainText(value);
+}
+
+} // namespace kodal::report

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// How a report prints a value: numbers through a picture such as "$#,##0.00" or "0.0%", dates through
+// "M/d/yyyy"-style formats, everything else as text. Dates without a format print as M/d/yyyy like the rest
+// of the program.
+namespace kodal::report {
+
+// Formats `value` with `displayFormat` (empty = as stored). A null value prints as nothing.
+QString formatValue(const QVariant &value, const QString &displayFormat);
+
+// A number through a picture as the expression language's Str shows it ("$#,##0.00", "0.0%", "#,##0.##");
+// a second section after ';' is used for negative numbers, without a minus sign of its own.
+QString formatNumber(double value, const QString &picture);
+
+} // namespace kodal::report
