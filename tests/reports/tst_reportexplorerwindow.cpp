@@ -220,6 +220,95 @@ private Q_SLOTS:
         QCOMPARE(actual, enabled);
     }
 
+    void reportCommands_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("command"); // a button, or "double-click"
+        QTest::addColumn<QString>("handled"); // what reached the holder's handlers; empty: nothing
+        QTest::newRow("double-click opens in the designer") << "Kodal Reports"
+                                                            << "Roster"
+                                                            << "double-click"
+                                                            << "design Roster";
+        QTest::newRow("print") << "Kodal Reports"
+                               << "Roster"
+                               << "spbPrint"
+                               << "print Roster";
+        QTest::newRow("print preview") << "Kodal Reports"
+                                       << "Roster"
+                                       << "spbPrintPreview"
+                                       << "preview Roster";
+        QTest::newRow("new report in the folder") << "Sales"
+                                                  << ""
+                                                  << "spbNewReport"
+                                                  << "new in Sales";
+        QTest::newRow("nothing opened from the bin") << "Recycle Bin"
+                                                     << "Gone"
+                                                     << "double-click"
+                                                     << "";
+        QTest::newRow("double-click on a folder shows it") << "Sales"
+                                                           << "Quarterly"
+                                                           << "double-click"
+                                                           << "";
+    }
+
+    void reportCommands()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, entry);
+        QFETCH(QString, command);
+        QFETCH(QString, handled);
+        QStringList calls;
+        m_explorer->setItemHandler([&calls](report::ReportExplorer::ItemAction action,
+                                            const report::ReportItem &item, const QByteArray &bytes) {
+            static const char *const names[] = {"design", "print", "preview"};
+            QCOMPARE(bytes.size(), item.size);
+            calls << QStringLiteral("%1 %2").arg(QLatin1String(names[int(action)]), item.name);
+        });
+        m_explorer->setNewReportHandler([&calls, this](int folderId) {
+            calls << QStringLiteral("new in %1")
+                         .arg(store().folder(folderId) ? store().folder(folderId)->name : "?");
+        });
+        auto window = openWindow();
+        clickNode(*window, folder);
+        if (!entry.isEmpty())
+            clickEntry(*window, entry);
+        if (command == QLatin1String("double-click")) {
+            QListView *view = window->itemList()->listView();
+            const QRect rect = view->visualRect(view->currentIndex());
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        } else {
+            QTest::mouseClick(window->findChild<QToolButton *>(command), Qt::LeftButton);
+        }
+        QCOMPARE(calls, handled.isEmpty() ? QStringList() : QStringList{handled});
+        if (entry == QLatin1String("Quarterly"))
+            QCOMPARE(window->shownFolderId(), id(entry));
+    }
+
+    void statusBarAndTitle()
+    {
+        store().addItem(id(QStringLiteral("Kodal Reports")), QStringLiteral("Phones"), QByteArray(1700, 'y'));
+        auto window = openWindow();
+        auto *count = window->findChild<QLabel *>(QStringLiteral("sbrExplorerPanel0"));
+        auto *size = window->findChild<QLabel *>(QStringLiteral("sbrExplorerPanel1"));
+        auto *title = window->findChild<QLabel *>(QStringLiteral("pnlReportTitle"));
+        clickNode(*window, QStringLiteral("Quarterly"));
+        QCOMPARE(title->text(), QStringLiteral(" Contents of Sales\\Quarterly"));
+        QCOMPARE(count->text(), QStringLiteral("0 items"));
+        QCOMPARE(size->text(), QStringLiteral("0 bytes"));
+        clickNode(*window, QStringLiteral("Kodal Reports"));
+        QCOMPARE(count->text(), QStringLiteral("2 items"));
+        QCOMPARE(size->text(), QStringLiteral("4KB"));
+        clickEntry(*window, QStringLiteral("Phones"));
+        QCOMPARE(count->text(), QStringLiteral("1 item(s) selected"));
+        QCOMPARE(size->text(), QStringLiteral("1KB"));
+        clickNode(*window, QStringLiteral("Sales"));
+        clickEntry(*window, QStringLiteral("Quarterly"));
+        QCOMPARE(size->text(), QString()); // only folders selected
+        clickNode(*window, QStringLiteral("Recycle Bin"));
+        QCOMPARE(title->text(), QStringLiteral(" Contents of Recycle Bin"));
+    }
+
     void newFolderNames()
     {
         auto window = openWindow();
