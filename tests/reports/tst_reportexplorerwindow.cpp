@@ -13,6 +13,7 @@
 #include "reports/explorer/ReportItemList.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -567,6 +568,9 @@ private Q_SLOTS:
             QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("spbViewDetails")),
                               Qt::LeftButton);
             window->itemList()->detailsView()->setColumnWidth(0, 321);
+            QHeaderView *header = window->itemList()->detailsView()->header();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
             window->findChild<QAction *>(QStringLiteral("mniViewStatusBar"))->trigger();
             window->setGeometry(40, 50, 700, 500);
             if (leftAs == 1)
@@ -584,6 +588,9 @@ private Q_SLOTS:
             QCOMPARE(window->geometry().size(), QSize(700, 500));
         QCOMPARE(window->itemList()->style(), reports::ReportItemList::Style::Details);
         QCOMPARE(window->itemList()->columnWidth(0), 321);
+        QCOMPARE(qAbs(window->itemList()->sortMode()), 3); // by type
+        QCOMPARE(window->itemList()->sortMode(),
+                 ini.readInteger(QStringLiteral("Explorer Form State"), QStringLiteral("SortMode"), 0));
         QVERIFY(!window->findChild<QAction *>(QStringLiteral("mniViewStatusBar"))->isChecked());
         QCOMPARE(window->shownFolderId(), id(QStringLiteral("Quarterly")));
         QCOMPARE(window->folderTree()->currentItem()->text(0), QStringLiteral("Quarterly"));
