@@ -42,6 +42,7 @@ ReportExplorerWindow::ReportExplorerWindow(report::ReportExplorer &explorer, con
     m_sizePanel->setMaximumWidth(500);
     m_ui->sbrExplorer->addWidget(m_countPanel);
     m_ui->sbrExplorer->addWidget(m_sizePanel);
+    setImages();
     buildPopups();
     connectCommands();
 
@@ -63,6 +64,40 @@ ReportExplorerWindow::~ReportExplorerWindow()
     m_ui->trvFolders->disconnect(this);
     m_list->disconnect(this);
     saveSettings();
+}
+
+void ReportExplorerWindow::setImages()
+{
+    // The desktop theme's images where it has them, else the style's own.
+    const auto image = [this](const char *theme, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QLatin1String(theme), style()->standardIcon(fallback));
+    };
+    Ui::ReportExplorerWindow &u = *m_ui;
+    const QIcon upOneLevel = image("go-up", QStyle::SP_FileDialogToParent);
+    const QIcon newFolder = image("folder-new", QStyle::SP_FileDialogNewFolder);
+    const QIcon newReport = image("document-new", QStyle::SP_FileIcon);
+    const QIcon print = image("document-print", QStyle::SP_DialogSaveButton);
+    const QIcon preview = image("document-print-preview", QStyle::SP_FileDialogContentsView);
+    const QIcon remove = image("edit-delete", QStyle::SP_TrashIcon);
+    const QIcon list = image("view-list-text", QStyle::SP_FileDialogListView);
+    const QIcon details = image("view-list-details", QStyle::SP_FileDialogDetailedView);
+    u.spbUpOneLevel->setIcon(upOneLevel);
+    for (QObject *o : std::initializer_list<QObject *>{u.spbNewFolder, u.mniNewFolder, u.ppmReportsNewFolder,
+                                                       u.ppmFoldersNewFolder})
+        o->setProperty("icon", newFolder);
+    for (QObject *o : std::initializer_list<QObject *>{u.spbNewReport, u.mniNewReport, u.ppmReportsNewReport,
+                                                       u.ppmFoldersNewReport})
+        o->setProperty("icon", newReport);
+    for (QObject *o : std::initializer_list<QObject *>{u.spbPrint, u.mniPrint, u.ppmReportsPrint})
+        o->setProperty("icon", print);
+    for (QObject *o :
+         std::initializer_list<QObject *>{u.spbPrintPreview, u.mniPrintPreview, u.ppmReportsPrintPreview})
+        o->setProperty("icon", preview);
+    for (QObject *o :
+         std::initializer_list<QObject *>{u.spbDelete, u.mniDelete, u.ppmReportsDelete, u.ppmFoldersDelete})
+        o->setProperty("icon", remove);
+    u.spbViewList->setIcon(list);
+    u.spbViewDetails->setIcon(details);
 }
 
 FolderTree *ReportExplorerWindow::folderTree() const

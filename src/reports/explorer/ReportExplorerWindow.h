@@ -57,6 +57,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setImages();
     void connectCommands();
     void buildPopups();
     void restoreSettings();

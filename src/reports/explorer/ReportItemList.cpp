@@ -10,6 +10,7 @@
 #include <QSortFilterProxyModel>
 #include <QStackedLayout>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTreeView>
 
 namespace kodal::reports {
@@ -163,6 +164,7 @@ void ReportItemList::fill()
         nameItem->setData(size, SizeRole);
         nameItem->setData(name, SortRole);
         const bool folder = type == ReportItemType::Folder;
+        nameItem->setIcon(QWidget::style()->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
         // The bin's contents are kept as they were deleted; they are moved out, not renamed.
         nameItem->setEditable(m_folderId != ReportStore::recycleBinId);
         QList<QStandardItem *> row{
