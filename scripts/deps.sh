@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libsqlite3-dev libjpeg62-turbo-dev libsodium-dev libzint-dev poppler-utils xvfb xauth "$@")
+          libsqlite3-dev libjpeg62-turbo-dev libsodium-dev libzint-dev libgif-dev libxlsxwriter-dev libemf-dev poppler-utils libwmf-bin unzip xvfb xauth "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -128,15 +128,14 @@ private:
     // The employee editor commands (MainWindowEditorCommands.cpp).
     void bindEditorCommands();
 
-    // Commands on the records and the program's own windows (MainWindowRecords.cpp), and the commands whose
-    // windows are still to come (MainWindowPending.cpp).
+    // Commands on the records and the program's own windows (MainWindowRecords.cpp).
     void bindRecordCommands();
     void openForms();
     void showAbout();
-    void bindPendingWindows();
+    // The reports (MainWindowReports.cpp).
+    void bindReportCommands();
     // Benefits eligibility and the applicant tracker (MainWindowBenefitsApplicants.cpp).
     void bindBenefitsAndApplicantCommands();
-    void openPendingWindow(const QString &command);
     // The leave settings and the year-end leave reset (MainWindowLeave.cpp).
     void bindLeaveCommands();
     void openLeaveSettings();

@@ -73,7 +73,7 @@ void MainWindow::bindCommands()
        [this] { toggleView(action(QStringLiteral("mnuGotoColumn")), m_ui->pnlEmployeeList->columnView()); });
     on("mnuExplorer", &MainWindow::toggleExplorer);
     bindRecordCommands();
-    bindPendingWindows();
+    bindReportCommands();
     bindBenefitsAndApplicantCommands();
     bindLeaveCommands();
     bindDataToolCommands();

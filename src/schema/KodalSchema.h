@@ -23,7 +23,8 @@ QList<data::UpgradeStep> upgradeSteps();
 // The catalog of the Kodal tables, built once.
 const data::SchemaCatalog &catalog();
 
-// Installs catalog() as the engine's schema. Every program that opens a Kodal database calls it at start-up.
+// Installs catalog() as the engine's schema, and the report data dictionary as what a new database of the
+// user's alias ("Kodal") is filled with. Every program that opens a Kodal database calls it at start-up.
 void install();
 
 } // namespace kodal::schema

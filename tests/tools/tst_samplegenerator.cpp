@@ -23,12 +23,10 @@ using kodal::samples::SampleGenerator;
 
 namespace {
 
-// Tables a new samples database leaves empty: the report explorer's, the eligibility scratch list, the
-// schema version, and the per-user information and rights, of which the built-in administrator has none.
-const QStringList emptyTables = {
-    QStringLiteral("rbFolder"),   QStringLiteral("rbItem"),       QStringLiteral("rbTable"),
-    QStringLiteral("rbField"),    QStringLiteral("rbJoin"),       QStringLiteral("EligibleList"),
-    QStringLiteral("SchemaInfo"), QStringLiteral("Ucs_userinfo"), QStringLiteral("Ucs_rights")};
+// Tables a new samples database leaves empty: the eligibility scratch list, the schema version, and the
+// per-user information and rights, of which the built-in administrator has none.
+const QStringList emptyTables = {QStringLiteral("EligibleList"), QStringLiteral("SchemaInfo"),
+                                 QStringLiteral("Ucs_userinfo"), QStringLiteral("Ucs_rights")};
 
 QString databasePath(const QString &directory)
 {

@@ -4,6 +4,7 @@
 #include "BulkInserter.h"
 #include "CompanyWriter.h"
 #include "EmployeeWriter.h"
+#include "ReportWriter.h"
 #include "SampleCompany.h"
 #include "SampleContext.h"
 #include "SamplePickLists.h"
@@ -15,6 +16,7 @@
 #include "platform/data/DatabaseFile.h"
 #include "platform/data/SchemaCatalog.h"
 #include "platform/data/SqlCommand.h"
+#include "schema/ReportDictionary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,6 +106,8 @@ void SampleGenerator::writeRows(QSqlDatabase &db, const Options &options)
     ApplicantWriter(db, context, ssns, employees).write(applicantCount);
     BulkInserter lookups(db, u"Lookups");
     lists.write(lookups);
+    kodal::schema::writeReportDictionary(db);
+    ReportWriter(db, QDateTime(sampleToday, QTime(9, 0))).write();
     writeAdministrator(db);
 }
 

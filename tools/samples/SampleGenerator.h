@@ -22,11 +22,11 @@ public:
     };
 
     // Writes <directory>/Kodal.sqlite: the schema of the catalog, the company data, the pick lists, the
-    // employees with their history and details, a few applicants and the built-in administrator. The file is
-    // built under a temporary name in the same directory and renamed into place when complete, so a killed
-    // run never leaves a broken database (the next run removes its temporary). Throws DatabaseError naming
-    // the path when the directory cannot be created, when the database exists and replace is not set, or
-    // when writing fails.
+    // employees with their history and details, a few applicants, the report data dictionary, the folder of
+    // ready reports and the built-in administrator. The file is built under a temporary name in the same
+    // directory and renamed into place when complete, so a killed run never leaves a broken database (the
+    // next run removes its temporary). Throws DatabaseError naming the path when the directory cannot be
+    // created, when the database exists and replace is not set, or when writing fails.
     void generate(const Options &options);
 
     // Writes the sample rows, in one transaction, into a new database that has every table already: the

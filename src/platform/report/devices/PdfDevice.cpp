@@ -32,6 +32,12 @@ void PdfDevice::fail(const QString &reason) const
 
 void PdfDevice::begin(const QString &documentName, int)
 {
+    // A device begun again starts a new file; the painter goes before the writer and file it paints on.
+    if (m_file)
+        m_file->cancelWriting();
+    m_painter.reset();
+    m_writer.reset();
+    m_file.reset();
     const QFileInfo folder(QFileInfo(m_path).absolutePath());
     if (!folder.exists())
         fail(QStringLiteral("the folder \"%1\" does not exist.")

@@ -30,9 +30,12 @@ public:
     // views (their dataset filter, their criteria's case) and set a notice the preview shows above the pages.
     using SearchValuesKnown = std::function<void(ReportTemplate &report, QString &notice)>;
     void setSearchValuesKnown(SearchValuesKnown hook) { m_searchValuesKnown = std::move(hook); }
+    const SearchValuesKnown &searchValuesKnown() const { return m_searchValuesKnown; }
 
     void setPreviewMaximized(bool on) { m_previewMaximized = on; }
+    bool previewMaximized() const { return m_previewMaximized; }
     void setAllowPrintToFile(bool on) { m_allowPrintToFile = on; }
+    bool allowPrintToFile() const { return m_allowPrintToFile; }
 
     // Each returns false when the user cancelled or the run failed (already told).
     bool preview(ReportTemplate report);

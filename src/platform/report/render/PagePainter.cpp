@@ -29,6 +29,19 @@ const QImage &layoutDevice()
     return device;
 }
 
+// Rich text on the layout device, `width` in its dots; the font's size in points, as the HTML's own sizes
+// are.
+void setUpRichText(QTextDocument &document, const QString &html, const FontSpec &spec, double width)
+{
+    QFont font = toQFont(spec, 1);
+    font.setPointSizeF(spec.pointSize);
+    document.documentLayout()->setPaintDevice(const_cast<QImage *>(&layoutDevice()));
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font);
+    document.setHtml(html);
+    document.setTextWidth(width);
+}
+
 Qt::Alignment horizontalAlignment(quint16 flags)
 {
     switch (flags & AlignMask) {
@@ -109,13 +122,9 @@ private:
         return *m_fonts[index];
     }
 
-    // The pixel-sized font of the page is given back in points on the layout device.
-    QFont layoutFont(quint16 index)
+    FontSpec fontSpec(quint16 index) const
     {
-        const FontSpec spec = index < m_resources.fonts.size() ? m_resources.fonts[index] : FontSpec{};
-        QFont f = toQFont(spec, 1);
-        f.setPointSizeF(spec.pointSize);
-        return f;
+        return index < m_resources.fonts.size() ? m_resources.fonts[index] : FontSpec{};
     }
 
     void paintText(const DisplayItem &item, const QRectF &r)
@@ -139,11 +148,7 @@ private:
             m_painter.fillRect(r, QColor::fromRgba(item.fill));
         const double scale = m_dotsPerMm * 25.4 / layoutDpi;
         QTextDocument document;
-        document.documentLayout()->setPaintDevice(const_cast<QImage *>(&layoutDevice()));
-        document.setDocumentMargin(0);
-        document.setDefaultFont(layoutFont(item.font));
-        document.setHtml(item.text);
-        document.setTextWidth(r.width() / scale);
+        setUpRichText(document, item.text, fontSpec(item.font), r.width() / scale);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, QColor::fromRgba(item.color));
         context.clip = QRectF(0, 0, r.width() / scale, r.height() / scale);
@@ -206,6 +211,13 @@ QFont toQFont(const FontSpec &spec, double dotsPerMm)
     font.setUnderline(spec.underline);
     font.setStrikeOut(spec.strikeOut);
     return font;
+}
+
+double richTextHeight(const QString &html, const FontSpec &font, double widthMm)
+{
+    QTextDocument document;
+    setUpRichText(document, html, font, widthMm * layoutDpi / 25.4);
+    return document.size().height() * 25.4 / layoutDpi;
 }
 
 QPageLayout pageLayout(const Page &page)

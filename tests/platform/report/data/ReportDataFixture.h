@@ -23,6 +23,10 @@ struct ReportDataFixture
 
     ReportDataFixture()
     {
+        // In place of the full dictionary every new database starts with.
+        exec("DELETE FROM rbJoin");
+        exec("DELETE FROM rbField");
+        exec("DELETE FROM rbTable");
         exec("INSERT INTO rbTable (TableName, TableAlias) VALUES ('Employee', 'Employees'), ('Wages', 'Wage "
              "History'), "
              "('Reviews', 'Reviews')");

@@ -8,8 +8,8 @@
 #include "platform/report/preview/ReportRunner.h"
 #include "platform/ui/Messages.h"
 
-#include <QPrintDialog>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -47,6 +47,8 @@ private slots:
     void cleanup();
     void previewShowsTheHooksNotice_data();
     void previewShowsTheHooksNotice();
+    void searchValuesComeBeforeTheHook_data();
+    void searchValuesComeBeforeTheHook();
     void faultsReachTheUserOnce_data();
     void faultsReachTheUserOnce();
     void writePdfWritesTheFile();
@@ -116,6 +118,53 @@ void ReportRunnerTest::previewShowsTheHooksNotice()
     QVERIFY(ui::Messages::shown().isEmpty());
 }
 
+void ReportRunnerTest::searchValuesComeBeforeTheHook_data()
+{
+    QTest::addColumn<bool>("cancel");
+
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("given") << false;
+}
+
+// The search values are asked first; cancelling ends the run quietly, and the hook sees the values given.
+void ReportRunnerTest::searchValuesComeBeforeTheHook()
+{
+    QFETCH(bool, cancel);
+
+    ReportTemplate report = simpleReport();
+    DataView view;
+    view.name = QStringLiteral("Employees");
+    view.tables = {QStringLiteral("Employee")};
+    SearchCriterion lastName;
+    lastName.table = QStringLiteral("Employee");
+    lastName.field = QStringLiteral("LastName");
+    lastName.op = CriterionOperator::BeginsWith;
+    lastName.searchField = true;
+    lastName.dataType = QStringLiteral("String");
+    view.criteria = {lastName};
+    report.dataViews = {view};
+    report.mainView = view.name;
+
+    ReportRunner runner(*m_database, nullptr);
+    QString valueSeen = QStringLiteral("<hook not run>");
+    runner.setSearchValuesKnown([&](ReportTemplate &hooked, QString &) {
+        valueSeen = hooked.dataViews.constFirst().criteria.constFirst().value;
+        throw DataError(QStringLiteral("Stopped by the test once the hook has run."));
+    });
+    ModalDriver::next([cancel](QDialog *dialog) {
+        if (cancel) {
+            ModalDriver::click(dialog, "btnCancel");
+            return;
+        }
+        ModalDriver::type(dialog, "edtValue0", QStringLiteral("Sm"));
+        ModalDriver::click(dialog, "btnOK");
+    });
+    QVERIFY(!runner.preview(report));
+    QCOMPARE(ModalDriver::log(), QStringList{QStringLiteral("SearchValuesDlg")}); // and no preview
+    QCOMPARE(valueSeen, cancel ? QStringLiteral("<hook not run>") : QStringLiteral("Sm"));
+    QCOMPARE(ui::Messages::shown().size(), cancel ? 0 : 1);
+}
+
 void ReportRunnerTest::faultsReachTheUserOnce_data()
 {
     QTest::addColumn<QString>("fault");
@@ -172,6 +221,11 @@ void ReportRunnerTest::writePdfWritesTheFile()
     QVERIFY(info.waitForFinished(60000));
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Title:\\s+Phone List"))), qPrintable(text));
+    QProcess words;
+    words.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QVERIFY(words.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(words.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("Phone List")), qPrintable(printed)); // the title band's label
 
     const QString nowhere = m_environment->path(QStringLiteral("missing/phones.pdf"));
     QVERIFY(!runner.writePdf(simpleReport(), nowhere));

@@ -80,8 +80,12 @@ private slots:
     void shapeFill_data();
     void shapeFill();
     void textStaysInItsRectangle();
+    void textAlignsAndWraps_data();
+    void textAlignsAndWraps();
     void sizeIsInMillimetresAtAnyResolution_data();
     void sizeIsInMillimetresAtAnyResolution();
+    void richTextHeightHoldsThePaintedText_data();
+    void richTextHeightHoldsThePaintedText();
     void pictureKeepsAspectWhenFlagged_data();
     void pictureKeepsAspectWhenFlagged();
     void barCodeDrawsBars_data();
@@ -137,6 +141,46 @@ void PagePainterTest::textStaysInItsRectangle()
                                                                      .arg(ink.height())));
 }
 
+void PagePainterTest::textAlignsAndWraps_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<double>("inkLeft"); // mm; -1 = not checked
+    QTest::addColumn<double>("inkRight");
+    QTest::addColumn<bool>("severalLines");
+
+    const QString shortText = QStringLiteral("Wage history");
+    const QString longText =
+        QStringLiteral("Wage history of every employee of the company"); // wider than its box
+    QTest::newRow("left") << shortText << int(AlignLeft) << 10.0 << -1.0 << false;
+    QTest::newRow("right") << shortText << int(AlignRight) << -1.0 << 90.0 << false;
+    QTest::newRow("centre") << shortText << int(AlignCenter) << -1.0 << -1.0 << false;
+    QTest::newRow("not wrapped") << longText << int(AlignLeft) << 10.0 << 90.0 << false;
+    QTest::newRow("wrapped") << longText << int(WordWrap) << 10.0 << -1.0 << true;
+}
+
+void PagePainterTest::textAlignsAndWraps()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    QFETCH(double, inkLeft);
+    QFETCH(double, inkRight);
+    QFETCH(bool, severalLines);
+
+    DisplayItem i = item(ItemKind::Text, QRectF(10, 10, 80, 40), quint16(flags), text);
+    PageResources resources;
+    resources.fontIndex(FontSpec{QStringLiteral("Arial"), 14});
+    const QRectF ink = paint({i}, resources).ink();
+    QVERIFY(!ink.isEmpty());
+    if (inkLeft >= 0)
+        QVERIFY2(qAbs(ink.left() - inkLeft) < 1.5, qPrintable(QString::number(ink.left())));
+    if (inkRight >= 0)
+        QVERIFY2(qAbs(ink.right() - inkRight) < 1.5, qPrintable(QString::number(ink.right())));
+    if (inkLeft < 0 && inkRight < 0)
+        QVERIFY2(qAbs(ink.center().x() - 50) < 1.5, qPrintable(QString::number(ink.center().x())));
+    QCOMPARE(ink.height() > 9, severalLines); // one 14 pt line is about 5 mm high
+}
+
 void PagePainterTest::sizeIsInMillimetresAtAnyResolution_data()
 {
     QTest::addColumn<int>("kind");
@@ -171,6 +215,43 @@ void PagePainterTest::sizeIsInMillimetresAtAnyResolution()
         QVERIFY(qAbs(fine.height() - 2) < 0.3);
     else // a 24 pt line is about 8.5 mm: two lines are well over 10 mm
         QVERIFY(fine.height() > 10 && fine.height() < 30);
+}
+
+void PagePainterTest::richTextHeightHoldsThePaintedText_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("lines"); // at least
+
+    const QString words =
+        QStringLiteral("Leave balances of every employee in the company, by department and year");
+    QTest::newRow("wrapped paragraphs") << QStringLiteral("<p>%1</p><p><b>%1</b></p>").arg(words) << 6;
+    QTest::newRow("own point sizes")
+        << QStringLiteral("<p style='font-size:24pt'>Roster</p><p>%1</p>").arg(words) << 4;
+}
+
+// What a stretching rich text asks (the measured height) holds every line the painter then draws, at any
+// resolution.
+void PagePainterTest::richTextHeightHoldsThePaintedText()
+{
+    QFETCH(QString, html);
+    QFETCH(int, lines);
+
+    const FontSpec font{QStringLiteral("Arial"), 12};
+    const double width = 60;
+    const double height = richTextHeight(html, font, width);
+    QVERIFY2(height > lines * 4.0, qPrintable(QString::number(height))); // a 12 pt line is about 4.2 mm
+    PageResources resources;
+    resources.fontIndex(font);
+    for (double dotsPerMm : {4.0, 12.0}) {
+        const DisplayItem i = item(ItemKind::RichText, QRectF(10, 10, width, height + 30), 0, html);
+        const QRectF ink = paint({i}, resources, dotsPerMm, QSizeF(100, 160)).ink();
+        QVERIFY2(ink.bottom() <= 10 + height + 0.5 && ink.bottom() > 10 + height - 3,
+                 qPrintable(QStringLiteral("ink %1 to %2 mm, measured %3 mm at %4 dots/mm")
+                                .arg(ink.top())
+                                .arg(ink.bottom())
+                                .arg(10 + height)
+                                .arg(dotsPerMm)));
+    }
 }
 
 void PagePainterTest::pictureKeepsAspectWhenFlagged_data()

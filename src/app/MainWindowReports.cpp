@@ -1,0 +1,19 @@
+// The Reports command: the report explorer over the user's templates.
+#include "app/ApplicationContext.h"
+#include "app/MainWindow.h"
+#include "employees/data/EmployeeDataModule.h"
+#include "reports/ReportWindows.h"
+
+#include <QAction>
+
+namespace kodal::app {
+
+void MainWindow::bindReportCommands()
+{
+    connect(action(QStringLiteral("mnuReports")), &QAction::triggered, this, [this] {
+        if (employees::EmployeeDataModule *dm = m_context.dataModule())
+            reports::showReports(*dm, this);
+    });
+}
+
+} // namespace kodal::app
