@@ -1,15 +1,19 @@
 #include "reports/ReportHolder.h"
 
 #include "reports/EmployeeFilterHandOver.h"
+#include "reports/explorer/ExplorerSettings.h"
+#include "reports/explorer/ReportExplorerWindow.h" // reportHelpFile
 
 #include "platform/data/Database.h"
 #include "platform/report/data/DataDictionary.h"
 #include "platform/report/data/DatabaseDataProvider.h"
+#include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/explorer/ReportExplorer.h"
 #include "platform/report/model/TemplateJson.h"
 #include "platform/report/preview/ReportRunner.h"
-#include "platform/system/ProgramDirs.h"
 #include "platform/ui/Messages.h"
+
+#include <QEventLoop>
 
 namespace kodal::reports {
 
@@ -21,7 +25,7 @@ const QString kUserAlias = QStringLiteral("Kodal");
 
 QString ReportHolder::defaultDesignerHelpFile()
 {
-    return system::programPath(QStringLiteral("Help/LearnReportBuilder.Hlp"));
+    return reportHelpFile();
 }
 
 ReportHolder::ReportHolder(data::Database &reportData, std::function<QString()> employeeFilter,
@@ -43,16 +47,47 @@ ReportHolder::ReportHolder(data::Database &reportData, std::function<QString()> 
         [this](report::ReportTemplate &report, QString &notice) { searchValuesKnown(report, notice); });
     m_explorer->setItemHandler(
         [this](report::ReportExplorer::ItemAction action, const report::ReportItem &item,
-               const QByteArray &templateBytes) { openItem(action, item.name, templateBytes); });
+               const QByteArray &templateBytes) { openItem(action, item, templateBytes); });
+    m_explorer->setNewReportHandler([this](int folderId) { design(report::ReportTemplate{}, folderId, {}); });
 }
 
-void ReportHolder::openItem(report::ReportExplorer::ItemAction action, const QString &name,
+// The designer, modal over the explorer, over the list's data; it saves into the folder the report came
+// from (or the one shown when it was made), under the name it is given.
+void ReportHolder::design(const report::ReportTemplate &report, int folderId, const QString &name)
+{
+    report::ReportDesigner designer(m_reportData, m_owner);
+    designer.setAttribute(Qt::WA_DeleteOnClose, false);
+    designer.setWindowModality(Qt::ApplicationModal);
+    designer.setSettingsPath(builderSettingsPath());
+    designer.setHelpFile(m_designerHelpFile);
+    designer.setSaveHandler([this, folderId, &designer](const QString &saveAs, const QByteArray &json) {
+        try {
+            m_explorer->store().saveTemplate(folderId, saveAs, json);
+            return true;
+        } catch (const report::StoreRefusal &refusal) {
+            ui::Messages::showCaptioned(refusal.caption(), refusal.message(), ui::MessageType::Warning,
+                                        ui::MessageButton::Ok, &designer);
+        } catch (const data::DatabaseError &error) {
+            ui::Messages::show(error.message(), ui::MessageType::Error, ui::MessageButton::Ok, &designer);
+        }
+        return false;
+    });
+    designer.openTemplate(report, name);
+    QEventLoop loop;
+    QObject::connect(&designer, &report::ReportDesigner::closed, &loop, &QEventLoop::quit);
+    // File > Open goes back to the explorer, where the reports are chosen; the designer has asked to save.
+    QObject::connect(&designer, &report::ReportDesigner::openRequested, &loop, &QEventLoop::quit);
+    designer.show();
+    loop.exec();
+    if (designer.isVisible()) // left for the explorer through File > Open
+        designer.writeSettings();
+}
+
+void ReportHolder::openItem(report::ReportExplorer::ItemAction action, const report::ReportItem &item,
                             const QByteArray &templateBytes)
 {
     using Action = report::ReportExplorer::ItemAction;
-    // The designer opens its reports itself once it exists; until then there is nothing to design in.
-    if (action == Action::Design)
-        return;
+    const QString &name = item.name;
     report::ReportTemplate report;
     try {
         report = report::readTemplate(templateBytes);
@@ -62,7 +97,9 @@ void ReportHolder::openItem(report::ReportExplorer::ItemAction action, const QSt
             ui::MessageType::Error, ui::MessageButton::Ok, m_owner);
         return;
     }
-    if (action == Action::Print)
+    if (action == Action::Design)
+        design(report, item.folderId, name);
+    else if (action == Action::Print)
         m_runner->print(std::move(report));
     else
         m_runner->preview(std::move(report));

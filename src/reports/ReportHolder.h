@@ -49,8 +49,9 @@ public:
 private:
     // What the explorer asks of a stored report: previewed or printed by the runner. A template that cannot
     // be read is refused with a message naming the report and the fault.
-    void openItem(report::ReportExplorer::ItemAction action, const QString &name,
+    void openItem(report::ReportExplorer::ItemAction action, const report::ReportItem &item,
                   const QByteArray &templateBytes);
+    void design(const report::ReportTemplate &report, int folderId, const QString &name);
 
     data::Database &m_reportData;
     std::function<QString()> m_employeeFilter;

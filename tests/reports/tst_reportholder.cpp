@@ -6,6 +6,7 @@
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/report/data/DatabaseDataProvider.h"
+#include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/explorer/ReportExplorer.h"
 #include "platform/report/model/TemplateJson.h"
 #include "platform/report/preview/PreviewWindow.h"
@@ -18,7 +19,10 @@
 #include "reports/SampleReports.h"
 #include "schema/ReportDictionary.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QTest>
 
 using namespace kodal;
@@ -121,6 +125,7 @@ private Q_SLOTS:
     void openedReportPreviewsMaximisedWithTheNotice_data();
     void openedReportPreviewsMaximisedWithTheNotice();
     void unreadableTemplateIsRefusedByName();
+    void designedReportIsSavedInItsFolder();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -216,8 +221,8 @@ void TestReportHolder::holderSetsUpTheRunnerOverTheListsDatabase()
     QVERIFY(holder.explorer().database().isConnected());
     QVERIFY(holder.runner().previewMaximized());
     QVERIFY(holder.runner().allowPrintToFile());
-    QCOMPARE(holder.designerHelpFile(), system::programPath(QStringLiteral("Help/LearnReportBuilder.Hlp")));
-    QVERIFY(holder.designerHelpFile().startsWith(m_env->programDirectory()));
+    // The designer's help is the reports' help file of the program's help folder, as the explorer's is.
+    QCOMPARE(holder.designerHelpFile(), QStringLiteral("Reports.Hlp"));
 
     // The runner's hook is the holder's, and reads the list's filter as it is when the report runs.
     QVERIFY(holder.runner().searchValuesKnown());
@@ -403,6 +408,41 @@ void TestReportHolder::openedReportPreviewsMaximisedWithTheNotice()
     QVERIFY(holder.explorer().perform(ReportExplorer::ItemAction::Preview, id));
     QVERIFY(previewed);
     QCOMPARE(ModalDriver::log().size(), 2);
+    QVERIFY(ui::Messages::shown().isEmpty());
+}
+
+// Design opens the stored report in the designer; a change saved there is stored over the same report.
+void TestReportHolder::designedReportIsSavedInItsFolder()
+{
+    auto db = m_env->openDatabase();
+    ReportTemplate phones = reports::phoneList();
+    const QByteArray stored = writeTemplate(phones);
+    data::SqlCommand::exec(*db,
+                           QStringLiteral("INSERT INTO rbItem (FolderId, Name, Size, ItemType, Template) "
+                                          "VALUES (0, 'Phones', ?, 1, ?)"),
+                           {stored.size(), stored});
+    const int id = data::SqlCommand::scalar(*db, QStringLiteral("SELECT MAX(ItemId) FROM rbItem")).toInt();
+    ReportHolder holder(
+        *db, [] { return QString(); }, nullptr);
+
+    bool designed = false;
+    QTimer::singleShot(0, [&] {
+        auto *designer = qobject_cast<report::ReportDesigner *>(QApplication::activeModalWidget());
+        QVERIFY(designer);
+        QCOMPARE(designer->reportName(), QStringLiteral("Phones"));
+        QCOMPARE(designer->document().report(), phones);
+        designer->document().change(QStringLiteral("Page"), [](ReportTemplate &r) { r.page.documentName = "Phones 2"; });
+        designer->findChild<QAction *>(QStringLiteral("FileSave"))->trigger();
+        designed = true;
+        designer->close();
+    });
+    QVERIFY(holder.explorer().perform(ReportExplorer::ItemAction::Design, id));
+    QVERIFY(designed);
+    const QByteArray saved =
+        data::SqlCommand::scalar(*db, QStringLiteral("SELECT Template FROM rbItem WHERE ItemId = ?"), {id})
+            .toByteArray();
+    QCOMPARE(readTemplate(saved).page.documentName, QStringLiteral("Phones 2"));
+    QCOMPARE(data::SqlCommand::scalar(*db, QStringLiteral("SELECT COUNT(*) FROM rbItem")).toInt(), 1);
     QVERIFY(ui::Messages::shown().isEmpty());
 }
 

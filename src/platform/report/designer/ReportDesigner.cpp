@@ -179,6 +179,7 @@ void ReportDesigner::closeEvent(QCloseEvent *event)
     }
     writeSettings();
     event->accept();
+    emit closed();
 }
 
 void ReportDesigner::tabChosen(int index)

@@ -78,6 +78,8 @@ public:
 signals:
     // File > Open: the holder shows the explorer's items and calls openTemplate() with the one chosen.
     void openRequested();
+    // The window was closed (after the question to save), so a caller waiting on it can go on.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
