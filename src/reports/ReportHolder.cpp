@@ -1,10 +1,12 @@
 #include "reports/ReportHolder.h"
 
 #include "reports/EmployeeFilterHandOver.h"
+#include "reports/SampleReportsWriter.h"
 #include "reports/explorer/ExplorerSettings.h"
 #include "reports/explorer/ReportExplorerWindow.h" // reportHelpFile
 
 #include "platform/data/Database.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/report/data/DataDictionary.h"
 #include "platform/report/data/DatabaseDataProvider.h"
 #include "platform/report/designer/ReportDesigner.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QEventLoop>
+#include <QSqlDatabase>
 
 namespace kodal::reports {
 
@@ -38,6 +41,7 @@ ReportHolder::ReportHolder(data::Database &reportData, std::function<QString()> 
     m_userDatabase->setDatabaseName(kUserAlias);
     m_userDatabase->setAliasName(kUserAlias);
     m_userDatabase->open();
+    offerSampleReports();
     m_explorer = std::make_unique<report::ReportExplorer>(*m_userDatabase);
     m_runner = std::make_unique<report::ReportRunner>(m_reportData, owner);
     // Whatever a template was saved with, its preview opens maximised and may print to a file.
@@ -106,6 +110,22 @@ void ReportHolder::openItem(report::ReportExplorer::ItemAction action, const rep
 }
 
 ReportHolder::~ReportHolder() = default;
+
+// A report store nobody has used yet starts with the ready reports of "Kodal Reports", so a new user (or a
+// database made before the reports came) has something to run and to learn the designer from.
+void ReportHolder::offerSampleReports()
+{
+    QSqlDatabase db = m_userDatabase->connection();
+    try {
+        if (!reportStoreIsEmpty(db))
+            return;
+        data::Transaction transaction(*m_userDatabase);
+        writeSampleReports(db, QDateTime::currentDateTime());
+        transaction.commit();
+    } catch (const data::DatabaseError &error) {
+        ui::Messages::show(error.message(), ui::MessageType::Error, ui::MessageButton::Ok, m_owner);
+    }
+}
 
 void ReportHolder::searchValuesKnown(report::ReportTemplate &report, QString &notice)
 {

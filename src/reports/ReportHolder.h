@@ -51,6 +51,7 @@ private:
     // be read is refused with a message naming the report and the fault.
     void openItem(report::ReportExplorer::ItemAction action, const report::ReportItem &item,
                   const QByteArray &templateBytes);
+    void offerSampleReports();
     void design(const report::ReportTemplate &report, int folderId, const QString &name);
 
     data::Database &m_reportData;

@@ -126,6 +126,7 @@ private Q_SLOTS:
     void openedReportPreviewsMaximisedWithTheNotice();
     void unreadableTemplateIsRefusedByName();
     void designedReportIsSavedInItsFolder();
+    void unusedStoreStartsWithTheReadyReports();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -443,6 +444,25 @@ void TestReportHolder::designedReportIsSavedInItsFolder()
             .toByteArray();
     QCOMPARE(readTemplate(saved).page.documentName, QStringLiteral("Phones 2"));
     QCOMPARE(data::SqlCommand::scalar(*db, QStringLiteral("SELECT COUNT(*) FROM rbItem")).toInt(), 1);
+    QVERIFY(ui::Messages::shown().isEmpty());
+}
+
+// A user's store that holds nothing gets "Kodal Reports" with every ready report, once; a used one is left.
+void TestReportHolder::unusedStoreStartsWithTheReadyReports()
+{
+    auto db = m_env->openDatabase();
+    const auto count = [&db](const char *sql) { return data::SqlCommand::scalar(*db, QLatin1String(sql)).toInt(); };
+    { ReportHolder first(*db, [] { return QString(); }, nullptr); }
+    QCOMPARE(count("SELECT COUNT(*) FROM rbFolder WHERE Name = 'Kodal Reports' AND ParentId = 0"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM rbItem"), int(reports::sampleReports().size()));
+    { ReportHolder again(*db, [] { return QString(); }, nullptr); }
+    QCOMPARE(count("SELECT COUNT(*) FROM rbFolder"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM rbItem"), int(reports::sampleReports().size()));
+
+    data::SqlCommand::exec(*db, QStringLiteral("DELETE FROM rbItem"));
+    data::SqlCommand::exec(*db, QStringLiteral("UPDATE rbFolder SET Name = 'Mine'"));
+    { ReportHolder used(*db, [] { return QString(); }, nullptr); }
+    QCOMPARE(count("SELECT COUNT(*) FROM rbItem"), 0);
     QVERIFY(ui::Messages::shown().isEmpty());
 }
 
