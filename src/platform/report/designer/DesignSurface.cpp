@@ -97,6 +97,15 @@ DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
     updateRulers();
 }
 
+// The scene goes before the view while the widgets below are torn down, and the view then resets its scroll
+// bars: nothing of that may reach this surface, which is already gone by then.
+DesignSurface::~DesignSurface()
+{
+    disconnect(m_view->horizontalScrollBar(), nullptr, this, nullptr);
+    disconnect(m_view->verticalScrollBar(), nullptr, this, nullptr);
+    disconnect(m_scene, nullptr, this, nullptr);
+}
+
 void DesignSurface::buildPalette()
 {
     m_palette->setObjectName(QStringLiteral("Palette"));

@@ -25,6 +25,7 @@ class DesignSurface : public QWidget
     Q_OBJECT
 public:
     explicit DesignSurface(TemplateDocument &document, QWidget *parent = nullptr);
+    ~DesignSurface() override;
 
     // The fields offered in the data tree (the template's views as the data layer names their fields).
     void setDataFields(const QList<QPair<QString, QStringList>> &viewsAndFields);
