@@ -265,24 +265,24 @@ QStringList templateChoices(const ReportTemplate &report, const PropertyDef &def
 
 FontSpec fontSpecOf(const QFont &font)
 {
-    FontSpec spec;
-    spec.family = font.family();
-    spec.pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : spec.pointSize;
-    spec.bold = font.bold();
-    spec.italic = font.italic();
-    spec.underline = font.underline();
-    spec.strikeOut = font.strikeOut();
-    return spec;
+    FontSpec fontSpec;
+    fontSpec.family = font.family();
+    fontSpec.pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : fontSpec.pointSize;
+    fontSpec.bold = font.bold();
+    fontSpec.italic = font.italic();
+    fontSpec.underline = font.underline();
+    fontSpec.strikeOut = font.strikeOut();
+    return fontSpec;
 }
 
-QFont qFontOf(const FontSpec &spec)
+QFont qFontOf(const FontSpec &fontSpec)
 {
-    QFont font(spec.family);
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    QFont font(fontSpec.family);
+    font.setPointSizeF(fontSpec.pointSize);
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
+    font.setStrikeOut(fontSpec.strikeOut);
     return font;
 }
 

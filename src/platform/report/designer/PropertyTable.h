@@ -33,6 +33,6 @@ QStringList templateChoices(const ReportTemplate &report, const PropertyDef &def
 
 // Conversions between the template's font and Qt's (point size, style; family as named).
 FontSpec fontSpecOf(const QFont &font);
-QFont qFontOf(const FontSpec &spec);
+QFont qFontOf(const FontSpec &fontSpec);
 
 } // namespace kodal::report
