@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <stdexcept>
 
@@ -10,6 +11,13 @@ class DeviceError : public std::runtime_error
 {
 public:
     explicit DeviceError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+
+    // The one wording every device uses for a file it could not write.
+    static DeviceError cannotWrite(const QString &path, const QString &reason)
+    {
+        return DeviceError(QStringLiteral("The file \"%1\" cannot be written: %2")
+                               .arg(QDir::toNativeSeparators(path), reason));
+    }
     QString message() const { return m_message; }
 
 private:

@@ -117,8 +117,7 @@ ExcelDevice::~ExcelDevice()
 
 void ExcelDevice::fail(const QString &reason) const
 {
-    throw DeviceError(QStringLiteral("The file \"%1\" cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(m_path), reason));
+    throw DeviceError::cannotWrite(m_path, reason);
 }
 
 // The temporary file is made here, so a folder that is missing or not writable fails before any page is

@@ -226,8 +226,7 @@ HtmlDevice::~HtmlDevice()
 
 void HtmlDevice::fail(const QString &reason) const
 {
-    throw DeviceError(QStringLiteral("The file \"%1\" cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(m_path), reason));
+    throw DeviceError::cannotWrite(m_path, reason);
 }
 
 void HtmlDevice::write(const QByteArray &bytes)

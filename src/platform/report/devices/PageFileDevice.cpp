@@ -22,8 +22,7 @@ PageFileDevice::~PageFileDevice() = default;
 
 void PageFileDevice::fail(const QString &file, const QString &reason) const
 {
-    throw DeviceError(
-        QStringLiteral("The file \"%1\" cannot be written: %2").arg(QDir::toNativeSeparators(file), reason));
+    throw DeviceError::cannotWrite(file, reason);
 }
 
 QString PageFileDevice::currentFile() const

@@ -26,8 +26,7 @@ PdfDevice::~PdfDevice()
 
 void PdfDevice::fail(const QString &reason) const
 {
-    throw DeviceError(QStringLiteral("The file \"%1\" cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(m_path), reason));
+    throw DeviceError::cannotWrite(m_path, reason);
 }
 
 void PdfDevice::begin(const QString &documentName, int)

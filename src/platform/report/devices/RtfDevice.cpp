@@ -88,8 +88,7 @@ RtfDevice::~RtfDevice()
 
 void RtfDevice::fail(const QString &reason) const
 {
-    throw DeviceError(QStringLiteral("The file \"%1\" cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(m_path), reason));
+    throw DeviceError::cannotWrite(m_path, reason);
 }
 
 void RtfDevice::write(const QByteArray &bytes)
