@@ -180,30 +180,6 @@ double snapped(double value, double grid)
     return std::round(value / grid) * grid;
 }
 
-Component *componentAt(ReportTemplate &report, ComponentRef ref)
-{
-    if (ref.band < 0 || ref.band >= int(report.bands.size()))
-        return nullptr;
-    auto &components = report.bands[size_t(ref.band)].components;
-    if (ref.index < 0 || ref.index >= int(components.size()))
-        return nullptr;
-    return &components[size_t(ref.index)];
-}
-
-const Component *componentAt(const ReportTemplate &report, ComponentRef ref)
-{
-    return componentAt(const_cast<ReportTemplate &>(report), ref);
-}
-
-ComponentRef addComponent(ReportTemplate &report, int band, Component component)
-{
-    if (band < 0 || band >= int(report.bands.size()))
-        return {};
-    auto &components = report.bands[size_t(band)].components;
-    components.push_back(std::move(component));
-    return {band, int(components.size()) - 1};
-}
-
 void moveComponents(ReportTemplate &report, const QList<ComponentRef> &refs, QPointF delta)
 {
     for (Component *c : resolve(report, refs)) {
@@ -263,18 +239,6 @@ void alignComponents(ReportTemplate &report, const QList<ComponentRef> &refs, Al
     }
 }
 
-void removeComponents(ReportTemplate &report, QList<ComponentRef> refs)
-{
-    std::sort(refs.begin(), refs.end());
-    refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
-    for (auto it = refs.crbegin(); it != refs.crend(); ++it) {
-        if (componentAt(report, *it)) {
-            auto &components = report.bands[size_t(it->band)].components;
-            components.erase(components.begin() + it->index);
-        }
-    }
-}
-
 QByteArray componentsToMime(const ReportTemplate &report, const QList<ComponentRef> &refs)
 {
     ReportTemplate holder;
@@ -290,7 +254,14 @@ QByteArray componentsToMime(const ReportTemplate &report, const QList<ComponentR
 
 QList<ComponentRef> pasteComponents(ReportTemplate &report, int band, const QByteArray &mime)
 {
-    if (band < 0 || band >= int(report.bands.size()) || mime.isEmpty())
+    return pasteComponents(report, {}, band, mime);
+}
+
+QList<ComponentRef> pasteComponents(ReportTemplate &report, const DesignScope &scope, int band,
+                                    const QByteArray &mime)
+{
+    const std::vector<Band> *bands = bandsOf(report, scope);
+    if (!bands || band < 0 || band >= int(bands->size()) || mime.isEmpty())
         return {};
     ReportTemplate holder;
     try {
@@ -305,7 +276,7 @@ QList<ComponentRef> pasteComponents(ReportTemplate &report, int band, const QByt
     QList<ComponentRef> added;
     for (Component c : holder.bands.front().components) {
         renameClashing(c, taken);
-        added.append(addComponent(report, band, std::move(c)));
+        added.append(addComponent(report, scope, band, std::move(c)));
     }
     return added;
 }
@@ -313,24 +284,31 @@ QList<ComponentRef> pasteComponents(ReportTemplate &report, int band, const QByt
 ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QString &view,
                        const QString &field)
 {
-    if (band < 0 || band >= int(report.bands.size()))
+    return dropField(report, {}, band, at, view, field);
+}
+
+ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int band, QPointF at,
+                       const QString &view, const QString &field)
+{
+    const std::vector<Band> *bands = bandsOf(report, scope);
+    if (!bands || band < 0 || band >= int(bands->size()))
         return {};
     Component label = newComponent(report, ComponentKind::Label, at);
     label.text = field;
-    const bool above = report.bands[size_t(band)].kind == BandKind::Detail && band > 0;
+    const bool above = (*bands)[size_t(band)].kind == BandKind::Detail && band > 0;
     if (above) {
-        const Band &target = report.bands[size_t(band) - 1];
+        const Band &target = (*bands)[size_t(band) - 1];
         label.geometry.moveTop(std::max(0.0, target.height - label.geometry.height()));
-        addComponent(report, band - 1, label);
+        addComponent(report, scope, band - 1, label);
     } else {
-        addComponent(report, band, label);
+        addComponent(report, scope, band, label);
     }
     Component text = newComponent(report, ComponentKind::DataText, at);
     text.dataView = view;
     text.dataField = field;
     if (!above)
         text.geometry.moveLeft(label.geometry.right() + 1);
-    return addComponent(report, band, std::move(text));
+    return addComponent(report, scope, band, std::move(text));
 }
 
 } // namespace kodal::report

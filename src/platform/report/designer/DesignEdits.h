@@ -7,17 +7,43 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <vector>
+
 // The layout edits of the Design tab as plain functions on a template, so each one is a single step for the
-// document's undo and can be checked without a window. Components are addressed by band and index; only a
-// band's own components are placed and moved here (a region's children move with their region).
+// document's undo and can be checked without a window. Components are addressed by band and index, a
+// region's child by its index among the region's children, all inside the bands being designed: the main
+// report's or a sub-report's own.
 namespace kodal::report {
+
+// A sub-report whose bands are designed: its band and index among the bands the steps before it opened (the
+// first step in the main report). Sub-reports stand on their band, never inside a region.
+struct ScopeStep
+{
+    int band = -1;
+    int index = -1;
+    bool operator==(const ScopeStep &) const = default;
+    auto operator<=>(const ScopeStep &) const = default;
+};
+// The bands being designed: the main report's (no steps) or a sub-report's.
+using DesignScope = std::vector<ScopeStep>;
 
 struct ComponentRef
 {
     int band = -1;
     int index = -1;
+    int child = -1;    // a region's child: its index among the children of component `index`
+    DesignScope scope = {};
     bool operator==(const ComponentRef &) const = default;
     auto operator<=>(const ComponentRef &) const = default;
+};
+
+// Where a dragged component lands: a band of its scope and, when `region` names a region standing on that
+// band, that region's children; `topLeft` in mm inside the band or region.
+struct Destination
+{
+    int band = -1;
+    QString region;
+    QPointF topLeft;
 };
 
 enum class AlignKind {
@@ -51,11 +77,32 @@ Component newComponent(const ReportTemplate &report, ComponentKind kind, QPointF
 // `value` on the nearest grid line; unchanged when `grid` is not positive.
 double snapped(double value, double grid);
 
-Component *componentAt(ReportTemplate &report, ComponentRef ref);
-const Component *componentAt(const ReportTemplate &report, ComponentRef ref);
+// The bands a scope opens; none when a step does not lead to a sub-report.
+std::vector<Band> *bandsOf(ReportTemplate &report, const DesignScope &scope);
+const std::vector<Band> *bandsOf(const ReportTemplate &report, const DesignScope &scope);
+// The scope of a sub-report's own bands; the sub-report is a component standing on a band.
+DesignScope scopeOf(const ComponentRef &subReport);
 
-// Adds a component to a band and answers where it went.
+Component *componentAt(ReportTemplate &report, const ComponentRef &ref);
+const Component *componentAt(const ReportTemplate &report, const ComponentRef &ref);
+
+// Whether a kind may stand inside a region: anything but regions and sub-reports, which print on a band.
+bool fitsInRegion(ComponentKind kind);
+
+// Adds a component to a band of the main report, or of a scope, and answers where it went. With `region`
+// (the index of a region on that band) the component becomes the region's child.
 ComponentRef addComponent(ReportTemplate &report, int band, Component component);
+ComponentRef addComponent(ReportTemplate &report, const DesignScope &scope, int band, Component component,
+                          int region = -1);
+
+// Moves the components (all of one scope) to their destinations, one each in the same order: to another
+// band, into a region or out of it. A region takes its children along. Answers the new references.
+QList<ComponentRef> relocateComponents(ReportTemplate &report, const QList<ComponentRef> &refs,
+                                       const QList<Destination> &destinations);
+
+// Whether the bands have one of `kind`, and adds (empty, in its place in the printing order) or removes it.
+bool hasBand(const std::vector<Band> &bands, BandKind kind);
+void showBand(std::vector<Band> &bands, BandKind kind, bool shown);
 
 // Moves by `delta` mm, never past the band's left or top edge.
 void moveComponents(ReportTemplate &report, const QList<ComponentRef> &refs, QPointF delta);
@@ -73,11 +120,15 @@ QByteArray componentsToMime(const ReportTemplate &report, const QList<ComponentR
 // Adds the components of a clipboard text to a band, renamed where their names are taken; nothing (and no
 // change) for a text that is not components.
 QList<ComponentRef> pasteComponents(ReportTemplate &report, int band, const QByteArray &mime);
+QList<ComponentRef> pasteComponents(ReportTemplate &report, const DesignScope &scope, int band,
+                                    const QByteArray &mime);
 
 // A field dropped at `at` on a band: a data text showing it and a label captioned with the field's name.
 // On the detail band the label goes to the band above it (at the same left edge, at that band's foot);
 // elsewhere, or with no band above, the label goes just left of the data text. Answers the data text.
 ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QString &view,
                        const QString &field);
+ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int band, QPointF at,
+                       const QString &view, const QString &field);
 
 } // namespace kodal::report

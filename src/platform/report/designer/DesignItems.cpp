@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace kodal::report {
 
@@ -146,11 +147,18 @@ void paintComponentBody(QPainter &painter, const Component &c, const QRectF &rec
 }
 
 ComponentItem::ComponentItem(const Component &component, ComponentRef ref, QGraphicsItem *parent)
-    : QGraphicsRectItem(parent), m_component(component), m_ref(ref)
+    : QGraphicsRectItem(parent), m_component(component), m_ref(std::move(ref))
 {
+    m_component.children.clear();
     setRect(
         QRectF(component.geometry.topLeft() * designDotsPerMm, component.geometry.size() * designDotsPerMm));
     setZValue(1);
+}
+
+void ComponentItem::setHome(QPointF pos)
+{
+    m_home = pos;
+    setPos(pos);
 }
 
 void ComponentItem::setChosen(bool chosen)

@@ -11,14 +11,18 @@ namespace kodal::report {
 inline constexpr double designDotsPerMm = 96.0 / 25.4;
 
 // A component drawn as it will print (data texts show their field, pictures and charts a box), with
-// handles when it is selected.
+// handles when it is selected. A region is drawn without its children: they are items of their own, placed
+// on the region's item, so they are picked and moved one by one and go along when the region moves.
 class ComponentItem : public QGraphicsRectItem
 {
 public:
     ComponentItem(const Component &component, ComponentRef ref, QGraphicsItem *parent = nullptr);
 
-    ComponentRef ref() const { return m_ref; }
+    const ComponentRef &ref() const { return m_ref; }
     const Component &component() const { return m_component; }
+    // Where the item stands when nothing is being dragged (in its parent's coordinates).
+    void setHome(QPointF pos);
+    QPointF home() const { return m_home; }
     void setChosen(bool chosen);
     bool isChosen() const { return m_chosen; }
 
@@ -33,6 +37,7 @@ public:
 private:
     Component m_component;
     ComponentRef m_ref;
+    QPointF m_home;
     bool m_chosen = false;
 };
 

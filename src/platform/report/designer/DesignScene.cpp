@@ -33,6 +33,13 @@ DesignScene::DesignScene(TemplateDocument &document, QObject *parent)
     rebuild();
 }
 
+const std::vector<Band> &DesignScene::bands() const
+{
+    static const std::vector<Band> none;
+    const std::vector<Band> *bands = bandsOf(m_document.report(), m_scope);
+    return bands ? *bands : none;
+}
+
 void DesignScene::rebuild()
 {
     m_pressed = nullptr;
@@ -41,38 +48,98 @@ void DesignScene::rebuild()
     clear();
     m_bands.clear();
     m_items.clear();
+    const bool lost = !bandsOf(m_document.report(), m_scope);
+    if (lost)
+        m_scope.clear();
     const ReportTemplate &report = m_document.report();
     const double width = bandWidthMm(report.page) * designDotsPerMm;
     double y = 0;
-    for (int b = 0; b < int(report.bands.size()); ++b) {
-        const Band &band = report.bands[size_t(b)];
-        auto *bandItem = new BandItem(band, b, width);
-        bandItem->setPos(0, y);
-        addItem(bandItem);
-        m_bands.append(bandItem);
-        for (int i = 0; i < int(band.components.size()); ++i) {
-            auto *item = new ComponentItem(band.components[size_t(i)], {b, i});
-            item->setPos(0, y);
-            addItem(item);
-            m_items.append(item);
-        }
-        y += bandItem->rect().height();
+    const std::vector<Band> &shown = bands();
+    for (int b = 0; b < int(shown.size()); ++b) {
+        addBandItems(b, shown[size_t(b)], y, width);
+        y += m_bands.back()->rect().height();
     }
     setSceneRect(QRectF(-20, -20, width + 40, y + 40));
     const qsizetype before = m_selection.size();
     m_selection.erase(std::remove_if(m_selection.begin(), m_selection.end(),
-                                     [&](ComponentRef r) { return !componentAt(report, r); }),
+                                     [&](const ComponentRef &r) {
+                                         return r.scope != m_scope || !componentAt(report, r);
+                                     }),
                       m_selection.end());
     showSelection();
+    if (lost)
+        emit scopeChanged();
     if (before != m_selection.size())
         emit selectionChanged();
+}
+
+void DesignScene::addBandItems(int b, const Band &band, double y, double width)
+{
+    auto *bandItem = new BandItem(band, b, width);
+    bandItem->setPos(0, y);
+    addItem(bandItem);
+    m_bands.append(bandItem);
+    for (int i = 0; i < int(band.components.size()); ++i) {
+        const Component &component = band.components[size_t(i)];
+        auto *item = new ComponentItem(component, {b, i, -1, m_scope});
+        item->setHome(QPointF(0, y));
+        addItem(item);
+        m_items.append(item);
+        // A child's geometry counts from its region's corner, which is where it stands on the region's item.
+        for (int c = 0; c < int(component.children.size()); ++c) {
+            auto *child = new ComponentItem(component.children[size_t(c)], {b, i, c, m_scope}, item);
+            child->setHome(component.geometry.topLeft() * designDotsPerMm);
+            m_items.append(child);
+        }
+    }
+}
+
+void DesignScene::setScope(const DesignScope &scope)
+{
+    if (scope == m_scope || !bandsOf(m_document.report(), scope))
+        return;
+    m_scope = scope;
+    m_placing.reset();
+    m_selection.clear();
+    rebuild();
+    emit scopeChanged();
+    emit selectionChanged();
+}
+
+void DesignScene::selectAll()
+{
+    QList<ComponentRef> all;
+    for (const ComponentItem *item : std::as_const(m_items)) {
+        if (item->ref().child < 0)
+            all.append(item->ref());
+    }
+    setSelection(all);
+}
+
+QList<BandKind> DesignScene::optionalBands() const
+{
+    if (m_scope.empty())
+        return {BandKind::Title, BandKind::PageHeader, BandKind::PageFooter, BandKind::Summary};
+    return {BandKind::Title, BandKind::Summary};
+}
+
+void DesignScene::setBandShown(BandKind kind, bool shown)
+{
+    if (!optionalBands().contains(kind))
+        return;
+    const DesignScope scope = m_scope;
+    const QString what = enumName(kind) + (shown ? QStringLiteral(" Band") : QStringLiteral(" Band Removed"));
+    m_document.change(what, [&](ReportTemplate &r) {
+        if (std::vector<Band> *bands = bandsOf(r, scope))
+            showBand(*bands, kind, shown);
+    });
 }
 
 void DesignScene::setSelection(const QList<ComponentRef> &refs)
 {
     QList<ComponentRef> valid;
     for (const ComponentRef &r : refs) {
-        if (componentAt(m_document.report(), r) && !valid.contains(r))
+        if (r.scope == m_scope && componentAt(m_document.report(), r) && !valid.contains(r))
             valid.append(r);
     }
     if (valid == m_selection)
@@ -126,10 +193,20 @@ int DesignScene::bandAt(QPointF scenePos, QPointF *mm) const
     return -1;
 }
 
-QRectF DesignScene::componentRect(ComponentRef ref) const
+QRectF DesignScene::componentRect(const ComponentRef &ref) const
 {
     const ComponentItem *item = itemFor(ref);
     return item ? item->mapRectToScene(item->rect()) : QRectF();
+}
+
+QPointF DesignScene::holderOrigin(const ComponentRef &ref) const
+{
+    QPointF origin = bandOrigin(ref.band);
+    if (ref.child >= 0) {
+        if (const Component *region = componentAt(m_document.report(), {ref.band, ref.index, -1, ref.scope}))
+            origin += region->geometry.topLeft() * designDotsPerMm;
+    }
+    return origin;
 }
 
 double DesignScene::keyStep(Qt::KeyboardModifiers modifiers) const
@@ -149,7 +226,7 @@ ComponentItem *DesignScene::itemAt(QPointF scenePos) const
     return nullptr;
 }
 
-ComponentItem *DesignScene::itemFor(ComponentRef ref) const
+ComponentItem *DesignScene::itemFor(const ComponentRef &ref) const
 {
     for (ComponentItem *item : m_items) {
         if (item->ref() == ref)
@@ -208,6 +285,7 @@ void DesignScene::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
     QPointF mm;
     const int band = bandAt(event->scenePos(), &mm);
+    const DesignScope scope = m_scope;
     const QStringList parts =
         QString::fromUtf8(event->mimeData()->data(QLatin1String(fieldMimeType))).split(QLatin1Char('\n'));
     if (band < 0 || parts.size() != 2 || parts.at(1).isEmpty()) {
@@ -218,7 +296,7 @@ void DesignScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     mm = QPointF(snapMm(mm.x()), snapMm(mm.y()));
     ComponentRef added;
     m_document.change(QStringLiteral("Add Field"),
-                      [&](ReportTemplate &r) { added = dropField(r, band, mm, parts.at(0), parts.at(1)); });
+                      [&](ReportTemplate &r) { added = dropField(r, scope, band, mm, parts.at(0), parts.at(1)); });
     setSelection({added});
 }
 

@@ -14,10 +14,12 @@ namespace kodal::report {
 class BandItem;
 class ComponentItem;
 
-// The bands of the template stacked from top to bottom, each with its components, as one scene. The mouse
-// places the palette's kind, selects (click, Shift-click, rubber band), moves and resizes by the handles and
-// sets a band's height by its name bar; the keys move (arrows), resize (Shift+arrows) and delete. Nothing is
-// changed here but through the document, and the scene rebuilds when the document changes.
+// The bands being designed (the main report's or a sub-report's own) stacked from top to bottom, each with its
+// components and the children of its regions, as one scene. The mouse places the palette's kind, selects
+// (click, Shift-click, rubber band), moves (to another band, into a region or out of it) and resizes by the
+// handles and sets a band's height by its name bar; a double-click on a sub-report opens its bands; the keys
+// move (arrows), resize (Shift+arrows) and delete. Nothing is changed here but through the document, and the
+// scene rebuilds when the document changes.
 class DesignScene : public QGraphicsScene
 {
     Q_OBJECT
@@ -26,6 +28,19 @@ public:
 
     const QList<ComponentRef> &selection() const { return m_selection; }
     void setSelection(const QList<ComponentRef> &refs);
+    // Every component on the bands shown, regions' children through their region.
+    void selectAll();
+
+    // Whose bands are shown: the main report's (empty) or a sub-report's. A scope that no longer leads to a
+    // sub-report (after an undo, say) falls back to the main report.
+    const DesignScope &scope() const { return m_scope; }
+    void setScope(const DesignScope &scope);
+    const std::vector<Band> &bands() const;
+
+    // The optional bands of what is shown: title and summary (and the page's header and footer on the main
+    // report). Adding or removing one is a step of its own.
+    QList<BandKind> optionalBands() const;
+    void setBandShown(BandKind kind, bool shown);
 
     // The kind the next click or drag on a band places; nothing = select and move.
     void setPlacingKind(std::optional<ComponentKind> kind);
@@ -42,7 +57,9 @@ public:
     // position in mm inside it) under a scene point; -1 when no band is there.
     QPointF bandOrigin(int band) const;
     int bandAt(QPointF scenePos, QPointF *mm = nullptr) const;
-    QRectF componentRect(ComponentRef ref) const; // scene units
+    QRectF componentRect(const ComponentRef &ref) const; // scene units
+    // The scene position of the band or region a component's geometry counts from.
+    QPointF holderOrigin(const ComponentRef &ref) const;
 
     // The keyboard's step: one grid step when snapping, a millimetre otherwise, a tenth with Ctrl.
     double keyStep(Qt::KeyboardModifiers modifiers) const;
@@ -50,11 +67,14 @@ public:
 signals:
     void selectionChanged();
     void componentPlaced(); // the palette goes back to selecting
+    void scopeChanged();
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
@@ -67,7 +87,11 @@ private:
     void rebuild();
     void showSelection();
     ComponentItem *itemAt(QPointF scenePos) const;
-    ComponentItem *itemFor(ComponentRef ref) const;
+    ComponentItem *itemFor(const ComponentRef &ref) const;
+    void addBandItems(int index, const Band &band, double y, double width);
+    QList<ComponentRef> withoutRegionChildren(const QList<ComponentRef> &refs) const;
+    int regionAt(int band, QPointF scenePos, const QList<ComponentRef> &moving) const;
+    QList<Destination> moveDestinations(const QList<ComponentRef> &refs, QPointF scenePos) const;
     double snapMm(double mm) const { return m_snap ? snapped(mm, m_gridSize) : mm; }
     QRectF resizedRect(QPointF scenePos) const;
     void finishPlace(QPointF scenePos);
@@ -77,6 +101,7 @@ private:
     void finishRubber(QPointF scenePos, Qt::KeyboardModifiers modifiers);
 
     TemplateDocument &m_document;
+    DesignScope m_scope;
     QList<BandItem *> m_bands;
     QList<ComponentItem *> m_items;
     QList<ComponentRef> m_selection;

@@ -3,12 +3,15 @@
 #include "platform/report/model/EnumNames.h"
 
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QMenu>
 
 #include <algorithm>
 #include <utility>
 
-// The mouse on the design scene: placing, selecting, moving, resizing and a band's height.
+// The mouse on the design scene: placing, selecting, moving, resizing, a band's height, opening a
+// sub-report and the bands' menu.
 namespace kodal::report {
 
 namespace {
@@ -67,12 +70,15 @@ void DesignScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     const QPointF pos = event->scenePos();
     const QPointF delta = pos - m_pressPos;
     switch (m_drag) {
-    case Drag::Move:
+    case Drag::Move: {
+        // A region's children ride on its item; moving them as well would move them twice.
+        const QList<ComponentRef> moving = withoutRegionChildren(m_selection);
         for (ComponentItem *item : std::as_const(m_items)) {
-            if (m_selection.contains(item->ref()))
-                item->setPos(bandOrigin(item->ref().band) + delta);
+            if (moving.contains(item->ref()))
+                item->setPos(item->home() + delta);
         }
         break;
+    }
     case Drag::Resize: {
         const QRectF mm = resizedRect(pos);
         m_pressed->setRect(QRectF(mm.topLeft() * designDotsPerMm, mm.size() * designDotsPerMm));
@@ -122,38 +128,115 @@ void DesignScene::finishPlace(QPointF pos)
 {
     const ComponentKind kind = *m_placing;
     const int band = m_dragBand;
-    const QPointF origin = bandOrigin(band);
+    // Placed inside a region, the component becomes its child and counts from the region's corner.
+    const int region = fitsInRegion(kind) ? regionAt(band, m_pressPos, {}) : -1;
+    const ComponentRef holder{band, region, region >= 0 ? 0 : -1, m_scope};
+    const QPointF origin = holderOrigin(holder);
     QPointF start = (m_pressPos - origin) / designDotsPerMm;
     start = QPointF(snapMm(start.x()), snapMm(start.y()));
     const QPointF end = (pos - origin) / designDotsPerMm;
     QRectF rect(start, QPointF(snapMm(end.x()), snapMm(end.y())));
     rect = rect.normalized();
     const bool dragged = (pos - m_pressPos).manhattanLength() > clickSlop;
+    const DesignScope scope = m_scope;
     ComponentRef added;
     m_document.change(QStringLiteral("Add ") + enumName(kind), [&](ReportTemplate &report) {
         Component c = newComponent(report, kind, start);
         if (dragged && rect.width() > 0 && rect.height() > 0)
             c.geometry = rect;
-        added = addComponent(report, band, std::move(c));
+        added = addComponent(report, scope, band, std::move(c), region);
     });
     m_placing.reset();
     setSelection({added});
     emit componentPlaced();
 }
 
+QList<ComponentRef> DesignScene::withoutRegionChildren(const QList<ComponentRef> &refs) const
+{
+    QList<ComponentRef> out;
+    for (const ComponentRef &r : refs) {
+        if (r.child < 0 || !refs.contains(ComponentRef{r.band, r.index, -1, r.scope}))
+            out.append(r);
+    }
+    return out;
+}
+
+int DesignScene::regionAt(int band, QPointF scenePos, const QList<ComponentRef> &moving) const
+{
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+        const ComponentItem *item = *it;
+        const ComponentRef &r = item->ref();
+        if (r.band == band && r.child < 0 && item->component().kind == ComponentKind::Region &&
+            !moving.contains(r) && item->mapRectToScene(item->rect()).contains(scenePos))
+            return r.index;
+    }
+    return -1;
+}
+
+// Where each component of a drag lands. The pressed one snaps to the grid of what it lands in and the others
+// keep their places around it. Dropped on its own band, every component stays on its band; dropped on
+// another, all of them go there. A component whose corner lands in a region (not one being moved) becomes
+// its child.
+QList<Destination> DesignScene::moveDestinations(const QList<ComponentRef> &refs, QPointF pos) const
+{
+    const int target = bandAt(pos);
+    // A child pressed inside a region that moves too goes with the region: the region is the anchor.
+    const ComponentRef &hit = m_pressed->ref();
+    const ComponentRef pressed = refs.contains(hit) ? hit : ComponentRef{hit.band, hit.index, -1, m_scope};
+    const bool across = target != pressed.band;
+    const QPointF shift = pos - m_pressPos;
+    const auto corner = [&](const ComponentRef &r) {
+        return holderOrigin(r) + componentAt(m_document.report(), r)->geometry.topLeft() * designDotsPerMm +
+               shift;
+    };
+    const auto holderFor = [&](const ComponentRef &r, QPointF at) {
+        const int band = across ? target : r.band;
+        const bool fits = fitsInRegion(componentAt(m_document.report(), r)->kind);
+        const int region = fits ? regionAt(band, at, refs) : -1;
+        return ComponentRef{band, region, region >= 0 ? 0 : -1, m_scope};
+    };
+    // The grid correction of the pressed component, in scene units, applied to all.
+    const QPointF pressedCorner = corner(pressed);
+    const QPointF pressedOrigin = holderOrigin(holderFor(pressed, pressedCorner));
+    const QPointF mm = (pressedCorner - pressedOrigin) / designDotsPerMm;
+    const QPointF snap = (QPointF(snapMm(mm.x()), snapMm(mm.y())) - mm) * designDotsPerMm;
+
+    QList<Destination> out;
+    QPointF under; // how far the band's own components would go past its left or top edge
+    for (const ComponentRef &r : refs) {
+        const QPointF at = corner(r) + snap;
+        const ComponentRef holder = holderFor(r, at);
+        const QString region =
+            holder.index >= 0 ? componentAt(m_document.report(), {holder.band, holder.index, -1, m_scope})->name
+                              : QString();
+        const QPointF topLeft = (at - holderOrigin(holder)) / designDotsPerMm;
+        if (region.isEmpty())
+            under = QPointF(std::min(under.x(), topLeft.x()), std::min(under.y(), topLeft.y()));
+        out.append({holder.band, region, topLeft});
+    }
+    // Against the band's edge the group stops as one, keeping its shape.
+    for (Destination &d : out) {
+        if (d.region.isEmpty())
+            d.topLeft -= under;
+    }
+    return out;
+}
+
 void DesignScene::finishMove(QPointF pos)
 {
-    if (!m_pressed || (pos - m_pressPos).manhattanLength() <= clickSlop) {
+    if (!m_pressed || (pos - m_pressPos).manhattanLength() <= clickSlop || bandAt(pos) < 0) {
+        rebuild(); // a click, or a drop off the bands: everything back
+        return;
+    }
+    const QList<ComponentRef> refs = withoutRegionChildren(m_selection);
+    const QList<Destination> destinations = moveDestinations(refs, pos);
+    QList<ComponentRef> moved;
+    if (!m_document.change(QStringLiteral("Move"),
+                           [&](ReportTemplate &r) { moved = relocateComponents(r, refs, destinations); })) {
         rebuild();
         return;
     }
-    const QPointF anchor = m_pressed->component().geometry.topLeft();
-    const QPointF raw = anchor + (pos - m_pressPos) / designDotsPerMm;
-    const QPointF delta = QPointF(snapMm(raw.x()), snapMm(raw.y())) - anchor;
-    const QList<ComponentRef> refs = m_selection;
-    if (!m_document.change(QStringLiteral("Move"),
-                           [&](ReportTemplate &r) { moveComponents(r, refs, delta); }))
-        rebuild();
+    setSelection(moved);
 }
 
 QRectF DesignScene::resizedRect(QPointF pos) const
@@ -205,7 +288,36 @@ void DesignScene::finishRubber(QPointF pos, Qt::KeyboardModifiers)
                 chosen.append(item->ref());
         }
     }
-    setSelection(chosen);
+    // A region taken whole takes its children with it; they are not chosen on their own as well.
+    setSelection(withoutRegionChildren(chosen));
+}
+
+void DesignScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_placing)
+        return;
+    const ComponentItem *item = itemAt(event->scenePos());
+    if (item && item->component().kind == ComponentKind::SubReport)
+        setScope(scopeOf(item->ref()));
+}
+
+void DesignScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    // The optional bands, ticked when there; the menu offers what a user adds or takes away.
+    QMenu menu;
+    for (BandKind kind : optionalBands()) {
+        QString text = enumName(kind); // "PageHeader" reads "Page Header"
+        for (qsizetype i = text.size() - 1; i > 0; --i) {
+            if (text.at(i).isUpper())
+                text.insert(i, QLatin1Char(' '));
+        }
+        QAction *action = menu.addAction(text);
+        action->setObjectName(QStringLiteral("band") + enumName(kind));
+        action->setCheckable(true);
+        action->setChecked(hasBand(bands(), kind));
+        connect(action, &QAction::triggered, this, [this, kind](bool on) { setBandShown(kind, on); });
+    }
+    menu.exec(event->screenPos());
 }
 
 } // namespace kodal::report

@@ -2,6 +2,7 @@
 
 #include "platform/report/designer/DesignScene.h"
 #include "platform/report/designer/PropertyInspector.h"
+#include "platform/report/designer/SubReportTabs.h"
 #include "platform/report/model/EnumNames.h"
 
 #include <QActionGroup>
@@ -67,6 +68,7 @@ DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
     grid->addWidget(m_hRuler, 0, 1);
     grid->addWidget(m_vRuler, 1, 0);
     grid->addWidget(m_view, 1, 1);
+    grid->addWidget(new SubReportTabs(document, *m_scene), 2, 1);
 
     auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(m_dataTree);
@@ -88,6 +90,7 @@ DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
                                                    : std::nullopt);
         emit selectionChanged();
     });
+    connect(m_scene, &DesignScene::scopeChanged, this, [this] { m_lastBand = -1; });
     connect(m_scene, &DesignScene::componentPlaced, this,
             [this] { m_paletteGroup->actions().front()->setChecked(true); });
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DesignSurface::updateRulers);
@@ -190,7 +193,7 @@ void DesignSurface::copy()
 
 int DesignSurface::pasteBand() const
 {
-    const auto &bands = m_document.report().bands;
+    const auto &bands = m_scene->bands();
     const QList<ComponentRef> refs = m_scene->selection();
     if (!refs.isEmpty())
         return refs.front().band;
@@ -210,8 +213,10 @@ void DesignSurface::paste()
         return;
     const QByteArray bytes = data->data(QLatin1String(componentsMimeType));
     const int band = pasteBand();
+    const DesignScope scope = m_scene->scope();
     QList<ComponentRef> added;
-    m_document.change(tr("Paste"), [&](ReportTemplate &r) { added = pasteComponents(r, band, bytes); });
+    m_document.change(tr("Paste"),
+                      [&](ReportTemplate &r) { added = pasteComponents(r, scope, band, bytes); });
     m_scene->setSelection(added);
 }
 
@@ -223,13 +228,7 @@ void DesignSurface::deleteSelection()
 
 void DesignSurface::selectAll()
 {
-    QList<ComponentRef> all;
-    const auto &bands = m_document.report().bands;
-    for (int b = 0; b < int(bands.size()); ++b) {
-        for (int i = 0; i < int(bands[size_t(b)].components.size()); ++i)
-            all.append({b, i});
-    }
-    m_scene->setSelection(all);
+    m_scene->selectAll();
 }
 
 void DesignSurface::align(AlignKind kind)

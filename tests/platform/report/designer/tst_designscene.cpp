@@ -1,0 +1,468 @@
+#include "TestEnvironment.h"
+#include "platform/report/designer/DesignItems.h"
+#include "platform/report/designer/DesignScene.h"
+#include "platform/report/designer/DesignSurface.h"
+#include "platform/report/designer/PropertyInspector.h"
+#include "platform/report/model/EnumNames.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGraphicsView>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace kodal;
+using namespace kodal::report;
+
+// Where components go on the scene: to another band, into a region and out of it, and onto the bands of a
+// sub-report, each as a user does it with the mouse.
+namespace {
+
+enum : int { Title, Header, Detail, Summary };
+
+Component component(ComponentKind kind, const QString &name, QRectF geometry)
+{
+    Component c;
+    c.kind = kind;
+    c.name = name;
+    c.geometry = geometry;
+    return c;
+}
+
+// Four bands of 30 mm: "Label1" on the title; "DBText1" and "Shape1" on the detail band; on the summary
+// "Region1" holding "Label2" and "SubReport1", whose one detail band holds "DBText2".
+ReportTemplate fixture()
+{
+    ReportTemplate report;
+    for (BandKind kind : {BandKind::Title, BandKind::PageHeader, BandKind::Detail, BandKind::Summary}) {
+        Band band;
+        band.kind = kind;
+        band.height = 30;
+        report.bands.push_back(band);
+    }
+    report.bands[Title].components.push_back(component(ComponentKind::Label, "Label1", {10, 5, 30, 5}));
+    report.bands[Detail].components.push_back(component(ComponentKind::DataText, "DBText1", {10, 5, 30, 5}));
+    report.bands[Detail].components.push_back(component(ComponentKind::Shape, "Shape1", {60, 10, 20, 10}));
+    Component region = component(ComponentKind::Region, "Region1", {40, 5, 60, 20});
+    region.children.push_back(component(ComponentKind::Label, "Label2", {5, 5, 20, 5}));
+    report.bands[Summary].components.push_back(region);
+    Component sub = component(ComponentKind::SubReport, "SubReport1", {110, 5, 60, 10});
+    Band subDetail;
+    subDetail.height = 20;
+    subDetail.components.push_back(component(ComponentKind::DataText, "DBText2", {5, 5, 25, 5}));
+    sub.subBands.push_back(subDetail);
+    report.bands[Summary].components.push_back(sub);
+    return report;
+}
+
+// "Name Band x,y", or "Name Band/Region x,y" for a region's child, of the main report's bands.
+QString describe(const ReportTemplate &report, const QString &name)
+{
+    const auto line = [&](const Band &band, const QString &region, const Component &c) {
+        return c.name + QLatin1Char(' ') + enumName(band.kind) + (region.isEmpty() ? QString() : "/" + region) +
+               QStringLiteral(" %1,%2").arg(c.geometry.x()).arg(c.geometry.y());
+    };
+    for (const Band &band : report.bands) {
+        for (const Component &c : band.components) {
+            if (c.name == name)
+                return line(band, {}, c);
+            for (const Component &child : c.children) {
+                if (child.name == name)
+                    return line(band, c.name, child);
+            }
+        }
+    }
+    return name + QStringLiteral(" missing");
+}
+
+} // namespace
+
+class TestDesignScene : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dragLandsWhereDropped_data();
+    void dragLandsWhereDropped();
+    void regionChildIsEditedLikeAnyComponent();
+    void placingInsideRegionMakesChild_data();
+    void placingInsideRegionMakesChild();
+    void subReportBandsAreDesigned();
+    void bandsMenuAddsAndRemovesBands();
+    void showBandKeepsPrintingOrder_data();
+    void showBandKeepsPrintingOrder();
+
+private:
+    QPoint at(int band, double x, double y) const
+    {
+        return m_surface->view()->mapFromScene(m_surface->scene()->bandOrigin(band) +
+                                               QPointF(x, y) * designDotsPerMm);
+    }
+    QWidget *viewport() const { return m_surface->view()->viewport(); }
+    const ReportTemplate &report() const { return m_document->report(); }
+    QString where(const QString &name) const { return describe(report(), name); }
+    QStringList selectedNames() const
+    {
+        QStringList names;
+        for (const ComponentRef &ref : m_surface->selection())
+            names.append(componentAt(report(), ref)->name);
+        return names;
+    }
+    void select(const QStringList &names)
+    {
+        QList<ComponentRef> refs;
+        const auto &bands = m_surface->scene()->bands();
+        for (int b = 0; b < int(bands.size()); ++b) {
+            const auto &components = bands[size_t(b)].components;
+            for (int i = 0; i < int(components.size()); ++i) {
+                if (names.contains(components[size_t(i)].name))
+                    refs.append({b, i, -1, m_surface->scene()->scope()});
+                for (int c = 0; c < int(components[size_t(i)].children.size()); ++c) {
+                    if (names.contains(components[size_t(i)].children[size_t(c)].name))
+                        refs.append({b, i, c, m_surface->scene()->scope()});
+                }
+            }
+        }
+        m_surface->setSelection(refs);
+        QCOMPARE(selectedNames(), names);
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport(), (from + to) / 2);
+        QTest::mouseMove(viewport(), to);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
+    }
+    QTabBar *tabs() const { return m_surface->findChild<QTabBar *>(QStringLiteral("SubReportTabs")); }
+    void place(const char *kind, QPoint where)
+    {
+        m_surface->palette()->findChild<QAction *>(QStringLiteral("palette") + kind)->trigger();
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, where);
+    }
+
+    std::unique_ptr<test::TestEnvironment> m_env;
+    std::unique_ptr<TemplateDocument> m_document;
+    std::unique_ptr<DesignSurface> m_surface;
+};
+
+void TestDesignScene::init()
+{
+    m_env = std::make_unique<test::TestEnvironment>();
+    m_document = std::make_unique<TemplateDocument>();
+    m_document->reset(fixture());
+    m_surface = std::make_unique<DesignSurface>(*m_document);
+    m_surface->resize(1400, 1000);
+    m_surface->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_surface.get()));
+    m_surface->view()->centerOn(0, 0);
+}
+
+void TestDesignScene::cleanup()
+{
+    m_surface.reset();
+    m_document.reset();
+    m_env.reset();
+}
+
+void TestDesignScene::dragLandsWhereDropped_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<int>("fromBand");
+    QTest::addColumn<QPointF>("from"); // mm on the band
+    QTest::addColumn<int>("toBand");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<QStringList>("expected"); // where each selected component is afterwards
+
+    // DBText1's corner 10,5 goes by 11.1,5.2 to 21.1,10.2 on the title and snaps to the 2.5 mm grid.
+    QTest::newRow("to another band, snapped")
+        << QStringList{"DBText1"} << int(Detail) << QPointF(20, 7) << int(Title) << QPointF(31.1, 12.2)
+        << QStringList{"DBText1 Title 20,10"};
+    QTest::newRow("a group to another band keeps its shape")
+        << QStringList{"DBText1", "Shape1"} << int(Detail) << QPointF(20, 7) << int(Header) << QPointF(25, 12)
+        << QStringList{"DBText1 PageHeader 15,10", "Shape1 PageHeader 65,15"};
+    QTest::newRow("a group against the band's edge stops as one")
+        << QStringList{"DBText1", "Shape1"} << int(Detail) << QPointF(20, 7) << int(Detail) << QPointF(5, 7)
+        << QStringList{"DBText1 Detail 0,5", "Shape1 Detail 50,10"};
+    QTest::newRow("dropped off the bands, all goes back")
+        << QStringList{"DBText1", "Shape1"} << int(Detail) << QPointF(20, 7) << int(Summary) << QPointF(20, 60)
+        << QStringList{"DBText1 Detail 10,5", "Shape1 Detail 60,10"};
+    // Region1 stands at 40,5 on the summary: a corner landing inside it makes a child, counted from it.
+    QTest::newRow("into a region")
+        << QStringList{"DBText1"} << int(Detail) << QPointF(20, 7) << int(Summary) << QPointF(52.5, 22)
+        << QStringList{"DBText1 Summary/Region1 2.5,15"};
+    QTest::newRow("inside its region")
+        << QStringList{"Label2"} << int(Summary) << QPointF(50, 12) << int(Summary) << QPointF(60, 17)
+        << QStringList{"Label2 Summary/Region1 15,10"};
+    QTest::newRow("out of its region")
+        << QStringList{"Label2"} << int(Summary) << QPointF(50, 12) << int(Summary) << QPointF(15, 12)
+        << QStringList{"Label2 Summary 10,10"};
+    QTest::newRow("out of its region to another band")
+        << QStringList{"Label2"} << int(Summary) << QPointF(50, 12) << int(Title) << QPointF(100, 12)
+        << QStringList{"Label2 Title 95,10"};
+    QTest::newRow("a region takes its children along")
+        << QStringList{"Region1"} << int(Summary) << QPointF(42, 20) << int(Detail) << QPointF(92, 20)
+        << QStringList{"Region1 Detail 90,5"};
+    QTest::newRow("a region with a child chosen too moves once")
+        << QStringList{"Region1", "Label2"} << int(Summary) << QPointF(50, 12) << int(Summary)
+        << QPointF(60, 12) << QStringList{"Region1 Summary 50,5", "Label2 Summary/Region1 5,5"};
+    QTest::newRow("a sub-report to another band keeps its bands")
+        << QStringList{"SubReport1"} << int(Summary) << QPointF(120, 10) << int(Detail) << QPointF(120, 20)
+        << QStringList{"SubReport1 Detail 110,15"};
+}
+
+void TestDesignScene::dragLandsWhereDropped()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(int, fromBand);
+    QFETCH(QPointF, from);
+    QFETCH(int, toBand);
+    QFETCH(QPointF, to);
+    QFETCH(QStringList, expected);
+    const ReportTemplate before = report();
+    select(selected);
+    drag(at(fromBand, from.x(), from.y()), at(toBand, to.x(), to.y()));
+    QStringList found;
+    for (const QString &name : selected)
+        found.append(where(name));
+    QCOMPARE(found, expected);
+
+    if (report() == before) {
+        QCOMPARE(m_document->undoStack()->count(), 0);
+        return;
+    }
+    // One step; the moved components stay chosen; names stay unique; a region's children go along.
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    QCOMPARE(selectedNames(), selected.contains("Label2") && selected.contains("Region1")
+                                  ? QStringList{"Region1"}
+                                  : selected);
+    QVERIFY(where("Label2").contains(selected.contains("Label2") ? "" : "Region1 5,5"));
+    const ReportTemplate after = report();
+    m_document->undoStack()->undo();
+    QVERIFY(report() == before);
+    m_document->undoStack()->redo();
+    QVERIFY(report() == after);
+    // Wherever it went, the sub-report keeps its own bands.
+    QVERIFY(where("SubReport1").startsWith("SubReport1 "));
+    for (const Band &band : report().bands) {
+        for (const Component &c : band.components) {
+            if (c.name == QLatin1String("SubReport1"))
+                QCOMPARE(c.subBands, fixture().bands[Summary].components[1].subBands);
+        }
+    }
+}
+
+void TestDesignScene::regionChildIsEditedLikeAnyComponent()
+{
+    const ReportTemplate before = report();
+    // A click on the child takes the child, not its region; the inspector shows and edits it.
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(Summary, 50, 12));
+    QCOMPARE(selectedNames(), QStringList{"Label2"});
+    QVERIFY(m_surface->inspector()->setValue(QStringLiteral("Text"), QStringLiteral("Staff")));
+    QCOMPARE(report().bands[Summary].components[0].children[0].text, QStringLiteral("Staff"));
+    QVERIFY(m_surface->inspector()->setValue(QStringLiteral("Left"), 7.5));
+    QCOMPARE(where("Label2"), QStringLiteral("Label2 Summary/Region1 7.5,5"));
+    // Beside the child, the click takes the region.
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(Summary, 90, 20));
+    QCOMPARE(selectedNames(), QStringList{"Region1"});
+
+    // The child's handle resizes it, in the region's own millimetres.
+    select({"Label2"});
+    drag(at(Summary, 40 + 27.5, 5 + 10), at(Summary, 40 + 35, 5 + 12.5));
+    QCOMPARE(report().bands[Summary].components[0].children[0].geometry, QRectF(7.5, 5, 27.5, 7.5));
+
+    // Copied and pasted, it comes on the region's band under a name of its own; the keys delete the child.
+    m_surface->copy();
+    m_surface->paste();
+    QCOMPARE(where("Label3"), QStringLiteral("Label3 Summary 7.5,5"));
+    select({"Label2"});
+    m_surface->view()->setFocus();
+    QTest::keyClick(m_surface->view(), Qt::Key_Delete);
+    QVERIFY(report().bands[Summary].components[0].children.empty());
+    QCOMPARE(report().bands[Summary].components[0].name, QStringLiteral("Region1"));
+
+    // A rubber band over the region takes the region alone; deleting it takes its children.
+    m_document->undoStack()->undo();
+    drag(at(Summary, 38, 3), at(Summary, 70, 15));
+    QCOMPARE(selectedNames(), QStringList{"Region1"});
+    m_surface->deleteSelection();
+    QCOMPARE(where("Label2"), QStringLiteral("Label2 missing"));
+
+    while (m_document->undoStack()->canUndo())
+        m_document->undoStack()->undo();
+    QVERIFY(report() == before);
+}
+
+void TestDesignScene::placingInsideRegionMakesChild_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("label") << "Label" << "Label3 Summary/Region1 10,7.5";
+    QTest::newRow("data text") << "DataText" << "DBText3 Summary/Region1 10,7.5";
+    // Regions and sub-reports print on a band, never inside a region.
+    QTest::newRow("region") << "Region" << "Region2 Summary 50,12.5";
+    QTest::newRow("sub-report") << "SubReport" << "SubReport2 Summary 50,12.5";
+}
+
+void TestDesignScene::placingInsideRegionMakesChild()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    place(qPrintable(kind), at(Summary, 50.3, 12.4));
+    QCOMPARE(where(expected.section(' ', 0, 0)), expected);
+    QCOMPARE(selectedNames(), QStringList{expected.section(' ', 0, 0)});
+    QCOMPARE(m_document->undoStack()->count(), 1);
+}
+
+void TestDesignScene::subReportBandsAreDesigned()
+{
+    const ReportTemplate before = report();
+    QTabBar *bar = tabs();
+    QVERIFY(bar);
+    QCOMPARE(bar->count(), 2);
+    QCOMPARE(bar->tabText(0), QStringLiteral("Main"));
+    QCOMPARE(bar->tabText(1), QStringLiteral("SubReport1"));
+    QCOMPARE(bar->currentIndex(), 0);
+
+    // A double-click on the sub-report shows its own bands in place of the report's.
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(Summary, 120, 10));
+    QCOMPARE(bar->currentIndex(), 1);
+    QCOMPARE(m_surface->scene()->bands().size(), size_t(1));
+    const auto sub = [this]() -> const Component & { return report().bands[Summary].components[1]; };
+
+    // Placing, dropping a field, the inspector and the keys work on them as on the report's own.
+    place("Label", at(0, 40.2, 2.6));
+    QCOMPARE(sub().subBands[0].components.back().name, QStringLiteral("Label3"));
+    QCOMPARE(sub().subBands[0].components.back().geometry.topLeft(), QPointF(40, 2.5));
+    QVERIFY(m_surface->inspector()->setValue(QStringLiteral("Text"), QStringLiteral("Course")));
+    QCOMPARE(sub().subBands[0].components.back().text, QStringLiteral("Course"));
+    m_surface->setDataFields({{QStringLiteral("Training"), {QStringLiteral("Course")}}});
+    QMimeData mime;
+    mime.setData(QLatin1String(fieldMimeType), "Training\nCourse");
+    const QPoint drop = at(0, 80, 10);
+    QDragEnterEvent enter(drop, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport(), &enter);
+    QDragMoveEvent move(drop, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport(), &move);
+    QDropEvent dropped(drop, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport(), &dropped);
+    QCOMPARE(sub().subBands[0].components.back().dataField, QStringLiteral("Course"));
+    QCOMPARE(sub().subBands[0].components.back().name, QStringLiteral("DBText3"));
+
+    // Its title and summary are added; a component moves between its bands.
+    m_surface->scene()->setBandShown(BandKind::Summary, true);
+    m_surface->scene()->setBandShown(BandKind::Title, true);
+    QCOMPARE(sub().subBands.size(), size_t(3));
+    QCOMPARE(sub().subBands[0].kind, BandKind::Title);
+    QCOMPARE(sub().subBands[2].kind, BandKind::Summary);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(1, 10, 7));
+    QCOMPARE(selectedNames(), QStringList{"DBText2"});
+    drag(at(1, 10, 7), at(2, 10, 7));
+    QCOMPARE(sub().subBands[2].components.size(), size_t(1));
+    QCOMPARE(sub().subBands[2].components[0].name, QStringLiteral("DBText2"));
+    QCOMPARE(sub().subBands[2].components[0].geometry.topLeft(), QPointF(5, 5));
+    QCOMPARE(report().bands.size(), size_t(4)); // the report's own bands untouched
+
+    // "Main" brings the report's bands back, with nothing chosen from the sub-report.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QCOMPARE(m_surface->scene()->bands().size(), size_t(4));
+    QVERIFY(m_surface->selection().isEmpty());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QCOMPARE(m_surface->scene()->bands().size(), size_t(3));
+
+    // Undone back to before the sub-report was there, the bands shown fall back to the report's.
+    const ReportTemplate designed = report();
+    while (m_document->undoStack()->canUndo())
+        m_document->undoStack()->undo();
+    QVERIFY(report() == before);
+    while (m_document->undoStack()->canRedo())
+        m_document->undoStack()->redo();
+    QVERIFY(report() == designed);
+    m_document->change("drop the sub-report", [](ReportTemplate &r) { r.bands[Summary].components.pop_back(); });
+    QCOMPARE(bar->count(), 1);
+    QCOMPARE(bar->currentIndex(), 0);
+    QCOMPARE(m_surface->scene()->bands().size(), size_t(4));
+    QVERIFY(m_surface->scene()->scope().empty());
+}
+
+void TestDesignScene::bandsMenuAddsAndRemovesBands()
+{
+    // The right button on a band offers the optional bands; the summary is ticked, the page footer is not.
+    QStringList offered;
+    bool summaryTicked = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction *action : menu->actions())
+            offered.append(action->text());
+        summaryTicked = menu->findChild<QAction *>(QStringLiteral("bandSummary"))->isChecked();
+        menu->findChild<QAction *>(QStringLiteral("bandPageFooter"))->trigger();
+        menu->close();
+    });
+    poll.start(10);
+    const QPoint point = at(Detail, 100, 10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport()->mapToGlobal(point));
+    QApplication::sendEvent(viewport(), &event);
+    QCOMPARE(offered, (QStringList{"Title", "Page Header", "Page Footer", "Summary"}));
+    QVERIFY(summaryTicked);
+    QCOMPARE(report().bands.size(), size_t(5));
+    QCOMPARE(report().bands[3].kind, BandKind::PageFooter);
+    QCOMPARE(m_document->undoStack()->count(), 1);
+
+    m_surface->scene()->setBandShown(BandKind::Title, false);
+    QCOMPARE(report().bands.front().kind, BandKind::PageHeader);
+    m_surface->scene()->setBandShown(BandKind::Detail, false); // never optional
+    QCOMPARE(report().bands.size(), size_t(4));
+    QCOMPARE(m_document->undoStack()->count(), 2);
+}
+
+void TestDesignScene::showBandKeepsPrintingOrder_data()
+{
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QList<int>>("expected");
+    const int title = int(BandKind::Title), header = int(BandKind::PageHeader);
+    const int detail = int(BandKind::Detail), footer = int(BandKind::PageFooter);
+    const int summary = int(BandKind::Summary), groupHeader = int(BandKind::GroupHeader);
+    QTest::newRow("title first") << QList<int>{detail} << title << true << QList<int>{title, detail};
+    QTest::newRow("summary last") << QList<int>{title, detail} << summary << true
+                                  << QList<int>{title, detail, summary};
+    QTest::newRow("header after the title, before groups")
+        << QList<int>{title, groupHeader, detail, summary} << header << true
+        << QList<int>{title, header, groupHeader, detail, summary};
+    QTest::newRow("footer before the summary")
+        << QList<int>{detail, summary} << footer << true << QList<int>{detail, footer, summary};
+    QTest::newRow("never twice") << QList<int>{title, detail} << title << true << QList<int>{title, detail};
+    QTest::newRow("removed") << QList<int>{title, detail, summary} << title << false
+                             << QList<int>{detail, summary};
+}
+
+void TestDesignScene::showBandKeepsPrintingOrder()
+{
+    QFETCH(QList<int>, kinds);
+    QFETCH(int, kind);
+    QFETCH(bool, shown);
+    QFETCH(QList<int>, expected);
+    std::vector<Band> bands;
+    for (int k : kinds)
+        bands.push_back(Band{BandKind(k)});
+    showBand(bands, BandKind(kind), shown);
+    QList<int> found;
+    for (const Band &band : bands)
+        found.append(int(band.kind));
+    QCOMPARE(found, expected);
+}
+
+QTEST_MAIN(TestDesignScene)
+#include "tst_designscene.moc"
