@@ -32,6 +32,23 @@ int regionNamed(const Band &band, const QString &name)
     return it == components.end() ? -1 : int(it - components.begin());
 }
 
+ComponentRef refNamed(const std::vector<Band> &bands, const DesignScope &scope, const QString &name)
+{
+    for (int b = 0; b < int(bands.size()); ++b) {
+        const auto &components = bands[size_t(b)].components;
+        for (int i = 0; i < int(components.size()); ++i) {
+            if (components[size_t(i)].name == name)
+                return {b, i, -1, scope};
+            const auto &children = components[size_t(i)].children;
+            for (int c = 0; c < int(children.size()); ++c) {
+                if (children[size_t(c)].name == name)
+                    return {b, i, c, scope};
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<Band> *bandsOf(ReportTemplate &report, const DesignScope &scope)
@@ -124,28 +141,43 @@ QList<ComponentRef> relocateComponents(ReportTemplate &report, const QList<Compo
     if (refs.isEmpty() || refs.size() != destinations.size())
         return {};
     const DesignScope scope = refs.front().scope;
-    QList<ComponentRef> moving;
-    QList<std::pair<Component, Destination>> taken;
     const auto regionMoves = [&](const ComponentRef &r) {
         return r.child >= 0 && refs.contains(ComponentRef{r.band, r.index, -1, r.scope});
     };
+    // What stays in its band or region only changes place there and keeps its order (what it covers and
+    // what covers it); the others leave their holder and go last in the new one.
+    QList<ComponentRef> leaving;
+    QList<std::pair<Component, Destination>> taken;
+    QStringList names;
     for (qsizetype i = 0; i < refs.size(); ++i) {
-        const Component *c = componentAt(report, refs.at(i));
-        if (c && refs.at(i).scope == scope && !moving.contains(refs.at(i)) && !regionMoves(refs.at(i))) {
-            moving.append(refs.at(i));
-            taken.append({*c, destinations.at(i)});
+        const ComponentRef &ref = refs.at(i);
+        Component *c = componentAt(report, ref);
+        if (!c || ref.scope != scope || names.contains(c->name) || regionMoves(ref))
+            continue;
+        Destination to = destinations.at(i);
+        to.topLeft = QPointF(std::max(0.0, to.topLeft.x()), std::max(0.0, to.topLeft.y()));
+        names.append(c->name);
+        const Component *region = ref.child >= 0 ? componentAt(report, {ref.band, ref.index, -1, scope}) : nullptr;
+        if (to.band == ref.band && to.region == (region ? region->name : QString())) {
+            c->geometry.moveTopLeft(to.topLeft);
+            continue;
         }
+        leaving.append(ref);
+        taken.append({*c, to});
     }
-    removeComponents(report, moving);
-    std::vector<Band> &bands = *bandsOf(report, scope);
-    QList<ComponentRef> placed;
+    removeComponents(report, leaving);
+    std::vector<Band> *bands = bandsOf(report, scope);
+    if (!bands || bands->empty())
+        return {};
     for (auto &[component, to] : taken) {
-        if (to.band < 0 || to.band >= int(bands.size()))
-            to.band = std::clamp(to.band, 0, int(bands.size()) - 1);
-        component.geometry.moveTopLeft(QPointF(std::max(0.0, to.topLeft.x()), std::max(0.0, to.topLeft.y())));
-        const int region = regionNamed(bands[size_t(to.band)], to.region);
-        placed.append(addComponent(report, scope, to.band, std::move(component), region));
+        to.band = std::clamp(to.band, 0, int(bands->size()) - 1);
+        component.geometry.moveTopLeft(to.topLeft);
+        const int region = regionNamed((*bands)[size_t(to.band)], to.region);
+        addComponent(report, scope, to.band, std::move(component), region);
     }
+    QList<ComponentRef> placed;
+    for (const QString &name : std::as_const(names))
+        placed.append(refNamed(*bands, scope, name));
     return placed;
 }
 

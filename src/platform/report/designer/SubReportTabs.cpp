@@ -3,6 +3,8 @@
 #include "platform/report/designer/DesignScene.h"
 #include "platform/report/designer/TemplateDocument.h"
 
+#include <algorithm>
+
 namespace kodal::report {
 
 namespace {

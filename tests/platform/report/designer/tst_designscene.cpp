@@ -185,6 +185,9 @@ void TestDesignScene::dragLandsWhereDropped_data()
     QTest::newRow("to another band, snapped")
         << QStringList{"DBText1"} << int(Detail) << QPointF(20, 7) << int(Title) << QPointF(31.1, 12.2)
         << QStringList{"DBText1 Title 20,10"};
+    QTest::newRow("on its own band")
+        << QStringList{"DBText1"} << int(Detail) << QPointF(20, 7) << int(Detail) << QPointF(25, 9)
+        << QStringList{"DBText1 Detail 15,7.5"};
     QTest::newRow("a group to another band keeps its shape")
         << QStringList{"DBText1", "Shape1"} << int(Detail) << QPointF(20, 7) << int(Header) << QPointF(25, 12)
         << QStringList{"DBText1 PageHeader 15,10", "Shape1 PageHeader 65,15"};
@@ -249,6 +252,19 @@ void TestDesignScene::dragLandsWhereDropped()
     QVERIFY(report() == before);
     m_document->undoStack()->redo();
     QVERIFY(report() == after);
+    // What stayed on a band kept its order there (what it covers and what covers it).
+    for (int b = 0; b < int(before.bands.size()); ++b) {
+        QStringList was, is;
+        for (const Component &c : before.bands[size_t(b)].components)
+            was.append(c.name);
+        for (const Component &c : report().bands[size_t(b)].components)
+            is.append(c.name);
+        const auto inBoth = [](QStringList names, const QStringList &other) {
+            names.removeIf([&](const QString &n) { return !other.contains(n); });
+            return names;
+        };
+        QCOMPARE(inBoth(is, was), inBoth(was, is));
+    }
     // Wherever it went, the sub-report keeps its own bands.
     QVERIFY(where("SubReport1").startsWith("SubReport1 "));
     for (const Band &band : report().bands) {
@@ -455,8 +471,10 @@ void TestDesignScene::showBandKeepsPrintingOrder()
     QFETCH(bool, shown);
     QFETCH(QList<int>, expected);
     std::vector<Band> bands;
-    for (int k : kinds)
-        bands.push_back(Band{BandKind(k)});
+    for (int k : kinds) {
+        bands.emplace_back();
+        bands.back().kind = BandKind(k);
+    }
     showBand(bands, BandKind(kind), shown);
     QList<int> found;
     for (const Band &band : bands)
