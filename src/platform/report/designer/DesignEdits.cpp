@@ -288,27 +288,32 @@ ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QStri
 }
 
 ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int band, QPointF at,
-                       const QString &view, const QString &field)
+                       const QString &view, const QString &field, int region)
 {
     const std::vector<Band> *bands = bandsOf(report, scope);
     if (!bands || band < 0 || band >= int(bands->size()))
         return {};
+    const auto &components = (*bands)[size_t(band)].components;
+    if (region >= int(components.size()) ||
+        (region >= 0 && components[size_t(region)].kind != ComponentKind::Region))
+        region = -1;
     Component label = newComponent(report, ComponentKind::Label, at);
     label.text = field;
-    const bool above = (*bands)[size_t(band)].kind == BandKind::Detail && band > 0;
+    // Inside a region both stay in it, side by side.
+    const bool above = (*bands)[size_t(band)].kind == BandKind::Detail && band > 0 && region < 0;
     if (above) {
         const Band &target = (*bands)[size_t(band) - 1];
         label.geometry.moveTop(std::max(0.0, target.height - label.geometry.height()));
         addComponent(report, scope, band - 1, label);
     } else {
-        addComponent(report, scope, band, label);
+        addComponent(report, scope, band, label, region);
     }
     Component text = newComponent(report, ComponentKind::DataText, at);
     text.dataView = view;
     text.dataField = field;
     if (!above)
         text.geometry.moveLeft(label.geometry.right() + 1);
-    return addComponent(report, scope, band, std::move(text));
+    return addComponent(report, scope, band, std::move(text), region);
 }
 
 } // namespace kodal::report

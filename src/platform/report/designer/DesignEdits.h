@@ -31,7 +31,7 @@ struct ComponentRef
 {
     int band = -1;
     int index = -1;
-    int child = -1;    // a region's child: its index among the children of component `index`
+    int child = -1; // a region's child: its index among the children of component `index`
     DesignScope scope = {};
     bool operator==(const ComponentRef &) const = default;
     auto operator<=>(const ComponentRef &) const = default;
@@ -128,7 +128,9 @@ QList<ComponentRef> pasteComponents(ReportTemplate &report, const DesignScope &s
 // elsewhere, or with no band above, the label goes just left of the data text. Answers the data text.
 ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QString &view,
                        const QString &field);
+// Dropped inside a region (its index on the band), both become the region's children, the label where
+// dropped.
 ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int band, QPointF at,
-                       const QString &view, const QString &field);
+                       const QString &view, const QString &field, int region = -1);
 
 } // namespace kodal::report

@@ -157,7 +157,8 @@ QList<ComponentRef> relocateComponents(ReportTemplate &report, const QList<Compo
         Destination to = destinations.at(i);
         to.topLeft = QPointF(std::max(0.0, to.topLeft.x()), std::max(0.0, to.topLeft.y()));
         names.append(c->name);
-        const Component *region = ref.child >= 0 ? componentAt(report, {ref.band, ref.index, -1, scope}) : nullptr;
+        const Component *region =
+            ref.child >= 0 ? componentAt(report, {ref.band, ref.index, -1, scope}) : nullptr;
         if (to.band == ref.band && to.region == (region ? region->name : QString())) {
             c->geometry.moveTopLeft(to.topLeft);
             continue;

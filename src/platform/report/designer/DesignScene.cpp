@@ -61,11 +61,10 @@ void DesignScene::rebuild()
     }
     setSceneRect(QRectF(-20, -20, width + 40, y + 40));
     const qsizetype before = m_selection.size();
-    m_selection.erase(std::remove_if(m_selection.begin(), m_selection.end(),
-                                     [&](const ComponentRef &r) {
-                                         return r.scope != m_scope || !componentAt(report, r);
-                                     }),
-                      m_selection.end());
+    m_selection.erase(
+        std::remove_if(m_selection.begin(), m_selection.end(),
+                       [&](const ComponentRef &r) { return r.scope != m_scope || !componentAt(report, r); }),
+        m_selection.end());
     showSelection();
     if (lost)
         emit scopeChanged();
@@ -293,10 +292,14 @@ void DesignScene::dropEvent(QGraphicsSceneDragDropEvent *event)
         return;
     }
     event->acceptProposedAction();
+    const int region = regionAt(band, event->scenePos(), {});
+    if (region >= 0)
+        mm = (event->scenePos() - holderOrigin({band, region, 0, scope})) / designDotsPerMm;
     mm = QPointF(snapMm(mm.x()), snapMm(mm.y()));
     ComponentRef added;
-    m_document.change(QStringLiteral("Add Field"),
-                      [&](ReportTemplate &r) { added = dropField(r, scope, band, mm, parts.at(0), parts.at(1)); });
+    m_document.change(QStringLiteral("Add Field"), [&](ReportTemplate &r) {
+        added = dropField(r, scope, band, mm, parts.at(0), parts.at(1), region);
+    });
     setSelection({added});
 }
 

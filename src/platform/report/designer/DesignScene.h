@@ -14,8 +14,8 @@ namespace kodal::report {
 class BandItem;
 class ComponentItem;
 
-// The bands being designed (the main report's or a sub-report's own) stacked from top to bottom, each with its
-// components and the children of its regions, as one scene. The mouse places the palette's kind, selects
+// The bands being designed (the main report's or a sub-report's own) stacked from top to bottom, each with
+// its components and the children of its regions, as one scene. The mouse places the palette's kind, selects
 // (click, Shift-click, rubber band), moves (to another band, into a region or out of it) and resizes by the
 // handles and sets a band's height by its name bar; a double-click on a sub-report opens its bands; the keys
 // move (arrows), resize (Shift+arrows) and delete. Nothing is changed here but through the document, and the

@@ -207,8 +207,9 @@ QList<Destination> DesignScene::moveDestinations(const QList<ComponentRef> &refs
         const QPointF at = corner(r) + snap;
         const ComponentRef holder = holderFor(r, at);
         const QString region =
-            holder.index >= 0 ? componentAt(m_document.report(), {holder.band, holder.index, -1, m_scope})->name
-                              : QString();
+            holder.index >= 0
+                ? componentAt(m_document.report(), {holder.band, holder.index, -1, m_scope})->name
+                : QString();
         const QPointF topLeft = (at - holderOrigin(holder)) / designDotsPerMm;
         if (region.isEmpty())
             under = QPointF(std::min(under.x(), topLeft.x()), std::min(under.y(), topLeft.y()));

@@ -64,7 +64,8 @@ ReportTemplate fixture()
 QString describe(const ReportTemplate &report, const QString &name)
 {
     const auto line = [&](const Band &band, const QString &region, const Component &c) {
-        return c.name + QLatin1Char(' ') + enumName(band.kind) + (region.isEmpty() ? QString() : "/" + region) +
+        return c.name + QLatin1Char(' ') + enumName(band.kind) +
+               (region.isEmpty() ? QString() : "/" + region) +
                QStringLiteral(" %1,%2").arg(c.geometry.x()).arg(c.geometry.y());
     };
     for (const Band &band : report.bands) {
@@ -95,6 +96,7 @@ private slots:
     void regionChildIsEditedLikeAnyComponent();
     void placingInsideRegionMakesChild_data();
     void placingInsideRegionMakesChild();
+    void fieldDroppedInRegion();
     void subReportBandsAreDesigned();
     void bandsMenuAddsAndRemovesBands();
     void showBandKeepsPrintingOrder_data();
@@ -141,6 +143,17 @@ private:
         QTest::mouseMove(viewport(), to);
         QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
     }
+    void dragField(const QByteArray &viewAndField, QPoint where)
+    {
+        QMimeData mime;
+        mime.setData(QLatin1String(fieldMimeType), viewAndField);
+        QDragEnterEvent enter(where, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &enter);
+        QDragMoveEvent move(where, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &move);
+        QDropEvent drop(where, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &drop);
+    }
     QTabBar *tabs() const { return m_surface->findChild<QTabBar *>(QStringLiteral("SubReportTabs")); }
     void place(const char *kind, QPoint where)
     {
@@ -185,9 +198,8 @@ void TestDesignScene::dragLandsWhereDropped_data()
     QTest::newRow("to another band, snapped")
         << QStringList{"DBText1"} << int(Detail) << QPointF(20, 7) << int(Title) << QPointF(31.1, 12.2)
         << QStringList{"DBText1 Title 20,10"};
-    QTest::newRow("on its own band")
-        << QStringList{"DBText1"} << int(Detail) << QPointF(20, 7) << int(Detail) << QPointF(25, 9)
-        << QStringList{"DBText1 Detail 15,7.5"};
+    QTest::newRow("on its own band") << QStringList{"DBText1"} << int(Detail) << QPointF(20, 7) << int(Detail)
+                                     << QPointF(25, 9) << QStringList{"DBText1 Detail 15,7.5"};
     QTest::newRow("a group to another band keeps its shape")
         << QStringList{"DBText1", "Shape1"} << int(Detail) << QPointF(20, 7) << int(Header) << QPointF(25, 12)
         << QStringList{"DBText1 PageHeader 15,10", "Shape1 PageHeader 65,15"};
@@ -195,12 +207,11 @@ void TestDesignScene::dragLandsWhereDropped_data()
         << QStringList{"DBText1", "Shape1"} << int(Detail) << QPointF(20, 7) << int(Detail) << QPointF(5, 7)
         << QStringList{"DBText1 Detail 0,5", "Shape1 Detail 50,10"};
     QTest::newRow("dropped off the bands, all goes back")
-        << QStringList{"DBText1", "Shape1"} << int(Detail) << QPointF(20, 7) << int(Summary) << QPointF(20, 60)
-        << QStringList{"DBText1 Detail 10,5", "Shape1 Detail 60,10"};
+        << QStringList{"DBText1", "Shape1"} << int(Detail) << QPointF(20, 7) << int(Summary)
+        << QPointF(20, 60) << QStringList{"DBText1 Detail 10,5", "Shape1 Detail 60,10"};
     // Region1 stands at 40,5 on the summary: a corner landing inside it makes a child, counted from it.
-    QTest::newRow("into a region")
-        << QStringList{"DBText1"} << int(Detail) << QPointF(20, 7) << int(Summary) << QPointF(52.5, 22)
-        << QStringList{"DBText1 Summary/Region1 2.5,15"};
+    QTest::newRow("into a region") << QStringList{"DBText1"} << int(Detail) << QPointF(20, 7) << int(Summary)
+                                   << QPointF(52.5, 22) << QStringList{"DBText1 Summary/Region1 2.5,15"};
     QTest::newRow("inside its region")
         << QStringList{"Label2"} << int(Summary) << QPointF(50, 12) << int(Summary) << QPointF(60, 17)
         << QStringList{"Label2 Summary/Region1 15,10"};
@@ -243,9 +254,8 @@ void TestDesignScene::dragLandsWhereDropped()
     }
     // One step; the moved components stay chosen; names stay unique; a region's children go along.
     QCOMPARE(m_document->undoStack()->count(), 1);
-    QCOMPARE(selectedNames(), selected.contains("Label2") && selected.contains("Region1")
-                                  ? QStringList{"Region1"}
-                                  : selected);
+    QCOMPARE(selectedNames(),
+             selected.contains("Label2") && selected.contains("Region1") ? QStringList{"Region1"} : selected);
     QVERIFY(where("Label2").contains(selected.contains("Label2") ? "" : "Region1 5,5"));
     const ReportTemplate after = report();
     m_document->undoStack()->undo();
@@ -320,11 +330,15 @@ void TestDesignScene::placingInsideRegionMakesChild_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("label") << "Label" << "Label3 Summary/Region1 10,7.5";
-    QTest::newRow("data text") << "DataText" << "DBText3 Summary/Region1 10,7.5";
+    QTest::newRow("label") << "Label"
+                           << "Label3 Summary/Region1 10,7.5";
+    QTest::newRow("data text") << "DataText"
+                               << "DBText3 Summary/Region1 10,7.5";
     // Regions and sub-reports print on a band, never inside a region.
-    QTest::newRow("region") << "Region" << "Region2 Summary 50,12.5";
-    QTest::newRow("sub-report") << "SubReport" << "SubReport2 Summary 50,12.5";
+    QTest::newRow("region") << "Region"
+                            << "Region2 Summary 50,12.5";
+    QTest::newRow("sub-report") << "SubReport"
+                                << "SubReport2 Summary 50,12.5";
 }
 
 void TestDesignScene::placingInsideRegionMakesChild()
@@ -334,6 +348,16 @@ void TestDesignScene::placingInsideRegionMakesChild()
     place(qPrintable(kind), at(Summary, 50.3, 12.4));
     QCOMPARE(where(expected.section(' ', 0, 0)), expected);
     QCOMPARE(selectedNames(), QStringList{expected.section(' ', 0, 0)});
+    QCOMPARE(m_document->undoStack()->count(), 1);
+}
+
+void TestDesignScene::fieldDroppedInRegion()
+{
+    // Dropped inside the region, the label and the data text both become its children, side by side.
+    dragField("Employee\nCity", at(Summary, 50.3, 20.2));
+    QCOMPARE(where("Label3"), QStringLiteral("Label3 Summary/Region1 10,15"));
+    QCOMPARE(where("DBText3"), QStringLiteral("DBText3 Summary/Region1 36,15"));
+    QCOMPARE(selectedNames(), QStringList{"DBText3"});
     QCOMPARE(m_document->undoStack()->count(), 1);
 }
 
@@ -360,15 +384,7 @@ void TestDesignScene::subReportBandsAreDesigned()
     QVERIFY(m_surface->inspector()->setValue(QStringLiteral("Text"), QStringLiteral("Course")));
     QCOMPARE(sub().subBands[0].components.back().text, QStringLiteral("Course"));
     m_surface->setDataFields({{QStringLiteral("Training"), {QStringLiteral("Course")}}});
-    QMimeData mime;
-    mime.setData(QLatin1String(fieldMimeType), "Training\nCourse");
-    const QPoint drop = at(0, 80, 10);
-    QDragEnterEvent enter(drop, Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport(), &enter);
-    QDragMoveEvent move(drop, Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport(), &move);
-    QDropEvent dropped(drop, Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport(), &dropped);
+    dragField("Training\nCourse", at(0, 80, 10));
     QCOMPARE(sub().subBands[0].components.back().dataField, QStringLiteral("Course"));
     QCOMPARE(sub().subBands[0].components.back().name, QStringLiteral("DBText3"));
 
@@ -401,7 +417,8 @@ void TestDesignScene::subReportBandsAreDesigned()
     while (m_document->undoStack()->canRedo())
         m_document->undoStack()->redo();
     QVERIFY(report() == designed);
-    m_document->change("drop the sub-report", [](ReportTemplate &r) { r.bands[Summary].components.pop_back(); });
+    m_document->change("drop the sub-report",
+                       [](ReportTemplate &r) { r.bands[Summary].components.pop_back(); });
     QCOMPARE(bar->count(), 1);
     QCOMPARE(bar->currentIndex(), 0);
     QCOMPARE(m_surface->scene()->bands().size(), size_t(4));
