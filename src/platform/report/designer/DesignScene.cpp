@@ -98,7 +98,6 @@ void DesignScene::setScope(const DesignScope &scope)
     if (scope == m_scope || !bandsOf(m_document.report(), scope))
         return;
     m_scope = scope;
-    m_placing.reset();
     m_selection.clear();
     rebuild();
     emit scopeChanged();

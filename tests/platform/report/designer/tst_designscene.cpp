@@ -304,12 +304,15 @@ void TestDesignScene::regionChildIsEditedLikeAnyComponent()
     drag(at(Summary, 40 + 27.5, 5 + 10), at(Summary, 40 + 35, 5 + 12.5));
     QCOMPARE(report().bands[Summary].components[0].children[0].geometry, QRectF(7.5, 5, 27.5, 7.5));
 
-    // Copied and pasted, it comes on the region's band under a name of its own; the keys delete the child.
+    // Copied and pasted, it comes on the region's band under a name of its own; the keys move and delete
+    // the child.
     m_surface->copy();
     m_surface->paste();
     QCOMPARE(where("Label3"), QStringLiteral("Label3 Summary 7.5,5"));
     select({"Label2"});
     m_surface->view()->setFocus();
+    QTest::keyClick(m_surface->view(), Qt::Key_Right);
+    QCOMPARE(where("Label2"), QStringLiteral("Label2 Summary/Region1 10,5"));
     QTest::keyClick(m_surface->view(), Qt::Key_Delete);
     QVERIFY(report().bands[Summary].components[0].children.empty());
     QCOMPARE(report().bands[Summary].components[0].name, QStringLiteral("Region1"));
@@ -408,6 +411,17 @@ void TestDesignScene::subReportBandsAreDesigned()
     QVERIFY(m_surface->selection().isEmpty());
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     QCOMPARE(m_surface->scene()->bands().size(), size_t(3));
+
+    // A sub-report on the sub-report's bands gets a tab of its own and is designed the same way.
+    place("SubReport", at(2, 10, 5));
+    QCOMPARE(bar->count(), 3);
+    QCOMPARE(bar->tabText(2), QStringLiteral("SubReport2"));
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(2, 20, 8));
+    QCOMPARE(bar->currentIndex(), 2);
+    QCOMPARE(m_surface->scene()->scope().size(), size_t(2));
+    place("Memo", at(0, 0, 0));
+    QCOMPARE(sub().subBands[2].components[1].subBands[0].components[0].name, QStringLiteral("Memo1"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
 
     // Undone back to before the sub-report was there, the bands shown fall back to the report's.
     const ReportTemplate designed = report();
