@@ -83,30 +83,26 @@ QList<Component *> resolve(ReportTemplate &report, const QList<ComponentRef> &re
     return out;
 }
 
-void spaceEvenly(QList<Component *> components, bool horizontal)
+void spaceEvenly(QList<QRectF *> components, bool horizontal)
 {
     if (components.size() < 3)
         return;
-    const auto start = [horizontal](const Component *c) {
-        return horizontal ? c->geometry.left() : c->geometry.top();
-    };
-    const auto extent = [horizontal](const Component *c) {
-        return horizontal ? c->geometry.width() : c->geometry.height();
-    };
+    const auto start = [horizontal](const QRectF *c) { return horizontal ? c->left() : c->top(); };
+    const auto extent = [horizontal](const QRectF *c) { return horizontal ? c->width() : c->height(); };
     std::stable_sort(components.begin(), components.end(),
-                     [&](const Component *a, const Component *b) { return start(a) < start(b); });
-    const Component *last = components.back();
+                     [&](const QRectF *a, const QRectF *b) { return start(a) < start(b); });
+    const QRectF *last = components.back();
     double used = 0;
-    for (const Component *c : components)
+    for (const QRectF *c : components)
         used += extent(c);
     const double span = start(last) + extent(last) - start(components.front());
     const double gap = (span - used) / double(components.size() - 1);
     double at = start(components.front());
-    for (Component *c : components) {
+    for (QRectF *c : components) {
         if (horizontal)
-            c->geometry.moveLeft(at);
+            c->moveLeft(at);
         else
-            c->geometry.moveTop(at);
+            c->moveTop(at);
         at += extent(c) + gap;
     }
 }
@@ -196,18 +192,20 @@ void resizeComponents(ReportTemplate &report, const QList<ComponentRef> &refs, Q
     }
 }
 
-void alignComponents(ReportTemplate &report, const QList<ComponentRef> &refs, AlignKind kind)
+namespace {
+
+// Lines up rectangles of one coordinate system.
+void alignRects(QList<QRectF> &rects, AlignKind kind)
 {
-    const QList<Component *> components = resolve(report, refs);
-    if (components.size() < 2)
-        return;
     if (kind == AlignKind::SpaceHorizontally || kind == AlignKind::SpaceVertically) {
-        spaceEvenly(components, kind == AlignKind::SpaceHorizontally);
+        QList<QRectF *> all;
+        for (QRectF &r : rects)
+            all.append(&r);
+        spaceEvenly(all, kind == AlignKind::SpaceHorizontally);
         return;
     }
-    const QRectF anchor = components.front()->geometry;
-    for (Component *c : components) {
-        QRectF &g = c->geometry;
+    const QRectF anchor = rects.front();
+    for (QRectF &g : rects) {
         switch (kind) {
         case AlignKind::Left:
             g.moveLeft(anchor.left());
@@ -237,6 +235,32 @@ void alignComponents(ReportTemplate &report, const QList<ComponentRef> &refs, Al
             break;
         }
     }
+}
+
+} // namespace
+
+void alignComponents(ReportTemplate &report, const QList<ComponentRef> &refs, AlignKind kind)
+{
+    // A region's child is lined up where it shows, so its rectangle counts from the band while aligning.
+    QList<Component *> components;
+    QList<QPointF> offsets;
+    for (const ComponentRef &ref : refs) {
+        Component *c = componentAt(report, ref);
+        if (!c)
+            continue;
+        const Component *region =
+            ref.child >= 0 ? componentAt(report, {ref.band, ref.index, -1, ref.scope}) : nullptr;
+        components.append(c);
+        offsets.append(region ? region->geometry.topLeft() : QPointF());
+    }
+    if (components.size() < 2)
+        return;
+    QList<QRectF> rects;
+    for (qsizetype i = 0; i < components.size(); ++i)
+        rects.append(components.at(i)->geometry.translated(offsets.at(i)));
+    alignRects(rects, kind);
+    for (qsizetype i = 0; i < components.size(); ++i)
+        components.at(i)->geometry = rects.at(i).translated(-offsets.at(i));
 }
 
 QByteArray componentsToMime(const ReportTemplate &report, const QList<ComponentRef> &refs)

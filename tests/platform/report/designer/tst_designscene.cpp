@@ -295,6 +295,13 @@ void TestDesignScene::regionChildIsEditedLikeAnyComponent()
     QCOMPARE(report().bands[Summary].components[0].children[0].text, QStringLiteral("Staff"));
     QVERIFY(m_surface->inspector()->setValue(QStringLiteral("Left"), 7.5));
     QCOMPARE(where("Label2"), QStringLiteral("Label2 Summary/Region1 7.5,5"));
+    // Lined up with a component of the band, the child goes where it shows: Shape1's left edge at 60 mm is
+    // 20 mm past the region's corner.
+    select({"Shape1", "Label2"});
+    m_surface->align(AlignKind::Left);
+    QCOMPARE(where("Label2"), QStringLiteral("Label2 Summary/Region1 20,5"));
+    QCOMPARE(where("Shape1"), QStringLiteral("Shape1 Detail 60,10"));
+    m_document->undoStack()->undo();
     // Beside the child, the click takes the region.
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(Summary, 90, 20));
     QCOMPARE(selectedNames(), QStringList{"Region1"});
