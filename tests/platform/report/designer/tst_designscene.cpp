@@ -412,6 +412,15 @@ void TestDesignScene::subReportBandsAreDesigned()
     QCOMPARE(sub().subBands[2].components[0].geometry.topLeft(), QPointF(5, 5));
     QCOMPARE(report().bands.size(), size_t(4)); // the report's own bands untouched
 
+    // Select all, copy and paste stay on the sub-report's bands.
+    m_surface->selectAll();
+    QCOMPARE(selectedNames(), (QStringList{"Label3", "Label4", "DBText3", "DBText2"}));
+    m_surface->copy();
+    m_surface->paste();
+    QCOMPARE(selectedNames(), (QStringList{"Label5", "Label6", "DBText4", "DBText5"}));
+    QCOMPARE(sub().subBands[1].components.size(), size_t(7));
+    QCOMPARE(report().bands[Detail].components.size(), size_t(2));
+
     // "Main" brings the report's bands back, with nothing chosen from the sub-report.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     QCOMPARE(m_surface->scene()->bands().size(), size_t(4));
