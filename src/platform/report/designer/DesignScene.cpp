@@ -265,7 +265,8 @@ void DesignScene::keyPressEvent(QKeyEvent *event)
         m_document.change(QStringLiteral("Resize"),
                           [&](ReportTemplate &r) { resizeComponents(r, refs, QSizeF(d.x(), d.y())); });
     else
-        m_document.change(QStringLiteral("Move"), [&](ReportTemplate &r) { moveComponents(r, refs, d); });
+        m_document.change(QStringLiteral("Move"), [&, moving = withoutRegionChildren(refs)](
+                                                      ReportTemplate &r) { moveComponents(r, moving, d); });
 }
 
 void DesignScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)

@@ -320,6 +320,13 @@ void TestDesignScene::regionChildIsEditedLikeAnyComponent()
     m_surface->view()->setFocus();
     QTest::keyClick(m_surface->view(), Qt::Key_Right);
     QCOMPARE(where("Label2"), QStringLiteral("Label2 Summary/Region1 10,5"));
+    // With its region chosen too, the child goes along with the region, not twice as far.
+    select({"Region1", "Label2"});
+    QTest::keyClick(m_surface->view(), Qt::Key_Down);
+    QCOMPARE(where("Region1"), QStringLiteral("Region1 Summary 40,7.5"));
+    QCOMPARE(where("Label2"), QStringLiteral("Label2 Summary/Region1 10,5"));
+    m_document->undoStack()->undo();
+    select({"Label2"});
     QTest::keyClick(m_surface->view(), Qt::Key_Delete);
     QVERIFY(report().bands[Summary].components[0].children.empty());
     QCOMPARE(report().bands[Summary].components[0].name, QStringLiteral("Region1"));
