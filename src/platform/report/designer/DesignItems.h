@@ -4,6 +4,8 @@
 
 #include <QGraphicsRectItem>
 
+class QFont;
+
 namespace kodal::report {
 
 // Scene units of the Design tab: screen pixels at 96 dots per inch, so a millimetre is the same on every
@@ -56,8 +58,12 @@ private:
     int m_index;
 };
 
-// The text a component shows on the design surface.
+// The text a component shows on the design surface: its text, "[Field]", "Sum(Salary)", its system
+// variable's or kind's name with its field.
 QString designCaption(const Component &component);
+// The caption on one line in `font` within `width` scene units: cut at the end with an ellipsis, so that
+// the start of a long expression stays readable.
+QString fittedCaption(const Component &component, const QFont &font, double width);
 
 // Paints a component's body in `rect` (scene units).
 void paintComponentBody(QPainter &painter, const Component &component, const QRectF &rect);

@@ -6,9 +6,11 @@
 
 #include <QActionGroup>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QScrollBar>
@@ -47,7 +49,7 @@ DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
       m_view(new QGraphicsView(m_scene)), m_hRuler(new DesignRuler(Qt::Horizontal)),
       m_vRuler(new DesignRuler(Qt::Vertical)), m_palette(new QToolBar(tr("Components"))),
       m_paletteGroup(new QActionGroup(this)), m_dataTree(new DataFieldTree),
-      m_inspector(new PropertyInspector(document))
+      m_inspector(new PropertyInspector(document)), m_zoomBox(new QComboBox)
 {
     setObjectName(QStringLiteral("DesignTab"));
     m_view->setObjectName(QStringLiteral("DesignView"));
@@ -59,6 +61,7 @@ DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
     m_dataTree->setDragEnabled(true);
     m_dataTree->setDragDropMode(QAbstractItemView::DragOnly);
     buildPalette();
+    buildView();
 
     auto *canvas = new QWidget;
     auto *grid = new QGridLayout(canvas);
@@ -75,9 +78,12 @@ DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({160, 600, 240});
 
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_palette, 1);
+    top->addWidget(m_zoomBox);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_palette);
+    layout->addLayout(top);
     layout->addWidget(splitter, 1);
 
     connect(m_scene, &DesignScene::selectionChanged, this, [this] {
@@ -93,6 +99,7 @@ DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DesignSurface::updateRulers);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &DesignSurface::updateRulers);
     connect(m_scene, &QGraphicsScene::sceneRectChanged, this, &DesignSurface::updateRulers);
+    connect(&m_document, &TemplateDocument::changed, this, &DesignSurface::updateRulers);
     m_view->viewport()->installEventFilter(this);
     updateRulers();
 }
@@ -104,6 +111,7 @@ DesignSurface::~DesignSurface()
     disconnect(m_view->horizontalScrollBar(), nullptr, this, nullptr);
     disconnect(m_view->verticalScrollBar(), nullptr, this, nullptr);
     disconnect(m_scene, nullptr, this, nullptr);
+    disconnect(&m_document, nullptr, this, nullptr);
 }
 
 void DesignSurface::buildPalette()
@@ -125,21 +133,6 @@ void DesignSurface::buildPalette()
         const ComponentKind k = kind;
         connect(action, &QAction::triggered, this, [this, k] { m_scene->setPlacingKind(k); });
     }
-}
-
-bool DesignSurface::eventFilter(QObject *watched, QEvent *event)
-{
-    // The scene's place in the view moves with the view's size as well as its scroll bars.
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
-        updateRulers();
-    return QWidget::eventFilter(watched, event);
-}
-
-void DesignSurface::updateRulers()
-{
-    const QPoint zero = m_view->mapFromScene(QPointF(0, 0));
-    m_hRuler->setOrigin(zero.x() + m_view->frameWidth());
-    m_vRuler->setOrigin(zero.y() + m_view->frameWidth());
 }
 
 void DesignSurface::setDataFields(const QList<QPair<QString, QStringList>> &viewsAndFields)
@@ -251,12 +244,6 @@ void DesignSurface::setSnap(bool on)
 void DesignSurface::setGridSize(double mm)
 {
     m_scene->setGridSize(mm);
-}
-
-void DesignSurface::setUnits(DesignUnits units)
-{
-    m_hRuler->setUnits(units);
-    m_vRuler->setUnits(units);
 }
 
 } // namespace kodal::report

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QActionGroup;
+class QComboBox;
 class QGraphicsView;
 class QToolBar;
 class QTreeWidget;
@@ -19,7 +20,9 @@ class PropertyInspector;
 
 // The Design tab: the template's bands on a scene with rulers (mm or inches) and a snap grid, the palette of
 // component kinds, the property inspector and the data tree. Every edit goes through the document. The
-// window's menus connect to the public slots; undo and redo are the document's undo stack.
+// window's menus connect to the public slots; undo and redo are the document's undo stack. The view zooms
+// (the zoom box, Ctrl+wheel, Ctrl+plus, minus and 0); the scene stays in millimetre-true units whatever the
+// zoom, so only the view and the rulers change with it.
 class DesignSurface : public QWidget
 {
     Q_OBJECT
@@ -39,6 +42,12 @@ public:
     QToolBar *palette() const { return m_palette; }
     QTreeWidget *dataTree() const { return m_dataTree; }
     DesignUnits units() const;
+    QComboBox *zoomBox() const { return m_zoomBox; }
+
+    // The view's zoom as a factor (1 = 100 %), kept within minZoom and maxZoom.
+    double zoom() const { return m_zoom; }
+    static constexpr double minZoom = 0.25;
+    static constexpr double maxZoom = 4.0;
 
 public slots:
     void cut();
@@ -51,9 +60,13 @@ public slots:
     void setSnap(bool on);
     void setGridSize(double mm);
     void setUnits(kodal::report::DesignUnits units);
+    void setZoom(double factor);
+    void zoomIn();
+    void zoomOut();
 
 signals:
     void selectionChanged();
+    void zoomChanged(double factor);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,7 +75,12 @@ protected:
 
 private:
     void buildPalette();
+    void buildView();
+    void applyZoomText();
+    void showZoom();
+    bool zoomByWheel(QEvent *event);
     void updateRulers();
+    QList<DesignRuler::Span> rulerSpans(const DesignRuler *ruler) const;
     int pasteBand() const;
 
     DesignScene *m_scene;
@@ -73,6 +91,8 @@ private:
     QActionGroup *m_paletteGroup;
     QTreeWidget *m_dataTree;
     PropertyInspector *m_inspector;
+    QComboBox *m_zoomBox;
+    double m_zoom = 1.0;
     int m_lastBand = -1;
 };
 
