@@ -4,87 +4,45 @@
 #include "platform/report/designer/PropertyInspector.h"
 #include "platform/report/model/EnumNames.h"
 
+#include "ui_DesignSurface.h"
+
 #include <QActionGroup>
 #include <QClipboard>
-#include <QComboBox>
-#include <QGraphicsView>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QSplitter>
-#include <QToolBar>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace kodal::report {
 
-namespace {
-
-// The data tree: views at the top level, their fields below; a field drags as the field MIME type.
-class DataFieldTree : public QTreeWidget
+QMimeData *DataFieldTree::mimeData(const QList<QTreeWidgetItem *> &items) const
 {
-public:
-    using QTreeWidget::QTreeWidget;
+    if (items.size() != 1 || !items.front()->parent())
+        return nullptr;
+    auto *data = new QMimeData;
+    const QString text = items.front()->parent()->text(0) + QLatin1Char('\n') + items.front()->text(0);
+    data->setData(QLatin1String(fieldMimeType), text.toUtf8());
+    data->setText(items.front()->text(0));
+    return data;
+}
 
-protected:
-    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
-    {
-        if (items.size() != 1 || !items.front()->parent())
-            return nullptr;
-        auto *data = new QMimeData;
-        const QString text = items.front()->parent()->text(0) + QLatin1Char('\n') + items.front()->text(0);
-        data->setData(QLatin1String(fieldMimeType), text.toUtf8());
-        data->setText(items.front()->text(0));
-        return data;
-    }
-};
-
-} // namespace
-
+// The page's layout is the form's; the scene and the inspector need the document, so they join it here.
 DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
-    : QWidget(parent), m_document(document), m_scene(new DesignScene(document, this)),
-      m_view(new QGraphicsView(m_scene)), m_hRuler(new DesignRuler(Qt::Horizontal)),
-      m_vRuler(new DesignRuler(Qt::Vertical)), m_palette(new QToolBar(tr("Components"))),
-      m_paletteGroup(new QActionGroup(this)), m_dataTree(new DataFieldTree),
-      m_inspector(new PropertyInspector(document)), m_zoomBox(new QComboBox)
+    : QWidget(parent), m_document(document), m_ui(std::make_unique<Ui::DesignSurface>()),
+      m_scene(new DesignScene(document, this)), m_paletteGroup(new QActionGroup(this)),
+      m_inspector(new PropertyInspector(document))
 {
-    setObjectName(QStringLiteral("DesignTab"));
-    m_view->setObjectName(QStringLiteral("DesignView"));
-    m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_view->setBackgroundBrush(QColor(0xa0, 0xa0, 0xa0));
-    m_view->setAcceptDrops(true);
-    m_dataTree->setObjectName(QStringLiteral("DataTree"));
-    m_dataTree->setHeaderLabel(tr("Data"));
-    m_dataTree->setDragEnabled(true);
-    m_dataTree->setDragDropMode(QAbstractItemView::DragOnly);
+    m_ui->setupUi(this);
+    m_view = m_ui->DesignView;
+    m_hRuler = m_ui->HorizontalRuler;
+    m_vRuler = m_ui->VerticalRuler;
+    m_palette = m_ui->Palette;
+    m_dataTree = m_ui->DataTree;
+    m_zoomBox = m_ui->ZoomBox;
+    m_view->setScene(m_scene);
+    m_ui->InspectorLayout->addWidget(m_inspector);
+    m_ui->DesignSplitter->setSizes({160, 600, 240});
     buildPalette();
     buildView();
-
-    auto *canvas = new QWidget;
-    auto *grid = new QGridLayout(canvas);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    grid->addWidget(m_hRuler, 0, 1);
-    grid->addWidget(m_vRuler, 1, 0);
-    grid->addWidget(m_view, 1, 1);
-
-    auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(m_dataTree);
-    splitter->addWidget(canvas);
-    splitter->addWidget(m_inspector);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({160, 600, 240});
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_palette, 1);
-    top->addWidget(m_zoomBox);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(top);
-    layout->addWidget(splitter, 1);
 
     connect(m_scene, &DesignScene::selectionChanged, this, [this] {
         const QList<ComponentRef> refs = m_scene->selection();
@@ -116,7 +74,6 @@ DesignSurface::~DesignSurface()
 
 void DesignSurface::buildPalette()
 {
-    m_palette->setObjectName(QStringLiteral("Palette"));
     m_paletteGroup->setExclusive(true);
     QAction *select = m_palette->addAction(tr("Select"));
     select->setObjectName(QStringLiteral("paletteSelect"));

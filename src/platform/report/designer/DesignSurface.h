@@ -4,19 +4,36 @@
 #include "platform/report/designer/DesignRuler.h"
 #include "platform/report/designer/TemplateDocument.h"
 
+#include <QTreeWidget>
 #include <QWidget>
+
+#include <memory>
 
 class QActionGroup;
 class QComboBox;
 class QGraphicsView;
 class QToolBar;
-class QTreeWidget;
+
+namespace Ui {
+class DesignSurface;
+}
 
 namespace kodal::report {
 
 class DataDictionary;
 class DesignScene;
 class PropertyInspector;
+
+// The data tree: views at the top level, their fields below; a field drags as the field MIME type.
+class DataFieldTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+};
 
 // The Design tab: the template's bands on a scene with rulers (mm or inches) and a snap grid, the palette of
 // component kinds, the property inspector and the data tree. Every edit goes through the document. The
@@ -83,15 +100,17 @@ private:
     QList<DesignRuler::Span> rulerSpans(const DesignRuler *ruler) const;
     int pasteBand() const;
 
+    std::unique_ptr<Ui::DesignSurface> m_ui;
     DesignScene *m_scene;
-    QGraphicsView *m_view;
-    DesignRuler *m_hRuler;
-    DesignRuler *m_vRuler;
-    QToolBar *m_palette;
     QActionGroup *m_paletteGroup;
-    QTreeWidget *m_dataTree;
     PropertyInspector *m_inspector;
-    QComboBox *m_zoomBox;
+    // The form's widgets.
+    QGraphicsView *m_view = nullptr;
+    DesignRuler *m_hRuler = nullptr;
+    DesignRuler *m_vRuler = nullptr;
+    QToolBar *m_palette = nullptr;
+    QTreeWidget *m_dataTree = nullptr;
+    QComboBox *m_zoomBox = nullptr;
     double m_zoom = 1.0;
     int m_lastBand = -1;
 };

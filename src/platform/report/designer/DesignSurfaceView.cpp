@@ -18,8 +18,7 @@ namespace kodal::report {
 
 namespace {
 
-// The zoom box lists these; Ctrl+wheel and Ctrl+plus/minus step through the wider list.
-constexpr std::array<int, 6> listedPercents{50, 75, 100, 125, 150, 200};
+// Ctrl+wheel and Ctrl+plus/minus step through these; the zoom box lists the usual ones of them.
 constexpr std::array<int, 9> stepPercents{25, 50, 75, 100, 125, 150, 200, 300, 400};
 
 QString percentText(double factor)
@@ -48,15 +47,11 @@ void DesignSurface::buildView()
 {
     m_hRuler->setSpanSource([this] { return rulerSpans(m_hRuler); });
     m_vRuler->setSpanSource([this] { return rulerSpans(m_vRuler); });
-    m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
-    m_zoomBox->setEditable(true);
-    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
-    m_zoomBox->setToolTip(tr("Zoom (%1 % to %2 %)").arg(minZoom * 100).arg(maxZoom * 100));
-    for (int percent : listedPercents)
-        m_zoomBox->addItem(percentText(percent / 100.0), percent / 100.0);
     showZoom();
-    connect(m_zoomBox, &QComboBox::activated, this,
-            [this](int index) { setZoom(m_zoomBox->itemData(index).toDouble()); });
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
+        if (const std::optional<double> factor = parsePercent(m_zoomBox->itemText(index)))
+            setZoom(*factor);
+    });
     connect(m_zoomBox->lineEdit(), &QLineEdit::editingFinished, this, &DesignSurface::applyZoomText);
 
     const struct
