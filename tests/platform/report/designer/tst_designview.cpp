@@ -11,10 +11,12 @@
 #include <QFontMetricsF>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -320,7 +322,7 @@ void TestDesignView::mouseLandsInMillimetresAtAZoom_data()
     QTest::addColumn<double>("zoom");
     QTest::addColumn<QString>("operation");
     for (double zoom : {0.75, 1.5}) {
-        for (const char *op : {"place", "move", "resize", "rubber band"})
+        for (const char *op : {"place", "move", "resize", "rubber band", "field drop"})
             QTest::addRow("%s at %d %%", op, int(zoom * 100)) << zoom << QString::fromLatin1(op);
     }
 }
@@ -332,7 +334,9 @@ void TestDesignView::mouseLandsInMillimetresAtAZoom()
     m_surface->setZoom(zoom);
     m_surface->view()->horizontalScrollBar()->setValue(0);
     m_surface->view()->verticalScrollBar()->setValue(0);
-    const auto components = [&](int band) { return m_document->report().bands[size_t(band)].components; };
+    const auto components = [&](int band) -> const std::vector<Component> & {
+        return m_document->report().bands[size_t(band)].components;
+    };
     if (operation == QLatin1String("place")) {
         m_surface->palette()->findChild<QAction *>(QStringLiteral("paletteLabel"))->trigger();
         const QPoint from = at(Summary, 20.4, 5.3), to = at(Summary, 64.6, 17.2);
@@ -341,6 +345,22 @@ void TestDesignView::mouseLandsInMillimetresAtAZoom()
         QCOMPARE(components(Summary).size(), size_t(1));
         QVERIFY2(near(components(Summary).front().geometry, QRectF(20, 5, 45, 12.5)),
                  qPrintable(describe(components(Summary).front().geometry)));
+    } else if (operation == QLatin1String("field drop")) {
+        m_surface->setDataFields({{QStringLiteral("Employee"), {QStringLiteral("City")}}});
+        QTreeWidget *tree = m_surface->dataTree();
+        std::unique_ptr<QMimeData> mime(
+            tree->model()->mimeData({tree->model()->index(0, 0, tree->model()->index(0, 0))}));
+        QVERIFY(mime);
+        const QPoint pos = at(Detail, 30.4, 14.9);
+        QDragEnterEvent enter(pos, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &enter);
+        QDragMoveEvent move(pos, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &move);
+        QDropEvent drop(pos, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &drop);
+        const Component &text = components(Detail).back();
+        QCOMPARE(text.dataField, QStringLiteral("City"));
+        QVERIFY2(near(text.geometry, QRectF(30, 15, 25, 5)), qPrintable(describe(text.geometry)));
     } else if (operation == QLatin1String("rubber band")) {
         drag(at(Detail, 5, 1), at(Detail, 45, 12));
         QCOMPARE(m_surface->selection(), (QList<ComponentRef>{{Detail, 0}}));
