@@ -10,8 +10,10 @@
 #include <QRegularExpression>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 // The Design tab's view: its zoom and the rulers that follow it.
 namespace kodal::report {
