@@ -3,8 +3,10 @@
 #include "platform/report/model/EnumNames.h"
 #include "platform/report/render/PagePainter.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTextDocumentFragment>
 
 #include <cmath>
 #include <utility>
@@ -41,7 +43,35 @@ void paintBoxed(QPainter &painter, const QRectF &rect, const QString &text)
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect);
     painter.setPen(Qt::darkGray);
+    painter.setClipRect(rect);
     painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+// The system variables by what they print, the way a caption reads.
+QString systemVariableCaption(SystemVariableKind kind)
+{
+    switch (kind) {
+    case SystemVariableKind::PageNumber:
+        return QObject::tr("Page Number");
+    case SystemVariableKind::PageCount:
+        return QObject::tr("Page Count");
+    case SystemVariableKind::PageNofM:
+        return QObject::tr("Page N of M");
+    case SystemVariableKind::Date:
+        return QObject::tr("Date");
+    case SystemVariableKind::Time:
+        return QObject::tr("Time");
+    case SystemVariableKind::PrintDateTime:
+        return QObject::tr("Print Date and Time");
+    case SystemVariableKind::DocumentName:
+        return QObject::tr("Document Name");
+    }
+    return enumName(kind);
+}
+
+QString chartCaption(const Component &c)
+{
+    return QObject::tr("%1 Chart").arg(enumName(c.chartKind));
 }
 
 void paintShape(QPainter &painter, const Component &c, const QRectF &rect)
@@ -72,31 +102,57 @@ void paintShape(QPainter &painter, const Component &c, const QRectF &rect)
 
 QString designCaption(const Component &c)
 {
-    const QString field = QLatin1Char('[') + c.dataField + QLatin1Char(']');
+    const auto bracketed = [](const QString &field) { return QLatin1Char('[') + field + QLatin1Char(']'); };
+    // A kind's caption with its field after it, or the kind alone while no field is chosen.
+    const auto withField = [&](const QString &kind, const QString &field) {
+        return field.isEmpty() ? kind : kind + QLatin1Char(' ') + bracketed(field);
+    };
     switch (c.kind) {
     case ComponentKind::Label:
-    case ComponentKind::Memo:
     case ComponentKind::Variable:
-        return c.text.isEmpty() ? c.name : c.text;
-    case ComponentKind::RichText:
-        return c.name;
+        return c.text.trimmed().isEmpty() ? c.name : c.text.simplified();
+    case ComponentKind::Memo:
+        return c.text.trimmed().isEmpty() ? c.name : c.text;
+    case ComponentKind::RichText: {
+        const QString plain = QTextDocumentFragment::fromHtml(c.text).toPlainText().simplified();
+        return plain.isEmpty() ? c.name : plain;
+    }
     case ComponentKind::DataText:
     case ComponentKind::DataMemo:
     case ComponentKind::DataRichText:
-        return c.dataField.isEmpty() ? c.name : field;
+        return c.dataField.isEmpty() ? c.name : bracketed(c.dataField);
     case ComponentKind::Calculation:
-        return enumName(c.calcFunction) + QLatin1Char('(') + field + QLatin1Char(')');
+        return c.dataField.isEmpty()
+                   ? enumName(c.calcFunction)
+                   : enumName(c.calcFunction) + QLatin1Char('(') + c.dataField + QLatin1Char(')');
     case ComponentKind::SystemVariable:
-        return enumName(c.systemVariable);
+        return systemVariableCaption(c.systemVariable);
+    case ComponentKind::Image:
+        return QObject::tr("Image");
+    case ComponentKind::DataImage:
+        return withField(QObject::tr("Image"), c.dataField);
     case ComponentKind::BarCode:
-        return c.barcodeType + QLatin1Char(' ') + c.text;
+        return c.text.isEmpty() ? c.barcodeType : c.barcodeType + QLatin1String(": ") + c.text;
     case ComponentKind::DataBarCode:
-        return c.barcodeType + QLatin1Char(' ') + field;
+        return withField(c.barcodeType, c.dataField);
+    case ComponentKind::Chart:
+        return chartCaption(c);
+    case ComponentKind::DataChart: {
+        QString caption = withField(chartCaption(c), c.chartValueField);
+        if (!c.chartCategoryField.isEmpty())
+            caption += QObject::tr(" by ") + bracketed(c.chartCategoryField);
+        return caption;
+    }
     case ComponentKind::SubReport:
-        return c.name + QLatin1String(": ") + c.dataView;
+        return c.dataView.isEmpty() ? c.name : c.name + QLatin1String(": ") + c.dataView;
     default:
         return c.name;
     }
+}
+
+QString fittedCaption(const Component &component, const QFont &font, double width)
+{
+    return QFontMetricsF(font).elidedText(designCaption(component), Qt::ElideRight, width);
 }
 
 void paintComponentBody(QPainter &painter, const Component &c, const QRectF &rect)
@@ -135,11 +191,13 @@ void paintComponentBody(QPainter &painter, const Component &c, const QRectF &rec
             paintComponentBody(painter, child, mmToScene(child.geometry, rect.topLeft()));
         break;
     default: {
-        painter.setFont(toQFont(c.font, designDotsPerMm));
+        const QFont font = toQFont(c.font, designDotsPerMm);
+        painter.setFont(font);
         painter.setPen(c.textColor);
         const int flags = int(textAlignment(c)) | (c.wordWrap ? Qt::TextWordWrap : 0);
         painter.setClipRect(rect);
-        painter.drawText(rect, flags, designCaption(c));
+        // One line that does not fit ends in an ellipsis rather than losing its start to the clip.
+        painter.drawText(rect, flags, c.wordWrap ? designCaption(c) : fittedCaption(c, font, rect.width()));
         break;
     }
     }
@@ -227,7 +285,7 @@ BandItem::BandItem(const Band &band, int index, double widthPx, QGraphicsItem *p
 
 QRectF BandItem::barRect() const
 {
-    const QRectF r = sceneBoundingRect();
+    const QRectF r = stripRect();
     return QRectF(r.left(), r.bottom() - barHeight, r.width(), barHeight);
 }
 

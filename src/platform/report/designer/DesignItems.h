@@ -4,6 +4,8 @@
 
 #include <QGraphicsRectItem>
 
+class QFont;
+
 namespace kodal::report {
 
 // Scene units of the Design tab: screen pixels at 96 dots per inch, so a millimetre is the same on every
@@ -49,7 +51,9 @@ public:
 
     int index() const { return m_index; }
     QRectF barRect() const; // scene coordinates
-    QRectF areaRect() const { return sceneBoundingRect().adjusted(0, 0, 0, -barHeight); }
+    // The strip as laid out, without the half pen width the bounding rectangle adds around it.
+    QRectF stripRect() const { return mapRectToScene(rect()); }
+    QRectF areaRect() const { return stripRect().adjusted(0, 0, 0, -barHeight); }
     void setAreaHeight(double px);
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -61,8 +65,12 @@ private:
     int m_index;
 };
 
-// The text a component shows on the design surface.
+// The text a component shows on the design surface: its text, "[Field]", "Sum(Salary)", its system
+// variable's or kind's name with its field.
 QString designCaption(const Component &component);
+// The caption on one line in `font` within `width` scene units: cut at the end with an ellipsis, so that
+// the start of a long expression stays readable.
+QString fittedCaption(const Component &component, const QFont &font, double width);
 
 // Paints a component's body in `rect` (scene units).
 void paintComponentBody(QPainter &painter, const Component &component, const QRectF &rect);

@@ -176,15 +176,15 @@ QPointF DesignScene::bandOrigin(int band) const
 {
     if (band < 0 || band >= m_bands.size())
         return {};
-    return m_bands.at(band)->sceneBoundingRect().topLeft();
+    return m_bands.at(band)->stripRect().topLeft();
 }
 
 int DesignScene::bandAt(QPointF scenePos, QPointF *mm) const
 {
     for (const BandItem *band : m_bands) {
-        if (band->sceneBoundingRect().contains(scenePos)) {
+        if (band->stripRect().contains(scenePos)) {
             if (mm)
-                *mm = (scenePos - band->sceneBoundingRect().topLeft()) / designDotsPerMm;
+                *mm = (scenePos - band->stripRect().topLeft()) / designDotsPerMm;
             return band->index();
         }
     }
@@ -313,7 +313,7 @@ void DesignScene::drawForeground(QPainter *painter, const QRectF &exposed)
         const QRectF area = band->areaRect().intersected(exposed);
         if (area.isEmpty())
             continue;
-        const QPointF origin = band->sceneBoundingRect().topLeft();
+        const QPointF origin = band->stripRect().topLeft();
         for (double x = origin.x() + std::ceil((area.left() - origin.x()) / step) * step; x <= area.right();
              x += step) {
             for (double y = origin.y() + std::ceil((area.top() - origin.y()) / step) * step;

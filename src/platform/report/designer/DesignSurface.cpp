@@ -5,82 +5,47 @@
 #include "platform/report/designer/SubReportTabs.h"
 #include "platform/report/model/EnumNames.h"
 
+#include "ui_DesignSurface.h"
+
 #include <QActionGroup>
 #include <QClipboard>
-#include <QGraphicsView>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QSplitter>
-#include <QToolBar>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace kodal::report {
 
-namespace {
-
-// The data tree: views at the top level, their fields below; a field drags as the field MIME type.
-class DataFieldTree : public QTreeWidget
+QMimeData *DataFieldTree::mimeData(const QList<QTreeWidgetItem *> &items) const
 {
-public:
-    using QTreeWidget::QTreeWidget;
+    if (items.size() != 1 || !items.front()->parent())
+        return nullptr;
+    auto *data = new QMimeData;
+    const QString text = items.front()->parent()->text(0) + QLatin1Char('\n') + items.front()->text(0);
+    data->setData(QLatin1String(fieldMimeType), text.toUtf8());
+    data->setText(items.front()->text(0));
+    return data;
+}
 
-protected:
-    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
-    {
-        if (items.size() != 1 || !items.front()->parent())
-            return nullptr;
-        auto *data = new QMimeData;
-        const QString text = items.front()->parent()->text(0) + QLatin1Char('\n') + items.front()->text(0);
-        data->setData(QLatin1String(fieldMimeType), text.toUtf8());
-        data->setText(items.front()->text(0));
-        return data;
-    }
-};
-
-} // namespace
-
+// The page's layout is the form's; the scene and the inspector need the document, so they join it here.
 DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
-    : QWidget(parent), m_document(document), m_scene(new DesignScene(document, this)),
-      m_view(new QGraphicsView(m_scene)), m_hRuler(new DesignRuler(Qt::Horizontal)),
-      m_vRuler(new DesignRuler(Qt::Vertical)), m_palette(new QToolBar(tr("Components"))),
-      m_paletteGroup(new QActionGroup(this)), m_dataTree(new DataFieldTree),
+    : QWidget(parent), m_document(document), m_ui(std::make_unique<Ui::DesignSurface>()),
+      m_scene(new DesignScene(document, this)), m_paletteGroup(new QActionGroup(this)),
       m_inspector(new PropertyInspector(document))
 {
-    setObjectName(QStringLiteral("DesignTab"));
-    m_view->setObjectName(QStringLiteral("DesignView"));
-    m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_view->setBackgroundBrush(QColor(0xa0, 0xa0, 0xa0));
-    m_view->setAcceptDrops(true);
-    m_dataTree->setObjectName(QStringLiteral("DataTree"));
-    m_dataTree->setHeaderLabel(tr("Data"));
-    m_dataTree->setDragEnabled(true);
-    m_dataTree->setDragDropMode(QAbstractItemView::DragOnly);
+    m_ui->setupUi(this);
+    m_view = m_ui->DesignView;
+    m_hRuler = m_ui->HorizontalRuler;
+    m_vRuler = m_ui->VerticalRuler;
+    m_palette = m_ui->Palette;
+    m_dataTree = m_ui->DataTree;
+    m_zoomBox = m_ui->ZoomBox;
+    m_view->setScene(m_scene);
+    m_ui->InspectorLayout->addWidget(m_inspector);
+    m_ui->DesignSplitter->setSizes({160, 600, 240});
     buildPalette();
-
-    auto *canvas = new QWidget;
-    auto *grid = new QGridLayout(canvas);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    grid->addWidget(m_hRuler, 0, 1);
-    grid->addWidget(m_vRuler, 1, 0);
-    grid->addWidget(m_view, 1, 1);
-    grid->addWidget(new SubReportTabs(document, *m_scene), 2, 1);
-
-    auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(m_dataTree);
-    splitter->addWidget(canvas);
-    splitter->addWidget(m_inspector);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({160, 600, 240});
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_palette);
-    layout->addWidget(splitter, 1);
+    buildView();
+    // The sub-report tabs need the scene, so they join the form's canvas here, under the view.
+    m_ui->CanvasLayout->addWidget(new SubReportTabs(document, *m_scene), 2, 1);
 
     connect(m_scene, &DesignScene::selectionChanged, this, [this] {
         const QList<ComponentRef> refs = m_scene->selection();
@@ -96,6 +61,7 @@ DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DesignSurface::updateRulers);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &DesignSurface::updateRulers);
     connect(m_scene, &QGraphicsScene::sceneRectChanged, this, &DesignSurface::updateRulers);
+    connect(&m_document, &TemplateDocument::changed, this, &DesignSurface::updateRulers);
     m_view->viewport()->installEventFilter(this);
     updateRulers();
 }
@@ -107,11 +73,11 @@ DesignSurface::~DesignSurface()
     disconnect(m_view->horizontalScrollBar(), nullptr, this, nullptr);
     disconnect(m_view->verticalScrollBar(), nullptr, this, nullptr);
     disconnect(m_scene, nullptr, this, nullptr);
+    disconnect(&m_document, nullptr, this, nullptr);
 }
 
 void DesignSurface::buildPalette()
 {
-    m_palette->setObjectName(QStringLiteral("Palette"));
     m_paletteGroup->setExclusive(true);
     QAction *select = m_palette->addAction(tr("Select"));
     select->setObjectName(QStringLiteral("paletteSelect"));
@@ -128,21 +94,6 @@ void DesignSurface::buildPalette()
         const ComponentKind k = kind;
         connect(action, &QAction::triggered, this, [this, k] { m_scene->setPlacingKind(k); });
     }
-}
-
-bool DesignSurface::eventFilter(QObject *watched, QEvent *event)
-{
-    // The scene's place in the view moves with the view's size as well as its scroll bars.
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
-        updateRulers();
-    return QWidget::eventFilter(watched, event);
-}
-
-void DesignSurface::updateRulers()
-{
-    const QPoint zero = m_view->mapFromScene(QPointF(0, 0));
-    m_hRuler->setOrigin(zero.x() + m_view->frameWidth());
-    m_vRuler->setOrigin(zero.y() + m_view->frameWidth());
 }
 
 void DesignSurface::setDataFields(const QList<QPair<QString, QStringList>> &viewsAndFields)
@@ -250,12 +201,6 @@ void DesignSurface::setSnap(bool on)
 void DesignSurface::setGridSize(double mm)
 {
     m_scene->setGridSize(mm);
-}
-
-void DesignSurface::setUnits(DesignUnits units)
-{
-    m_hRuler->setUnits(units);
-    m_vRuler->setUnits(units);
 }
 
 } // namespace kodal::report

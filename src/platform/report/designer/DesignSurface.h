@@ -4,12 +4,19 @@
 #include "platform/report/designer/DesignRuler.h"
 #include "platform/report/designer/TemplateDocument.h"
 
+#include <QTreeWidget>
 #include <QWidget>
 
+#include <memory>
+
 class QActionGroup;
+class QComboBox;
 class QGraphicsView;
 class QToolBar;
-class QTreeWidget;
+
+namespace Ui {
+class DesignSurface;
+}
 
 namespace kodal::report {
 
@@ -17,9 +24,22 @@ class DataDictionary;
 class DesignScene;
 class PropertyInspector;
 
+// The data tree: views at the top level, their fields below; a field drags as the field MIME type.
+class DataFieldTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+};
+
 // The Design tab: the template's bands on a scene with rulers (mm or inches) and a snap grid, the palette of
 // component kinds, the property inspector and the data tree. Every edit goes through the document. The
-// window's menus connect to the public slots; undo and redo are the document's undo stack.
+// window's menus connect to the public slots; undo and redo are the document's undo stack. The view zooms
+// (the zoom box, Ctrl+wheel, Ctrl+plus, minus and 0); the scene stays in millimetre-true units whatever the
+// zoom, so only the view and the rulers change with it.
 class DesignSurface : public QWidget
 {
     Q_OBJECT
@@ -39,6 +59,12 @@ public:
     QToolBar *palette() const { return m_palette; }
     QTreeWidget *dataTree() const { return m_dataTree; }
     DesignUnits units() const;
+    QComboBox *zoomBox() const { return m_zoomBox; }
+
+    // The view's zoom as a factor (1 = 100 %), kept within minZoom and maxZoom.
+    double zoom() const { return m_zoom; }
+    static constexpr double minZoom = 0.25;
+    static constexpr double maxZoom = 4.0;
 
 public slots:
     void cut();
@@ -51,9 +77,13 @@ public slots:
     void setSnap(bool on);
     void setGridSize(double mm);
     void setUnits(kodal::report::DesignUnits units);
+    void setZoom(double factor);
+    void zoomIn();
+    void zoomOut();
 
 signals:
     void selectionChanged();
+    void zoomChanged(double factor);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,17 +92,26 @@ protected:
 
 private:
     void buildPalette();
+    void buildView();
+    void applyZoomText();
+    void showZoom();
+    bool zoomByWheel(QEvent *event);
     void updateRulers();
+    QList<DesignRuler::Span> rulerSpans(const DesignRuler *ruler) const;
     int pasteBand() const;
 
+    std::unique_ptr<Ui::DesignSurface> m_ui;
     DesignScene *m_scene;
-    QGraphicsView *m_view;
-    DesignRuler *m_hRuler;
-    DesignRuler *m_vRuler;
-    QToolBar *m_palette;
     QActionGroup *m_paletteGroup;
-    QTreeWidget *m_dataTree;
     PropertyInspector *m_inspector;
+    // The form's widgets.
+    QGraphicsView *m_view = nullptr;
+    DesignRuler *m_hRuler = nullptr;
+    DesignRuler *m_vRuler = nullptr;
+    QToolBar *m_palette = nullptr;
+    QTreeWidget *m_dataTree = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    double m_zoom = 1.0;
     int m_lastBand = -1;
 };
 
