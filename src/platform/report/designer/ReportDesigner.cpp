@@ -145,10 +145,14 @@ void ReportDesigner::updateDataFields()
 void ReportDesigner::updateStatus()
 {
     const ReportTemplate &report = m_document.report();
-    m_reportStatus->setText(tr("%1 data views, %2 groups, %3 bands")
-                                .arg(report.dataViews.size())
-                                .arg(report.groups.size())
-                                .arg(report.bands.size()));
+    const auto count = [](qsizetype n, const QString &one, const QString &many) {
+        return (n == 1 ? one : many).arg(n);
+    };
+    m_reportStatus->setText(
+        QStringList({count(report.dataViews.size(), tr("%1 data view"), tr("%1 data views")),
+                     count(report.groups.size(), tr("%1 group"), tr("%1 groups")),
+                     count(qsizetype(report.bands.size()), tr("%1 band"), tr("%1 bands"))})
+            .join(QStringLiteral(", ")));
     const QList<ComponentRef> selection = m_design->selection();
     const Component *component = selection.size() == 1 ? componentAt(report, selection.first()) : nullptr;
     if (component) {
@@ -250,6 +254,7 @@ void ReportDesigner::refreshPreview()
     auto *pages = new QWidget;
     pages->setObjectName(QStringLiteral("PreviewPagesContents"));
     auto *layout = new QVBoxLayout(pages);
+    layout->setContentsMargins(0, 0, 0, 0); // each page view has its own margin round the sheet
     for (const Page &page : m_preview.pages) {
         auto *view = new PageView(pages);
         view->setPage(&page, &m_preview.resources);

@@ -554,6 +554,7 @@ void ReportDesignerTest::previewTabSaysWhyThereAreNoPages()
     designer->show();
     trigger(designer.get(), "FilePrintPreview");
     auto *message = designer->findChild<QLabel *>(QStringLiteral("PreviewError"));
+    QVERIFY(message);
     QVERIFY(message->isVisible());
     QVERIFY2(message->text().contains(said), qPrintable(message->text()));
     QCOMPARE(message->text(), designer->previewError());
@@ -779,6 +780,7 @@ void ReportDesignerTest::reportMenuShowsAndHidesBands()
     auto designer = makeDesigner();
     designer->openTemplate(report, QStringLiteral("Phone List"));
     QAction *band = designer->findChild<QAction *>(command);
+    QVERIFY(band);
     const bool had = after.size() < bands.size();
     QCOMPARE(band->isChecked(), had);
     band->trigger();
