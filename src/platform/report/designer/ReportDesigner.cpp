@@ -153,7 +153,9 @@ void ReportDesigner::updateStatus()
                      count(report.groups.size(), tr("%1 group"), tr("%1 groups")),
                      count(qsizetype(report.bands.size()), tr("%1 band"), tr("%1 bands"))})
             .join(QStringLiteral(", ")));
-    const QList<ComponentRef> selection = m_design->selection();
+    // The Data and Preview tabs have no selection to tell of.
+    const bool designing = m_ui->DesignerTabs->currentWidget() == m_ui->DesignTab;
+    const QList<ComponentRef> selection = designing ? m_design->selection() : QList<ComponentRef>();
     const Component *component = selection.size() == 1 ? componentAt(report, selection.first()) : nullptr;
     if (component) {
         const bool inches = m_units == Units::Inches;
@@ -238,7 +240,7 @@ void ReportDesigner::tabChosen(int index)
 {
     if (m_ui->DesignerTabs->widget(index) == m_ui->PreviewTab)
         refreshPreview();
-    updateEditActions();
+    updateStatus();
 }
 
 // The Preview tab runs the template as it stands, search values asked as a run would ask them. When it makes

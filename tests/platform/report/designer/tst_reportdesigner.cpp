@@ -840,6 +840,8 @@ void ReportDesignerTest::statusBarTellsWhereTheSelectionStands()
         });
         QVERIFY2(status->text().contains(inches ? "left 1.39," : "left 35.40,"), qPrintable(status->text()));
     }
+    trigger(designer.get(), "ReportData"); // the Data tab has no selection to tell of
+    QCOMPARE(status->text(), QString());
 }
 
 QTEST_MAIN(ReportDesignerTest)
