@@ -71,6 +71,10 @@ void ReportDesigner::connectEditMenu()
         m_design->addAction(action);
         connect(action, &QAction::triggered, m_design, slot);
     }
+    // The selection is kept by place in the band, so after a removal it would fall on the components that
+    // moved up into those places: nothing stays selected.
+    for (QAction *action : {u.EditCut, u.EditDelete})
+        connect(action, &QAction::triggered, m_design, [this] { m_design->setSelection({}); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ReportDesigner::updateEditActions);
 
     const std::pair<QAction *, AlignKind> tools[] = {{u.AlignLeft, AlignKind::Left},

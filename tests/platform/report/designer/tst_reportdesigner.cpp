@@ -20,6 +20,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -123,6 +124,8 @@ private slots:
     void opensCentredUntilSettingsSayWhere();
     void shortcutsAreTheUsualOnes_data();
     void shortcutsAreTheUsualOnes();
+    void keysReachTheDesignTab_data();
+    void keysReachTheDesignTab();
     void editCommandsFollowTheSelection_data();
     void editCommandsFollowTheSelection();
     void undoAndRedoNameTheirStep();
@@ -665,6 +668,48 @@ void ReportDesignerTest::shortcutsAreTheUsualOnes()
             claimants.append(other->objectName());
     claimants.removeDuplicates();
     QCOMPARE(claimants, QStringList({action}));
+}
+
+void ReportDesignerTest::keysReachTheDesignTab_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("movedFirst"); // Label1 moved before the keys, as one undo step
+    QTest::addColumn<int>("selected");    // after the keys; -1 = not looked at
+    QTest::addColumn<int>("components");
+    QTest::addColumn<int>("undoIndex");
+    QTest::newRow("Ctrl+A selects all") << "Ctrl+A" << false << 3 << 3 << 0;
+    QTest::newRow("Del deletes the selection") << "Del" << false << 0 << 2 << 1;
+    QTest::newRow("Ctrl+X cuts it") << "Ctrl+X" << false << 0 << 2 << 1;
+    QTest::newRow("Ctrl+Z undoes the last step") << "Ctrl+Z" << true << -1 << 3 << 0;
+    QTest::newRow("Ctrl+Y redoes it") << "Ctrl+Z, Ctrl+Y" << true << -1 << 3 << 1;
+    QTest::newRow("Ctrl+Shift+Z redoes it too") << "Ctrl+Z, Ctrl+Shift+Z" << true << -1 << 3 << 1;
+}
+
+// Keys pressed on the design view, as a user presses them, run the window's commands.
+void ReportDesignerTest::keysReachTheDesignTab()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, movedFirst);
+    QFETCH(int, selected);
+    QFETCH(int, components);
+    QFETCH(int, undoIndex);
+    auto designer = makeDesigner();
+    designer->openTemplate(labelledReport(), QStringLiteral("Phone List"));
+    designer->show();
+    designer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(designer.get()));
+    QWidget *view = designer->designSurface()->view()->viewport();
+    view->setFocus();
+    if (movedFirst)
+        designer->document().change(QStringLiteral("Move"), [](ReportTemplate &r) {
+            moveComponents(r, {{1, 0}}, QPointF(5, 0));
+        });
+    designer->designSurface()->setSelection({{1, 0}});
+    QTest::keySequence(view, QKeySequence(keys));
+    if (selected >= 0)
+        QCOMPARE(designer->designSurface()->selection().size(), selected);
+    QCOMPARE(int(designer->document().report().bands[1].components.size()), components);
+    QCOMPARE(designer->document().undoStack()->index(), undoIndex);
 }
 
 void ReportDesignerTest::editCommandsFollowTheSelection_data()
