@@ -183,6 +183,7 @@ void ReportDesigner::showBand(BandKind kind, bool on)
             return tr("Summary");
         }
     }();
+    m_design->setSelection({}); // the bands below move, and a selection kept by band would move with them
     m_document.change(on ? tr("Add %1").arg(name) : tr("Remove %1").arg(name), [kind,
                                                                                 on](ReportTemplate &report) {
         std::vector<Band> &bands = report.bands;
@@ -253,7 +254,8 @@ void ReportDesigner::showGroups()
 {
     const DataView *main = m_document.report().view(m_document.report().mainView);
     GroupsDialog dialog(m_document, main ? m_data->fieldsOf(*main) : QStringList(), this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        m_design->setSelection({}); // group bands may have come or gone above the selected components
 }
 
 } // namespace kodal::report

@@ -828,7 +828,10 @@ void ReportDesignerTest::reportMenuShowsAndHidesBands()
     QVERIFY(band);
     const bool had = after.size() < bands.size();
     QCOMPARE(band->isChecked(), had);
+    designer->designSurface()->setSelection({{1, 0}});
     band->trigger();
+    // Bands came or went above it: what was selected by its place is no longer.
+    QCOMPARE(designer->designSurface()->selection(), QList<ComponentRef>());
     QCOMPARE(bandNames(designer->document().report()), after);
     QCOMPARE(band->isChecked(), !had);
     QCOMPARE(designer->document().undoStack()->count(), 1);
