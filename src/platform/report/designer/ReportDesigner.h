@@ -55,7 +55,7 @@ public:
     void setHelpFile(const QString &path) { m_helpFile = path; }
 
     // File commands. save() of an unnamed report asks a name as saveAs() does; both return whether the
-    // template was saved. newReport() starts an empty template after asking to save the changes.
+    // template was saved. newReport() starts from newTemplate() after asking to save the changes.
     bool save();
     bool saveAs();
     void newReport();
