@@ -52,7 +52,7 @@ ReportHolder::ReportHolder(data::Database &reportData, std::function<QString()> 
     m_explorer->setItemHandler(
         [this](report::ReportExplorer::ItemAction action, const report::ReportItem &item,
                const QByteArray &templateBytes) { openItem(action, item, templateBytes); });
-    m_explorer->setNewReportHandler([this](int folderId) { design(report::ReportTemplate{}, folderId, {}); });
+    m_explorer->setNewReportHandler([this](int folderId) { design(report::ReportDesigner::newTemplate(), folderId, {}); });
 }
 
 // The designer, modal over the explorer, over the list's data; it saves into the folder the report came

@@ -1,4 +1,5 @@
 #include "platform/report/designer/ReportDesigner.h"
+#include "ui_ReportDesigner.h"
 
 #include "platform/report/data/DataDictionary.h"
 #include "platform/report/data/DatabaseDataProvider.h"
@@ -21,6 +22,7 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace kodal::report {
@@ -33,31 +35,65 @@ const QString viewSection = QStringLiteral("Designer View");
 } // namespace
 
 ReportDesigner::ReportDesigner(data::Database &database, QWidget *parent)
-    : QMainWindow(parent), m_database(database)
+    : QMainWindow(parent), m_database(database), m_ui(std::make_unique<Ui::ReportDesigner>())
 {
-    setObjectName(QStringLiteral("ppDesigner1"));
+    m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(600, 400);
-    move(100, 50);
+    placeFirstTime();
     buildTabs();
-    buildMenus();
-    m_status = new QLabel(this);
-    statusBar()->addWidget(m_status, 1);
+    connectMenus();
+    m_selectionStatus = new QLabel(this);
+    m_selectionStatus->setObjectName(QStringLiteral("SelectionStatus"));
+    statusBar()->addWidget(m_selectionStatus, 1);
+    m_reportStatus = new QLabel(this);
+    m_reportStatus->setObjectName(QStringLiteral("ReportStatus"));
+    statusBar()->addPermanentWidget(m_reportStatus);
     connect(&m_document, &TemplateDocument::changed, this, &ReportDesigner::updateStatus);
     connect(&m_document, &TemplateDocument::changed, this, &ReportDesigner::updateDataFields);
+    connect(&m_document, &TemplateDocument::changed, this, &ReportDesigner::updateBandActions);
+    connect(m_design, &DesignSurface::selectionChanged, this, &ReportDesigner::updateStatus);
     connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &ReportDesigner::updateCaption);
     updateCaption();
     updateStatus();
+    updateBandActions();
 }
 
 ReportDesigner::~ReportDesigner() = default;
 
+ReportTemplate ReportDesigner::newTemplate()
+{
+    ReportTemplate report;
+    for (const BandKind kind : {BandKind::PageHeader, BandKind::Detail, BandKind::PageFooter}) {
+        Band band;
+        band.kind = kind;
+        report.bands.push_back(band);
+    }
+    return report;
+}
+
+// The window opens 600 x 400 in the middle of the desktop until the settings say where the user left it.
+void ReportDesigner::placeFirstTime()
+{
+    move(100, 50);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect centred(QPoint(), size());
+        centred.moveCenter(screen->availableGeometry().center());
+        move(centred.topLeft());
+    }
+}
+
+QTabWidget *ReportDesigner::tabs() const
+{
+    return m_ui->DesignerTabs;
+}
+
+// The Design and Data pages need the document, so they are made here and put into the form's tab pages.
 void ReportDesigner::buildTabs()
 {
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("DesignerTabs"));
-    m_design = new DesignSurface(m_document, m_tabs);
-    m_data = new DataViewsEditor(m_document, m_tabs);
+    m_design = new DesignSurface(m_document, m_ui->DesignTab);
+    m_ui->DesignTab->layout()->addWidget(m_design);
+    m_data = new DataViewsEditor(m_document, m_ui->DataTab);
+    m_ui->DataTab->layout()->addWidget(m_data);
     m_data->setDatabase(&m_database);
     try {
         m_data->setDictionary(DataDictionary::load(m_database));
@@ -65,14 +101,8 @@ void ReportDesigner::buildTabs()
         // Without a dictionary only SQL views can be made; the Data tab says so when asked for a query view.
         ui::Messages::show(error.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
     }
-    m_previewArea = new QScrollArea(m_tabs);
-    m_previewArea->setObjectName(QStringLiteral("PreviewTab"));
-    m_previewArea->setWidgetResizable(true);
-    m_tabs->addTab(m_design, tr("Design"));
-    m_tabs->addTab(m_data, tr("Data"));
-    m_tabs->addTab(m_previewArea, tr("Preview"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, &ReportDesigner::tabChosen);
-    setCentralWidget(m_tabs);
+    m_ui->PreviewPages->viewport()->installEventFilter(this);
+    connect(m_ui->DesignerTabs, &QTabWidget::currentChanged, this, &ReportDesigner::tabChosen);
 }
 
 void ReportDesigner::openTemplate(const ReportTemplate &report, const QString &name)
@@ -86,7 +116,7 @@ void ReportDesigner::newReport()
 {
     if (!maySkipChanges())
         return;
-    openTemplate(ReportTemplate{}, {});
+    openTemplate(newTemplate(), {});
 }
 
 void ReportDesigner::updateCaption()
@@ -110,13 +140,37 @@ void ReportDesigner::updateDataFields()
     m_design->setDataFields(fields);
 }
 
+// The status bar tells where the selected component stands, in the rulers' units, and what the template
+// holds.
 void ReportDesigner::updateStatus()
 {
     const ReportTemplate &report = m_document.report();
-    m_status->setText(tr("%1 data views, %2 groups, %3 bands")
-                          .arg(report.dataViews.size())
-                          .arg(report.groups.size())
-                          .arg(report.bands.size()));
+    const auto count = [](qsizetype n, const QString &one, const QString &many) {
+        return (n == 1 ? one : many).arg(n);
+    };
+    m_reportStatus->setText(
+        QStringList({count(report.dataViews.size(), tr("%1 data view"), tr("%1 data views")),
+                     count(report.groups.size(), tr("%1 group"), tr("%1 groups")),
+                     count(qsizetype(report.bands.size()), tr("%1 band"), tr("%1 bands"))})
+            .join(QStringLiteral(", ")));
+    // The Data and Preview tabs have no selection to tell of.
+    const bool designing = m_ui->DesignerTabs->currentWidget() == m_ui->DesignTab;
+    const QList<ComponentRef> selection = designing ? m_design->selection() : QList<ComponentRef>();
+    const Component *component = selection.size() == 1 ? componentAt(report, selection.first()) : nullptr;
+    if (component) {
+        const bool inches = m_units == Units::Inches;
+        const auto shown = [inches](double mm) { return QString::number(inches ? mm / 25.4 : mm, 'f', 2); };
+        const QRectF &g = component->geometry;
+        m_selectionStatus->setText(tr("%1: left %2, top %3, width %4, height %5 %6")
+                                       .arg(component->name, shown(g.left()), shown(g.top()),
+                                            shown(g.width()), shown(g.height()),
+                                            inches ? tr("in") : tr("mm")));
+    } else if (selection.size() > 1) {
+        m_selectionStatus->setText(tr("%1 components selected").arg(selection.size()));
+    } else {
+        m_selectionStatus->clear();
+    }
+    updateEditActions();
 }
 
 bool ReportDesigner::saveUnder(const QString &name)
@@ -184,48 +238,91 @@ void ReportDesigner::closeEvent(QCloseEvent *event)
 
 void ReportDesigner::tabChosen(int index)
 {
-    if (m_tabs->widget(index) == m_previewArea)
+    if (m_ui->DesignerTabs->widget(index) == m_ui->PreviewTab)
         refreshPreview();
+    updateStatus();
 }
 
-// The Preview tab runs the template as it stands, search values asked as a run would ask them; a fault is
-// shown in the tab itself, so the user can go back and mend the template.
+// The Preview tab runs the template as it stands, search values asked as a run would ask them. When it makes
+// no pages the tab says why, so the user can go back and mend the template.
 void ReportDesigner::refreshPreview()
 {
     m_preview = Document{};
-    m_previewError.clear();
+    m_previewError = previewProblem();
+    if (m_previewError.isEmpty() && m_preview.pages.empty())
+        m_previewError = tr("The report printed no pages.");
+    m_ui->PreviewError->setText(m_previewError);
+    m_ui->PreviewError->setVisible(!m_previewError.isEmpty());
     auto *pages = new QWidget;
+    pages->setObjectName(QStringLiteral("PreviewPagesContents"));
     auto *layout = new QVBoxLayout(pages);
-    try {
-        ReportTemplate report = m_document.report();
-        DataDictionary dictionary = DataDictionary::load(m_database);
-        if (askSearchValues(report, dictionary, this)) {
-            DatabaseDataProvider provider(m_database, std::move(dictionary));
-            ReportEngine engine(report, provider);
-            DocumentSink sink;
-            const ui::WaitCursor wait;
-            engine.generate(sink);
-            m_preview = sink.takeDocument();
-        }
-    } catch (const DataError &error) {
-        m_previewError = error.message();
-    } catch (const ExpressionError &error) {
-        m_previewError = error.message();
-    }
-    if (!m_previewError.isEmpty()) {
-        auto *message = new QLabel(m_previewError, pages);
-        message->setObjectName(QStringLiteral("PreviewError"));
-        message->setWordWrap(true);
-        layout->addWidget(message);
-    }
+    layout->setContentsMargins(0, 0, 0, 0); // each page view has its own margin round the sheet
     for (const Page &page : m_preview.pages) {
         auto *view = new PageView(pages);
         view->setPage(&page, &m_preview.resources);
-        view->setScale(2);
+        view->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the page scrolls, it never squeezes
         layout->addWidget(view, 0, Qt::AlignHCenter);
     }
     layout->addStretch();
-    m_previewArea->setWidget(pages); // deletes the pages shown before
+    m_ui->PreviewPages->setWidget(pages); // deletes the pages shown before
+    fitPreviewPages();
+}
+
+// Runs the report into m_preview; answers why it could not, or nothing.
+QString ReportDesigner::previewProblem()
+{
+    ReportTemplate report = m_document.report();
+    if (report.bands.empty())
+        return tr("The report has no bands to print. Add them from the Report menu.");
+    QString error;
+    try {
+        DataDictionary dictionary = DataDictionary::load(m_database);
+        if (!askSearchValues(report, dictionary, this))
+            return tr("The preview was not made: the search values were cancelled.");
+        DatabaseDataProvider provider(m_database, std::move(dictionary));
+        ReportEngine engine(report, provider);
+        DocumentSink sink;
+        const ui::WaitCursor wait;
+        engine.generate(sink);
+        m_preview = sink.takeDocument();
+        return {};
+    } catch (const DataError &e) {
+        error = e.message();
+    } catch (const ExpressionError &e) {
+        error = e.message();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    m_preview = Document{};
+    QString text = tr("The report cannot be previewed: %1").arg(error);
+    if (report.mainView.isEmpty())
+        text += QLatin1Char('\n') + (report.dataViews.isEmpty()
+                                         ? tr("It has no data view; make one on the Data tab.")
+                                         : tr("It has no main data view; choose one on the Data tab."));
+    return text;
+}
+
+// Each page as wide as the tab allows, so a page reads without zooming; taller pages scroll.
+void ReportDesigner::fitPreviewPages()
+{
+    double widest = 0;
+    for (const Page &page : m_preview.pages)
+        widest = qMax(widest, page.size.width());
+    if (widest <= 0)
+        return;
+    const int room = m_ui->PreviewPages->viewport()->width() - 2 * PageView::margin;
+    const double scale = qMax(1.0, room / widest);
+    for (PageView *view : m_ui->PreviewPages->widget()->findChildren<PageView *>()) {
+        view->setScale(scale);
+        view->updateGeometry();
+    }
+}
+
+bool ReportDesigner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->PreviewPages->viewport() && event->type() == QEvent::Resize)
+        fitPreviewPages();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ReportDesigner::setSettingsPath(const QString &iniPath)
@@ -237,14 +334,16 @@ void ReportDesigner::setSettingsPath(const QString &iniPath)
 void ReportDesigner::readSettings()
 {
     const system::IniFile ini(m_settingsPath);
-    const QRect saved(ini.readInteger(positionSection, QStringLiteral("Left"), 100),
-                      ini.readInteger(positionSection, QStringLiteral("Top"), 50),
-                      ini.readInteger(positionSection, QStringLiteral("Width"), 600),
-                      ini.readInteger(positionSection, QStringLiteral("Height"), 400));
-    // A window kept on a screen no longer there comes back where it starts out.
-    resize(saved.size().expandedTo(QSize(200, 150)));
-    if (QGuiApplication::screenAt(saved.center()))
-        move(saved.topLeft());
+    if (ini.hasKey(positionSection, QStringLiteral("Width"))) {
+        const QRect saved(ini.readInteger(positionSection, QStringLiteral("Left"), x()),
+                          ini.readInteger(positionSection, QStringLiteral("Top"), y()),
+                          ini.readInteger(positionSection, QStringLiteral("Width"), 600),
+                          ini.readInteger(positionSection, QStringLiteral("Height"), 400));
+        // A window kept on a screen no longer there stays where it starts out.
+        resize(saved.size().expandedTo(QSize(200, 150)));
+        if (QGuiApplication::screenAt(saved.center()))
+            move(saved.topLeft());
+    }
     if (ini.readInteger(positionSection, QStringLiteral("WindowState"), 0) == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
     setUnits(ini.readString(viewSection, QStringLiteral("Units")) == QLatin1String("Inches")

@@ -6,12 +6,14 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
-class QAction;
 class QLabel;
-class QMenu;
-class QScrollArea;
 class QTabWidget;
+
+namespace Ui {
+class ReportDesigner;
+}
 
 namespace kodal::data {
 class Database;
@@ -34,6 +36,9 @@ public:
     ReportDesigner(data::Database &database, QWidget *parent = nullptr);
     ~ReportDesigner() override;
 
+    // What File > New starts from: a page header, a detail band and a page footer.
+    static ReportTemplate newTemplate();
+
     TemplateDocument &document() { return m_document; }
     data::Database &database() { return m_database; }
 
@@ -50,7 +55,7 @@ public:
     void setHelpFile(const QString &path) { m_helpFile = path; }
 
     // File commands. save() of an unnamed report asks a name as saveAs() does; both return whether the
-    // template was saved. newReport() starts an empty template after asking to save the changes.
+    // template was saved. newReport() starts from newTemplate() after asking to save the changes.
     bool save();
     bool saveAs();
     void newReport();
@@ -64,10 +69,11 @@ public:
     bool snapToGrid() const { return m_snapToGrid; }
     void setSnapToGrid(bool on);
 
-    QTabWidget *tabs() const { return m_tabs; }
+    QTabWidget *tabs() const;
     DesignSurface *designSurface() const { return m_design; }
     DataViewsEditor *dataViewsEditor() const { return m_data; }
-    // The pages the Preview tab shows (regenerated each time the tab is chosen).
+    // The pages the Preview tab shows (regenerated each time the tab is chosen), fitted to the tab's width;
+    // when there are none, the tab says why and previewError() holds that text.
     const Document &previewDocument() const { return m_preview; }
     QString previewError() const { return m_previewError; }
     void refreshPreview();
@@ -83,17 +89,25 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeFirstTime();
     void buildTabs();
-    void buildMenus();
-    void buildFileMenu();
-    void buildEditMenu();
-    void buildAlignMenu(QMenu *align);
-    void buildViewMenu();
-    void buildReportMenu();
+    void connectMenus();
+    void connectFileMenu();
+    void connectEditMenu();
+    void connectViewMenu();
+    void connectReportMenu();
+    void setToolbarIcons();
     void updateCaption();
     void updateStatus();
+    void updateEditActions();
+    void updateUndoTexts();
+    void updateBandActions();
+    void showBand(BandKind kind, bool on);
+    QString previewProblem();
+    void fitPreviewPages();
     void updateDataFields();
     void readSettings();
     bool saveUnder(const QString &name);
@@ -102,6 +116,7 @@ private:
     void tabChosen(int index);
 
     data::Database &m_database;
+    std::unique_ptr<Ui::ReportDesigner> m_ui;
     TemplateDocument m_document;
     QString m_reportName;
     SaveHandler m_saveHandler;
@@ -112,18 +127,11 @@ private:
     bool m_gridVisible = true;
     bool m_snapToGrid = true;
 
-    QTabWidget *m_tabs = nullptr;
     DesignSurface *m_design = nullptr;
     DataViewsEditor *m_data = nullptr;
-    QScrollArea *m_previewArea = nullptr;
-    QLabel *m_status = nullptr;
-    QAction *m_undo = nullptr;
-    QAction *m_redo = nullptr;
-    QAction *m_inches = nullptr;
-    QAction *m_millimetres = nullptr;
-    QAction *m_grid = nullptr;
-    QAction *m_snap = nullptr;
-    QList<DataView> m_fieldsShownFor; // the views whose fields the design surface was given last
+    QLabel *m_selectionStatus = nullptr; // the selected components' place and size
+    QLabel *m_reportStatus = nullptr;    // what the template holds
+    QList<DataView> m_fieldsShownFor;    // the views whose fields the design surface was given last
     Document m_preview;
     QString m_previewError;
 };

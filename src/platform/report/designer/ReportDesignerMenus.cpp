@@ -6,184 +6,241 @@
 #include "platform/report/designer/PageSetupDialog.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/ui/Desktop.h"
+#include "ui_ReportDesigner.h"
 
 #include <QActionGroup>
-#include <QMenuBar>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMimeData>
+#include <QStyle>
 #include <QTabWidget>
-#include <QToolBar>
+#include <QUndoStack>
 
-// The designer's menus and toolbar: one action per command, shared by both.
+// The designer's menus and toolbar (laid out in the form): one action per command, shared by both.
 namespace kodal::report {
 
-namespace {
-
-QAction *menuAction(QMenu *menu, const QString &objectName, const QString &text, QKeySequence shortcut = {})
+void ReportDesigner::connectMenus()
 {
-    QAction *action = menu->addAction(text);
-    action->setObjectName(objectName);
-    action->setShortcut(shortcut);
-    return action;
+    connectFileMenu();
+    connectEditMenu();
+    connectViewMenu();
+    connectReportMenu();
+    connect(m_ui->HelpContents, &QAction::triggered, this,
+            [this] { ui::Desktop::showHelp(0, this, m_helpFile); });
+    setToolbarIcons();
 }
 
-} // namespace
-
-void ReportDesigner::buildMenus()
+void ReportDesigner::connectFileMenu()
 {
-    buildFileMenu();
-    buildEditMenu();
-    buildViewMenu();
-    buildReportMenu();
-    QMenu *help = menuBar()->addMenu(tr("&Help"));
-    connect(menuAction(help, QStringLiteral("HelpContents"), tr("&Contents"), QKeySequence::HelpContents),
-            &QAction::triggered, this, [this] { ui::Desktop::showHelp(0, this, m_helpFile); });
-
-    QToolBar *tools = addToolBar(tr("Standard"));
-    tools->setObjectName(QStringLiteral("StandardToolbar"));
-    for (const char *name :
-         {"FileNew", "FileOpen", "FileSave", "", "EditUndo", "EditRedo", "", "EditCut", "EditCopy",
-          "EditPaste", "", "ReportGroups", "FilePageSetup", "FilePrintPreview"}) {
-        if (*name == 0)
-            tools->addSeparator();
-        else if (auto *action = findChild<QAction *>(QString::fromLatin1(name)))
-            tools->addAction(action);
-    }
+    Ui::ReportDesigner &u = *m_ui;
+    connect(u.FileNew, &QAction::triggered, this, &ReportDesigner::newReport);
+    connect(u.FileOpen, &QAction::triggered, this, [this] {
+        if (maySkipChanges())
+            emit openRequested();
+    });
+    connect(u.FileSave, &QAction::triggered, this, &ReportDesigner::save);
+    connect(u.FileSaveAs, &QAction::triggered, this, &ReportDesigner::saveAs);
+    connect(u.FilePageSetup, &QAction::triggered, this, &ReportDesigner::showPageSetup);
+    connect(u.FilePrintPreview, &QAction::triggered, this,
+            [this] { m_ui->DesignerTabs->setCurrentWidget(m_ui->PreviewTab); });
+    connect(u.FileClose, &QAction::triggered, this, &QWidget::close);
 }
 
-void ReportDesigner::buildFileMenu()
+void ReportDesigner::connectEditMenu()
 {
-    QMenu *file = menuBar()->addMenu(tr("&File"));
-    connect(menuAction(file, QStringLiteral("FileNew"), tr("&New"), QKeySequence::New), &QAction::triggered,
-            this, &ReportDesigner::newReport);
-    connect(menuAction(file, QStringLiteral("FileOpen"), tr("&Open..."), QKeySequence::Open),
-            &QAction::triggered, this, [this] {
-                if (maySkipChanges())
-                    emit openRequested();
-            });
-    connect(menuAction(file, QStringLiteral("FileSave"), tr("&Save"), QKeySequence::Save),
-            &QAction::triggered, this, &ReportDesigner::save);
-    connect(menuAction(file, QStringLiteral("FileSaveAs"), tr("Save &As...")), &QAction::triggered, this,
-            &ReportDesigner::saveAs);
-    file->addSeparator();
-    connect(menuAction(file, QStringLiteral("FilePageSetup"), tr("Page Set&up...")), &QAction::triggered,
-            this, &ReportDesigner::showPageSetup);
-    connect(menuAction(file, QStringLiteral("FilePrintPreview"), tr("Print Pre&view")), &QAction::triggered,
-            this, [this] { m_tabs->setCurrentIndex(2); });
-    file->addSeparator();
-    connect(menuAction(file, QStringLiteral("FileClose"), tr("&Close")), &QAction::triggered, this,
-            &QWidget::close);
-}
+    Ui::ReportDesigner &u = *m_ui;
+    QUndoStack *stack = m_document.undoStack();
+    connect(u.EditUndo, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(u.EditRedo, &QAction::triggered, stack, &QUndoStack::redo);
+    u.EditRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (const auto signal : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
+        connect(stack, signal, this, &ReportDesigner::updateUndoTexts);
+    connect(stack, &QUndoStack::indexChanged, this, &ReportDesigner::updateUndoTexts);
 
-void ReportDesigner::buildEditMenu()
-{
-    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
-    m_undo = m_document.undoStack()->createUndoAction(this, tr("&Undo"));
-    m_undo->setObjectName(QStringLiteral("EditUndo"));
-    m_undo->setShortcut(QKeySequence::Undo);
-    m_redo = m_document.undoStack()->createRedoAction(this, tr("&Redo"));
-    m_redo->setObjectName(QStringLiteral("EditRedo"));
-    m_redo->setShortcut(QKeySequence::Redo);
-    edit->addAction(m_undo);
-    edit->addAction(m_redo);
-    edit->addSeparator();
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QKeySequence::StandardKey key;
-        void (DesignSurface::*slot)();
-    } commands[] = {{"EditCut", "Cu&t", QKeySequence::Cut, &DesignSurface::cut},
-                    {"EditCopy", "&Copy", QKeySequence::Copy, &DesignSurface::copy},
-                    {"EditPaste", "&Paste", QKeySequence::Paste, &DesignSurface::paste},
-                    {"EditDelete", "&Delete", QKeySequence::Delete, &DesignSurface::deleteSelection},
-                    {"EditSelectAll", "Select &All", QKeySequence::SelectAll, &DesignSurface::selectAll}};
-    for (const auto &command : commands) {
-        QAction *action = menuAction(edit, QString::fromLatin1(command.name), tr(command.text), command.key);
-        // The shortcuts act on the Design tab only, so the Data tab's editors keep their own.
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    const std::pair<QAction *, void (DesignSurface::*)()> commands[] = {
+        {u.EditCut, &DesignSurface::cut},
+        {u.EditCopy, &DesignSurface::copy},
+        {u.EditPaste, &DesignSurface::paste},
+        {u.EditDelete, &DesignSurface::deleteSelection},
+        {u.EditSelectAll, &DesignSurface::selectAll}};
+    for (const auto &[action, slot] : commands) {
+        // The shortcuts act on the Design tab only (the form gives them that context), so the Data tab's
+        // editors keep their own.
         m_design->addAction(action);
-        connect(action, &QAction::triggered, m_design, command.slot);
+        connect(action, &QAction::triggered, m_design, slot);
     }
-    edit->addSeparator();
-    buildAlignMenu(edit->addMenu(tr("A&lign or Space")));
+    // The selection is kept by place in the band, so after a removal it would fall on the components that
+    // moved up into those places: nothing stays selected.
+    for (QAction *action : {u.EditCut, u.EditDelete})
+        connect(action, &QAction::triggered, m_design, [this] { m_design->setSelection({}); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ReportDesigner::updateEditActions);
+
+    const std::pair<QAction *, AlignKind> tools[] = {{u.AlignLeft, AlignKind::Left},
+                                                     {u.AlignRight, AlignKind::Right},
+                                                     {u.AlignTop, AlignKind::Top},
+                                                     {u.AlignBottom, AlignKind::Bottom},
+                                                     {u.AlignHorizontalCentres, AlignKind::HorizontalCentres},
+                                                     {u.AlignVerticalCentres, AlignKind::VerticalCentres},
+                                                     {u.SpaceHorizontally, AlignKind::SpaceHorizontally},
+                                                     {u.SpaceVertically, AlignKind::SpaceVertically},
+                                                     {u.SameWidth, AlignKind::SameWidth},
+                                                     {u.SameHeight, AlignKind::SameHeight}};
+    for (const auto &[action, kind] : tools)
+        connect(action, &QAction::triggered, m_design, [this, kind = kind] { m_design->align(kind); });
+    updateUndoTexts();
 }
 
-void ReportDesigner::buildAlignMenu(QMenu *align)
+// Undo and Redo name the step they take back or do again ("Undo Move").
+void ReportDesigner::updateUndoTexts()
 {
-    align->setObjectName(QStringLiteral("EditAlign"));
-    const struct
-    {
-        const char *name;
-        const char *text;
-        AlignKind kind;
-    } tools[] = {{"AlignLeft", "Align &Left Edges", AlignKind::Left},
-                 {"AlignRight", "Align &Right Edges", AlignKind::Right},
-                 {"AlignTop", "Align &Top Edges", AlignKind::Top},
-                 {"AlignBottom", "Align &Bottom Edges", AlignKind::Bottom},
-                 {"AlignHorizontalCentres", "Align &Horizontal Centres", AlignKind::HorizontalCentres},
-                 {"AlignVerticalCentres", "Align &Vertical Centres", AlignKind::VerticalCentres},
-                 {"SpaceHorizontally", "Space Evenly Ac&ross", AlignKind::SpaceHorizontally},
-                 {"SpaceVertically", "Space Evenly &Down", AlignKind::SpaceVertically},
-                 {"SameWidth", "Same &Width", AlignKind::SameWidth},
-                 {"SameHeight", "Same H&eight", AlignKind::SameHeight}};
-    for (const auto &tool : tools) {
-        const AlignKind kind = tool.kind;
-        connect(menuAction(align, QString::fromLatin1(tool.name), tr(tool.text)), &QAction::triggered, m_design,
-                [this, kind] { m_design->align(kind); });
-    }
+    const QUndoStack *stack = m_document.undoStack();
+    const QString undo = stack->undoText();
+    const QString redo = stack->redoText();
+    m_ui->EditUndo->setText(undo.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(undo));
+    m_ui->EditRedo->setText(redo.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(redo));
+    m_ui->EditUndo->setEnabled(stack->canUndo());
+    m_ui->EditRedo->setEnabled(stack->canRedo());
 }
 
-void ReportDesigner::buildViewMenu()
+// Cut, Copy, Delete and the align tools need a selection on the Design tab; Paste needs components on the
+// clipboard.
+void ReportDesigner::updateEditActions()
 {
-    QMenu *view = menuBar()->addMenu(tr("&View"));
+    Ui::ReportDesigner &u = *m_ui;
+    const bool designing = u.DesignerTabs->currentWidget() == u.DesignTab;
+    const qsizetype selected = designing ? m_design->selection().size() : 0;
+    for (QAction *action : {u.EditCut, u.EditCopy, u.EditDelete})
+        action->setEnabled(selected > 0);
+    u.EditAlign->setEnabled(selected > 1);
+    u.SpaceHorizontally->setEnabled(selected > 2);
+    u.SpaceVertically->setEnabled(selected > 2);
+    u.EditSelectAll->setEnabled(designing);
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    u.EditPaste->setEnabled(designing && clipboard &&
+                            clipboard->hasFormat(QString::fromLatin1(componentsMimeType)));
+}
+
+void ReportDesigner::connectViewMenu()
+{
+    Ui::ReportDesigner &u = *m_ui;
     auto *units = new QActionGroup(this);
-    m_millimetres = menuAction(view, QStringLiteral("ViewMillimetres"), tr("&Millimetres"));
-    m_inches = menuAction(view, QStringLiteral("ViewInches"), tr("&Inches"));
-    for (QAction *action : {m_millimetres, m_inches}) {
-        action->setCheckable(true);
-        units->addAction(action);
-    }
-    m_millimetres->setChecked(true);
-    connect(m_millimetres, &QAction::triggered, this, [this] { setUnits(Units::Millimetres); });
-    connect(m_inches, &QAction::triggered, this, [this] { setUnits(Units::Inches); });
-    view->addSeparator();
-    m_grid = menuAction(view, QStringLiteral("ViewGrid"), tr("&Grid"));
-    m_snap = menuAction(view, QStringLiteral("ViewSnapToGrid"), tr("&Snap to Grid"));
-    for (QAction *action : {m_grid, m_snap}) {
-        action->setCheckable(true);
-        action->setChecked(true);
-    }
-    connect(m_grid, &QAction::toggled, this, &ReportDesigner::setGridVisible);
-    connect(m_snap, &QAction::toggled, this, &ReportDesigner::setSnapToGrid);
+    units->addAction(u.ViewMillimetres);
+    units->addAction(u.ViewInches);
+    connect(u.ViewMillimetres, &QAction::triggered, this, [this] { setUnits(Units::Millimetres); });
+    connect(u.ViewInches, &QAction::triggered, this, [this] { setUnits(Units::Inches); });
+    connect(u.ViewGrid, &QAction::toggled, this, &ReportDesigner::setGridVisible);
+    connect(u.ViewSnapToGrid, &QAction::toggled, this, &ReportDesigner::setSnapToGrid);
 }
 
-void ReportDesigner::buildReportMenu()
+void ReportDesigner::connectReportMenu()
 {
-    QMenu *report = menuBar()->addMenu(tr("&Report"));
-    connect(menuAction(report, QStringLiteral("ReportGroups"), tr("&Groups...")), &QAction::triggered, this,
-            &ReportDesigner::showGroups);
-    connect(menuAction(report, QStringLiteral("ReportData"), tr("&Data...")), &QAction::triggered, this,
-            [this] { m_tabs->setCurrentWidget(m_data); });
+    Ui::ReportDesigner &u = *m_ui;
+    const std::pair<QAction *, BandKind> bands[] = {{u.ReportTitle, BandKind::Title},
+                                                    {u.ReportHeader, BandKind::PageHeader},
+                                                    {u.ReportDetail, BandKind::Detail},
+                                                    {u.ReportFooter, BandKind::PageFooter},
+                                                    {u.ReportSummary, BandKind::Summary}};
+    for (const auto &[action, kind] : bands)
+        connect(action, &QAction::triggered, this, [this, kind = kind](bool on) { showBand(kind, on); });
+    connect(u.ReportGroups, &QAction::triggered, this, &ReportDesigner::showGroups);
+    connect(u.ReportData, &QAction::triggered, this,
+            [this] { m_ui->DesignerTabs->setCurrentWidget(m_ui->DataTab); });
+}
+
+// The band commands are checked while the report has such a band.
+void ReportDesigner::updateBandActions()
+{
+    Ui::ReportDesigner &u = *m_ui;
+    const std::vector<Band> &bands = m_document.report().bands;
+    const auto has = [&bands](BandKind kind) {
+        return std::any_of(bands.begin(), bands.end(),
+                           [kind](const Band &band) { return band.kind == kind; });
+    };
+    u.ReportTitle->setChecked(has(BandKind::Title));
+    u.ReportHeader->setChecked(has(BandKind::PageHeader));
+    u.ReportDetail->setChecked(has(BandKind::Detail));
+    u.ReportFooter->setChecked(has(BandKind::PageFooter));
+    u.ReportSummary->setChecked(has(BandKind::Summary));
+}
+
+// Adds the band in its place in print order (title, page header, group headers, detail, group footers, page
+// footer, summary) or takes it away with its components; one undoable step either way.
+void ReportDesigner::showBand(BandKind kind, bool on)
+{
+    const auto name = [kind] {
+        switch (kind) {
+        case BandKind::Title:
+            return tr("Title");
+        case BandKind::PageHeader:
+            return tr("Header");
+        case BandKind::Detail:
+            return tr("Detail");
+        case BandKind::PageFooter:
+            return tr("Footer");
+        default:
+            return tr("Summary");
+        }
+    }();
+    m_design->setSelection({}); // the bands below move, and a selection kept by band would move with them
+    m_document.change(on ? tr("Add %1").arg(name) : tr("Remove %1").arg(name), [kind,
+                                                                                on](ReportTemplate &report) {
+        std::vector<Band> &bands = report.bands;
+        if (!on) {
+            std::erase_if(bands, [kind](const Band &band) { return band.kind == kind; });
+            return;
+        }
+        if (std::any_of(bands.begin(), bands.end(), [kind](const Band &band) { return band.kind == kind; }))
+            return;
+        Band band;
+        band.kind = kind;
+        const auto later =
+            std::find_if(bands.begin(), bands.end(), [kind](const Band &other) { return other.kind > kind; });
+        bands.insert(later, band);
+    });
+    updateBandActions(); // a refused change leaves the check as the template is
+}
+
+void ReportDesigner::setToolbarIcons()
+{
+    Ui::ReportDesigner &u = *m_ui;
+    const std::tuple<QAction *, const char *, QStyle::StandardPixmap> icons[] = {
+        {u.FileNew, "document-new", QStyle::SP_FileIcon},
+        {u.FileOpen, "document-open", QStyle::SP_DialogOpenButton},
+        {u.FileSave, "document-save", QStyle::SP_DialogSaveButton},
+        {u.EditUndo, "edit-undo", QStyle::SP_ArrowBack},
+        {u.EditRedo, "edit-redo", QStyle::SP_ArrowForward},
+        {u.EditDelete, "edit-delete", QStyle::SP_TrashIcon},
+        {u.FilePrintPreview, "document-print-preview", QStyle::SP_FileDialogContentsView}};
+    for (const auto &[action, theme, standard] : icons)
+        action->setIcon(QIcon::fromTheme(QLatin1String(theme), style()->standardIcon(standard)));
+    // Cut, copy and paste have no icon of the style's own; the theme's where there is one, else their names.
+    for (const auto &[action, theme] : {std::pair{u.EditCut, "edit-cut"}, std::pair{u.EditCopy, "edit-copy"},
+                                        std::pair{u.EditPaste, "edit-paste"}})
+        action->setIcon(QIcon::fromTheme(QLatin1String(theme)));
 }
 
 // The designer keeps the view settings for the INI file and hands them to the design surface.
 void ReportDesigner::setUnits(Units units)
 {
     m_units = units;
-    (units == Units::Inches ? m_inches : m_millimetres)->setChecked(true);
+    (units == Units::Inches ? m_ui->ViewInches : m_ui->ViewMillimetres)->setChecked(true);
     m_design->setUnits(units == Units::Inches ? DesignUnits::Inches : DesignUnits::Millimetres);
+    updateStatus();
 }
 
 void ReportDesigner::setGridVisible(bool on)
 {
     m_gridVisible = on;
-    m_grid->setChecked(on);
+    m_ui->ViewGrid->setChecked(on);
     m_design->setGridVisible(on);
 }
 
 void ReportDesigner::setSnapToGrid(bool on)
 {
     m_snapToGrid = on;
-    m_snap->setChecked(on);
+    m_ui->ViewSnapToGrid->setChecked(on);
     m_design->setSnap(on);
 }
 
@@ -197,7 +254,8 @@ void ReportDesigner::showGroups()
 {
     const DataView *main = m_document.report().view(m_document.report().mainView);
     GroupsDialog dialog(m_document, main ? m_data->fieldsOf(*main) : QStringList(), this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        m_design->setSelection({}); // group bands may have come or gone above the selected components
 }
 
 } // namespace kodal::report

@@ -7,21 +7,31 @@
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/model/EnumNames.h"
 #include "platform/report/model/TemplateJson.h"
+#include "platform/report/preview/PageView.h"
 #include "platform/system/IniFile.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsView>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -49,6 +59,34 @@ ReportTemplate listReport()
         report.bands.push_back(band);
     }
     return report;
+}
+
+// The list report with three labels on its detail band.
+ReportTemplate labelledReport()
+{
+    ReportTemplate report = listReport();
+    for (const auto &[name, x] :
+         {std::pair{"Label1", 10.0}, std::pair{"Label2", 42.0}, std::pair{"Label3", 74.0}}) {
+        Component label;
+        label.name = QLatin1String(name);
+        label.text = label.name;
+        label.geometry = QRectF(x, 3, 20, 5);
+        report.bands[1].components.push_back(label);
+    }
+    return report;
+}
+
+QStringList bandNames(const ReportTemplate &report)
+{
+    QStringList names;
+    for (const Band &band : report.bands)
+        names.append(enumName(band.kind));
+    return names;
+}
+
+QAction *action(QWidget *window, const char *name)
+{
+    return window->findChild<QAction *>(QLatin1String(name));
 }
 
 void trigger(QWidget *window, const char *action)
@@ -79,6 +117,23 @@ private slots:
     void menusReachTheDesignTab();
     void previewTabShowsTheTemplateAsItStands_data();
     void previewTabShowsTheTemplateAsItStands();
+    void previewTabSaysWhyThereAreNoPages_data();
+    void previewTabSaysWhyThereAreNoPages();
+    void previewPagesFitTheTabWidth();
+    void opensCentredUntilSettingsSayWhere_data();
+    void opensCentredUntilSettingsSayWhere();
+    void shortcutsAreTheUsualOnes_data();
+    void shortcutsAreTheUsualOnes();
+    void keysReachTheDesignTab_data();
+    void keysReachTheDesignTab();
+    void editCommandsFollowTheSelection_data();
+    void editCommandsFollowTheSelection();
+    void undoAndRedoNameTheirStep();
+    void reportMenuShowsAndHidesBands_data();
+    void reportMenuShowsAndHidesBands();
+    void newReportStartsWithHeaderDetailAndFooter();
+    void statusBarTellsWhereTheSelectionStands_data();
+    void statusBarTellsWhereTheSelectionStands();
 
 private:
     std::unique_ptr<ReportDesigner> makeDesigner();
@@ -452,6 +507,389 @@ void ReportDesignerTest::previewTabShowsTheTemplateAsItStands()
     const auto &items = document.pages.front().items;
     QVERIFY(
         std::any_of(items.begin(), items.end(), [&](const DisplayItem &item) { return item.text == shown; }));
+}
+
+void ReportDesignerTest::previewTabSaysWhyThereAreNoPages_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("said"); // a part of the text the tab shows
+    QTest::newRow("no bands") << "no bands"
+                              << "no bands to print";
+    QTest::newRow("no data view") << "no data view"
+                                  << "It has no data view; make one on the Data tab.";
+    QTest::newRow("bad expression") << "bad expression"
+                                    << "The report cannot be previewed: ";
+    QTest::newRow("sql error") << "sql error"
+                               << "Nothing";
+}
+
+void ReportDesignerTest::previewTabSaysWhyThereAreNoPages()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, said);
+    ReportTemplate report = listReport();
+    Component component;
+    component.name = QStringLiteral("DBText1");
+    component.geometry = QRectF(0, 0, 60, 6);
+    component.kind = ComponentKind::DataText;
+    component.dataView = QStringLiteral("Employee");
+    component.dataField = QStringLiteral("LastName");
+    if (fault == QLatin1String("no bands")) {
+        report.bands.clear();
+    } else if (fault == QLatin1String("no data view")) {
+        report.dataViews.clear();
+        report.mainView.clear();
+    } else if (fault == QLatin1String("bad expression")) {
+        component.kind = ComponentKind::Variable;
+        component.name = QStringLiteral("Variable1");
+        component.text = QStringLiteral("1 + (");
+    } else {
+        DataView &view = report.dataViews.first();
+        view.kind = DataViewKind::Sql;
+        view.tables.clear();
+        view.fields.clear();
+        view.sql = QStringLiteral("SELECT Nothing FROM Employee");
+    }
+    if (!report.bands.empty())
+        report.bands[1].components.push_back(component);
+    auto designer = makeDesigner();
+    designer->openTemplate(report, QStringLiteral("Phone List"));
+    designer->show();
+    trigger(designer.get(), "FilePrintPreview");
+    auto *message = designer->findChild<QLabel *>(QStringLiteral("PreviewError"));
+    QVERIFY(message);
+    QVERIFY(message->isVisible());
+    QVERIFY2(message->text().contains(said), qPrintable(message->text()));
+    QCOMPARE(message->text(), designer->previewError());
+    QVERIFY(designer->previewDocument().pages.empty());
+    QVERIFY(designer->tabs()->currentWidget()->findChildren<PageView *>().isEmpty());
+
+    // Mended, the same tab shows the pages and no longer the message.
+    data::SqlCommand::exec(*m_database,
+                           QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES ('1', 'Cole')"));
+    designer->document().change(QStringLiteral("Mend"), [](ReportTemplate &r) { r = listReport(); });
+    designer->refreshPreview();
+    QVERIFY(!message->isVisible());
+    QVERIFY(!designer->previewDocument().pages.empty());
+    QCOMPARE(designer->tabs()->currentWidget()->findChildren<PageView *>().size(),
+             qsizetype(designer->previewDocument().pages.size()));
+}
+
+// The pages are as wide as the tab, whatever the window's size, and taller pages scroll.
+void ReportDesignerTest::previewPagesFitTheTabWidth()
+{
+    data::SqlCommand::exec(*m_database,
+                           QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES ('1', 'Cole')"));
+    auto designer = makeDesigner();
+    designer->openTemplate(listReport(), QStringLiteral("Phone List"));
+    designer->resize(600, 400);
+    designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(designer.get()));
+    trigger(designer.get(), "FilePrintPreview");
+    auto *area = designer->findChild<QScrollArea *>(QStringLiteral("PreviewPages"));
+    QVERIFY(area);
+    const QList<PageView *> views = area->widget()->findChildren<PageView *>();
+    QVERIFY(!views.isEmpty());
+    PageView *first = views.first();
+    QTRY_VERIFY2(qAbs(first->width() - area->viewport()->width()) <= 2,
+                 qPrintable(QStringLiteral("%1 in %2").arg(first->width()).arg(area->viewport()->width())));
+    QVERIFY(first->height() > area->viewport()->height());
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+
+    const int narrow = first->width();
+    designer->resize(900, 600);
+    QTRY_VERIFY(first->width() > narrow + 200);
+    QTRY_VERIFY(qAbs(first->width() - area->viewport()->width()) <= 2);
+}
+
+void ReportDesignerTest::opensCentredUntilSettingsSayWhere_data()
+{
+    QTest::addColumn<QString>("ini");  // the settings file's text; "-" = no settings file given
+    QTest::addColumn<QRect>("placed"); // an empty rectangle = 600 x 400 in the middle of the desktop
+    QTest::newRow("no settings") << "-" << QRect();
+    QTest::newRow("settings of the explorer only")
+        << "[Explorer Form Position]\nLeft=5\nTop=6\nWidth=700\nHeight=500\n"
+        << QRect();
+    QTest::newRow("settings of the designer")
+        << "[Designer Form Position]\nLeft=30\nTop=40\nWidth=640\nHeight=420\n"
+        << QRect(30, 40, 640, 420);
+}
+
+void ReportDesignerTest::opensCentredUntilSettingsSayWhere()
+{
+    QFETCH(QString, ini);
+    QFETCH(QRect, placed);
+    auto designer = makeDesigner();
+    if (ini != QLatin1String("-")) {
+        const QString path = m_environment->path(QStringLiteral("RBuilder.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini.toUtf8());
+        file.close();
+        designer->setSettingsPath(path);
+    }
+    QCOMPARE(designer->windowTitle(), QStringLiteral("Report Builder"));
+    if (placed.isEmpty()) {
+        QCOMPARE(designer->size(), QSize(600, 400));
+        const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2((designer->geometry().center() - middle).manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(designer->x()).arg(designer->y())));
+    } else {
+        QCOMPARE(designer->geometry(), placed);
+    }
+}
+
+void ReportDesignerTest::shortcutsAreTheUsualOnes_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QKeySequence>("keys");
+    const std::pair<const char *, const char *> rows[] = {
+        {"FileNew", "Ctrl+N"},  {"FileOpen", "Ctrl+O"},      {"FileSave", "Ctrl+S"},
+        {"EditUndo", "Ctrl+Z"}, {"EditRedo", "Ctrl+Y"},      {"EditRedo", "Ctrl+Shift+Z"},
+        {"EditCut", "Ctrl+X"},  {"EditCopy", "Ctrl+C"},      {"EditPaste", "Ctrl+V"},
+        {"EditDelete", "Del"},  {"EditSelectAll", "Ctrl+A"}, {"HelpContents", "F1"}};
+    for (const auto &[name, keys] : rows)
+        QTest::addRow("%s %s", name, keys) << QString::fromLatin1(name) << QKeySequence(QLatin1String(keys));
+}
+
+// Each usual key reaches its command, and no two of the window's commands claim the same keys (Qt would
+// then run neither).
+void ReportDesignerTest::shortcutsAreTheUsualOnes()
+{
+    QFETCH(QString, action);
+    QFETCH(QKeySequence, keys);
+    auto designer = makeDesigner();
+    QAction *command = designer->findChild<QAction *>(action);
+    QVERIFY(command);
+    QVERIFY2(command->shortcuts().contains(keys), qPrintable(command->shortcut().toString()));
+    QStringList claimants;
+    for (const QAction *other : designer->findChildren<QAction *>())
+        if (other->shortcuts().contains(keys))
+            claimants.append(other->objectName());
+    claimants.removeDuplicates();
+    QCOMPARE(claimants, QStringList({action}));
+}
+
+void ReportDesignerTest::keysReachTheDesignTab_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("movedFirst"); // Label1 moved before the keys, as one undo step
+    QTest::addColumn<int>("selected");    // after the keys; -1 = not looked at
+    QTest::addColumn<int>("components");
+    QTest::addColumn<int>("undoIndex");
+    QTest::newRow("Ctrl+A selects all") << "Ctrl+A" << false << 3 << 3 << 0;
+    QTest::newRow("Del deletes the selection") << "Del" << false << 0 << 2 << 1;
+    QTest::newRow("Ctrl+X cuts it") << "Ctrl+X" << false << 0 << 2 << 1;
+    QTest::newRow("Ctrl+Z undoes the last step") << "Ctrl+Z" << true << -1 << 3 << 0;
+    QTest::newRow("Ctrl+Y redoes it") << "Ctrl+Z, Ctrl+Y" << true << -1 << 3 << 1;
+    QTest::newRow("Ctrl+Shift+Z redoes it too") << "Ctrl+Z, Ctrl+Shift+Z" << true << -1 << 3 << 1;
+}
+
+// Keys pressed on the design view, as a user presses them, run the window's commands.
+void ReportDesignerTest::keysReachTheDesignTab()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, movedFirst);
+    QFETCH(int, selected);
+    QFETCH(int, components);
+    QFETCH(int, undoIndex);
+    auto designer = makeDesigner();
+    designer->openTemplate(labelledReport(), QStringLiteral("Phone List"));
+    designer->show();
+    designer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(designer.get()));
+    QWidget *view = designer->designSurface()->view()->viewport();
+    view->setFocus();
+    if (movedFirst)
+        designer->document().change(QStringLiteral("Move"), [](ReportTemplate &r) {
+            moveComponents(r, {{1, 0}}, QPointF(5, 0));
+        });
+    designer->designSurface()->setSelection({{1, 0}});
+    QTest::keySequence(view, QKeySequence(keys));
+    if (selected >= 0)
+        QCOMPARE(designer->designSurface()->selection().size(), selected);
+    QCOMPARE(int(designer->document().report().bands[1].components.size()), components);
+    QCOMPARE(designer->document().undoStack()->index(), undoIndex);
+}
+
+void ReportDesignerTest::editCommandsFollowTheSelection_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("onDataTab");
+    QTest::addColumn<bool>("cut");   // and copy and delete
+    QTest::addColumn<bool>("align"); // the Align or Space menu
+    QTest::addColumn<bool>("space");
+    QTest::newRow("nothing selected") << 0 << false << false << false << false;
+    QTest::newRow("one component") << 1 << false << true << false << false;
+    QTest::newRow("two components") << 2 << false << true << true << false;
+    QTest::newRow("three components") << 3 << false << true << true << true;
+    QTest::newRow("Data tab") << 2 << true << false << false << false;
+}
+
+void ReportDesignerTest::editCommandsFollowTheSelection()
+{
+    QFETCH(int, selected);
+    QFETCH(bool, onDataTab);
+    QFETCH(bool, cut);
+    QFETCH(bool, align);
+    QFETCH(bool, space);
+    QGuiApplication::clipboard()->clear();
+    auto designer = makeDesigner();
+    designer->openTemplate(labelledReport(), QStringLiteral("Phone List"));
+    QList<ComponentRef> refs;
+    for (int i = 0; i < selected; ++i)
+        refs.append({1, i});
+    designer->designSurface()->setSelection(refs);
+    if (onDataTab)
+        trigger(designer.get(), "ReportData");
+    for (const char *name : {"EditCut", "EditCopy", "EditDelete"})
+        QVERIFY2(action(designer.get(), name)->isEnabled() == cut, name);
+    QCOMPARE(designer->findChild<QMenu *>(QStringLiteral("EditAlign"))->isEnabled(), align);
+    QCOMPARE(action(designer.get(), "SpaceHorizontally")->isEnabled(), space);
+    QCOMPARE(action(designer.get(), "EditSelectAll")->isEnabled(), !onDataTab);
+    QVERIFY(!action(designer.get(), "EditPaste")->isEnabled());
+    if (cut) {
+        trigger(designer.get(), "EditCopy");
+        QTRY_VERIFY(action(designer.get(), "EditPaste")->isEnabled());
+        designer->designSurface()->setSelection({});
+        QVERIFY(!action(designer.get(), "EditCut")->isEnabled());
+    }
+}
+
+void ReportDesignerTest::undoAndRedoNameTheirStep()
+{
+    auto designer = makeDesigner();
+    designer->openTemplate(labelledReport(), QStringLiteral("Phone List"));
+    QAction *undo = action(designer.get(), "EditUndo");
+    QAction *redo = action(designer.get(), "EditRedo");
+    QCOMPARE(undo->text(), QStringLiteral("&Undo"));
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    trigger(designer.get(), "EditSelectAll");
+    trigger(designer.get(), "AlignLeft");
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Align"));
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(redo->text(), QStringLiteral("&Redo"));
+    QVERIFY(!redo->isEnabled());
+    trigger(designer.get(), "EditUndo");
+    QCOMPARE(undo->text(), QStringLiteral("&Undo"));
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(redo->text(), QStringLiteral("&Redo Align"));
+    QVERIFY(redo->isEnabled());
+    // Another report starts with nothing to take back.
+    trigger(designer.get(), "EditRedo");
+    designer->openTemplate(listReport(), QStringLiteral("Other"));
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(undo->text(), QStringLiteral("&Undo"));
+}
+
+void ReportDesignerTest::reportMenuShowsAndHidesBands_data()
+{
+    QTest::addColumn<QStringList>("bands");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("after");
+    const QStringList usual = {"PageHeader", "Detail", "PageFooter"};
+    QTest::newRow("title goes first")
+        << usual << "ReportTitle" << QStringList({"Title", "PageHeader", "Detail", "PageFooter"});
+    QTest::newRow("summary goes last")
+        << usual << "ReportSummary" << QStringList({"PageHeader", "Detail", "PageFooter", "Summary"});
+    QTest::newRow("header goes above the detail") << QStringList({"Title", "Detail"}) << "ReportHeader"
+                                                  << QStringList({"Title", "PageHeader", "Detail"});
+    QTest::newRow("footer goes after the group footer")
+        << QStringList({"PageHeader", "GroupHeader", "Detail", "GroupFooter", "Summary"}) << "ReportFooter"
+        << QStringList({"PageHeader", "GroupHeader", "Detail", "GroupFooter", "PageFooter", "Summary"});
+    QTest::newRow("header taken away with its components")
+        << usual << "ReportHeader" << QStringList({"Detail", "PageFooter"});
+    QTest::newRow("detail taken away")
+        << usual << "ReportDetail" << QStringList({"PageHeader", "PageFooter"});
+}
+
+void ReportDesignerTest::reportMenuShowsAndHidesBands()
+{
+    QFETCH(QStringList, bands);
+    QFETCH(QString, command);
+    QFETCH(QStringList, after);
+    ReportTemplate report = listReport();
+    report.bands.clear();
+    for (const QString &name : bands) {
+        Band band;
+        band.kind = *enumFromName<BandKind>(name);
+        if (name.startsWith(QLatin1String("Group")))
+            band.group = QStringLiteral("Group1");
+        Component label;
+        label.name = QStringLiteral("Label") + name;
+        label.geometry = QRectF(5, 1, 20, 5);
+        band.components.push_back(label);
+        report.bands.push_back(band);
+    }
+    auto designer = makeDesigner();
+    designer->openTemplate(report, QStringLiteral("Phone List"));
+    QAction *band = designer->findChild<QAction *>(command);
+    QVERIFY(band);
+    const bool had = after.size() < bands.size();
+    QCOMPARE(band->isChecked(), had);
+    designer->designSurface()->setSelection({{1, 0}});
+    band->trigger();
+    // Bands came or went above it: what was selected by its place is no longer.
+    QCOMPARE(designer->designSurface()->selection(), QList<ComponentRef>());
+    QCOMPARE(bandNames(designer->document().report()), after);
+    QCOMPARE(band->isChecked(), !had);
+    QCOMPARE(designer->document().undoStack()->count(), 1);
+    QVERIFY(action(designer.get(), "EditUndo")->text().startsWith(had ? "&Undo Remove " : "&Undo Add "));
+    trigger(designer.get(), "EditUndo");
+    QCOMPARE(designer->document().report(), report);
+    QCOMPARE(band->isChecked(), had);
+}
+
+void ReportDesignerTest::newReportStartsWithHeaderDetailAndFooter()
+{
+    auto designer = makeDesigner();
+    designer->openTemplate(labelledReport(), QStringLiteral("Phone List"));
+    trigger(designer.get(), "FileNew");
+    QCOMPARE(bandNames(designer->document().report()), QStringList({"PageHeader", "Detail", "PageFooter"}));
+    QVERIFY(designer->document().report().dataViews.isEmpty());
+    QCOMPARE(designer->windowTitle(), QStringLiteral("Report Builder"));
+    QVERIFY(!designer->document().isModified());
+    QVERIFY(action(designer.get(), "ReportDetail")->isChecked());
+    QVERIFY(!action(designer.get(), "ReportTitle")->isChecked());
+}
+
+void ReportDesignerTest::statusBarTellsWhereTheSelectionStands_data()
+{
+    QTest::addColumn<bool>("inches");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("millimetres") << false << 1 << "Label1: left 10.00, top 3.00, width 20.00, height 5.00 mm";
+    QTest::newRow("inches") << true << 1 << "Label1: left 0.39, top 0.12, width 0.79, height 0.20 in";
+    QTest::newRow("several") << false << 2 << "2 components selected";
+    QTest::newRow("none") << false << 0 << "";
+}
+
+void ReportDesignerTest::statusBarTellsWhereTheSelectionStands()
+{
+    QFETCH(bool, inches);
+    QFETCH(int, selected);
+    QFETCH(QString, shown);
+    auto designer = makeDesigner();
+    designer->openTemplate(labelledReport(), QStringLiteral("Phone List"));
+    auto *status = designer->statusBar()->findChild<QLabel *>(QStringLiteral("SelectionStatus"));
+    QVERIFY(status);
+    designer->designSurface()->setSelection({{1, 1}}); // something else first: the text must follow
+    QList<ComponentRef> refs;
+    for (int i = 0; i < selected; ++i)
+        refs.append({1, i});
+    designer->designSurface()->setSelection(refs);
+    if (inches)
+        trigger(designer.get(), "ViewInches");
+    QCOMPARE(status->text(), shown);
+    if (selected == 1) { // an edit moves the text with the component
+        designer->document().change(QStringLiteral("Move"), [](ReportTemplate &r) {
+            moveComponents(r, {{1, 0}}, QPointF(25.4, 0));
+        });
+        QVERIFY2(status->text().contains(inches ? "left 1.39," : "left 35.40,"), qPrintable(status->text()));
+    }
+    trigger(designer.get(), "ReportData"); // the Data tab has no selection to tell of
+    QCOMPARE(status->text(), QString());
 }
 
 QTEST_MAIN(ReportDesignerTest)
