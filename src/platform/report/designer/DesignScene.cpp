@@ -117,16 +117,29 @@ void DesignScene::selectAll()
 QList<BandKind> DesignScene::optionalBands() const
 {
     if (m_scope.empty())
-        return {BandKind::Title, BandKind::PageHeader, BandKind::PageFooter, BandKind::Summary};
-    return {BandKind::Title, BandKind::Summary};
+        return {BandKind::Title, BandKind::PageHeader, BandKind::Detail, BandKind::PageFooter, BandKind::Summary};
+    return {BandKind::Title, BandKind::Detail, BandKind::Summary};
 }
 
+QString bandKindText(BandKind kind)
+{
+    QString text = enumName(kind); // "PageHeader" reads "Page Header"
+    for (qsizetype i = text.size() - 1; i > 0; --i) {
+        if (text.at(i).isUpper())
+            text.insert(i, QLatin1Char(' '));
+    }
+    return text;
+}
+
+// The bands below move when one comes or goes, and the selection is kept by place in its band: it is
+// cleared rather than left to fall on other components.
 void DesignScene::setBandShown(BandKind kind, bool shown)
 {
-    if (!optionalBands().contains(kind))
+    if (!optionalBands().contains(kind) || hasBand(bands(), kind) == shown)
         return;
+    setSelection({});
     const DesignScope scope = m_scope;
-    const QString what = enumName(kind) + (shown ? QStringLiteral(" Band") : QStringLiteral(" Band Removed"));
+    const QString what = (shown ? tr("Add %1") : tr("Remove %1")).arg(bandKindText(kind));
     m_document.change(what, [&](ReportTemplate &r) {
         if (std::vector<Band> *bands = bandsOf(r, scope))
             showBand(*bands, kind, shown);

@@ -20,6 +20,9 @@ class ComponentItem;
 // handles and sets a band's height by its name bar; a double-click on a sub-report opens its bands; the keys
 // move (arrows), resize (Shift+arrows) and delete. Nothing is changed here but through the document, and the
 // scene rebuilds when the document changes.
+// A band kind as a user reads it: "Page Header".
+QString bandKindText(BandKind kind);
+
 class DesignScene : public QGraphicsScene
 {
     Q_OBJECT
@@ -37,8 +40,8 @@ public:
     void setScope(const DesignScope &scope);
     const std::vector<Band> &bands() const;
 
-    // The optional bands of what is shown: title and summary (and the page's header and footer on the main
-    // report). Adding or removing one is a step of its own.
+    // The bands a user adds or takes away where the scene is: title, detail and summary (and the page's
+    // header and footer on the main report). Adding or removing one is a step of its own.
     QList<BandKind> optionalBands() const;
     void setBandShown(BandKind kind, bool shown);
 

@@ -307,12 +307,7 @@ void DesignScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
     // The optional bands, ticked when there; the menu offers what a user adds or takes away.
     QMenu menu;
     for (BandKind kind : optionalBands()) {
-        QString text = enumName(kind); // "PageHeader" reads "Page Header"
-        for (qsizetype i = text.size() - 1; i > 0; --i) {
-            if (text.at(i).isUpper())
-                text.insert(i, QLatin1Char(' '));
-        }
-        QAction *action = menu.addAction(text);
+        QAction *action = menu.addAction(bandKindText(kind));
         action->setObjectName(QStringLiteral("band") + enumName(kind));
         action->setCheckable(true);
         action->setChecked(hasBand(bands(), kind));

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
+class QAction;
 class QLabel;
 class QTabWidget;
 
@@ -105,6 +107,7 @@ private:
     void updateEditActions();
     void updateUndoTexts();
     void updateBandActions();
+    QList<std::pair<QAction *, BandKind>> bandActions() const;
     void showBand(BandKind kind, bool on);
     QString previewProblem();
     void fitPreviewPages();

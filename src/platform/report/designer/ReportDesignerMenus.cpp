@@ -1,6 +1,7 @@
 #include "platform/report/designer/DataViewsEditor.h"
 #include "platform/report/designer/DesignEdits.h"
 #include "platform/report/designer/DesignRuler.h"
+#include "platform/report/designer/DesignScene.h"
 #include "platform/report/designer/DesignSurface.h"
 #include "platform/report/designer/GroupsDialog.h"
 #include "platform/report/designer/PageSetupDialog.h"
@@ -134,72 +135,43 @@ void ReportDesigner::connectViewMenu()
     connect(u.ViewSnapToGrid, &QAction::toggled, this, &ReportDesigner::setSnapToGrid);
 }
 
+QList<std::pair<QAction *, BandKind>> ReportDesigner::bandActions() const
+{
+    const Ui::ReportDesigner &u = *m_ui;
+    return {{u.ReportTitle, BandKind::Title},
+            {u.ReportHeader, BandKind::PageHeader},
+            {u.ReportDetail, BandKind::Detail},
+            {u.ReportFooter, BandKind::PageFooter},
+            {u.ReportSummary, BandKind::Summary}};
+}
+
 void ReportDesigner::connectReportMenu()
 {
     Ui::ReportDesigner &u = *m_ui;
-    const std::pair<QAction *, BandKind> bands[] = {{u.ReportTitle, BandKind::Title},
-                                                    {u.ReportHeader, BandKind::PageHeader},
-                                                    {u.ReportDetail, BandKind::Detail},
-                                                    {u.ReportFooter, BandKind::PageFooter},
-                                                    {u.ReportSummary, BandKind::Summary}};
-    for (const auto &[action, kind] : bands)
+    for (const auto &[action, kind] : bandActions())
         connect(action, &QAction::triggered, this, [this, kind = kind](bool on) { showBand(kind, on); });
+    connect(m_design->scene(), &DesignScene::scopeChanged, this, &ReportDesigner::updateBandActions);
     connect(u.ReportGroups, &QAction::triggered, this, &ReportDesigner::showGroups);
     connect(u.ReportData, &QAction::triggered, this,
             [this] { m_ui->DesignerTabs->setCurrentWidget(m_ui->DataTab); });
 }
 
-// The band commands are checked while the report has such a band.
+// The band commands are checked while the bands shown (the report's, or a sub-report's) have such a band,
+// and offered where that band can be.
 void ReportDesigner::updateBandActions()
 {
-    Ui::ReportDesigner &u = *m_ui;
-    const std::vector<Band> &bands = m_document.report().bands;
-    const auto has = [&bands](BandKind kind) {
-        return std::any_of(bands.begin(), bands.end(),
-                           [kind](const Band &band) { return band.kind == kind; });
-    };
-    u.ReportTitle->setChecked(has(BandKind::Title));
-    u.ReportHeader->setChecked(has(BandKind::PageHeader));
-    u.ReportDetail->setChecked(has(BandKind::Detail));
-    u.ReportFooter->setChecked(has(BandKind::PageFooter));
-    u.ReportSummary->setChecked(has(BandKind::Summary));
+    const DesignScene *scene = m_design->scene();
+    const QList<BandKind> offered = scene->optionalBands();
+    for (const auto &[action, kind] : bandActions()) {
+        action->setEnabled(offered.contains(kind));
+        action->setChecked(hasBand(scene->bands(), kind));
+    }
 }
 
-// Adds the band in its place in print order (title, page header, group headers, detail, group footers, page
-// footer, summary) or takes it away with its components; one undoable step either way.
 void ReportDesigner::showBand(BandKind kind, bool on)
 {
-    const auto name = [kind] {
-        switch (kind) {
-        case BandKind::Title:
-            return tr("Title");
-        case BandKind::PageHeader:
-            return tr("Header");
-        case BandKind::Detail:
-            return tr("Detail");
-        case BandKind::PageFooter:
-            return tr("Footer");
-        default:
-            return tr("Summary");
-        }
-    }();
-    m_design->setSelection({}); // the bands below move, and a selection kept by band would move with them
-    m_document.change(on ? tr("Add %1").arg(name) : tr("Remove %1").arg(name), [kind,
-                                                                                on](ReportTemplate &report) {
-        std::vector<Band> &bands = report.bands;
-        if (!on) {
-            std::erase_if(bands, [kind](const Band &band) { return band.kind == kind; });
-            return;
-        }
-        if (std::any_of(bands.begin(), bands.end(), [kind](const Band &band) { return band.kind == kind; }))
-            return;
-        Band band;
-        band.kind = kind;
-        const auto later =
-            std::find_if(bands.begin(), bands.end(), [kind](const Band &other) { return other.kind > kind; });
-        bands.insert(later, band);
-    });
-    updateBandActions(); // a refused change leaves the check as the template is
+    m_design->scene()->setBandShown(kind, on);
+    updateBandActions(); // a refused change leaves the check as the bands are
 }
 
 void ReportDesigner::setToolbarIcons()

@@ -483,7 +483,7 @@ void TestDesignScene::bandsMenuAddsAndRemovesBands()
     const QPoint point = at(Detail, 100, 10);
     QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport()->mapToGlobal(point));
     QApplication::sendEvent(viewport(), &event);
-    QCOMPARE(offered, (QStringList{"Title", "Page Header", "Page Footer", "Summary"}));
+    QCOMPARE(offered, (QStringList{"Title", "Page Header", "Detail", "Page Footer", "Summary"}));
     QVERIFY(summaryTicked);
     QCOMPARE(report().bands.size(), size_t(5));
     QCOMPARE(report().bands[3].kind, BandKind::PageFooter);
@@ -491,9 +491,12 @@ void TestDesignScene::bandsMenuAddsAndRemovesBands()
 
     m_surface->scene()->setBandShown(BandKind::Title, false);
     QCOMPARE(report().bands.front().kind, BandKind::PageHeader);
-    m_surface->scene()->setBandShown(BandKind::Detail, false); // never optional
-    QCOMPARE(report().bands.size(), size_t(4));
+    m_surface->scene()->setBandShown(BandKind::Title, false); // already gone: nothing to undo
     QCOMPARE(m_document->undoStack()->count(), 2);
+    m_surface->scene()->setBandShown(BandKind::Detail, false);
+    QCOMPARE(report().bands.size(), size_t(3));
+    QVERIFY(!hasBand(report().bands, BandKind::Detail));
+    QCOMPARE(m_document->undoStack()->count(), 3);
 }
 
 void TestDesignScene::showBandKeepsPrintingOrder_data()

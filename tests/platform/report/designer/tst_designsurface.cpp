@@ -192,7 +192,7 @@ void TestDesignSurface::mouseMoveAndResize_data()
 {
     QTest::addColumn<bool>("snap");
     QTest::addColumn<QPointF>("press"); // mm on the detail band
-    QTest::addColumn<QPointF>("release");
+    QTest::addColumn<QPointF>("release"); // snapped rows keep clear of a grid step's midpoint: a pixel is 0.26 mm
     QTest::addColumn<QRectF>("expected"); // DBText1, first at 10,5 30x5
     QTest::addColumn<double>("tolerance");
     QTest::newRow("move snapped") << true << QPointF(20, 7) << QPointF(33.1, 15.8)
@@ -202,7 +202,7 @@ void TestDesignSurface::mouseMoveAndResize_data()
     QTest::newRow("move stops at the band's edge")
         << true << QPointF(20, 7) << QPointF(2, 1) << QRectF(0, 0, 30, 5) << 0.01;
     QTest::newRow("resize bottom-right")
-        << true << QPointF(40, 10) << QPointF(51.2, 16.1) << QRectF(10, 5, 40, 10) << 0.01;
+        << true << QPointF(40, 10) << QPointF(50.9, 15.9) << QRectF(10, 5, 40, 10) << 0.01;
     QTest::newRow("resize left edge")
         << true << QPointF(10, 7.5) << QPointF(4.1, 7.5) << QRectF(5, 5, 35, 5) << 0.01;
     QTest::newRow("resize top free") << false << QPointF(25, 5) << QPointF(25, 2) << QRectF(10, 2, 30, 8)
