@@ -60,16 +60,47 @@ void DesignScene::rebuild()
         y += m_bands.back()->rect().height();
     }
     setSceneRect(QRectF(-20, -20, width + 40, y + 40));
-    const qsizetype before = m_selection.size();
-    m_selection.erase(
-        std::remove_if(m_selection.begin(), m_selection.end(),
-                       [&](const ComponentRef &r) { return r.scope != m_scope || !componentAt(report, r); }),
-        m_selection.end());
+    const QList<ComponentRef> before = m_selection;
+    followSelection();
     showSelection();
     if (lost)
         emit scopeChanged();
-    if (before != m_selection.size())
+    if (before != m_selection)
         emit selectionChanged();
+}
+
+// A change (an undo above all) may have put other components where the selected ones stood: the selection
+// follows its components by name, and by place only for one whose name changed.
+void DesignScene::followSelection()
+{
+    const ReportTemplate &report = m_document.report();
+    QHash<QString, ComponentRef> shown;
+    const std::vector<Band> &bandList = bands();
+    for (int b = 0; b < int(bandList.size()); ++b) {
+        const std::vector<Component> &components = bandList[size_t(b)].components;
+        for (int i = 0; i < int(components.size()); ++i) {
+            shown.insert(components[size_t(i)].name, {b, i, -1, m_scope});
+            const std::vector<Component> &children = components[size_t(i)].children;
+            for (int c = 0; c < int(children.size()); ++c)
+                shown.insert(children[size_t(c)].name, {b, i, c, m_scope});
+        }
+    }
+    QList<ComponentRef> followed;
+    for (qsizetype i = 0; i < m_selection.size(); ++i) {
+        const ComponentRef &old = m_selection.at(i);
+        const QString name = i < m_selectionNames.size() ? m_selectionNames.at(i) : QString();
+        if (const auto found = shown.constFind(name); found != shown.cend()) {
+            if (!followed.contains(*found))
+                followed.append(*found);
+        } else if (old.scope == m_scope && componentAt(report, old) && !followed.contains(old)
+                   && !m_selectionNames.contains(componentAt(report, old)->name)) {
+            followed.append(old);
+        }
+    }
+    m_selection = followed;
+    m_selectionNames.clear();
+    for (const ComponentRef &r : m_selection)
+        m_selectionNames.append(componentAt(report, r)->name);
 }
 
 void DesignScene::addBandItems(int b, const Band &band, double y, double width)
@@ -99,6 +130,7 @@ void DesignScene::setScope(const DesignScope &scope)
         return;
     m_scope = scope;
     m_selection.clear();
+    m_selectionNames.clear();
     rebuild();
     emit scopeChanged();
     emit selectionChanged();
@@ -153,6 +185,9 @@ void DesignScene::setSelection(const QList<ComponentRef> &refs)
         if (r.scope == m_scope && componentAt(m_document.report(), r) && !valid.contains(r))
             valid.append(r);
     }
+    m_selectionNames.clear();
+    for (const ComponentRef &r : valid)
+        m_selectionNames.append(componentAt(m_document.report(), r)->name);
     if (valid == m_selection)
         return;
     m_selection = valid;

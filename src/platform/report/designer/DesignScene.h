@@ -88,6 +88,7 @@ private:
     enum class Drag { None, Place, Move, Resize, Band, Rubber };
 
     void rebuild();
+    void followSelection();
     void showSelection();
     ComponentItem *itemAt(QPointF scenePos) const;
     ComponentItem *itemFor(const ComponentRef &ref) const;
@@ -108,6 +109,7 @@ private:
     QList<BandItem *> m_bands;
     QList<ComponentItem *> m_items;
     QList<ComponentRef> m_selection;
+    QStringList m_selectionNames; // what m_selection held, by the names that stay with a component
     std::optional<ComponentKind> m_placing;
     bool m_gridVisible = true;
     bool m_snap = true;

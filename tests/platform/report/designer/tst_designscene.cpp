@@ -101,6 +101,8 @@ private slots:
     void bandsMenuAddsAndRemovesBands();
     void showBandKeepsPrintingOrder_data();
     void showBandKeepsPrintingOrder();
+    void selectionFollowsItsComponents_data();
+    void selectionFollowsItsComponents();
 
 private:
     QPoint at(int band, double x, double y) const
@@ -537,6 +539,38 @@ void TestDesignScene::showBandKeepsPrintingOrder()
     for (const Band &band : bands)
         found.append(int(band.kind));
     QCOMPARE(found, expected);
+}
+
+void TestDesignScene::selectionFollowsItsComponents_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("selected");
+    // DBText1 and Shape1 stand on the detail band in that order; the selection is Shape1, at place 1.
+    QTest::newRow("undoing a removal above it") << "undo" << QStringList{"Shape1"};
+    QTest::newRow("redoing the removal") << "redo" << QStringList{"Shape1"};
+    QTest::newRow("a rename keeps it") << "rename" << QStringList{"Outline"};
+}
+
+void TestDesignScene::selectionFollowsItsComponents()
+{
+    QFETCH(QString, step);
+    QFETCH(QStringList, selected);
+    m_document->change(QStringLiteral("Delete"), [](ReportTemplate &r) {
+        auto &c = r.bands[Detail].components;
+        c.erase(c.begin()); // DBText1 goes; Shape1 is now first
+    });
+    select({QStringLiteral("Shape1")});
+    if (step == QLatin1String("undo")) {
+        m_document->undoStack()->undo(); // DBText1 is back in front of Shape1
+    } else if (step == QLatin1String("redo")) {
+        m_document->undoStack()->undo();
+        select({QStringLiteral("Shape1")});
+        m_document->undoStack()->redo();
+    } else {
+        m_document->change(QStringLiteral("Name"),
+                           [](ReportTemplate &r) { r.bands[Detail].components[0].name = QStringLiteral("Outline"); });
+    }
+    QCOMPARE(selectedNames(), selected);
 }
 
 QTEST_MAIN(TestDesignScene)
