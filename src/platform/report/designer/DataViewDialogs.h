@@ -63,7 +63,8 @@ private:
     DataView m_view;
 };
 
-// The master of a detail view (for a sub-report) and the pairs of fields that link them.
+// The master of a detail view (for a sub-report) and the pairs of fields that link them; a pair with a
+// blank side is refused.
 class LinkDialog : public QDialog
 {
     Q_OBJECT

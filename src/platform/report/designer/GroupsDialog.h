@@ -14,7 +14,8 @@ class GroupsDialog;
 
 // The template's groups, outermost first: add, remove, reorder, the break field (one of the main view's
 // fields), new page and keep together. OK applies them in one undoable change that also gives each group
-// its header and footer band and takes away the bands of groups removed.
+// its header and footer band and takes away the bands of groups removed; a group with no break field is
+// refused.
 class GroupsDialog : public QDialog
 {
     Q_OBJECT

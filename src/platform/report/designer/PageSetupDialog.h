@@ -13,7 +13,8 @@ class PageSetupDialog;
 }
 
 // The page set-up of the template: paper (Letter, A4, Legal or a custom size in mm), orientation, the four
-// margins in mm, the document name, printer and bin. OK applies it as one undoable change.
+// margins in mm, the document name, printer and bin. OK applies it as one undoable change, or says which
+// margins leave no room on the page.
 class PageSetupDialog : public QDialog
 {
     Q_OBJECT

@@ -15,7 +15,9 @@ class QueryViewDialog;
 
 // Builds a query view from the dictionary: its tables (by their aliases), the joins between them (proposed
 // from the dictionary as tables are added, type and fields editable), the fields shown (none ticked = all),
-// search criteria (field, operator, values, search field, mandatory, case-sensitive) and sort fields.
+// search criteria (field, operator, values, search field, mandatory, case-sensitive) and sort fields. OK
+// refuses a view that could not run: no name or a taken one, no table, a join that does not pair its
+// fields, a search or sort row with no field.
 class QueryViewDialog : public QDialog
 {
     Q_OBJECT
