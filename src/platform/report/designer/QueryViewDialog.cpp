@@ -40,6 +40,25 @@ QComboBox *combo(const QStringList &items, const QString &current, QWidget *pare
     return box;
 }
 
+// The fields offered in a search or sort row: shown by their aliases, holding "table.field". A field the
+// row names that is not offered (no longer searchable, say) is kept as it is rather than changed unseen. A
+// new row starts on the first field; one that had none keeps none until the user chooses.
+void fillFieldCombo(QComboBox *box, const QList<QPair<QString, QString>> &choices, const QString &current,
+                    bool newRow = false)
+{
+    box->clear();
+    for (const auto &[text, name] : choices)
+        box->addItem(text, name);
+    if (!current.isEmpty() && box->findData(current) < 0)
+        box->addItem(current, current);
+    box->setCurrentIndex(newRow && current.isEmpty() ? qMin(0, box->count() - 1) : box->findData(current));
+}
+
+QString fieldOf(const QTableWidget *table, int row)
+{
+    return qobject_cast<QComboBox *>(table->cellWidget(row, 0))->currentData().toString();
+}
+
 QString qualified(const QString &table, const QString &field)
 {
     return table + u'.' + field;
@@ -161,19 +180,18 @@ void QueryViewDialog::tableToggled()
 // among the fields of the tables ticked now.
 void QueryViewDialog::refreshRows(const QStringList &tables)
 {
-    const QStringList choices = fieldChoices();
     for (QTableWidget *rows : {m_ui->CriteriaTable, m_ui->SortTable}) {
+        const auto choices =
+            fieldChoices(rows == m_ui->SortTable ? &DictionaryField::sortable : &DictionaryField::searchable);
         for (int row = rows->rowCount() - 1; row >= 0; --row) {
-            auto *field = qobject_cast<QComboBox *>(rows->cellWidget(row, 0));
-            const QString current = field->currentText();
+            const QString current = fieldOf(rows, row);
             if (!current.isEmpty() && !tables.contains(split(current).first)) {
                 rows->removeRow(row);
                 continue;
             }
+            auto *field = qobject_cast<QComboBox *>(rows->cellWidget(row, 0));
             const QSignalBlocker blocker(field);
-            field->clear();
-            field->addItems(choices);
-            field->setCurrentIndex(field->findText(current));
+            fillFieldCombo(field, choices, current);
         }
     }
 }
@@ -211,12 +229,15 @@ void QueryViewDialog::fillFields(const DataView &view)
     }
 }
 
-QStringList QueryViewDialog::fieldChoices() const
+QList<QPair<QString, QString>> QueryViewDialog::fieldChoices(bool DictionaryField::*allowed) const
 {
-    QStringList choices;
+    QList<QPair<QString, QString>> choices;
     for (const QString &table : checkedTables()) {
-        for (const DictionaryField &field : m_dictionary.fields(table))
-            choices.append(qualified(table, field.field));
+        for (const DictionaryField &field : m_dictionary.fields(table)) {
+            if (field.*allowed)
+                choices.append({QStringLiteral("%1.%2").arg(m_dictionary.tableAlias(table), field.alias),
+                                qualified(table, field.field)});
+        }
     }
     return choices;
 }
@@ -225,7 +246,9 @@ void QueryViewDialog::addCriterionRow(const SearchCriterion &criterion)
 {
     const int row = m_ui->CriteriaTable->rowCount();
     m_ui->CriteriaTable->insertRow(row);
-    auto *field = combo(fieldChoices(), qualified(criterion.table, criterion.field), m_ui->CriteriaTable);
+    auto *field = new QComboBox(m_ui->CriteriaTable);
+    fillFieldCombo(field, fieldChoices(&DictionaryField::searchable),
+                   criterion.field.isEmpty() ? QString() : qualified(criterion.table, criterion.field), true);
     field->setObjectName(QStringLiteral("CriterionField%1").arg(row));
     m_ui->CriteriaTable->setCellWidget(row, CField, field);
     auto *op = combo(names(enumNames<CriterionOperator>()), enumName(criterion.op), m_ui->CriteriaTable);
@@ -243,7 +266,9 @@ void QueryViewDialog::addSortRow(const SortField &sort)
 {
     const int row = m_ui->SortTable->rowCount();
     m_ui->SortTable->insertRow(row);
-    auto *field = combo(fieldChoices(), qualified(sort.table, sort.field), m_ui->SortTable);
+    auto *field = new QComboBox(m_ui->SortTable);
+    fillFieldCombo(field, fieldChoices(&DictionaryField::sortable),
+                   sort.field.isEmpty() ? QString() : qualified(sort.table, sort.field), true);
     field->setObjectName(QStringLiteral("SortField%1").arg(row));
     m_ui->SortTable->setCellWidget(row, 0, field);
     m_ui->SortTable->setItem(row, 1, checkItem(sort.descending));
@@ -291,8 +316,7 @@ DataView QueryViewDialog::view() const
     }
     for (int row = 0; row < m_ui->CriteriaTable->rowCount(); ++row) {
         SearchCriterion criterion;
-        std::tie(criterion.table, criterion.field) =
-            split(qobject_cast<QComboBox *>(m_ui->CriteriaTable->cellWidget(row, CField))->currentText());
+        std::tie(criterion.table, criterion.field) = split(fieldOf(m_ui->CriteriaTable, row));
         criterion.op =
             enumFromName<CriterionOperator>(
                 qobject_cast<QComboBox *>(m_ui->CriteriaTable->cellWidget(row, COperator))->currentText())
@@ -308,8 +332,7 @@ DataView QueryViewDialog::view() const
     }
     for (int row = 0; row < m_ui->SortTable->rowCount(); ++row) {
         SortField sort;
-        std::tie(sort.table, sort.field) =
-            split(qobject_cast<QComboBox *>(m_ui->SortTable->cellWidget(row, 0))->currentText());
+        std::tie(sort.table, sort.field) = split(fieldOf(m_ui->SortTable, row));
         sort.descending = m_ui->SortTable->item(row, 1)->checkState() == Qt::Checked;
         view.sort.append(sort);
     }

@@ -39,7 +39,9 @@ private:
     void addCriterionRow(const SearchCriterion &criterion);
     void addSortRow(const SortField &sort);
     QStringList checkedTables() const;
-    QStringList fieldChoices() const;
+    // The fields of the ticked tables the dictionary allows (searchable or sortable): alias text,
+    // "table.field".
+    QList<QPair<QString, QString>> fieldChoices(bool DictionaryField::*allowed) const;
     // What is wrong with the view's joins, search or sort rows (empty when nothing is), and where to mend it.
     QString rowFault(const DataView &view, QWidget *&mend) const;
 

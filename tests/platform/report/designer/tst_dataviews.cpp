@@ -80,6 +80,7 @@ private slots:
     void queryViewRowsThatCannotRunAreRefused_data();
     void queryViewRowsThatCannotRunAreRefused();
     void rowsOfferTheFieldsOfTablesTickedLater();
+    void rowsOfferWhatTheDictionaryAllowsAndKeepWhatTheyHad();
     void linkPairsNeedBothFields_data();
     void linkPairsNeedBothFields();
     void enterMovesOnAndNoButtonIsPressedBySurprise_data();
@@ -125,7 +126,7 @@ void DataViewsTest::queryViewWithJoinAndSearchField()
         tick(fields, QStringLiteral("Employees.Last Name"));
         tick(fields, QStringLiteral("Wage History.Wage"));
         ModalDriver::click(dialog, "AddCriterionBtn");
-        choose(dialog, QStringLiteral("CriterionField0"), QStringLiteral("Employee.Department"));
+        choose(dialog, QStringLiteral("CriterionField0"), QStringLiteral("Employees.Department"));
         choose(dialog, QStringLiteral("CriterionOperator0"), QStringLiteral("BeginsWith"));
         auto *criteria = dialog->findChild<QTableWidget *>(QStringLiteral("CriteriaTable"));
         criteria->item(0, 2)->setText(QStringLiteral("Sa"));
@@ -133,7 +134,7 @@ void DataViewsTest::queryViewWithJoinAndSearchField()
         toggle(criteria, 0, 5); // mandatory
         toggle(criteria, 0, 6); // case-sensitive off
         ModalDriver::click(dialog, "AddSortBtn");
-        choose(dialog, QStringLiteral("SortField0"), QStringLiteral("Wages.WageChangeDate"));
+        choose(dialog, QStringLiteral("SortField0"), QStringLiteral("Wage History.Change Date"));
         toggle(dialog->findChild<QTableWidget *>(QStringLiteral("SortTable")), 0, 1);
         dialog->accept();
     });
@@ -413,13 +414,13 @@ void DataViewsTest::rowsOfferTheFieldsOfTablesTickedLater()
         tick(tables, QStringLiteral("Employees"));
         ModalDriver::click(dialog, "AddSortBtn");
         ModalDriver::click(dialog, "AddCriterionBtn");
-        choose(dialog, QStringLiteral("SortField0"), QStringLiteral("Employee.LastName"));
+        choose(dialog, QStringLiteral("SortField0"), QStringLiteral("Employees.Last Name"));
         tick(tables, QStringLiteral("Wage History"));
         // The row keeps its field, and may now take one of the table ticked after it was added.
         QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("SortField0"))->currentText(),
-                 QStringLiteral("Employee.LastName"));
-        choose(dialog, QStringLiteral("SortField0"), QStringLiteral("Wages.PayRate"));
-        choose(dialog, QStringLiteral("CriterionField0"), QStringLiteral("Wages.PayRate"));
+                 QStringLiteral("Employees.Last Name"));
+        choose(dialog, QStringLiteral("SortField0"), QStringLiteral("Wage History.Wage"));
+        choose(dialog, QStringLiteral("CriterionField0"), QStringLiteral("Wage History.Wage"));
         dialog->accept();
     });
     QTest::mouseClick(m_editor->findChild<QAbstractButton *>(QStringLiteral("NewQueryBtn")), Qt::LeftButton);
@@ -428,6 +429,59 @@ void DataViewsTest::rowsOfferTheFieldsOfTablesTickedLater()
     QCOMPARE(view.sort, QList<SortField>({{QStringLiteral("Wages"), QStringLiteral("PayRate"), false}}));
     QCOMPARE(view.criteria.size(), 1);
     QCOMPARE(view.criteria.first().field, QStringLiteral("PayRate"));
+}
+
+// Search rows offer the searchable fields and sort rows the sortable ones, by the names users see. A view
+// made before a field was taken off those lists keeps its rows as they are when it is edited.
+void DataViewsTest::rowsOfferWhatTheDictionaryAllowsAndKeepWhatTheyHad()
+{
+    m_fixture->exec(
+        "UPDATE rbField SET Searchable = 'F' WHERE TableName = 'Employee' AND FieldName = 'LastName'");
+    m_fixture->exec(
+        "UPDATE rbField SET Sortable = 'F' WHERE TableName = 'Employee' AND FieldName = 'Department'");
+    m_editor->setDictionary(m_fixture->dictionary());
+    DataView view;
+    view.name = QStringLiteral("People");
+    view.tables = {QStringLiteral("Employee")};
+    SearchCriterion criterion;
+    criterion.table = QStringLiteral("Employee");
+    criterion.field = QStringLiteral("LastName");
+    criterion.dataType = QStringLiteral("String");
+    view.criteria = {criterion};
+    view.sort = {{QStringLiteral("Employee"), QStringLiteral("Department"), false}};
+    ReportTemplate report;
+    report.dataViews = {view};
+    m_document->reset(report);
+    m_editor->viewList()->setCurrentRow(0);
+    QStringList searchChoices, sortChoices;
+    QString keptSearch, keptSort;
+    ModalDriver::next([&](QDialog *dialog) {
+        keptSearch = dialog->findChild<QComboBox *>(QStringLiteral("CriterionField0"))->currentText();
+        keptSort = dialog->findChild<QComboBox *>(QStringLiteral("SortField0"))->currentText();
+        ModalDriver::click(dialog, "AddCriterionBtn");
+        ModalDriver::click(dialog, "AddSortBtn");
+        for (auto [name, list] :
+             {std::pair{"CriterionField1", &searchChoices}, std::pair{"SortField1", &sortChoices}}) {
+            auto *box = dialog->findChild<QComboBox *>(QLatin1String(name));
+            for (int i = 0; i < box->count(); ++i)
+                list->append(box->itemText(i));
+        }
+        dialog->findChild<QTableWidget *>(QStringLiteral("CriteriaTable"))->setCurrentCell(1, 0);
+        ModalDriver::click(dialog, "RemoveCriterionBtn");
+        dialog->findChild<QTableWidget *>(QStringLiteral("SortTable"))->setCurrentCell(1, 0);
+        ModalDriver::click(dialog, "RemoveSortBtn");
+        dialog->accept();
+    });
+    QTest::mouseClick(m_editor->findChild<QAbstractButton *>(QStringLiteral("EditBtn")), Qt::LeftButton);
+    QVERIFY(ui::Messages::shown().isEmpty());
+    QCOMPARE(searchChoices.first(), QStringLiteral("Employees.SSN"));
+    QVERIFY(!searchChoices.contains(QStringLiteral("Employees.Last Name")));
+    QVERIFY(searchChoices.contains(QStringLiteral("Employees.Department")));
+    QVERIFY(sortChoices.contains(QStringLiteral("Employees.Last Name")));
+    QVERIFY(!sortChoices.contains(QStringLiteral("Employees.Department")));
+    QCOMPARE(keptSearch, QStringLiteral("Employee.LastName"));
+    QCOMPARE(keptSort, QStringLiteral("Employee.Department"));
+    QCOMPARE(m_document->report().dataViews, report.dataViews);
 }
 
 void DataViewsTest::linkPairsNeedBothFields_data()
