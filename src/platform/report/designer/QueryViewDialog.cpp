@@ -94,8 +94,14 @@ QueryViewDialog::QueryViewDialog(const DataDictionary &dictionary, const DataVie
     m_ui->setupUi(this);
     widgets::FormNavigator::install(this);
     m_ui->ViewName->setText(view.name);
-    // Room for a table and field name in the field columns.
-    const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("Employee.LastName")) + 40;
+    // Room in the field columns for the longest name the dictionary could offer, within reason.
+    int fieldWidth = 0;
+    for (const QString &table : m_dictionary.tableNames()) {
+        for (const DictionaryField &field : m_dictionary.fields(table))
+            fieldWidth = qMax(fieldWidth, fontMetrics().horizontalAdvance(m_dictionary.tableAlias(table) +
+                                                                          u'.' + field.alias));
+    }
+    fieldWidth = qBound(120, fieldWidth + 40, 320);
     m_ui->CriteriaTable->horizontalHeader()->resizeSection(CField, fieldWidth);
     m_ui->SortTable->horizontalHeader()->resizeSection(0, fieldWidth);
     for (const int flag : {CSearch, CMandatory})
