@@ -1,5 +1,6 @@
 #include "platform/report/designer/QueryViewDialog.h"
 
+#include "platform/report/data/SearchValuesDialog.h"
 #include "platform/report/model/EnumNames.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/FormNavigator.h"
@@ -32,12 +33,24 @@ QTableWidgetItem *checkItem(bool on)
     return item;
 }
 
-QComboBox *combo(const QStringList &items, const QString &current, QWidget *parent)
+// A choice among the values of an enumeration, worded for users, holding the value.
+template <typename E> QComboBox *enumCombo(QString (*text)(E), E current, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
-    box->addItems(items);
-    box->setCurrentIndex(qMax(0, box->findText(current)));
+    for (const auto &[name, value] : enumNames<E>())
+        box->addItem(text(value), int(value));
+    box->setCurrentIndex(qMax(0, box->findData(int(current))));
     return box;
+}
+
+template <typename E> E enumChosen(const QTableWidget *table, int row, int column)
+{
+    return E(qobject_cast<QComboBox *>(table->cellWidget(row, column))->currentData().toInt());
+}
+
+QString joinText(JoinKind kind)
+{
+    return kind == JoinKind::LeftOuter ? QObject::tr("Left outer") : QObject::tr("Inner");
 }
 
 // The fields offered in a search or sort row: shown by their aliases, holding "table.field". A field the
@@ -68,14 +81,6 @@ QPair<QString, QString> split(const QString &qualifiedName)
 {
     const qsizetype dot = qualifiedName.indexOf(u'.');
     return {qualifiedName.left(dot), qualifiedName.mid(dot + 1)};
-}
-
-QStringList names(const auto &list)
-{
-    QStringList result;
-    for (const auto &[name, value] : list)
-        result.append(name);
-    return result;
 }
 
 void removeCurrentRow(QTableWidget *table)
@@ -173,8 +178,7 @@ void QueryViewDialog::tableToggled()
         m_shownTables.append(added);
     }
     for (int row = m_ui->JoinTable->rowCount() - 1; row >= 0; --row) {
-        if (!tables.contains(m_ui->JoinTable->item(row, JLeft)->text()) ||
-            !tables.contains(m_ui->JoinTable->item(row, JRight)->text()))
+        if (!tables.contains(joinedTable(row, JLeft)) || !tables.contains(joinedTable(row, JRight)))
             m_ui->JoinTable->removeRow(row);
     }
     m_shownTables = tables;
@@ -202,14 +206,23 @@ void QueryViewDialog::refreshRows(const QStringList &tables)
     }
 }
 
+QString QueryViewDialog::joinedTable(int row, int column) const
+{
+    return m_ui->JoinTable->item(row, column)->data(Qt::UserRole).toString();
+}
+
 void QueryViewDialog::addJoinRow(const ViewJoin &join)
 {
     const int row = m_ui->JoinTable->rowCount();
     m_ui->JoinTable->insertRow(row);
-    m_ui->JoinTable->setItem(row, JLeft, textItem(join.leftTable, false));
-    m_ui->JoinTable->setItem(row, JRight, textItem(join.rightTable, false));
-    m_ui->JoinTable->setCellWidget(row, JKind,
-                                   combo(names(enumNames<JoinKind>()), enumName(join.kind), m_ui->JoinTable));
+    // The tables by the names users see, holding their own.
+    for (const auto &[column, table] :
+         {std::pair{JLeft, join.leftTable}, std::pair{JRight, join.rightTable}}) {
+        QTableWidgetItem *item = textItem(m_dictionary.tableAlias(table), false);
+        item->setData(Qt::UserRole, table);
+        m_ui->JoinTable->setItem(row, column, item);
+    }
+    m_ui->JoinTable->setCellWidget(row, JKind, enumCombo(&joinText, join.kind, m_ui->JoinTable));
     m_ui->JoinTable->setItem(row, JLeftFields, textItem(join.leftFields.join(u',')));
     m_ui->JoinTable->setItem(row, JRightFields, textItem(join.rightFields.join(u',')));
 }
@@ -257,7 +270,7 @@ void QueryViewDialog::addCriterionRow(const SearchCriterion &criterion)
                    criterion.field.isEmpty() ? QString() : qualified(criterion.table, criterion.field), true);
     field->setObjectName(QStringLiteral("CriterionField%1").arg(row));
     m_ui->CriteriaTable->setCellWidget(row, CField, field);
-    auto *op = combo(names(enumNames<CriterionOperator>()), enumName(criterion.op), m_ui->CriteriaTable);
+    auto *op = enumCombo(&SearchValuesDialog::operatorText, criterion.op, m_ui->CriteriaTable);
     op->setObjectName(QStringLiteral("CriterionOperator%1").arg(row));
     m_ui->CriteriaTable->setCellWidget(row, COperator, op);
     m_ui->CriteriaTable->setItem(row, CValue, textItem(criterion.value));
@@ -300,11 +313,9 @@ DataView QueryViewDialog::view() const
     };
     for (int row = 0; row < m_ui->JoinTable->rowCount(); ++row) {
         ViewJoin join;
-        join.leftTable = m_ui->JoinTable->item(row, JLeft)->text();
-        join.rightTable = m_ui->JoinTable->item(row, JRight)->text();
-        join.kind = enumFromName<JoinKind>(
-                        qobject_cast<QComboBox *>(m_ui->JoinTable->cellWidget(row, JKind))->currentText())
-                        .value_or(JoinKind::Inner);
+        join.leftTable = joinedTable(row, JLeft);
+        join.rightTable = joinedTable(row, JRight);
+        join.kind = enumChosen<JoinKind>(m_ui->JoinTable, row, JKind);
         join.leftFields = fieldsOf(m_ui->JoinTable->item(row, JLeftFields)->text());
         join.rightFields = fieldsOf(m_ui->JoinTable->item(row, JRightFields)->text());
         view.joins.append(join);
@@ -323,10 +334,7 @@ DataView QueryViewDialog::view() const
     for (int row = 0; row < m_ui->CriteriaTable->rowCount(); ++row) {
         SearchCriterion criterion;
         std::tie(criterion.table, criterion.field) = split(fieldOf(m_ui->CriteriaTable, row));
-        criterion.op =
-            enumFromName<CriterionOperator>(
-                qobject_cast<QComboBox *>(m_ui->CriteriaTable->cellWidget(row, COperator))->currentText())
-                .value_or(CriterionOperator::Equal);
+        criterion.op = enumChosen<CriterionOperator>(m_ui->CriteriaTable, row, COperator);
         criterion.value = m_ui->CriteriaTable->item(row, CValue)->text();
         criterion.value2 = m_ui->CriteriaTable->item(row, CValue2)->text();
         criterion.searchField = m_ui->CriteriaTable->item(row, CSearch)->checkState() == Qt::Checked;

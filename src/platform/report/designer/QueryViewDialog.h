@@ -36,6 +36,7 @@ private:
     void refreshRows(const QStringList &tables);
     void fillFields(const DataView &view);
     void addJoinRow(const ViewJoin &join);
+    QString joinedTable(int row, int column) const;
     void addCriterionRow(const SearchCriterion &criterion);
     void addSortRow(const SortField &sort);
     QStringList checkedTables() const;

@@ -120,14 +120,15 @@ void DataViewsTest::queryViewWithJoinAndSearchField()
         tick(tables, QStringLiteral("Wage History"));
         auto *joins = dialog->findChild<QTableWidget *>(QStringLiteral("JoinTable"));
         QCOMPARE(joins->rowCount(), 1);
+        QCOMPARE(joins->item(0, 1)->text(), QStringLiteral("Wage History"));
         // The proposed inner join made a left outer one.
-        qobject_cast<QComboBox *>(joins->cellWidget(0, 2))->setCurrentText(QStringLiteral("LeftOuter"));
+        qobject_cast<QComboBox *>(joins->cellWidget(0, 2))->setCurrentText(QStringLiteral("Left outer"));
         auto *fields = dialog->findChild<QListWidget *>(QStringLiteral("FieldList"));
         tick(fields, QStringLiteral("Employees.Last Name"));
         tick(fields, QStringLiteral("Wage History.Wage"));
         ModalDriver::click(dialog, "AddCriterionBtn");
         choose(dialog, QStringLiteral("CriterionField0"), QStringLiteral("Employees.Department"));
-        choose(dialog, QStringLiteral("CriterionOperator0"), QStringLiteral("BeginsWith"));
+        choose(dialog, QStringLiteral("CriterionOperator0"), QStringLiteral("begins with"));
         auto *criteria = dialog->findChild<QTableWidget *>(QStringLiteral("CriteriaTable"));
         criteria->item(0, 2)->setText(QStringLiteral("Sa"));
         toggle(criteria, 0, 4); // search field
