@@ -294,6 +294,25 @@ void QueryViewDialog::addSortRow(const SortField &sort)
     m_ui->SortTable->setCurrentCell(row, 1);
 }
 
+SearchCriterion QueryViewDialog::criterionAt(int row) const
+{
+    const QTableWidget *rows = m_ui->CriteriaTable;
+    const auto ticked = [rows, row](int column) {
+        return rows->item(row, column)->checkState() == Qt::Checked;
+    };
+    SearchCriterion criterion;
+    std::tie(criterion.table, criterion.field) = split(fieldOf(rows, row));
+    criterion.op = enumChosen<CriterionOperator>(rows, row, COperator);
+    criterion.value = rows->item(row, CValue)->text();
+    criterion.value2 = rows->item(row, CValue2)->text();
+    criterion.searchField = ticked(CSearch);
+    criterion.mandatory = ticked(CMandatory);
+    criterion.caseSensitive = ticked(CCase);
+    if (const DictionaryField *f = m_dictionary.field(criterion.table, criterion.field))
+        criterion.dataType = f->dataType;
+    return criterion;
+}
+
 DataView QueryViewDialog::view() const
 {
     DataView view = m_original;
@@ -331,19 +350,8 @@ DataView QueryViewDialog::view() const
         }
         view.fields.append({table, field, alias});
     }
-    for (int row = 0; row < m_ui->CriteriaTable->rowCount(); ++row) {
-        SearchCriterion criterion;
-        std::tie(criterion.table, criterion.field) = split(fieldOf(m_ui->CriteriaTable, row));
-        criterion.op = enumChosen<CriterionOperator>(m_ui->CriteriaTable, row, COperator);
-        criterion.value = m_ui->CriteriaTable->item(row, CValue)->text();
-        criterion.value2 = m_ui->CriteriaTable->item(row, CValue2)->text();
-        criterion.searchField = m_ui->CriteriaTable->item(row, CSearch)->checkState() == Qt::Checked;
-        criterion.mandatory = m_ui->CriteriaTable->item(row, CMandatory)->checkState() == Qt::Checked;
-        criterion.caseSensitive = m_ui->CriteriaTable->item(row, CCase)->checkState() == Qt::Checked;
-        if (const DictionaryField *f = m_dictionary.field(criterion.table, criterion.field))
-            criterion.dataType = f->dataType;
-        view.criteria.append(criterion);
-    }
+    for (int row = 0; row < m_ui->CriteriaTable->rowCount(); ++row)
+        view.criteria.append(criterionAt(row));
     for (int row = 0; row < m_ui->SortTable->rowCount(); ++row) {
         SortField sort;
         std::tie(sort.table, sort.field) = split(fieldOf(m_ui->SortTable, row));
@@ -387,17 +395,17 @@ void QueryViewDialog::accept()
 {
     const DataView v = view();
     QString fault;
-    if (v.name.isEmpty())
+    QWidget *mend = m_ui->ViewName;
+    if (v.name.isEmpty()) {
         fault = tr("The view needs a name.");
-    else if (m_taken.contains(v.name, Qt::CaseInsensitive))
+    } else if (m_taken.contains(v.name, Qt::CaseInsensitive)) {
         fault = tr("A data view named %1 already exists.").arg(v.name);
-    else if (v.tables.isEmpty())
+    } else if (v.tables.isEmpty()) {
         fault = tr("Choose at least one table.");
-    QWidget *mend = fault.isEmpty() ? nullptr : m_ui->ViewName;
-    if (v.tables.isEmpty())
         mend = m_ui->TableList;
-    if (fault.isEmpty())
+    } else {
         fault = rowFault(v, mend);
+    }
     if (!fault.isEmpty()) {
         ui::Messages::show(fault, ui::MessageType::Error, ui::MessageButton::Ok, this);
         if (QWidget *page = mend->parentWidget(); page && m_ui->QueryPages->indexOf(page) >= 0)

@@ -37,6 +37,7 @@ private:
     void fillFields(const DataView &view);
     void addJoinRow(const ViewJoin &join);
     QString joinedTable(int row, int column) const;
+    SearchCriterion criterionAt(int row) const;
     void addCriterionRow(const SearchCriterion &criterion);
     void addSortRow(const SortField &sort);
     QStringList checkedTables() const;
