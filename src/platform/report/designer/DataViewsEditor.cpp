@@ -5,9 +5,8 @@
 #include "platform/report/designer/ViewFields.h"
 #include "platform/report/engine/RowSource.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/InputBox.h"
 #include "ui_DataViewsEditor.h"
-
-#include <QInputDialog>
 
 namespace kodal::report {
 
@@ -225,14 +224,11 @@ void DataViewsEditor::renameView()
     if (!view)
         return;
     DataView renamed = *view;
-    QInputDialog dialog(this);
+    widgets::InputBox dialog(tr("Rename Data View"), tr("&New name:"), renamed.name, 255, this);
     dialog.setObjectName(QStringLiteral("RenameViewDialog"));
-    dialog.setWindowTitle(tr("Rename Data View"));
-    dialog.setLabelText(tr("New name:"));
-    dialog.setTextValue(renamed.name);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString name = dialog.textValue().trimmed();
+    const QString name = dialog.value().trimmed();
     if (name.isEmpty() || name == renamed.name)
         return;
     if (otherViewNames(renamed.name).contains(name, Qt::CaseInsensitive)) {
