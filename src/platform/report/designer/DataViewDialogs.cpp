@@ -4,29 +4,25 @@
 #include "platform/report/data/DatabaseDataProvider.h"
 #include "platform/report/designer/ViewFields.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/FormNavigator.h"
+#include "ui_FilterDialog.h"
+#include "ui_LinkDialog.h"
+#include "ui_SqlViewDialog.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace kodal::report {
 
 namespace {
 
-QDialogButtonBox *okCancel(QDialog *dialog)
+// The OK and Cancel buttons of a dialog made from a form, and the keys every such dialog shares.
+void wire(QDialog *dialog, QPushButton *ok, QPushButton *cancel)
 {
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
+    widgets::FormNavigator::install(dialog);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
 void refuse(const QString &message, QWidget *parent)
@@ -38,36 +34,24 @@ void refuse(const QString &message, QWidget *parent)
 
 SqlViewDialog::SqlViewDialog(data::Database &database, const DataDictionary &dictionary, const DataView &view,
                              const QStringList &taken, QWidget *parent)
-    : QDialog(parent), m_database(database), m_dictionary(dictionary), m_original(view), m_taken(taken)
+    : QDialog(parent), m_ui(std::make_unique<Ui::SqlViewDialog>()), m_database(database),
+      m_dictionary(dictionary), m_original(view), m_taken(taken)
 {
-    setObjectName(QStringLiteral("SqlViewDialog"));
-    setWindowTitle(tr("SQL View"));
-    auto *layout = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
-    m_name = new QLineEdit(view.name, this);
-    m_name->setObjectName(QStringLiteral("ViewName"));
-    form->addRow(tr("&Name:"), m_name);
-    layout->addLayout(form);
-    m_sql = new QPlainTextEdit(view.sql, this);
-    m_sql->setObjectName(QStringLiteral("SqlEdit"));
-    layout->addWidget(m_sql, 3);
-    auto *check = new QPushButton(tr("&Check"), this);
-    check->setObjectName(QStringLiteral("CheckBtn"));
-    check->setAutoDefault(false);
-    connect(check, &QPushButton::clicked, this, &SqlViewDialog::check);
-    layout->addWidget(check, 0, Qt::AlignLeft);
-    m_fields = new QListWidget(this);
-    m_fields->setObjectName(QStringLiteral("FieldList"));
-    layout->addWidget(m_fields, 1);
-    layout->addWidget(okCancel(this));
+    m_ui->setupUi(this);
+    wire(this, m_ui->OKBtn, m_ui->CancelBtn);
+    m_ui->ViewName->setText(view.name);
+    m_ui->SqlEdit->setPlainText(view.sql);
+    connect(m_ui->CheckBtn, &QPushButton::clicked, this, &SqlViewDialog::check);
 }
+
+SqlViewDialog::~SqlViewDialog() = default;
 
 DataView SqlViewDialog::view() const
 {
     DataView view = m_original;
     view.kind = DataViewKind::Sql;
-    view.name = m_name->text().trimmed();
-    view.sql = m_sql->toPlainText();
+    view.name = m_ui->ViewName->text().trimmed();
+    view.sql = m_ui->SqlEdit->toPlainText();
     view.tables.clear();
     view.joins.clear();
     view.fields.clear();
@@ -78,9 +62,9 @@ DataView SqlViewDialog::view() const
 
 bool SqlViewDialog::check()
 {
-    m_fields->clear();
+    m_ui->FieldList->clear();
     try {
-        m_fields->addItems(checkSqlView(m_database, m_dictionary, view()));
+        m_ui->FieldList->addItems(checkSqlView(m_database, m_dictionary, view()));
         return true;
     } catch (const DataError &error) {
         refuse(error.message(), this);
@@ -102,29 +86,26 @@ void SqlViewDialog::accept()
 
 FilterDialog::FilterDialog(data::Database &database, const DataDictionary &dictionary, const DataView &view,
                            QWidget *parent)
-    : QDialog(parent), m_database(database), m_dictionary(dictionary), m_view(view)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FilterDialog>()), m_database(database),
+      m_dictionary(dictionary), m_view(view)
 {
-    setObjectName(QStringLiteral("FilterDialog"));
+    m_ui->setupUi(this);
+    wire(this, m_ui->OKBtn, m_ui->CancelBtn);
     setWindowTitle(tr("Filter of %1").arg(view.name));
-    auto *form = new QFormLayout(this);
-    m_filter = new QLineEdit(view.filter, this);
-    m_filter->setObjectName(QStringLiteral("FilterEdit"));
-    form->addRow(tr("&Filter:"), m_filter);
-    m_caseInsensitive = new QCheckBox(tr("&Ignore the case of letters"), this);
-    m_caseInsensitive->setObjectName(QStringLiteral("CaseInsensitiveCheck"));
-    m_caseInsensitive->setChecked(view.filterCaseInsensitive);
-    form->addRow(m_caseInsensitive);
-    form->addRow(okCancel(this));
+    m_ui->FilterEdit->setText(view.filter);
+    m_ui->CaseInsensitiveCheck->setChecked(view.filterCaseInsensitive);
 }
+
+FilterDialog::~FilterDialog() = default;
 
 QString FilterDialog::filter() const
 {
-    return m_filter->text().trimmed();
+    return m_ui->FilterEdit->text().trimmed();
 }
 
 bool FilterDialog::caseInsensitive() const
 {
-    return m_caseInsensitive->isChecked();
+    return m_ui->CaseInsensitiveCheck->isChecked();
 }
 
 void FilterDialog::accept()
@@ -147,8 +128,8 @@ void FilterDialog::accept()
                                  ? error.message()
                                  : tr("%1 (at position %2)").arg(error.message()).arg(error.position());
         refuse(text, this);
-        m_filter->setFocus();
-        m_filter->setCursorPosition(qMax(0, error.position() - 1));
+        m_ui->FilterEdit->setFocus();
+        m_ui->FilterEdit->setCursorPosition(qMax(0, error.position() - 1));
         return;
     } catch (const DataError &error) {
         refuse(error.message(), this);
@@ -159,92 +140,91 @@ void FilterDialog::accept()
 
 LinkDialog::LinkDialog(const ReportTemplate &report, const DataView &detail,
                        const std::function<QStringList(const DataView &)> &fieldsOf, QWidget *parent)
-    : QDialog(parent), m_report(report), m_fieldsOf(fieldsOf), m_detailChoices(fieldsOf(detail))
+    : QDialog(parent), m_ui(std::make_unique<Ui::LinkDialog>()), m_report(report), m_fieldsOf(fieldsOf),
+      m_detailChoices(fieldsOf(detail))
 {
-    setObjectName(QStringLiteral("LinkDialog"));
+    m_ui->setupUi(this);
+    wire(this, m_ui->OKBtn, m_ui->CancelBtn);
     setWindowTitle(tr("Link %1 to a master view").arg(detail.name));
-    auto *layout = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
-    m_master = new QComboBox(this);
-    m_master->setObjectName(QStringLiteral("MasterCombo"));
-    m_master->addItem(tr("(none)"), QString());
+    m_ui->PairTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_ui->MasterCombo->addItem(tr("(none)"), QString());
     for (const DataView &view : report.dataViews) {
         if (view.name != detail.name)
-            m_master->addItem(view.name, view.name);
+            m_ui->MasterCombo->addItem(view.name, view.name);
     }
-    form->addRow(tr("&Master view:"), m_master);
-    layout->addLayout(form);
-    m_pairs = new QTableWidget(0, 2, this);
-    m_pairs->setObjectName(QStringLiteral("PairTable"));
-    m_pairs->setHorizontalHeaderLabels({tr("Master field"), tr("Detail field")});
-    m_pairs->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(m_pairs);
-    auto *add = new QPushButton(tr("&Add Pair"), this);
-    add->setObjectName(QStringLiteral("AddPairBtn"));
-    add->setAutoDefault(false);
-    auto *remove = new QPushButton(tr("&Remove Pair"), this);
-    remove->setObjectName(QStringLiteral("RemovePairBtn"));
-    remove->setAutoDefault(false);
-    connect(add, &QPushButton::clicked, this, [this] { addPair({}, {}); });
-    connect(remove, &QPushButton::clicked, this, [this] {
-        if (m_pairs->currentRow() >= 0)
-            m_pairs->removeRow(m_pairs->currentRow());
+    connect(m_ui->AddPairBtn, &QPushButton::clicked, this, [this] { addPair({}, {}); });
+    connect(m_ui->RemovePairBtn, &QPushButton::clicked, this, [this] {
+        if (m_ui->PairTable->currentRow() >= 0)
+            m_ui->PairTable->removeRow(m_ui->PairTable->currentRow());
     });
-    auto *row = new QHBoxLayout;
-    row->addWidget(add);
-    row->addWidget(remove);
-    row->addStretch();
-    layout->addLayout(row);
-    layout->addWidget(okCancel(this));
 
-    m_master->setCurrentIndex(qMax(0, m_master->findData(detail.masterView)));
+    m_ui->MasterCombo->setCurrentIndex(qMax(0, m_ui->MasterCombo->findData(detail.masterView)));
     for (int i = 0; i < qMin(detail.masterFields.size(), detail.detailFields.size()); ++i)
         addPair(detail.masterFields.at(i), detail.detailFields.at(i));
-    connect(m_master, &QComboBox::currentIndexChanged, this, &LinkDialog::masterChosen);
+    connect(m_ui->MasterCombo, &QComboBox::currentIndexChanged, this, &LinkDialog::masterChosen);
 }
+
+LinkDialog::~LinkDialog() = default;
 
 // Pairs name the fields of one master; another master starts them over.
 void LinkDialog::masterChosen()
 {
-    m_pairs->setRowCount(0);
+    m_ui->PairTable->setRowCount(0);
 }
 
 void LinkDialog::addPair(const QString &master, const QString &detail)
 {
-    const DataView *view = m_report.view(m_master->currentData().toString());
+    const DataView *view = m_report.view(m_ui->MasterCombo->currentData().toString());
     const QStringList masterChoices = view ? m_fieldsOf(*view) : QStringList();
-    const int row = m_pairs->rowCount();
-    m_pairs->insertRow(row);
-    auto *masterBox = new QComboBox(m_pairs);
+    const int row = m_ui->PairTable->rowCount();
+    m_ui->PairTable->insertRow(row);
+    auto *masterBox = new QComboBox(m_ui->PairTable);
     masterBox->setEditable(true);
     masterBox->addItems(masterChoices);
     masterBox->setCurrentText(master);
-    auto *detailBox = new QComboBox(m_pairs);
+    auto *detailBox = new QComboBox(m_ui->PairTable);
     detailBox->setEditable(true);
     detailBox->addItems(m_detailChoices);
     detailBox->setCurrentText(detail);
-    m_pairs->setCellWidget(row, 0, masterBox);
-    m_pairs->setCellWidget(row, 1, detailBox);
+    m_ui->PairTable->setCellWidget(row, 0, masterBox);
+    m_ui->PairTable->setCellWidget(row, 1, detailBox);
+}
+
+// A pair with a blank side links on a field that no row has: the sub-report would stop with an error.
+void LinkDialog::accept()
+{
+    const QStringList masters = masterFields();
+    const QStringList details = detailFields();
+    for (int row = 0; row < masters.size(); ++row) {
+        const bool noMaster = masters.at(row).trimmed().isEmpty();
+        if (noMaster || details.at(row).trimmed().isEmpty()) {
+            refuse(tr("Pair %1 needs both a master field and a detail field.").arg(row + 1), this);
+            m_ui->PairTable->setCurrentCell(row, noMaster ? 0 : 1);
+            m_ui->PairTable->setFocus();
+            return;
+        }
+    }
+    QDialog::accept();
 }
 
 QString LinkDialog::masterView() const
 {
-    return m_master->currentData().toString();
+    return m_ui->MasterCombo->currentData().toString();
 }
 
 QStringList LinkDialog::masterFields() const
 {
     QStringList fields;
-    for (int row = 0; row < m_pairs->rowCount(); ++row)
-        fields.append(qobject_cast<QComboBox *>(m_pairs->cellWidget(row, 0))->currentText());
+    for (int row = 0; row < m_ui->PairTable->rowCount(); ++row)
+        fields.append(qobject_cast<QComboBox *>(m_ui->PairTable->cellWidget(row, 0))->currentText());
     return masterView().isEmpty() ? QStringList() : fields;
 }
 
 QStringList LinkDialog::detailFields() const
 {
     QStringList fields;
-    for (int row = 0; row < m_pairs->rowCount(); ++row)
-        fields.append(qobject_cast<QComboBox *>(m_pairs->cellWidget(row, 1))->currentText());
+    for (int row = 0; row < m_ui->PairTable->rowCount(); ++row)
+        fields.append(qobject_cast<QComboBox *>(m_ui->PairTable->cellWidget(row, 1))->currentText());
     return masterView().isEmpty() ? QStringList() : fields;
 }
 

@@ -5,18 +5,20 @@
 
 #include <QDialog>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QTableWidget;
+#include <functional>
+#include <memory>
 
 namespace kodal::data {
 class Database;
 }
 
 namespace kodal::report {
+
+namespace Ui {
+class FilterDialog;
+class LinkDialog;
+class SqlViewDialog;
+} // namespace Ui
 
 // An SQL view: its name and statement. Check runs the statement on the read-only connection and lists its
 // fields, or shows the database's message.
@@ -26,19 +28,18 @@ class SqlViewDialog : public QDialog
 public:
     SqlViewDialog(data::Database &database, const DataDictionary &dictionary, const DataView &view,
                   const QStringList &taken, QWidget *parent = nullptr);
+    ~SqlViewDialog() override;
 
     DataView view() const;
     bool check();
     void accept() override;
 
 private:
+    std::unique_ptr<Ui::SqlViewDialog> m_ui;
     data::Database &m_database;
     DataDictionary m_dictionary;
     DataView m_original;
     QStringList m_taken;
-    QLineEdit *m_name = nullptr;
-    QPlainTextEdit *m_sql = nullptr;
-    QListWidget *m_fields = nullptr;
 };
 
 // The dataset filter of a view, in the filter grammar over the view's fields; a text that does not parse
@@ -49,20 +50,21 @@ class FilterDialog : public QDialog
 public:
     FilterDialog(data::Database &database, const DataDictionary &dictionary, const DataView &view,
                  QWidget *parent = nullptr);
+    ~FilterDialog() override;
 
     QString filter() const;
     bool caseInsensitive() const;
     void accept() override;
 
 private:
+    std::unique_ptr<Ui::FilterDialog> m_ui;
     data::Database &m_database;
     DataDictionary m_dictionary;
     DataView m_view;
-    QLineEdit *m_filter = nullptr;
-    QCheckBox *m_caseInsensitive = nullptr;
 };
 
-// The master of a detail view (for a sub-report) and the pairs of fields that link them.
+// The master of a detail view (for a sub-report) and the pairs of fields that link them; a pair with a
+// blank side is refused.
 class LinkDialog : public QDialog
 {
     Q_OBJECT
@@ -70,20 +72,21 @@ public:
     // `fieldsOf` gives a view's field names.
     LinkDialog(const ReportTemplate &report, const DataView &detail,
                const std::function<QStringList(const DataView &)> &fieldsOf, QWidget *parent = nullptr);
+    ~LinkDialog() override;
 
     QString masterView() const;
     QStringList masterFields() const;
     QStringList detailFields() const;
+    void accept() override;
 
 private:
     void masterChosen();
     void addPair(const QString &master, const QString &detail);
 
+    std::unique_ptr<Ui::LinkDialog> m_ui;
     const ReportTemplate &m_report;
     std::function<QStringList(const DataView &)> m_fieldsOf;
     QStringList m_detailChoices;
-    QComboBox *m_master = nullptr;
-    QTableWidget *m_pairs = nullptr;
 };
 
 } // namespace kodal::report

@@ -5,12 +5,8 @@
 #include "platform/report/designer/ViewFields.h"
 #include "platform/report/engine/RowSource.h"
 #include "platform/ui/Messages.h"
-
-#include <QHBoxLayout>
-#include <QInputDialog>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "platform/widgets/InputBox.h"
+#include "ui_DataViewsEditor.h"
 
 namespace kodal::report {
 
@@ -45,48 +41,36 @@ void renameReferences(ReportTemplate &report, const QString &from, const QString
 } // namespace
 
 DataViewsEditor::DataViewsEditor(TemplateDocument &document, QWidget *parent)
-    : QWidget(parent), m_document(document)
+    : QWidget(parent), m_document(document), m_ui(std::make_unique<Ui::DataViewsEditor>())
 {
-    setObjectName(QStringLiteral("DataTab"));
-    auto *layout = new QHBoxLayout(this);
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("ViewList"));
-    layout->addWidget(m_list, 1);
-    auto *buttons = new QVBoxLayout;
-    layout->addLayout(buttons);
-    const struct
-    {
-        const char *name;
-        const char *text;
-        void (DataViewsEditor::*command)();
-        bool needsView;
-    } commands[] = {{"NewQueryBtn", "New &Query View...", &DataViewsEditor::newQueryView, false},
-                    {"NewSqlBtn", "New &SQL View...", &DataViewsEditor::newSqlView, false},
-                    {"EditBtn", "&Edit...", &DataViewsEditor::editView, true},
-                    {"RenameBtn", "Re&name...", &DataViewsEditor::renameView, true},
-                    {"DeleteBtn", "&Delete", &DataViewsEditor::deleteView, true},
-                    {"MainBtn", "Set as &Main View", &DataViewsEditor::setMainView, true},
-                    {"LinkBtn", "&Link to Master...", &DataViewsEditor::editLink, true},
-                    {"FilterBtn", "&Filter...", &DataViewsEditor::editFilter, true}};
-    for (const auto &command : commands) {
-        auto *b = new QPushButton(tr(command.text), this);
-        b->setObjectName(QString::fromLatin1(command.name));
-        connect(b, &QPushButton::clicked, this, command.command);
-        buttons->addWidget(b);
-        if (command.needsView)
-            m_viewButtons.append(b);
-    }
-    buttons->addStretch();
-    connect(m_list, &QListWidget::currentRowChanged, this, &DataViewsEditor::updateButtons);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &DataViewsEditor::editView);
+    m_ui->setupUi(this);
+    const std::pair<QPushButton *, void (DataViewsEditor::*)()> commands[] = {
+        {m_ui->NewQueryBtn, &DataViewsEditor::newQueryView}, {m_ui->NewSqlBtn, &DataViewsEditor::newSqlView},
+        {m_ui->EditBtn, &DataViewsEditor::editView},         {m_ui->RenameBtn, &DataViewsEditor::renameView},
+        {m_ui->DeleteBtn, &DataViewsEditor::deleteView},     {m_ui->MainBtn, &DataViewsEditor::setMainView},
+        {m_ui->LinkBtn, &DataViewsEditor::editLink},         {m_ui->FilterBtn, &DataViewsEditor::editFilter}};
+    for (const auto &[button, command] : commands)
+        connect(button, &QPushButton::clicked, this, command);
+    // The commands below the two New ones work on the view chosen in the list.
+    m_viewButtons = {m_ui->EditBtn, m_ui->RenameBtn, m_ui->DeleteBtn,
+                     m_ui->MainBtn, m_ui->LinkBtn,   m_ui->FilterBtn};
+    connect(m_ui->ViewList, &QListWidget::currentRowChanged, this, &DataViewsEditor::updateButtons);
+    connect(m_ui->ViewList, &QListWidget::itemDoubleClicked, this, &DataViewsEditor::editView);
     connect(&m_document, &TemplateDocument::changed, this, &DataViewsEditor::fillList);
     fillList();
+}
+
+DataViewsEditor::~DataViewsEditor() = default;
+
+QListWidget *DataViewsEditor::viewList() const
+{
+    return m_ui->ViewList;
 }
 
 void DataViewsEditor::fillList()
 {
     const QString chosen = currentView();
-    m_list->clear();
+    m_ui->ViewList->clear();
     const ReportTemplate &report = m_document.report();
     for (const DataView &view : report.dataViews) {
         QString text = view.name + (view.kind == DataViewKind::Sql ? tr(" (SQL)") : tr(" (query)"));
@@ -94,25 +78,25 @@ void DataViewsEditor::fillList()
             text += tr(", main");
         if (!view.masterView.isEmpty())
             text += tr(", detail of %1").arg(view.masterView);
-        auto *item = new QListWidgetItem(text, m_list);
+        auto *item = new QListWidgetItem(text, m_ui->ViewList);
         item->setData(Qt::UserRole, view.name);
         if (view.name == chosen)
-            m_list->setCurrentItem(item);
+            m_ui->ViewList->setCurrentItem(item);
     }
-    if (!m_list->currentItem() && m_list->count() > 0)
-        m_list->setCurrentRow(0);
+    if (!m_ui->ViewList->currentItem() && m_ui->ViewList->count() > 0)
+        m_ui->ViewList->setCurrentRow(0);
     updateButtons();
 }
 
 void DataViewsEditor::updateButtons()
 {
     for (QPushButton *b : m_viewButtons)
-        b->setEnabled(m_list->currentItem() != nullptr);
+        b->setEnabled(m_ui->ViewList->currentItem() != nullptr);
 }
 
 QString DataViewsEditor::currentView() const
 {
-    const QListWidgetItem *item = m_list->currentItem();
+    const QListWidgetItem *item = m_ui->ViewList->currentItem();
     return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
@@ -156,9 +140,9 @@ void DataViewsEditor::storeView(const QString &oldName, const DataView &view, co
             renameReferences(report, oldName, view.name);
     });
     fillList();
-    for (int i = 0; i < m_list->count(); ++i) {
-        if (m_list->item(i)->data(Qt::UserRole).toString() == view.name)
-            m_list->setCurrentRow(i);
+    for (int i = 0; i < m_ui->ViewList->count(); ++i) {
+        if (m_ui->ViewList->item(i)->data(Qt::UserRole).toString() == view.name)
+            m_ui->ViewList->setCurrentRow(i);
     }
 }
 
@@ -240,14 +224,11 @@ void DataViewsEditor::renameView()
     if (!view)
         return;
     DataView renamed = *view;
-    QInputDialog dialog(this);
+    widgets::InputBox dialog(tr("Rename Data View"), tr("&New name:"), renamed.name, 255, this);
     dialog.setObjectName(QStringLiteral("RenameViewDialog"));
-    dialog.setWindowTitle(tr("Rename Data View"));
-    dialog.setLabelText(tr("New name:"));
-    dialog.setTextValue(renamed.name);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString name = dialog.textValue().trimmed();
+    const QString name = dialog.value().trimmed();
     if (name.isEmpty() || name == renamed.name)
         return;
     if (otherViewNames(renamed.name).contains(name, Qt::CaseInsensitive)) {

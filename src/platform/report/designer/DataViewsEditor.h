@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QListWidget;
 class QPushButton;
 
@@ -14,6 +16,10 @@ class Database;
 
 namespace kodal::report {
 
+namespace Ui {
+class DataViewsEditor;
+}
+
 // The Data tab: the template's data views; new query views built from the dictionary (tables, joins,
 // fields, criteria with search flags, sort), SQL views, and master-detail links. Every edit goes through the
 // document.
@@ -22,6 +28,7 @@ class DataViewsEditor : public QWidget
     Q_OBJECT
 public:
     DataViewsEditor(TemplateDocument &document, QWidget *parent = nullptr);
+    ~DataViewsEditor() override;
 
     void setDictionary(const DataDictionary &dictionary) { m_dictionary = dictionary; }
     // The database SQL views are checked on and views' fields are found in; without one, only query views
@@ -41,7 +48,7 @@ public:
     void editLink();
     void editFilter();
 
-    QListWidget *viewList() const { return m_list; }
+    QListWidget *viewList() const;
     // The name of the view chosen in the list; empty when none is.
     QString currentView() const;
 
@@ -55,8 +62,8 @@ private:
     QStringList otherViewNames(const QString &except) const;
     void storeView(const QString &oldName, const DataView &view, const QString &description);
 
+    std::unique_ptr<Ui::DataViewsEditor> m_ui;
     data::Database *m_database = nullptr;
-    QListWidget *m_list = nullptr;
     QList<QPushButton *> m_viewButtons; // the ones that need a chosen view
 };
 

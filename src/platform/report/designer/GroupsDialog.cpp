@@ -1,86 +1,59 @@
 #include "platform/report/designer/GroupsDialog.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
+#include "platform/ui/Messages.h"
+#include "platform/widgets/FormNavigator.h"
+#include "ui_GroupsDialog.h"
 
 namespace kodal::report {
 
 namespace {
-
-QPushButton *button(const QString &text, const char *objectName, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(objectName));
-    b->setAutoDefault(false);
-    return b;
-}
 
 bool isGroupBand(const Band &band)
 {
     return band.kind == BandKind::GroupHeader || band.kind == BandKind::GroupFooter;
 }
 
+QString listText(const Group &group)
+{
+    return group.breakField.isEmpty() ? group.name
+                                      : QStringLiteral("%1: %2").arg(group.name, group.breakField);
+}
+
 } // namespace
 
 GroupsDialog::GroupsDialog(TemplateDocument &document, const QStringList &breakFields, QWidget *parent)
-    : QDialog(parent), m_document(document), m_groups(document.report().groups)
+    : QDialog(parent), m_ui(std::make_unique<Ui::GroupsDialog>()), m_document(document),
+      m_groups(document.report().groups)
 {
-    setObjectName(QStringLiteral("GroupsDialog"));
-    setWindowTitle(tr("Groups"));
-    auto *grid = new QGridLayout(this);
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("GroupList"));
-    grid->addWidget(m_list, 0, 0, 5, 1);
-    QPushButton *add = button(tr("&Add"), "AddBtn", this);
-    QPushButton *remove = button(tr("&Remove"), "RemoveBtn", this);
-    QPushButton *up = button(tr("Move &Up"), "UpBtn", this);
-    QPushButton *down = button(tr("Move &Down"), "DownBtn", this);
-    grid->addWidget(add, 0, 1);
-    grid->addWidget(remove, 1, 1);
-    grid->addWidget(up, 2, 1);
-    grid->addWidget(down, 3, 1);
-    m_breakField = new QComboBox(this);
-    m_breakField->setObjectName(QStringLiteral("BreakFieldCombo"));
-    m_breakField->addItems(breakFields);
-    grid->addWidget(new QLabel(tr("&Break on:"), this), 5, 0);
-    grid->addWidget(m_breakField, 6, 0);
-    m_newPage = new QCheckBox(tr("Start a &new page"), this);
-    m_newPage->setObjectName(QStringLiteral("NewPageCheck"));
-    m_keepTogether = new QCheckBox(tr("&Keep group together"), this);
-    m_keepTogether->setObjectName(QStringLiteral("KeepTogetherCheck"));
-    grid->addWidget(m_newPage, 7, 0, Qt::AlignLeft);
-    grid->addWidget(m_keepTogether, 8, 0, Qt::AlignLeft);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    grid->addWidget(buttons, 9, 0, 1, 2);
+    m_ui->setupUi(this);
+    widgets::FormNavigator::install(this);
+    m_ui->BreakFieldCombo->addItems(breakFields);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(add, &QPushButton::clicked, this, &GroupsDialog::addGroup);
-    connect(remove, &QPushButton::clicked, this, &GroupsDialog::removeGroup);
-    connect(up, &QPushButton::clicked, this, [this] { moveGroup(-1); });
-    connect(down, &QPushButton::clicked, this, [this] { moveGroup(1); });
-    connect(m_list, &QListWidget::currentRowChanged, this, &GroupsDialog::rowChosen);
-    connect(m_breakField, &QComboBox::currentIndexChanged, this, &GroupsDialog::storeEdits);
-    connect(m_newPage, &QCheckBox::toggled, this, &GroupsDialog::storeEdits);
-    connect(m_keepTogether, &QCheckBox::toggled, this, &GroupsDialog::storeEdits);
+    connect(m_ui->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->AddBtn, &QPushButton::clicked, this, &GroupsDialog::addGroup);
+    connect(m_ui->RemoveBtn, &QPushButton::clicked, this, &GroupsDialog::removeGroup);
+    connect(m_ui->UpBtn, &QPushButton::clicked, this, [this] { moveGroup(-1); });
+    connect(m_ui->DownBtn, &QPushButton::clicked, this, [this] { moveGroup(1); });
+    connect(m_ui->GroupList, &QListWidget::currentRowChanged, this, &GroupsDialog::rowChosen);
+    connect(m_ui->BreakFieldCombo, &QComboBox::currentIndexChanged, this, &GroupsDialog::storeEdits);
+    connect(m_ui->NewPageCheck, &QCheckBox::toggled, this, &GroupsDialog::storeEdits);
+    connect(m_ui->KeepTogetherCheck, &QCheckBox::toggled, this, &GroupsDialog::storeEdits);
     fillList();
-    m_list->setCurrentRow(m_groups.isEmpty() ? -1 : 0);
+    m_ui->GroupList->setCurrentRow(m_groups.isEmpty() ? -1 : 0);
     rowChosen();
 }
 
+GroupsDialog::~GroupsDialog() = default;
+
 void GroupsDialog::fillList()
 {
-    const int row = m_list->currentRow();
+    const int row = m_ui->GroupList->currentRow();
     m_filling = true;
-    m_list->clear();
+    m_ui->GroupList->clear();
     for (const Group &group : m_groups)
-        m_list->addItem(tr("%1: %2").arg(group.name, group.breakField));
-    m_list->setCurrentRow(qMin(row, int(m_groups.size()) - 1));
+        m_ui->GroupList->addItem(listText(group));
+    m_ui->GroupList->setCurrentRow(qMin(row, int(m_groups.size()) - 1));
     m_filling = false;
 }
 
@@ -88,29 +61,39 @@ void GroupsDialog::rowChosen()
 {
     if (m_filling)
         return;
-    const int row = m_list->currentRow();
+    updateButtons();
+    const int row = m_ui->GroupList->currentRow();
     const bool any = row >= 0 && row < m_groups.size();
     m_filling = true;
-    m_breakField->setEnabled(any);
-    m_newPage->setEnabled(any);
-    m_keepTogether->setEnabled(any);
+    m_ui->BreakFieldCombo->setEnabled(any);
+    m_ui->NewPageCheck->setEnabled(any);
+    m_ui->KeepTogetherCheck->setEnabled(any);
     if (any) {
-        m_breakField->setCurrentIndex(m_breakField->findText(m_groups[row].breakField));
-        m_newPage->setChecked(m_groups[row].newPage);
-        m_keepTogether->setChecked(m_groups[row].keepTogether);
+        m_ui->BreakFieldCombo->setCurrentIndex(m_ui->BreakFieldCombo->findText(m_groups[row].breakField));
+        m_ui->NewPageCheck->setChecked(m_groups[row].newPage);
+        m_ui->KeepTogetherCheck->setChecked(m_groups[row].keepTogether);
     }
     m_filling = false;
 }
 
+void GroupsDialog::updateButtons()
+{
+    const int row = m_ui->GroupList->currentRow();
+    const bool any = row >= 0 && row < m_groups.size();
+    m_ui->RemoveBtn->setEnabled(any);
+    m_ui->UpBtn->setEnabled(any && row > 0);
+    m_ui->DownBtn->setEnabled(any && row < m_groups.size() - 1);
+}
+
 void GroupsDialog::storeEdits()
 {
-    const int row = m_list->currentRow();
+    const int row = m_ui->GroupList->currentRow();
     if (m_filling || row < 0 || row >= m_groups.size())
         return;
-    m_groups[row].breakField = m_breakField->currentText();
-    m_groups[row].newPage = m_newPage->isChecked();
-    m_groups[row].keepTogether = m_keepTogether->isChecked();
-    m_list->item(row)->setText(tr("%1: %2").arg(m_groups[row].name, m_groups[row].breakField));
+    m_groups[row].breakField = m_ui->BreakFieldCombo->currentText();
+    m_groups[row].newPage = m_ui->NewPageCheck->isChecked();
+    m_groups[row].keepTogether = m_ui->KeepTogetherCheck->isChecked();
+    m_ui->GroupList->item(row)->setText(listText(m_groups[row]));
 }
 
 // A new group is the innermost, breaking on the field chosen in the list below.
@@ -125,16 +108,16 @@ void GroupsDialog::addGroup()
     Group group;
     group.name = QStringLiteral("Group%1").arg(number);
     group.dataView = m_document.report().mainView;
-    group.breakField = m_breakField->currentText();
+    group.breakField = m_ui->BreakFieldCombo->currentText();
     m_groups.append(group);
     fillList();
-    m_list->setCurrentRow(int(m_groups.size()) - 1);
+    m_ui->GroupList->setCurrentRow(int(m_groups.size()) - 1);
     rowChosen(); // the list may have made the new row current already, without a word
 }
 
 void GroupsDialog::removeGroup()
 {
-    const int row = m_list->currentRow();
+    const int row = m_ui->GroupList->currentRow();
     if (row < 0 || row >= m_groups.size())
         return;
     m_groups.removeAt(row);
@@ -144,18 +127,29 @@ void GroupsDialog::removeGroup()
 
 void GroupsDialog::moveGroup(int by)
 {
-    const int row = m_list->currentRow();
+    const int row = m_ui->GroupList->currentRow();
     const int to = row + by;
     if (row < 0 || to < 0 || to >= m_groups.size())
         return;
     m_groups.move(row, to);
     fillList();
-    m_list->setCurrentRow(to);
+    m_ui->GroupList->setCurrentRow(to);
     rowChosen();
 }
 
+// A group that breaks on no field would never break: its header and footer would frame the whole report.
 void GroupsDialog::accept()
 {
+    for (int row = 0; row < m_groups.size(); ++row) {
+        if (m_groups[row].breakField.isEmpty()) {
+            ui::Messages::show(tr("%1 breaks on no field. Choose the field it breaks on, or remove it.")
+                                   .arg(m_groups[row].name),
+                               ui::MessageType::Error, ui::MessageButton::Ok, this);
+            m_ui->GroupList->setCurrentRow(row);
+            m_ui->BreakFieldCombo->setFocus();
+            return;
+        }
+    }
     const QList<Group> groups = m_groups;
     m_document.change(tr("Groups"), [&groups](ReportTemplate &report) {
         report.groups = groups;

@@ -4,21 +4,25 @@
 
 #include <QDialog>
 
-class QCheckBox;
-class QComboBox;
-class QListWidget;
+#include <memory>
 
 namespace kodal::report {
 
+namespace Ui {
+class GroupsDialog;
+}
+
 // The template's groups, outermost first: add, remove, reorder, the break field (one of the main view's
 // fields), new page and keep together. OK applies them in one undoable change that also gives each group
-// its header and footer band and takes away the bands of groups removed.
+// its header and footer band and takes away the bands of groups removed; a group with no break field is
+// refused.
 class GroupsDialog : public QDialog
 {
     Q_OBJECT
 public:
     // `breakFields`: the main view's field names.
     GroupsDialog(TemplateDocument &document, const QStringList &breakFields, QWidget *parent = nullptr);
+    ~GroupsDialog() override;
 
     void accept() override;
 
@@ -33,13 +37,11 @@ private:
     void removeGroup();
     void moveGroup(int by);
     void storeEdits();
+    void updateButtons();
 
+    std::unique_ptr<Ui::GroupsDialog> m_ui;
     TemplateDocument &m_document;
     QList<Group> m_groups;
-    QListWidget *m_list = nullptr;
-    QComboBox *m_breakField = nullptr;
-    QCheckBox *m_newPage = nullptr;
-    QCheckBox *m_keepTogether = nullptr;
     bool m_filling = false;
 };
 

@@ -1,16 +1,10 @@
 #include "platform/report/designer/PageSetupDialog.h"
 
 #include "platform/ui/Messages.h"
+#include "platform/widgets/FormNavigator.h"
+#include "ui_PageSetupDialog.h"
 
-#include <QButtonGroup>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPrinterInfo>
-#include <QRadioButton>
 
 namespace kodal::report {
 
@@ -24,133 +18,107 @@ struct Paper
 
 const Paper papers[] = {{"Letter", {215.9, 279.401}}, {"A4", {210, 297}}, {"Legal", {215.9, 355.6}}};
 
-QDoubleSpinBox *millimetres(const char *objectName, double maximum, QWidget *parent)
-{
-    auto *box = new QDoubleSpinBox(parent);
-    box->setObjectName(QString::fromLatin1(objectName));
-    box->setDecimals(3);
-    box->setRange(0, maximum);
-    box->setSuffix(QStringLiteral(" mm"));
-    return box;
-}
-
 } // namespace
 
 PageSetupDialog::PageSetupDialog(TemplateDocument &document, QWidget *parent)
-    : QDialog(parent), m_document(document)
+    : QDialog(parent), m_ui(std::make_unique<Ui::PageSetupDialog>()), m_document(document)
 {
-    setObjectName(QStringLiteral("PageSetupDialog"));
-    setWindowTitle(tr("Page Setup"));
-    auto *form = new QFormLayout(this);
-    m_paper = new QComboBox(this);
-    m_paper->setObjectName(QStringLiteral("PaperCombo"));
+    m_ui->setupUi(this);
+    widgets::FormNavigator::install(this);
     for (const Paper &paper : papers)
-        m_paper->addItem(QString::fromLatin1(paper.name));
-    m_paper->addItem(QStringLiteral("Custom"));
-    form->addRow(tr("&Paper:"), m_paper);
-    m_width = millimetres("PaperWidth", 2000, this);
-    m_height = millimetres("PaperHeight", 2000, this);
-    form->addRow(tr("&Width:"), m_width);
-    form->addRow(tr("&Height:"), m_height);
-
-    m_orientation = new QButtonGroup(this);
-    auto *orientations = new QHBoxLayout;
-    auto *portrait = new QRadioButton(tr("P&ortrait"), this);
-    portrait->setObjectName(QStringLiteral("PortraitRadio"));
-    auto *landscape = new QRadioButton(tr("&Landscape"), this);
-    landscape->setObjectName(QStringLiteral("LandscapeRadio"));
-    m_orientation->addButton(portrait, int(PageOrientation::Portrait));
-    m_orientation->addButton(landscape, int(PageOrientation::Landscape));
-    orientations->addWidget(portrait);
-    orientations->addWidget(landscape);
-    form->addRow(tr("Orientation:"), orientations);
-
-    const char *marginNames[] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
-    const QString marginLabels[] = {tr("Left margin:"), tr("Top margin:"), tr("Right margin:"),
-                                    tr("Bottom margin:")};
-    for (int i = 0; i < 4; ++i) {
-        m_margins[i] = millimetres(marginNames[i], 500, this);
-        form->addRow(marginLabels[i], m_margins[i]);
-    }
-    m_documentName = new QLineEdit(this);
-    m_documentName->setObjectName(QStringLiteral("DocumentName"));
-    form->addRow(tr("&Document name:"), m_documentName);
-    m_printer = new QComboBox(this);
-    m_printer->setObjectName(QStringLiteral("PrinterCombo"));
-    m_printer->setEditable(true);
-    m_printer->addItem(QStringLiteral("Default"));
-    m_printer->addItems(QPrinterInfo::availablePrinterNames());
-    form->addRow(tr("P&rinter:"), m_printer);
-    m_bin = new QLineEdit(this);
-    m_bin->setObjectName(QStringLiteral("BinName"));
-    form->addRow(tr("&Bin:"), m_bin);
-
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+        m_ui->PaperCombo->addItem(QString::fromLatin1(paper.name));
+    m_ui->PaperCombo->addItem(QStringLiteral("Custom"));
+    m_ui->PrinterCombo->addItem(QStringLiteral("Default"));
+    m_ui->PrinterCombo->addItems(QPrinterInfo::availablePrinterNames());
+    connect(m_ui->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     load(document.report().page);
-    connect(m_paper, &QComboBox::currentIndexChanged, this, &PageSetupDialog::paperChosen);
+    connect(m_ui->PaperCombo, &QComboBox::currentIndexChanged, this, &PageSetupDialog::paperChosen);
 }
+
+PageSetupDialog::~PageSetupDialog() = default;
 
 void PageSetupDialog::load(const PageSetup &page)
 {
-    const int paper = m_paper->findText(page.paperName);
-    m_paper->setCurrentIndex(paper < 0 ? m_paper->count() - 1 : paper);
-    m_width->setValue(page.paperSize.width());
-    m_height->setValue(page.paperSize.height());
-    m_width->setEnabled(m_paper->currentText() == QLatin1String("Custom"));
-    m_height->setEnabled(m_width->isEnabled());
-    m_orientation->button(int(page.orientation))->setChecked(true);
-    const double margins[] = {page.marginLeft, page.marginTop, page.marginRight, page.marginBottom};
-    for (int i = 0; i < 4; ++i)
-        m_margins[i]->setValue(margins[i]);
-    m_documentName->setText(page.documentName);
-    m_printer->setCurrentText(page.printerName);
-    m_bin->setText(page.binName);
+    const int paper = m_ui->PaperCombo->findText(page.paperName);
+    m_ui->PaperCombo->setCurrentIndex(paper < 0 ? m_ui->PaperCombo->count() - 1 : paper);
+    m_ui->PaperWidth->setValue(page.paperSize.width());
+    m_ui->PaperHeight->setValue(page.paperSize.height());
+    m_ui->PaperWidth->setEnabled(m_ui->PaperCombo->currentText() == QLatin1String("Custom"));
+    m_ui->PaperHeight->setEnabled(m_ui->PaperWidth->isEnabled());
+    (page.orientation == PageOrientation::Landscape ? m_ui->LandscapeRadio : m_ui->PortraitRadio)
+        ->setChecked(true);
+    m_ui->MarginLeft->setValue(page.marginLeft);
+    m_ui->MarginTop->setValue(page.marginTop);
+    m_ui->MarginRight->setValue(page.marginRight);
+    m_ui->MarginBottom->setValue(page.marginBottom);
+    m_ui->DocumentName->setText(page.documentName);
+    m_ui->PrinterCombo->setCurrentText(page.printerName);
+    m_ui->BinName->setText(page.binName);
 }
 
 // A named paper fixes the size; Custom keeps the one shown and lets the user type it.
 void PageSetupDialog::paperChosen()
 {
-    const int index = m_paper->currentIndex();
+    const int index = m_ui->PaperCombo->currentIndex();
     const bool custom = index >= int(std::size(papers));
-    m_width->setEnabled(custom);
-    m_height->setEnabled(custom);
+    m_ui->PaperWidth->setEnabled(custom);
+    m_ui->PaperHeight->setEnabled(custom);
     if (!custom) {
-        m_width->setValue(papers[index].size.width());
-        m_height->setValue(papers[index].size.height());
+        m_ui->PaperWidth->setValue(papers[index].size.width());
+        m_ui->PaperHeight->setValue(papers[index].size.height());
     }
 }
 
 PageSetup PageSetupDialog::edited() const
 {
     PageSetup page = m_document.report().page;
-    page.paperName = m_paper->currentText();
-    page.paperSize = QSizeF(m_width->value(), m_height->value());
-    page.orientation = PageOrientation(m_orientation->checkedId());
-    page.marginLeft = m_margins[0]->value();
-    page.marginTop = m_margins[1]->value();
-    page.marginRight = m_margins[2]->value();
-    page.marginBottom = m_margins[3]->value();
-    page.documentName = m_documentName->text();
-    page.printerName = m_printer->currentText();
-    page.binName = m_bin->text();
+    page.paperName = m_ui->PaperCombo->currentText();
+    page.paperSize = QSizeF(m_ui->PaperWidth->value(), m_ui->PaperHeight->value());
+    page.orientation =
+        m_ui->LandscapeRadio->isChecked() ? PageOrientation::Landscape : PageOrientation::Portrait;
+    page.marginLeft = m_ui->MarginLeft->value();
+    page.marginTop = m_ui->MarginTop->value();
+    page.marginRight = m_ui->MarginRight->value();
+    page.marginBottom = m_ui->MarginBottom->value();
+    page.documentName = m_ui->DocumentName->text();
+    page.printerName = m_ui->PrinterCombo->currentText();
+    page.binName = m_ui->BinName->text();
     return page;
 }
 
-// Margins that leave no room for the bands would give a report that cannot print a single line.
+// Margins that leave no room for the bands would give a report that cannot print a single line. The message
+// names the sizes as the page is turned, since that is the way the user reads across and down.
+QString PageSetupDialog::fault(const PageSetup &page, QWidget *&mend) const
+{
+    QSizeF size = page.paperSize;
+    mend = m_ui->PaperWidth;
+    if (size.width() <= 0 || size.height() <= 0)
+        return tr("The paper needs a width and a height.");
+    if (page.orientation == PageOrientation::Landscape)
+        size.transpose();
+    const auto mm = [](double value) { return QLocale().toString(value, 'f', 1); };
+    mend = m_ui->MarginLeft;
+    if (page.marginLeft + page.marginRight >= size.width())
+        return tr("The left and right margins (%1 mm together) leave no room across the page, which is %2 mm "
+                  "wide.")
+            .arg(mm(page.marginLeft + page.marginRight), mm(size.width()));
+    mend = m_ui->MarginTop;
+    if (page.marginTop + page.marginBottom >= size.height())
+        return tr("The top and bottom margins (%1 mm together) leave no room down the page, which is %2 mm "
+                  "high.")
+            .arg(mm(page.marginTop + page.marginBottom), mm(size.height()));
+    return {};
+}
+
 void PageSetupDialog::accept()
 {
     const PageSetup page = edited();
-    QSizeF size = page.paperSize;
-    if (page.orientation == PageOrientation::Landscape)
-        size.transpose();
-    if (size.width() <= 0 || size.height() <= 0 || page.marginLeft + page.marginRight >= size.width() ||
-        page.marginTop + page.marginBottom >= size.height()) {
-        ui::Messages::show(tr("The margins leave no room on the page."), ui::MessageType::Error,
-                           ui::MessageButton::Ok, this);
+    QWidget *mend = nullptr;
+    if (const QString text = fault(page, mend); !text.isEmpty()) {
+        ui::Messages::show(text, ui::MessageType::Error, ui::MessageButton::Ok, this);
+        mend->setFocus();
         return;
     }
     m_document.change(tr("Page Setup"), [&page](ReportTemplate &report) { report.page = page; });

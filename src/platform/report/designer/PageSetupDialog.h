@@ -4,20 +4,23 @@
 
 #include <QDialog>
 
-class QButtonGroup;
-class QComboBox;
-class QDoubleSpinBox;
-class QLineEdit;
+#include <memory>
 
 namespace kodal::report {
 
+namespace Ui {
+class PageSetupDialog;
+}
+
 // The page set-up of the template: paper (Letter, A4, Legal or a custom size in mm), orientation, the four
-// margins in mm, the document name, printer and bin. OK applies it as one undoable change.
+// margins in mm, the document name, printer and bin. OK applies it as one undoable change, or says which
+// margins leave no room on the page.
 class PageSetupDialog : public QDialog
 {
     Q_OBJECT
 public:
     PageSetupDialog(TemplateDocument &document, QWidget *parent = nullptr);
+    ~PageSetupDialog() override;
 
     void accept() override;
 
@@ -25,16 +28,11 @@ private:
     void paperChosen();
     void load(const PageSetup &page);
     PageSetup edited() const;
+    // What makes the page unprintable (empty when nothing does), and the control to mend it in.
+    QString fault(const PageSetup &page, QWidget *&mend) const;
 
+    std::unique_ptr<Ui::PageSetupDialog> m_ui;
     TemplateDocument &m_document;
-    QComboBox *m_paper = nullptr;
-    QDoubleSpinBox *m_width = nullptr;
-    QDoubleSpinBox *m_height = nullptr;
-    QButtonGroup *m_orientation = nullptr;
-    QDoubleSpinBox *m_margins[4] = {};
-    QLineEdit *m_documentName = nullptr;
-    QComboBox *m_printer = nullptr;
-    QLineEdit *m_bin = nullptr;
 };
 
 } // namespace kodal::report

@@ -110,6 +110,7 @@ private slots:
     void closeAsksToSaveChanges();
     void dataTabEditsUndoAndRedo();
     void groupsAddTheirBandsAndTakeThemAway();
+    void aGroupOnNoFieldIsRefused();
     void pageSetupIsOneUndoableChange_data();
     void pageSetupIsOneUndoableChange();
     void settingsAreWrittenAndRestored();
@@ -325,6 +326,32 @@ void ReportDesignerTest::groupsAddTheirBandsAndTakeThemAway()
     QCOMPARE(designer->document().report().groups, expected);
 }
 
+// With no main view there is no field to break on; a group added then would frame the whole report.
+void ReportDesignerTest::aGroupOnNoFieldIsRefused()
+{
+    auto designer = makeDesigner();
+    ReportTemplate report = listReport();
+    report.mainView.clear();
+    designer->openTemplate(report, QStringLiteral("Phone List"));
+    bool stayedOpen = false;
+    QString focused;
+    ModalDriver::next([&](QDialog *dialog) {
+        ModalDriver::click(dialog, "AddBtn");
+        QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("BreakFieldCombo"))->count(), 0);
+        dialog->accept();
+        stayedOpen = dialog->isVisible();
+        focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+        dialog->reject();
+    });
+    trigger(designer.get(), "ReportGroups");
+    QVERIFY(stayedOpen);
+    QCOMPARE(ui::Messages::shown().size(), 1);
+    QCOMPARE(ui::Messages::shown().first().text,
+             QStringLiteral("Group1 breaks on no field. Choose the field it breaks on, or remove it."));
+    QCOMPARE(focused, QStringLiteral("BreakFieldCombo"));
+    QCOMPARE(designer->document().report(), report);
+}
+
 void ReportDesignerTest::pageSetupIsOneUndoableChange_data()
 {
     QTest::addColumn<QString>("paper");
@@ -332,12 +359,27 @@ void ReportDesignerTest::pageSetupIsOneUndoableChange_data()
     QTest::addColumn<QSizeF>("size");
     QTest::addColumn<double>("marginLeft");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("A4") << "A4" << QSizeF() << QSizeF(210, 297) << 12.5 << false;
-    QTest::newRow("Legal") << "Legal" << QSizeF() << QSizeF(215.9, 355.6) << 12.5 << false;
-    QTest::newRow("custom") << "Custom" << QSizeF(100, 150) << QSizeF(100, 150) << 12.5 << false;
-    // Landscape: 150 mm across, so 145 mm on the left and 6.35 on the right leave nothing.
+    QTest::addColumn<QString>("message"); // when refused
+    QTest::addColumn<QString>("mend");    // the control that has the focus after the message
+    QTest::newRow("A4") << "A4" << QSizeF() << QSizeF(210, 297) << 12.5 << false << QString() << QString();
+    QTest::newRow("Legal") << "Legal" << QSizeF() << QSizeF(215.9, 355.6) << 12.5 << false << QString()
+                           << QString();
+    QTest::newRow("custom") << "Custom" << QSizeF(100, 150) << QSizeF(100, 150) << 12.5 << false << QString()
+                            << QString();
+    // Landscape: 150 mm across, so 145.65 mm on the left and 6.35 on the right leave nothing.
     QTest::newRow("margins wider than the page")
-        << "Custom" << QSizeF(100, 150) << QSizeF(100, 150) << 145.0 << true;
+        << "Custom" << QSizeF(100, 150) << QSizeF(100, 150) << 145.65 << true
+        << "The left and right margins (152.0 mm together) leave no room across the page, which is 150.0 mm "
+           "wide."
+        << "MarginLeft";
+    // Landscape: 90 mm down, and the default top and bottom margins take 12.7 of it.
+    QTest::newRow("margins taller than the page")
+        << "Custom" << QSizeF(12, 150) << QSizeF(12, 150) << 0.0 << true
+        << "The top and bottom margins (12.7 mm together) leave no room down the page, which is 12.0 mm high."
+        << "MarginTop";
+    QTest::newRow("no paper size") << "Custom" << QSizeF(0, 0) << QSizeF(0, 0) << 0.0 << true
+                                   << "The paper needs a width and a height."
+                                   << "PaperWidth";
 }
 
 void ReportDesignerTest::pageSetupIsOneUndoableChange()
@@ -347,8 +389,11 @@ void ReportDesignerTest::pageSetupIsOneUndoableChange()
     QFETCH(QSizeF, size);
     QFETCH(double, marginLeft);
     QFETCH(bool, refused);
+    QFETCH(QString, message);
+    QFETCH(QString, mend);
     auto designer = makeDesigner();
     designer->openTemplate(listReport(), QStringLiteral("Phone List"));
+    QString focused;
     ModalDriver::next([&](QDialog *dialog) {
         auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("PaperCombo"));
         combo->setCurrentIndex(combo->findText(paper));
@@ -363,12 +408,15 @@ void ReportDesignerTest::pageSetupIsOneUndoableChange()
         ModalDriver::type(dialog, "DocumentName", QStringLiteral("Phones"));
         ModalDriver::type(dialog, "BinName", QStringLiteral("Tray 2"));
         dialog->accept();
+        focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
         if (dialog->isVisible())
             dialog->reject();
     });
     trigger(designer.get(), "FilePageSetup");
     QCOMPARE(ui::Messages::shown().size(), refused ? 1 : 0);
     if (refused) {
+        QCOMPARE(ui::Messages::shown().first().text, message);
+        QCOMPARE(focused, mend);
         QCOMPARE(designer->document().report().page, PageSetup());
         QVERIFY(!designer->document().isModified());
         return;
