@@ -14,11 +14,11 @@ class QComboBox;
 class QGraphicsView;
 class QToolBar;
 
+namespace kodal::report {
+
 namespace Ui {
 class DesignSurface;
 }
-
-namespace kodal::report {
 
 class DataDictionary;
 class DesignScene;

@@ -13,15 +13,15 @@ class QAction;
 class QLabel;
 class QTabWidget;
 
-namespace Ui {
-class ReportDesigner;
-}
-
 namespace kodal::data {
 class Database;
 }
 
 namespace kodal::report {
+
+namespace Ui {
+class ReportDesigner;
+}
 
 class DataViewsEditor;
 class DesignSurface;

@@ -8,11 +8,11 @@
 
 class QPrinter;
 
+namespace kodal::report {
+
 namespace Ui {
 class PreviewWindow;
 }
-
-namespace kodal::report {
 
 struct ExportDevice;
 
