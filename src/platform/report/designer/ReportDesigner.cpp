@@ -351,6 +351,7 @@ void ReportDesigner::readSettings()
                  : Units::Millimetres);
     setGridVisible(ini.readBool(viewSection, QStringLiteral("GridVisible"), true));
     setSnapToGrid(ini.readBool(viewSection, QStringLiteral("SnapToGrid"), true));
+    m_design->setZoom(ini.readInteger(viewSection, QStringLiteral("Zoom"), 100) / 100.0);
 }
 
 bool ReportDesigner::writeSettings() const
@@ -372,6 +373,7 @@ bool ReportDesigner::writeSettings() const
                     m_units == Units::Inches ? QStringLiteral("Inches") : QStringLiteral("Millimetres"));
     ini.writeBool(viewSection, QStringLiteral("GridVisible"), m_gridVisible);
     ini.writeBool(viewSection, QStringLiteral("SnapToGrid"), m_snapToGrid);
+    ini.writeInteger(viewSection, QStringLiteral("Zoom"), qRound(m_design->zoom() * 100));
     return ini.save();
 }
 

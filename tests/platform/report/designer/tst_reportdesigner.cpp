@@ -446,6 +446,7 @@ void ReportDesignerTest::settingsAreWrittenAndRestored()
         designer->show();
         trigger(designer.get(), "ViewInches");
         trigger(designer.get(), "ViewGrid");
+        designer->designSurface()->setZoom(1.5);
         designer->showMaximized();
         QVERIFY(designer->close());
     }
@@ -462,6 +463,7 @@ void ReportDesignerTest::settingsAreWrittenAndRestored()
     QVERIFY(!designer->findChild<QAction *>(QStringLiteral("ViewGrid"))->isChecked());
     QVERIFY(designer->snapToGrid());
     QVERIFY(designer->windowState() & Qt::WindowMaximized);
+    QCOMPARE(designer->designSurface()->zoom(), 1.5);
     QCOMPARE(file.readInteger(QStringLiteral("Designer Form Position"), QStringLiteral("Width")), 700);
 }
 
