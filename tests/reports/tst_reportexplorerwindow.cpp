@@ -286,6 +286,41 @@ private Q_SLOTS:
             QCOMPARE(window->shownFolderId(), id(entry));
     }
 
+    // The designer is modal: whatever it saved is in the list when it closes.
+    void listShowsWhatTheDesignerSaved_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("new report") << "spbNewReport" << QStringList{"Fresh", "Roster"};
+        QTest::newRow("saved under another name") << "double-click" << QStringList{"Roster", "Roster Copy"};
+    }
+
+    void listShowsWhatTheDesignerSaved()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, listed);
+        m_explorer->setItemHandler(
+            [this](report::ReportExplorer::ItemAction, const report::ReportItem &item, const QByteArray &) {
+                store().addItem(item.folderId, item.name + QStringLiteral(" Copy"), "{}");
+            });
+        m_explorer->setNewReportHandler(
+            [this](int folderId) { store().addItem(folderId, QStringLiteral("Fresh"), "{}"); });
+        auto window = openWindow();
+        clickNode(*window, QStringLiteral("Kodal Reports"));
+        if (command == QLatin1String("double-click")) {
+            clickEntry(*window, QStringLiteral("Roster"));
+            QListView *view = window->itemList()->listView();
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->currentIndex()).center());
+        } else {
+            QTest::mouseClick(window->findChild<QToolButton *>(command), Qt::LeftButton);
+        }
+        QStringList names;
+        const QAbstractItemModel *model = window->itemList()->listView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->index(row, 0).data().toString();
+        QCOMPARE(names, listed);
+    }
+
     void statusBarAndTitle()
     {
         store().addItem(id(QStringLiteral("Kodal Reports")), QStringLiteral("Phones"), QByteArray(1700, 'y'));

@@ -7,7 +7,6 @@
 #include "platform/report/explorer/ReportExplorer.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/WaitCursor.h"
 #include "reports/explorer/FolderTree.h"
 #include "reports/explorer/ReportItemList.h"
 
@@ -178,14 +177,16 @@ void ReportExplorerWindow::openCommand()
     m_list->openSelected();
 }
 
+// The designer is modal and may have saved the report, or another under a new name, into the folder shown.
+// No wait cursor here: it would stay over the designer for as long as the user works in it.
 void ReportExplorerWindow::openReport(int itemId)
 {
-    const ui::WaitCursor wait;
     try {
         m_explorer.perform(ReportExplorer::ItemAction::Design, itemId);
     } catch (const data::DatabaseError &e) {
         showError(e.message());
     }
+    m_list->refresh();
 }
 
 void ReportExplorerWindow::performOnSelected(int action)
@@ -198,12 +199,15 @@ void ReportExplorerWindow::performOnSelected(int action)
     } catch (const data::DatabaseError &e) {
         showError(e.message());
     }
+    if (ReportExplorer::ItemAction(action) == ReportExplorer::ItemAction::Design)
+        m_list->refresh();
 }
 
 void ReportExplorerWindow::newReport()
 {
     const QTreeWidgetItem *node = m_ui->trvFolders->currentItem();
     m_explorer.newReport(node ? qMax(0, FolderTree::folderId(node)) : 0);
+    m_list->refresh(); // what the designer saved
 }
 
 QTreeWidgetItem *ReportExplorerWindow::neighbourOf(const QTreeWidgetItem *node) const
