@@ -277,10 +277,20 @@ void ComponentItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
 BandItem::BandItem(const Band &band, int index, double widthPx, QGraphicsItem *parent)
     : QGraphicsRectItem(parent), m_index(index)
 {
-    m_title = enumName(band.kind);
+    m_title = bandKindText(band.kind);
     if (!band.group.isEmpty())
         m_title += QLatin1String(": ") + band.group;
     setRect(0, 0, widthPx, band.height * designDotsPerMm + barHeight);
+}
+
+QString bandKindText(BandKind kind)
+{
+    QString text = enumName(kind); // "PageHeader" reads "Page Header"
+    for (qsizetype i = text.size() - 1; i > 0; --i) {
+        if (text.at(i).isUpper())
+            text.insert(i, QLatin1Char(' '));
+    }
+    return text;
 }
 
 QRectF BandItem::barRect() const

@@ -65,6 +65,9 @@ private:
     int m_index;
 };
 
+// A band kind as a user reads it: "Page Header".
+QString bandKindText(BandKind kind);
+
 // The text a component shows on the design surface: its text, "[Field]", "Sum(Salary)", its system
 // variable's or kind's name with its field.
 QString designCaption(const Component &component);

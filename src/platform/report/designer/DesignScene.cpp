@@ -153,16 +153,6 @@ QList<BandKind> DesignScene::optionalBands() const
     return {BandKind::Title, BandKind::Detail, BandKind::Summary};
 }
 
-QString bandKindText(BandKind kind)
-{
-    QString text = enumName(kind); // "PageHeader" reads "Page Header"
-    for (qsizetype i = text.size() - 1; i > 0; --i) {
-        if (text.at(i).isUpper())
-            text.insert(i, QLatin1Char(' '));
-    }
-    return text;
-}
-
 // The bands below move when one comes or goes, and the selection is kept by place in its band: it is
 // cleared rather than left to fall on other components.
 void DesignScene::setBandShown(BandKind kind, bool shown)

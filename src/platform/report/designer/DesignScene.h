@@ -20,9 +20,6 @@ class ComponentItem;
 // handles and sets a band's height by its name bar; a double-click on a sub-report opens its bands; the keys
 // move (arrows), resize (Shift+arrows) and delete. Nothing is changed here but through the document, and the
 // scene rebuilds when the document changes.
-// A band kind as a user reads it: "Page Header".
-QString bandKindText(BandKind kind);
-
 class DesignScene : public QGraphicsScene
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "platform/report/model/EnumNames.h"
 #include "platform/report/render/BarCode.h"
 
+#include <QRegularExpression>
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
@@ -266,7 +267,9 @@ QStringList templateChoices(const ReportTemplate &report, const PropertyDef &def
 FontSpec fontSpecOf(const QFont &font)
 {
     FontSpec fontSpec;
-    fontSpec.family = font.family();
+    // "Nimbus Sans [urw]": the font dialog adds the foundry when a family comes from more than one.
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    fontSpec.family = font.family().remove(foundry);
     fontSpec.pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : fontSpec.pointSize;
     fontSpec.bold = font.bold();
     fontSpec.italic = font.italic();

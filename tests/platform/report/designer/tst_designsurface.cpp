@@ -346,6 +346,11 @@ void TestDesignSurface::inspectorEdits()
     QCOMPARE(comp(Title, 0).font.family, QStringLiteral("Courier New"));
     QCOMPARE(comp(Title, 0).font.pointSize, 14.0);
     QVERIFY(comp(Title, 0).font.bold);
+    // The font dialog names a family found at more than one foundry with the foundry added; the template
+    // keeps the family alone, as the export devices and other machines know it.
+    chosen.setFamily(QStringLiteral("Nimbus Sans [urw]"));
+    qobject_cast<QPushButton *>(inspector->editor(QStringLiteral("Font")))->click();
+    QCOMPARE(comp(Title, 0).font.family, QStringLiteral("Nimbus Sans"));
 
     inspector->setColourChooser([](const QColor &) { return std::optional<QColor>(QColor(Qt::red)); });
     qobject_cast<QPushButton *>(inspector->editor(QStringLiteral("TextColor")))->click();
