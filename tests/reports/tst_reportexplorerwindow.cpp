@@ -310,7 +310,8 @@ private Q_SLOTS:
         if (command == QLatin1String("double-click")) {
             clickEntry(*window, QStringLiteral("Roster"));
             QListView *view = window->itemList()->listView();
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->currentIndex()).center());
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                               view->visualRect(view->currentIndex()).center());
         } else {
             QTest::mouseClick(window->findChild<QToolButton *>(command), Qt::LeftButton);
         }

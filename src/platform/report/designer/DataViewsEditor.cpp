@@ -121,6 +121,23 @@ QStringList DataViewsEditor::fieldsOf(const DataView &view) const
     }
 }
 
+QString DataViewsEditor::fieldCaption(const DataView &view, const QString &field) const
+{
+    for (const ViewField &shown : view.fields) {
+        const QString name = shown.alias.isEmpty() ? shown.field : shown.alias;
+        if (name.compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        const DictionaryField *known = m_dictionary.field(shown.table, shown.field);
+        return known && !known->alias.isEmpty() ? known->alias : field;
+    }
+    QStringList aliases;
+    for (const DictionaryField &known : m_dictionary.fieldsNamed(field)) {
+        if (!known.alias.isEmpty() && !aliases.contains(known.alias))
+            aliases.append(known.alias);
+    }
+    return aliases.size() == 1 ? aliases.front() : field;
+}
+
 // A new view (oldName empty) is added, made the main view when it is the first; an edited one replaces the
 // old and, renamed, takes the references to it along.
 void DataViewsEditor::storeView(const QString &oldName, const DataView &view, const QString &description)

@@ -37,6 +37,9 @@ public:
 
     // The names a view's rows give their fields (empty when they cannot be found).
     QStringList fieldsOf(const DataView &view) const;
+    // A field of the view as users read it: the dictionary's name for the field it shows ("Last Name"), or
+    // the field's own name when the dictionary has none or several.
+    QString fieldCaption(const DataView &view, const QString &field) const;
 
     // The commands of the tab's buttons, on the view chosen in the list.
     void newQueryView();

@@ -312,7 +312,7 @@ ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QStri
 }
 
 ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int band, QPointF at,
-                       const QString &view, const QString &field, int region)
+                       const QString &view, const QString &field, int region, const QString &caption)
 {
     const std::vector<Band> *bands = bandsOf(report, scope);
     if (!bands || band < 0 || band >= int(bands->size()))
@@ -322,7 +322,7 @@ ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int ban
         (region >= 0 && components[size_t(region)].kind != ComponentKind::Region))
         region = -1;
     Component label = newComponent(report, ComponentKind::Label, at);
-    label.text = field;
+    label.text = caption.isEmpty() ? field : caption;
     // Inside a region both stay in it, side by side.
     const bool above = (*bands)[size_t(band)].kind == BandKind::Detail && band > 0 && region < 0;
     if (above) {

@@ -129,8 +129,9 @@ QList<ComponentRef> pasteComponents(ReportTemplate &report, const DesignScope &s
 ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QString &view,
                        const QString &field);
 // Dropped inside a region (its index on the band), both become the region's children, the label where
-// dropped.
+// dropped. The label reads `caption` when there is one.
 ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int band, QPointF at,
-                       const QString &view, const QString &field, int region = -1);
+                       const QString &view, const QString &field, int region = -1,
+                       const QString &caption = {});
 
 } // namespace kodal::report

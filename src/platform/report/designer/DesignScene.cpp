@@ -92,8 +92,8 @@ void DesignScene::followSelection()
         if (const auto found = shown.constFind(name); found != shown.cend()) {
             if (!followed.contains(*found))
                 followed.append(*found);
-        } else if (old.scope == m_scope && componentAt(report, old) && !followed.contains(old)
-                   && !m_selectionNames.contains(componentAt(report, old)->name)) {
+        } else if (old.scope == m_scope && componentAt(report, old) && !followed.contains(old) &&
+                   !m_selectionNames.contains(componentAt(report, old)->name)) {
             followed.append(old);
         }
     }
@@ -149,7 +149,8 @@ void DesignScene::selectAll()
 QList<BandKind> DesignScene::optionalBands() const
 {
     if (m_scope.empty())
-        return {BandKind::Title, BandKind::PageHeader, BandKind::Detail, BandKind::PageFooter, BandKind::Summary};
+        return {BandKind::Title, BandKind::PageHeader, BandKind::Detail, BandKind::PageFooter,
+                BandKind::Summary};
     return {BandKind::Title, BandKind::Detail, BandKind::Summary};
 }
 
@@ -325,7 +326,7 @@ void DesignScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     const DesignScope scope = m_scope;
     const QStringList parts =
         QString::fromUtf8(event->mimeData()->data(QLatin1String(fieldMimeType))).split(QLatin1Char('\n'));
-    if (band < 0 || parts.size() != 2 || parts.at(1).isEmpty()) {
+    if (band < 0 || parts.size() < 2 || parts.size() > 3 || parts.at(1).isEmpty()) {
         event->ignore();
         return;
     }
@@ -336,7 +337,7 @@ void DesignScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     mm = QPointF(snapMm(mm.x()), snapMm(mm.y()));
     ComponentRef added;
     m_document.change(QStringLiteral("Add Field"), [&](ReportTemplate &r) {
-        added = dropField(r, scope, band, mm, parts.at(0), parts.at(1), region);
+        added = dropField(r, scope, band, mm, parts.at(0), parts.at(1), region, parts.value(2));
     });
     setSelection({added});
 }

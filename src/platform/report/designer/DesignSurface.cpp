@@ -20,7 +20,9 @@ QMimeData *DataFieldTree::mimeData(const QList<QTreeWidgetItem *> &items) const
     if (items.size() != 1 || !items.front()->parent())
         return nullptr;
     auto *data = new QMimeData;
-    const QString text = items.front()->parent()->text(0) + QLatin1Char('\n') + items.front()->text(0);
+    QString text = items.front()->parent()->text(0) + QLatin1Char('\n') + items.front()->text(0);
+    if (const QString caption = items.front()->data(0, Qt::UserRole).toString(); !caption.isEmpty())
+        text += QLatin1Char('\n') + caption;
     data->setData(QLatin1String(fieldMimeType), text.toUtf8());
     data->setText(items.front()->text(0));
     return data;
@@ -96,7 +98,8 @@ void DesignSurface::buildPalette()
     }
 }
 
-void DesignSurface::setDataFields(const QList<QPair<QString, QStringList>> &viewsAndFields)
+void DesignSurface::setDataFields(const QList<QPair<QString, QStringList>> &viewsAndFields,
+                                  const QHash<QString, QString> &captions)
 {
     m_dataTree->clear();
     for (const auto &[view, fields] : viewsAndFields) {
@@ -105,6 +108,11 @@ void DesignSurface::setDataFields(const QList<QPair<QString, QStringList>> &view
         for (const QString &field : fields) {
             auto *item = new QTreeWidgetItem(top, {field});
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+            const QString caption = captions.value(view + QLatin1Char('\n') + field);
+            if (!caption.isEmpty() && caption != field) {
+                item->setData(0, Qt::UserRole, caption);
+                item->setToolTip(0, caption);
+            }
         }
         top->setExpanded(true);
     }

@@ -4,6 +4,7 @@
 #include "platform/report/designer/DesignRuler.h"
 #include "platform/report/designer/TemplateDocument.h"
 
+#include <QHash>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -48,7 +49,10 @@ public:
     ~DesignSurface() override;
 
     // The fields offered in the data tree (the template's views as the data layer names their fields).
-    void setDataFields(const QList<QPair<QString, QStringList>> &viewsAndFields);
+    // `captions` names a field as users read it ("Last Name"), by "view\nfield"; a field dropped on a band
+    // is labelled with it, or with its own name when it has none.
+    void setDataFields(const QList<QPair<QString, QStringList>> &viewsAndFields,
+                       const QHash<QString, QString> &captions = {});
 
     QList<ComponentRef> selection() const;
     void setSelection(const QList<ComponentRef> &refs);

@@ -4,11 +4,11 @@
 #include "platform/report/model/EnumNames.h"
 #include "platform/report/render/BarCode.h"
 
-#include <QRegularExpression>
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
 #include <QImageReader>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>

@@ -135,9 +135,14 @@ void ReportDesigner::updateDataFields()
         return;
     m_fieldsShownFor = views;
     QList<QPair<QString, QStringList>> fields;
-    for (const DataView &view : views)
-        fields.append({view.name, m_data->fieldsOf(view)});
-    m_design->setDataFields(fields);
+    QHash<QString, QString> captions;
+    for (const DataView &view : views) {
+        const QStringList names = m_data->fieldsOf(view);
+        fields.append({view.name, names});
+        for (const QString &name : names)
+            captions.insert(view.name + QLatin1Char('\n') + name, m_data->fieldCaption(view, name));
+    }
+    m_design->setDataFields(fields, captions);
 }
 
 // The status bar tells where the selected component stands, in the rulers' units, and what the template

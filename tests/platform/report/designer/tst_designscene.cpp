@@ -567,8 +567,9 @@ void TestDesignScene::selectionFollowsItsComponents()
         select({QStringLiteral("Shape1")});
         m_document->undoStack()->redo();
     } else {
-        m_document->change(QStringLiteral("Name"),
-                           [](ReportTemplate &r) { r.bands[Detail].components[0].name = QStringLiteral("Outline"); });
+        m_document->change(QStringLiteral("Name"), [](ReportTemplate &r) {
+            r.bands[Detail].components[0].name = QStringLiteral("Outline");
+        });
     }
     QCOMPARE(selectedNames(), selected);
 }

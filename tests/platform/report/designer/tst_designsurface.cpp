@@ -192,7 +192,8 @@ void TestDesignSurface::mouseMoveAndResize_data()
 {
     QTest::addColumn<bool>("snap");
     QTest::addColumn<QPointF>("press"); // mm on the detail band
-    QTest::addColumn<QPointF>("release"); // snapped rows keep clear of a grid step's midpoint: a pixel is 0.26 mm
+    QTest::addColumn<QPointF>(
+        "release"); // snapped rows keep clear of a grid step's midpoint: a pixel is 0.26 mm
     QTest::addColumn<QRectF>("expected"); // DBText1, first at 10,5 30x5
     QTest::addColumn<double>("tolerance");
     QTest::newRow("move snapped") << true << QPointF(20, 7) << QPointF(33.1, 15.8)

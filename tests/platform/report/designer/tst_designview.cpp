@@ -495,9 +495,8 @@ void TestDesignView::freePlacingCountsFromTheDrawnCorner()
     QCOMPARE(placed.size(), size_t(1));
     const QPointF at = placed.front().geometry.topLeft();
     QVERIFY2(std::abs(at.x() - expected.x()) < 0.01 && std::abs(at.y() - expected.y()) < 0.01,
-             qPrintable(describe(placed.front().geometry) + QStringLiteral(" expected at %1,%2")
-                                                                .arg(expected.x())
-                                                                .arg(expected.y())));
+             qPrintable(describe(placed.front().geometry) +
+                        QStringLiteral(" expected at %1,%2").arg(expected.x()).arg(expected.y())));
 }
 
 QTEST_MAIN(TestDesignView)

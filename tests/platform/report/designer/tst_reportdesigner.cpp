@@ -3,6 +3,7 @@
 #include "platform/data/SqlCommand.h"
 #include "platform/report/designer/DataViewsEditor.h"
 #include "platform/report/designer/DesignRuler.h"
+#include "platform/report/designer/DesignScene.h"
 #include "platform/report/designer/DesignSurface.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/model/EnumNames.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -34,6 +37,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace kodal;
 using namespace kodal::report;
@@ -133,6 +137,8 @@ private slots:
     void reportMenuShowsAndHidesBands_data();
     void reportMenuShowsAndHidesBands();
     void newReportStartsWithHeaderDetailAndFooter();
+    void droppedFieldsAreLabelledAsUsersReadThem_data();
+    void droppedFieldsAreLabelledAsUsersReadThem();
     void statusBarTellsWhereTheSelectionStands_data();
     void statusBarTellsWhereTheSelectionStands();
 
@@ -940,6 +946,51 @@ void ReportDesignerTest::statusBarTellsWhereTheSelectionStands()
     }
     trigger(designer.get(), "ReportData"); // the Data tab has no selection to tell of
     QCOMPARE(status->text(), QString());
+}
+
+void ReportDesignerTest::droppedFieldsAreLabelledAsUsersReadThem_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("the dictionary's name") << "LastName"
+                                           << "Last Name";
+    QTest::newRow("no other name") << "Department"
+                                   << "Department";
+}
+
+void ReportDesignerTest::droppedFieldsAreLabelledAsUsersReadThem()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    data::SqlCommand::exec(
+        *m_database,
+        QStringLiteral("UPDATE rbField SET FieldAlias = 'Last Name' WHERE FieldName = 'LastName'"));
+    auto designer = makeDesigner();
+    designer->openTemplate(listReport(), QStringLiteral("Phone List"));
+    designer->resize(1200, 800);
+    designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(designer.get()));
+    QTreeWidget *tree = designer->designSurface()->dataTree();
+    const QList<QTreeWidgetItem *> found = tree->findItems(field, Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(found.size(), 1);
+    const QModelIndex index = tree->model()->index(found.front()->parent()->indexOfChild(found.front()), 0,
+                                                   tree->model()->index(0, 0));
+    std::unique_ptr<QMimeData> mime(tree->model()->mimeData({index}));
+    QVERIFY(mime);
+    QGraphicsView *view = designer->designSurface()->view();
+    const QPoint pos =
+        view->mapFromScene(designer->designSurface()->scene()->bandOrigin(1) + QPointF(40, 10));
+    QDragEnterEvent enter(pos, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &enter);
+    QDragMoveEvent move(pos, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &move);
+    QDropEvent drop(pos, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &drop);
+    const ReportTemplate &report = designer->document().report();
+    QCOMPARE(report.bands[1].components.size(), size_t(1));
+    QCOMPARE(report.bands[1].components.front().dataField, field);
+    QCOMPARE(report.bands[0].components.size(), size_t(1)); // the heading, on the page header
+    QCOMPARE(report.bands[0].components.front().text, label);
 }
 
 QTEST_MAIN(ReportDesignerTest)
