@@ -1,3 +1,4 @@
+#include "DesignFixture.h"
 #include "TestEnvironment.h"
 #include "platform/report/designer/DesignItems.h"
 #include "platform/report/designer/DesignScene.h"
@@ -18,36 +19,17 @@
 
 using namespace kodal;
 using namespace kodal::report;
+using namespace kodal::report::testing;
 
 // Where components go on the scene: to another band, into a region and out of it, and onto the bands of a
 // sub-report, each as a user does it with the mouse.
 namespace {
 
-enum : int { Title, Header, Detail, Summary };
-
-Component component(ComponentKind kind, const QString &name, QRectF geometry)
-{
-    Component c;
-    c.kind = kind;
-    c.name = name;
-    c.geometry = geometry;
-    return c;
-}
-
 // Four bands of 30 mm: "Label1" on the title; "DBText1" and "Shape1" on the detail band; on the summary
 // "Region1" holding "Label2" and "SubReport1", whose one detail band holds "DBText2".
 ReportTemplate fixture()
 {
-    ReportTemplate report;
-    for (BandKind kind : {BandKind::Title, BandKind::PageHeader, BandKind::Detail, BandKind::Summary}) {
-        Band band;
-        band.kind = kind;
-        band.height = 30;
-        report.bands.push_back(band);
-    }
-    report.bands[Title].components.push_back(component(ComponentKind::Label, "Label1", {10, 5, 30, 5}));
-    report.bands[Detail].components.push_back(component(ComponentKind::DataText, "DBText1", {10, 5, 30, 5}));
-    report.bands[Detail].components.push_back(component(ComponentKind::Shape, "Shape1", {60, 10, 20, 10}));
+    ReportTemplate report = designFixture();
     Component region = component(ComponentKind::Region, "Region1", {40, 5, 60, 20});
     region.children.push_back(component(ComponentKind::Label, "Label2", {5, 5, 20, 5}));
     report.bands[Summary].components.push_back(region);

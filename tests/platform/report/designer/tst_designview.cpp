@@ -1,3 +1,4 @@
+#include "DesignFixture.h"
 #include "TestEnvironment.h"
 #include "platform/report/designer/DesignItems.h"
 #include "platform/report/designer/DesignRuler.h"
@@ -24,51 +25,10 @@
 
 using namespace kodal;
 using namespace kodal::report;
+using namespace kodal::report::testing;
 
 Q_DECLARE_METATYPE(kodal::report::Component)
 Q_DECLARE_METATYPE(kodal::report::DesignUnits)
-
-namespace {
-
-enum : int { Title, Header, Detail, Summary };
-
-Component component(ComponentKind kind, const QString &name, QRectF geometry)
-{
-    Component c;
-    c.kind = kind;
-    c.name = name;
-    c.geometry = geometry;
-    return c;
-}
-
-// Four bands of 30 mm; "Label1" in the title, "DBText1" and "Shape1" on the detail band.
-ReportTemplate fixture()
-{
-    ReportTemplate report;
-    for (BandKind kind : {BandKind::Title, BandKind::PageHeader, BandKind::Detail, BandKind::Summary}) {
-        Band band;
-        band.kind = kind;
-        band.height = 30;
-        report.bands.push_back(band);
-    }
-    report.bands[Title].components.push_back(component(ComponentKind::Label, "Label1", {10, 5, 30, 5}));
-    report.bands[Detail].components.push_back(component(ComponentKind::DataText, "DBText1", {10, 5, 30, 5}));
-    report.bands[Detail].components.push_back(component(ComponentKind::Shape, "Shape1", {60, 10, 20, 10}));
-    return report;
-}
-
-QString describe(const QRectF &r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-bool near(const QRectF &a, const QRectF &b, double tolerance = 0.01)
-{
-    return std::abs(a.x() - b.x()) <= tolerance && std::abs(a.y() - b.y()) <= tolerance &&
-           std::abs(a.width() - b.width()) <= tolerance && std::abs(a.height() - b.height()) <= tolerance;
-}
-
-} // namespace
 
 class TestDesignView : public QObject
 {
@@ -133,7 +93,7 @@ void TestDesignView::init()
 {
     m_env = std::make_unique<test::TestEnvironment>();
     m_document = std::make_unique<TemplateDocument>();
-    m_document->reset(fixture());
+    m_document->reset(designFixture());
     m_surface = std::make_unique<DesignSurface>(*m_document);
     m_surface->resize(1400, 900);
     m_surface->show();
