@@ -10,6 +10,7 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
 
@@ -69,9 +70,12 @@ DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
 }
 
 // The scene goes before the view while the widgets below are torn down, and the view then resets its scroll
-// bars: nothing of that may reach this surface, which is already gone by then.
+// bars; closing the window takes the focus from the zoom box, which then reports its text as finished:
+// nothing of that may reach this surface, which is already gone by then.
 DesignSurface::~DesignSurface()
 {
+    disconnect(m_zoomBox->lineEdit(), nullptr, this, nullptr);
+    disconnect(m_zoomBox, nullptr, this, nullptr);
     disconnect(m_view->horizontalScrollBar(), nullptr, this, nullptr);
     disconnect(m_view->verticalScrollBar(), nullptr, this, nullptr);
     disconnect(m_scene, nullptr, this, nullptr);
