@@ -1,6 +1,7 @@
 #include "platform/report/devices/ExcelDevice.h"
 
 #include "platform/report/devices/DeviceError.h"
+#include "platform/report/devices/DeviceFiles.h"
 #include "platform/report/devices/ExcelCell.h"
 #include "platform/report/devices/ExportDevices.h"
 
@@ -124,13 +125,9 @@ void ExcelDevice::fail(const QString &reason) const
 // generated.
 void ExcelDevice::begin(const QString &documentName, int)
 {
+    checkTargetFolder(m_path);
     const QFileInfo target(m_path);
     const QFileInfo folder(target.absolutePath());
-    if (!folder.exists())
-        fail(QStringLiteral("the folder \"%1\" does not exist.")
-                 .arg(QDir::toNativeSeparators(folder.filePath())));
-    if (!folder.isDir())
-        fail(QStringLiteral("\"%1\" is not a folder.").arg(QDir::toNativeSeparators(folder.filePath())));
     if (!m_tempPath.isEmpty())
         QFile::remove(m_tempPath);
     m_tempPath.clear();

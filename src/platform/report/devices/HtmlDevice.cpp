@@ -1,6 +1,7 @@
 #include "platform/report/devices/HtmlDevice.h"
 
 #include "platform/report/devices/DeviceError.h"
+#include "platform/report/devices/DeviceFiles.h"
 #include "platform/report/devices/ExportDevices.h"
 #include "platform/report/devices/TextDeviceSupport.h"
 #include "platform/report/render/PagePainter.h"
@@ -237,18 +238,7 @@ void HtmlDevice::write(const QByteArray &bytes)
 
 void HtmlDevice::begin(const QString &documentName, int pageCount)
 {
-    const QFileInfo folder(QFileInfo(m_path).absolutePath());
-    if (!folder.exists())
-        fail(QStringLiteral("the folder \"%1\" does not exist.")
-                 .arg(QDir::toNativeSeparators(folder.filePath())));
-    if (!folder.isDir())
-        fail(QStringLiteral("\"%1\" is not a folder.").arg(QDir::toNativeSeparators(folder.filePath())));
-    m_file = std::make_unique<QSaveFile>(m_path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        const QString reason = m_file->errorString();
-        m_file.reset();
-        fail(reason);
-    }
+    m_file = openSaveFile(m_path);
     m_pageCount = pageCount;
     m_pages = 0;
     m_pending.clear();

@@ -1,6 +1,7 @@
 #include "platform/report/devices/PageFileDevice.h"
 
 #include "platform/report/devices/DeviceError.h"
+#include "platform/report/devices/DeviceFiles.h"
 #include "platform/report/devices/ExportDevices.h"
 #include "platform/report/render/PagePainter.h"
 
@@ -32,14 +33,7 @@ QString PageFileDevice::currentFile() const
 
 void PageFileDevice::begin(const QString &, int)
 {
-    const QFileInfo folder(QFileInfo(m_path).absolutePath());
-    const QString first = pageFileName(m_path, 1);
-    if (!folder.exists())
-        fail(first, QStringLiteral("the folder \"%1\" does not exist.")
-                        .arg(QDir::toNativeSeparators(folder.filePath())));
-    if (!folder.isDir())
-        fail(first,
-             QStringLiteral("\"%1\" is not a folder.").arg(QDir::toNativeSeparators(folder.filePath())));
+    checkTargetFolder(m_path, pageFileName(m_path, 1));
     m_pages.clear();
     m_begun = true;
 }

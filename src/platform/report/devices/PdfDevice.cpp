@@ -1,6 +1,7 @@
 #include "platform/report/devices/PdfDevice.h"
 
 #include "platform/report/devices/DeviceError.h"
+#include "platform/report/devices/DeviceFiles.h"
 #include "platform/report/render/PagePainter.h"
 
 #include <QDir>
@@ -37,18 +38,7 @@ void PdfDevice::begin(const QString &documentName, int)
     m_painter.reset();
     m_writer.reset();
     m_file.reset();
-    const QFileInfo folder(QFileInfo(m_path).absolutePath());
-    if (!folder.exists())
-        fail(QStringLiteral("the folder \"%1\" does not exist.")
-                 .arg(QDir::toNativeSeparators(folder.filePath())));
-    if (!folder.isDir())
-        fail(QStringLiteral("\"%1\" is not a folder.").arg(QDir::toNativeSeparators(folder.filePath())));
-    m_file = std::make_unique<QSaveFile>(m_path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        const QString reason = m_file->errorString();
-        m_file.reset();
-        fail(reason);
-    }
+    m_file = openSaveFile(m_path);
     m_writer = std::make_unique<QPdfWriter>(m_file.get());
     m_writer->setTitle(documentName);
     m_writer->setCreator(QStringLiteral("Kodal"));

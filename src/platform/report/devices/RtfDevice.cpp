@@ -1,6 +1,7 @@
 #include "platform/report/devices/RtfDevice.h"
 
 #include "platform/report/devices/DeviceError.h"
+#include "platform/report/devices/DeviceFiles.h"
 #include "platform/report/devices/ExportDevices.h"
 #include "platform/report/devices/TextDeviceSupport.h"
 
@@ -99,18 +100,7 @@ void RtfDevice::write(const QByteArray &bytes)
 
 void RtfDevice::begin(const QString &documentName, int)
 {
-    const QFileInfo folder(QFileInfo(m_path).absolutePath());
-    if (!folder.exists())
-        fail(QStringLiteral("the folder \"%1\" does not exist.")
-                 .arg(QDir::toNativeSeparators(folder.filePath())));
-    if (!folder.isDir())
-        fail(QStringLiteral("\"%1\" is not a folder.").arg(QDir::toNativeSeparators(folder.filePath())));
-    m_file = std::make_unique<QSaveFile>(m_path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        const QString reason = m_file->errorString();
-        m_file.reset();
-        fail(reason);
-    }
+    m_file = openSaveFile(m_path);
     m_body = std::make_unique<QTemporaryFile>();
     if (!m_body->open())
         fail(QStringLiteral("no scratch file: %1").arg(m_body->errorString()));
