@@ -1,6 +1,7 @@
 #include "platform/report/designer/DesignSurface.h"
 
 #include "platform/report/designer/DesignScene.h"
+#include "platform/report/designer/PaletteIcons.h"
 #include "platform/report/designer/PropertyInspector.h"
 #include "platform/report/designer/SubReportTabs.h"
 #include "platform/report/model/EnumNames.h"
@@ -85,17 +86,21 @@ DesignSurface::~DesignSurface()
 void DesignSurface::buildPalette()
 {
     m_paletteGroup->setExclusive(true);
-    QAction *select = m_palette->addAction(tr("Select"));
+    // Pictures with the names as tips: the names side by side would not fit a laptop screen.
+    m_palette->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_palette->setIconSize(QSize(24, 24));
+    QAction *select = m_palette->addAction(paletteIcon(std::nullopt), tr("Select"));
+    select->setToolTip(tr("Select, move and resize components"));
     select->setObjectName(QStringLiteral("paletteSelect"));
     select->setCheckable(true);
     select->setChecked(true);
     m_paletteGroup->addAction(select);
     connect(select, &QAction::triggered, this, [this] { m_scene->setPlacingKind(std::nullopt); });
     for (const auto &[name, kind] : componentKinds()) {
-        QAction *action = m_palette->addAction(name);
+        QAction *action = m_palette->addAction(paletteIcon(kind), name);
         action->setObjectName(QStringLiteral("palette") + name);
         action->setCheckable(true);
-        action->setToolTip(tr("Place a %1: click or drag on a band").arg(name));
+        action->setToolTip(tr("%1: click or drag on a band to place one").arg(name));
         m_paletteGroup->addAction(action);
         const ComponentKind k = kind;
         connect(action, &QAction::triggered, this, [this, k] { m_scene->setPlacingKind(k); });

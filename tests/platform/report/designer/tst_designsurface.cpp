@@ -40,6 +40,7 @@ private slots:
 
     void placeEachKind_data();
     void placeEachKind();
+    void paletteShowsEveryKindOnALaptopScreen();
     void mouseMoveAndResize_data();
     void mouseMoveAndResize();
     void keys_data();
@@ -520,6 +521,27 @@ void TestDesignSurface::undoRedoWalksBackThroughEveryState()
     for (int i = 1; i < states.size(); ++i) {
         m_document->undoStack()->redo();
         QVERIFY2(m_document->report() == states.at(i), qPrintable(QString::number(i)));
+    }
+}
+
+// Every kind can be picked where the palette stands, none hidden behind the toolbar's overflow arrow, on a
+// 1,280-pixel screen; each has a picture of its own and its name as the tip.
+void TestDesignSurface::paletteShowsEveryKindOnALaptopScreen()
+{
+    m_surface->resize(1280, 800);
+    QTRY_COMPARE(m_surface->width(), 1280);
+    QToolBar *palette = m_surface->palette();
+    QList<QImage> pictures;
+    for (QAction *action : palette->actions()) {
+        QWidget *button = palette->widgetForAction(action);
+        QVERIFY2(button && button->isVisible(), qPrintable(action->objectName()));
+        QVERIFY2(palette->rect().contains(button->geometry()), qPrintable(action->objectName()));
+        QVERIFY(!action->icon().isNull());
+        const QImage picture = action->icon().pixmap(24, 24).toImage();
+        QVERIFY2(!pictures.contains(picture), qPrintable(action->objectName())); // each kind its own picture
+        pictures.append(picture);
+        QVERIFY(action->toolTip().contains(action->text()) ||
+                action->objectName() == QLatin1String("paletteSelect"));
     }
 }
 
