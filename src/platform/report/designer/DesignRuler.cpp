@@ -110,7 +110,10 @@ void DesignRuler::markSpan(const Span &span, QList<Mark> &out) const
         Mark mark;
         mark.at = span.origin + i * stepPx;
         mark.depth = i % plan.perLabel == 0 ? 1.0 : (i % plan.perMid == 0 ? 0.5 : 0.25);
-        if (i > 0 && i % labelEvery == 0)
+        // Down the side a label stands below its mark: one that would run past the band's foot is left out.
+        const bool roomForLabel = m_orientation == Qt::Horizontal ||
+                                  mark.at + labelPixelSize <= span.origin + span.lengthMm * m_scale;
+        if (i > 0 && i % labelEvery == 0 && roomForLabel)
             mark.label = QString::number(i / plan.perLabel * (m_units == DesignUnits::Inches ? 1 : 10));
         out.append(mark);
     }

@@ -44,6 +44,8 @@ private slots:
     void zoomByKeysAndWheel();
     void rulersFollowZoomAndScroll_data();
     void rulersFollowZoomAndScroll();
+    void sideLabelsStayInTheirBand_data();
+    void sideLabelsStayInTheirBand();
     void mouseLandsInMillimetresAtAZoom_data();
     void mouseLandsInMillimetresAtAZoom();
     void captions_data();
@@ -457,6 +459,45 @@ void TestDesignView::freePlacingCountsFromTheDrawnCorner()
     QVERIFY2(std::abs(at.x() - expected.x()) < 0.01 && std::abs(at.y() - expected.y()) < 0.01,
              qPrintable(describe(placed.front().geometry) +
                         QStringLiteral(" expected at %1,%2").arg(expected.x()).arg(expected.y())));
+}
+
+void TestDesignView::sideLabelsStayInTheirBand_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("height"); // mm, of every band
+    QTest::newRow("a label's room short of the foot") << 1.0 << 31.0;
+    QTest::newRow("mark at the foot") << 1.0 << 30.0;
+    QTest::newRow("zoomed in") << 2.0 << 20.5;
+}
+
+// A side label stands below its mark; at a band's foot it would run over the name bar or the next band's
+// own "0", so it is left out there.
+void TestDesignView::sideLabelsStayInTheirBand()
+{
+    QFETCH(double, zoom);
+    QFETCH(double, height);
+    m_document->change(QStringLiteral("Heights"), [&](ReportTemplate &r) {
+        for (Band &band : r.bands)
+            band.height = height;
+    });
+    m_surface->setZoom(zoom);
+    m_surface->view()->verticalScrollBar()->setValue(0);
+    DesignRuler *side = ruler("VerticalRuler");
+    side->repaint();
+    const QList<DesignRuler::Span> spans = side->spans();
+    QVERIFY(!spans.isEmpty());
+    int labels = 0;
+    for (const DesignRuler::Mark &mark : side->marks()) {
+        if (mark.label.isEmpty())
+            continue;
+        ++labels;
+        const bool inside = std::any_of(spans.begin(), spans.end(), [&](const DesignRuler::Span &span) {
+            const double foot = span.origin + span.lengthMm * zoom * designDotsPerMm;
+            return mark.at >= span.origin - 0.5 && mark.at + 9 <= foot + 0.5;
+        });
+        QVERIFY2(inside, qPrintable(mark.label + QStringLiteral(" at %1").arg(mark.at)));
+    }
+    QVERIFY(labels > 0);
 }
 
 QTEST_MAIN(TestDesignView)
