@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -7,6 +8,7 @@
 
 class QSqlDatabase;
 class QSqlQuery;
+struct sqlite3_stmt;
 
 namespace kodal::data {
 
@@ -36,8 +38,18 @@ public:
     int rowsAffected() const;
 
 private:
+    bool stepDirect(bool &gotRow);
+    void execQuery();
+
     std::unique_ptr<QSqlQuery> m_query;
     QString m_context;
+    // The SQLite statement under the query, run directly when every value is of a plain kind: the driver's
+    // own binding formats a placeholder name and looks it up per value, which costs more than the write.
+    sqlite3_stmt *m_statement = nullptr;
+    QList<QVariant> m_values;
+    bool m_ranDirect = false;
+    qint64 m_lastInsertId = 0;
+    int m_rowsAffected = 0;
 };
 
 } // namespace kodal::data
