@@ -8,6 +8,7 @@
 
 #include <QDate>
 
+#include <iterator>
 #include <vector>
 
 namespace kodal::employees {
@@ -115,6 +116,7 @@ std::vector<EmployeeChange> employeeChanges(data::Database &database, bool &gotM
         if (!changed)
             continue;
         EmployeeChange change;
+        change.values.reserve(std::size(kDerived) + 1);
         for (Column c : kDerived)
             change.values.append(out[c]);
         change.values.append(row[Ssn]);
