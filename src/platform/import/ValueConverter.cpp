@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 
 namespace kodal::import {
@@ -14,6 +15,48 @@ using data::FieldType;
 Converted failed(const QString &why)
 {
     return Converted{QVariant(), why};
+}
+
+// The ISO text of a date, written by hand for the usual four-digit years: the general formatting costs
+// more than the rest of an imported row's conversion.
+QString isoDate(const QDate &date)
+{
+    const int year = date.year();
+    if (year < 1000 || year > 9999)
+        return date.toString(Qt::ISODate);
+    const int parts[3] = {year, date.month(), date.day()};
+    const int widths[3] = {4, 2, 2};
+    QString out(10, QLatin1Char('-'));
+    qsizetype at = 0;
+    for (int p = 0; p < 3; ++p) {
+        int value = parts[p];
+        for (int i = widths[p] - 1; i >= 0; --i) {
+            out[at + i] = QLatin1Char(char('0' + value % 10));
+            value /= 10;
+        }
+        at += widths[p] + 1;
+    }
+    return out;
+}
+
+// A number checked to be digits with at most one decimal point; read without the locale-aware parser when
+// it is plain ASCII (both round to the nearest double, so the value is the same).
+double toDouble(const QString &text)
+{
+    char digits[64];
+    if (text.size() < qsizetype(sizeof digits)) {
+        qsizetype n = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80)
+                return text.toDouble();
+            digits[n++] = char(c.unicode());
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(digits, digits + n, value);
+        if (error == std::errc() && end == digits + n)
+            return value;
+    }
+    return text.toDouble();
 }
 
 Converted toDate(const QString &text)
@@ -29,7 +72,7 @@ Converted toDate(const QString &text)
         return failed(QStringLiteral("\"%1\" is not a date (M/d/yyyy or yyyy-MM-dd)").arg(text));
     if (!date.isValid())
         return failed(QStringLiteral("\"%1\" is no day of the calendar").arg(text));
-    return Converted{date.toString(Qt::ISODate), {}};
+    return Converted{isoDate(date), {}};
 }
 
 Converted toNumber(const QString &text, FieldType type)
@@ -56,7 +99,7 @@ Converted toNumber(const QString &text, FieldType type)
             return failed(QStringLiteral("\"%1\" is too large").arg(text));
         return Converted{negative ? -v : v, {}};
     }
-    double v = t.toDouble();
+    double v = toDouble(t);
     if (type == FieldType::Currency) // stored to the cent, as every other write of an amount is
         v = std::round(v * 100.0) / 100.0;
     return Converted{negative ? -v : v, {}};
