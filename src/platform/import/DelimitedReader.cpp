@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace kodal::import {
 
 namespace {
@@ -103,6 +105,18 @@ bool DelimitedReader::readRaw(QList<QByteArray> &fields, qint64 &line, QString &
         ++size;
     };
     for (;;) {
+        // Inside a field, the run of ordinary characters up to the next one that matters is taken whole.
+        if ((state == State::Unquoted || state == State::Quoted) && m_pos < m_buffer.size()) {
+            const qsizetype run = ordinaryRun(state == State::Quoted ? qualifier : delimiter);
+            if (run > 0 && size + run <= maxRecordBytes) {
+                field.append(m_buffer.constData() + m_pos, run);
+                size += run;
+                m_pos += run;
+                m_consumed += run;
+                previousCr = false;
+                continue;
+            }
+        }
         if (m_pos >= m_buffer.size() && !fill()) {
             if (!any)
                 return false;
@@ -174,6 +188,15 @@ bool DelimitedReader::readRaw(QList<QByteArray> &fields, qint64 &line, QString &
     return true;
 }
 
+qsizetype DelimitedReader::ordinaryRun(char special) const
+{
+    const char *data = m_buffer.constData();
+    qsizetype end = m_pos;
+    while (end < m_buffer.size() && data[end] != special && data[end] != '\n' && data[end] != '\r')
+        ++end;
+    return end - m_pos;
+}
+
 bool DelimitedReader::next(SourceRecord &record)
 {
     QList<QByteArray> raw;
@@ -214,6 +237,12 @@ bool DelimitedReader::decode(const QByteArray &bytes, TextEncoding encoding, QSt
 {
     switch (encoding) {
     case TextEncoding::Utf8: {
+        // Plain ASCII (most fields of most files) is read as it stands; only the rest needs the decoder.
+        if (!bytes.isEmpty() &&
+            std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return (b & 0x80) == 0; })) {
+            text = QString::fromLatin1(bytes);
+            return true;
+        }
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = decoder(bytes);
         return !decoder.hasError();

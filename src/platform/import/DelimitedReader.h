@@ -54,6 +54,8 @@ public:
 private:
     bool readRaw(QList<QByteArray> &fields, qint64 &line, QString &error);
     bool fill();
+    // The characters from the read position that are neither `special` nor a line break.
+    qsizetype ordinaryRun(char special) const;
 
     QIODevice &m_device;
     DelimitedFormat m_format;
