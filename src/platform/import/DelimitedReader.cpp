@@ -188,11 +188,11 @@ bool DelimitedReader::readRaw(QList<QByteArray> &fields, qint64 &line, QString &
     return true;
 }
 
-qsizetype DelimitedReader::ordinaryRun(char special) const
+qsizetype DelimitedReader::ordinaryRun(char stop) const
 {
     const char *data = m_buffer.constData();
     qsizetype end = m_pos;
-    while (end < m_buffer.size() && data[end] != special && data[end] != '\n' && data[end] != '\r')
+    while (end < m_buffer.size() && data[end] != stop && data[end] != '\n' && data[end] != '\r')
         ++end;
     return end - m_pos;
 }

@@ -54,8 +54,8 @@ public:
 private:
     bool readRaw(QList<QByteArray> &fields, qint64 &line, QString &error);
     bool fill();
-    // The characters from the read position that are neither `special` nor a line break.
-    qsizetype ordinaryRun(char special) const;
+    // The characters from the read position that are neither `stop` nor a line break.
+    qsizetype ordinaryRun(char stop) const;
 
     QIODevice &m_device;
     DelimitedFormat m_format;
