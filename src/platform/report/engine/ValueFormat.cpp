@@ -5,22 +5,36 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace kodal::report {
 
 namespace {
 
+// A plain scan: the format is looked at for every value printed.
+bool containsAny(const QString &text, QLatin1StringView letters)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128 && letters.contains(ch))
+            return true;
+    }
+    return false;
+}
+
 bool isNumberPicture(const QString &format)
 {
-    static const QRegularExpression digits(QStringLiteral("[#0]"));
-    return format.contains(digits);
+    return containsAny(format, QLatin1StringView("#0"));
 }
 
 bool isDatePicture(const QString &format)
 {
-    static const QRegularExpression dateParts(QStringLiteral("[dMyhHms]"));
-    return format.contains(dateParts) && !isNumberPicture(format);
+    return containsAny(format, QLatin1StringView("dMyhHms")) && !isNumberPicture(format);
+}
+
+// A date whose format shows no time prints from the date alone: no midnight in the local time zone to
+// work out, which costs more than the rest of the value.
+bool showsTime(const QString &format)
+{
+    return containsAny(format, QLatin1StringView("hHmszaApPt"));
 }
 
 // Dates come from the database as QDate or as stored text "yyyy-MM-dd".
@@ -91,14 +105,19 @@ QString formatValue(const QVariant &value, const QString &displayFormat)
     if (!value.isValid() || value.isNull())
         return {};
     if (displayFormat.isEmpty()) {
-        if (value.typeId() == QMetaType::QString) {
+        // Only text of a date's length can be a stored date.
+        if (value.typeId() == QMetaType::QString && value.toString().size() == 10) {
             const QDateTime when = asDateTime(value);
-            if (when.isValid() && value.toString().size() == 10)
+            if (when.isValid())
                 return when.date().toString(QStringLiteral("M/d/yyyy"));
         }
         return plainText(value);
     }
     if (isDatePicture(displayFormat)) {
+        if (value.typeId() == QMetaType::QDate && !showsTime(displayFormat)) {
+            const QDate date = value.toDate();
+            return date.isValid() ? QLocale::c().toString(date, displayFormat) : plainText(value);
+        }
         const QDateTime when = asDateTime(value);
         if (when.isValid())
             return QLocale::c().toString(when, displayFormat);

@@ -52,6 +52,14 @@ void TestValueFormat::format_data()
                                       << "2/14/2001";
     QTest::newRow("stored date unformatted") << QVariant(QStringLiteral("2001-02-14")) << ""
                                              << "2/14/2001";
+    QTest::newRow("date with time parts") << QVariant(QDate(2001, 2, 14)) << "M/d/yyyy h:mm AP"
+                                          << "2/14/2001 12:00 AM";
+    QTest::newRow("date with quoted text") << QVariant(QDate(2001, 2, 14)) << "'Week of' MMMM d"
+                                           << "Week of February 14";
+    QTest::newRow("date-time text unformatted") << QVariant(QStringLiteral("2001-02-14T10:30:00")) << ""
+                                                << "2001-02-14T10:30:00";
+    QTest::newRow("text of a date's length") << QVariant(QStringLiteral("Sales Dept")) << ""
+                                             << "Sales Dept";
     QTest::newRow("text keeps itself") << QVariant(QStringLiteral("Sales")) << "0.00"
                                        << "Sales";
     QTest::newRow("null prints nothing") << QVariant(QMetaType(QMetaType::Double)) << "$0.00"
