@@ -20,40 +20,6 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 } // namespace
 
-// Names as the view spells them first (no folding on each row), then folded: field names ignore case.
-void GenerationRun::Stream::setColumns(const QStringList &names)
-{
-    columnCount = int(names.size());
-    for (int i = int(names.size()) - 1; i >= 0; --i) {
-        columns.insert(names[i].toLower(), i);
-        columns.insert(names[i], i);
-    }
-}
-
-bool GenerationRun::Stream::read()
-{
-    if (!source)
-        return false;
-    if (!source->next())
-        return false;
-    const int count = columnCount;
-    next.resize(size_t(count));
-    for (int i = 0; i < count; ++i)
-        next[size_t(i)] = source->value(i);
-    return true;
-}
-
-QVariant GenerationRun::Stream::value(const QString &field, bool *found) const
-{
-    auto it = columns.constFind(field);
-    if (it == columns.constEnd())
-        it = columns.constFind(field.toLower());
-    const bool known = it != columns.constEnd() && size_t(*it) < row.size();
-    if (found)
-        *found = known;
-    return known ? row[size_t(*it)] : QVariant();
-}
-
 GenerationRun::GenerationRun(const ReportTemplate &report, DataProvider &data, const QDateTime &printTime,
                              PageSink *sink, int pageCount)
     : m_report(report), m_data(data), m_printTime(printTime), m_sink(sink), m_pageCount(pageCount),
@@ -206,6 +172,8 @@ void GenerationRun::runMain()
         main.source = m_data.open(*main.view, {});
         main.setColumns(main.source->fieldNames());
     }
+    for (const GroupBands &group : m_groups)
+        m_breakColumns.push_back(main.columns.value(group.group->breakField.toLower(), -1));
     m_streams.push_back(&main);
     registerCalcs(main, m_report.bands);
     // Without a main view the bands print once, as over a single row of no fields.
@@ -218,7 +186,7 @@ void GenerationRun::runMain()
     printHeaders(0);
     const std::vector<const Band *> details = bandsOf(m_report.bands, BandKind::Detail);
     for (;;) {
-        main.calcs.addRow([&](const QString &field) { return main.value(field); });
+        main.calcs.addRow([&](const Component &calc) { return main.calcInput(calc); });
         printBands(details);
         main.calcs.commit();
         if (!main.read())
@@ -261,13 +229,12 @@ void GenerationRun::runNoData()
 int GenerationRun::breakLevel(const Stream &main) const
 {
     for (size_t i = 0; i < m_groups.size(); ++i) {
-        const QString &field = m_groups[i].group->breakField;
-        const auto it = main.columns.constFind(field.toLower());
-        if (it == main.columns.constEnd())
+        const int column = m_breakColumns[i];
+        if (column < 0)
             throw DataError(
                 QStringLiteral("The group %1 breaks on the field \"%2\", which the view %3 does not have.")
-                    .arg(m_groups[i].group->name, field, m_report.mainView));
-        if (!sameValue(main.row[size_t(*it)], main.next[size_t(*it)]))
+                    .arg(m_groups[i].group->name, m_groups[i].group->breakField, m_report.mainView));
+        if (!sameValue(main.row[size_t(column)], main.next[size_t(column)]))
             return int(i);
     }
     return -1;
@@ -381,7 +348,7 @@ void GenerationRun::runSubReport(const Component &sub)
     printBands(bandsOf(sub.subBands, BandKind::Title));
     const std::vector<const Band *> details = bandsOf(sub.subBands, BandKind::Detail);
     for (;;) {
-        stream.calcs.addRow([&](const QString &field) { return stream.value(field); });
+        stream.calcs.addRow([&](const Component &calc) { return stream.calcInput(calc); });
         printBands(details);
         stream.calcs.commit();
         if (!stream.read())

@@ -50,6 +50,15 @@ private:
         bool read();  // next row into `next`; false after the last
         void advance() { row.swap(next); }
         QVariant value(const QString &field, bool *found = nullptr) const;
+        int column(const QString &field) const; // -1 when the rows have no such field
+        // A component's column, found on its first row and kept for the stream's rows: by its field alone
+        // (a calculation's), or only when it reads this stream's view (what a data component shows).
+        static constexpr int otherView = -2;
+        int fieldColumn(const Component &c);
+        int shownColumn(const Component &c);
+        QVariant calcInput(const Component &calc); // the row's value of a calculation's field
+        QHash<const Component *, int> fieldColumns;
+        QHash<const Component *, int> shownColumns;
     };
     struct GroupBands
     {
@@ -82,7 +91,7 @@ private:
     QByteArray pictureBytes(const Component &c) override;
     void chart(const Component &c, const QRectF &rect, std::vector<DisplayItem> &out) override;
 
-    QVariant fieldValue(const Component &c) const;
+    QVariant fieldValue(const Component &c);
     QVariant lookupField(const QString &name) const;
     QString systemText(const Component &c) const;
     QString variableText(const Component &c) const;
@@ -100,6 +109,7 @@ private:
     std::unique_ptr<PageFlow> m_flow;
     std::vector<Stream *> m_streams; // innermost last
     std::vector<GroupBands> m_groups;
+    std::vector<int> m_breakColumns; // each group's break field in the main rows, -1 when missing
     QHash<const Component *, std::shared_ptr<Expression>> m_expressions;
     // An expression's aggregates run as calculations of their own, by variable and "function|field".
     std::deque<Component> m_aggregateCalcs;

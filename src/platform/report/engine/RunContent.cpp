@@ -115,19 +115,17 @@ QByteArray GenerationRun::pictureBytes(const Component &c)
 
 // The view a component reads: the innermost rows of its view (a sub-report's band may show its master's
 // fields), or the innermost rows when it names none.
-QVariant GenerationRun::fieldValue(const Component &c) const
+QVariant GenerationRun::fieldValue(const Component &c)
 {
     for (auto it = m_streams.rbegin(); it != m_streams.rend(); ++it) {
-        const Stream &stream = **it;
-        if (!c.dataView.isEmpty() &&
-            (!stream.view || stream.view->name.compare(c.dataView, Qt::CaseInsensitive) != 0))
+        Stream &stream = **it;
+        const int column = stream.shownColumn(c);
+        if (column == Stream::otherView)
             continue;
-        bool found = false;
-        const QVariant value = stream.value(c.dataField, &found);
-        if (!found)
+        if (column < 0 || size_t(column) >= stream.row.size())
             throw DataError(QStringLiteral("%1 shows the field \"%2\", which the view %3 does not have.")
                                 .arg(c.name, c.dataField, stream.view ? stream.view->name : QString()));
-        return value;
+        return stream.row[size_t(column)];
     }
     throw DataError(QStringLiteral("%1 shows the view \"%2\", which is not printed where it stands.")
                         .arg(c.name, c.dataView));
