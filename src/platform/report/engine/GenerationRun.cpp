@@ -282,36 +282,50 @@ void GenerationRun::printBands(const std::vector<const Band *> &bands, double ke
 void GenerationRun::printBand(const Band &band, double keepWithNext, bool newPage)
 {
     newPage = newPage || band.newPageBefore;
-    std::vector<const Component *> subs;
-    for (const Component &c : band.components) {
-        if (c.kind == ComponentKind::SubReport && c.visible)
-            subs.push_back(&c);
-    }
-    std::stable_sort(subs.begin(), subs.end(), [](const Component *a, const Component *b) {
-        return a->geometry.top() < b->geometry.top();
-    });
+    const BandPlan &plan = planOf(band);
     // A sub-report's rows flow down the pages inside its band: the band is printed in parts, above, beside
     // and below each sub-report.
     double cursor = 0;
-    for (const Component *sub : subs) {
-        std::vector<const Component *> parts;
+    for (size_t i = 0; i < plan.subs.size(); ++i) {
+        const Component &sub = *plan.subs[i];
+        printPart(band, plan.parts[i], cursor, std::max(cursor, sub.geometry.top()), keepWithNext, newPage);
+        runSubReport(sub);
+        cursor = std::max(cursor, sub.geometry.bottom());
+        newPage = false;
+        keepWithNext = 0;
+    }
+    printPart(band, plan.parts.back(), cursor, std::max(cursor, band.height), keepWithNext, newPage);
+}
+
+const GenerationRun::BandPlan &GenerationRun::planOf(const Band &band)
+{
+    const auto known = m_plans.find(&band);
+    if (known != m_plans.end())
+        return known->second;
+    BandPlan plan;
+    for (const Component &c : band.components) {
+        if (c.kind == ComponentKind::SubReport && c.visible)
+            plan.subs.push_back(&c);
+    }
+    std::stable_sort(plan.subs.begin(), plan.subs.end(), [](const Component *a, const Component *b) {
+        return a->geometry.top() < b->geometry.top();
+    });
+    double cursor = 0;
+    for (const Component *sub : plan.subs) {
+        std::vector<const Component *> &parts = plan.parts.emplace_back();
         for (const Component &c : band.components) {
             if (c.kind != ComponentKind::SubReport && c.geometry.top() >= cursor - epsilon &&
                 c.geometry.top() < sub->geometry.bottom() - epsilon)
                 parts.push_back(&c);
         }
-        printPart(band, parts, cursor, std::max(cursor, sub->geometry.top()), keepWithNext, newPage);
-        runSubReport(*sub);
         cursor = std::max(cursor, sub->geometry.bottom());
-        newPage = false;
-        keepWithNext = 0;
     }
-    std::vector<const Component *> parts;
+    std::vector<const Component *> &parts = plan.parts.emplace_back();
     for (const Component &c : band.components) {
-        if (c.kind != ComponentKind::SubReport && (subs.empty() || c.geometry.top() >= cursor - epsilon))
+        if (c.kind != ComponentKind::SubReport && (plan.subs.empty() || c.geometry.top() >= cursor - epsilon))
             parts.push_back(&c);
     }
-    printPart(band, parts, cursor, std::max(cursor, band.height), keepWithNext, newPage);
+    return m_plans.emplace(&band, std::move(plan)).first->second;
 }
 
 void GenerationRun::printPart(const Band &band, const std::vector<const Component *> &parts, double top,

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // One pass of generation over the data: the main rows with their groups, the sub-reports' rows inline, and
@@ -60,6 +61,13 @@ private:
         QHash<const Component *, int> fieldColumns;
         QHash<const Component *, int> shownColumns;
     };
+    // A band cut around its sub-reports, worked out once per run: the components printed above and beside
+    // each sub-report (parts[i] before subs[i]), and those below the last (parts.back()).
+    struct BandPlan
+    {
+        std::vector<const Component *> subs; // by their tops
+        std::vector<std::vector<const Component *>> parts;
+    };
     struct GroupBands
     {
         const Group *group = nullptr;
@@ -81,6 +89,7 @@ private:
     void printHeaders(int fromLevel);
     void printBands(const std::vector<const Band *> &bands, double keepWithNext = 0);
     void printBand(const Band &band, double keepWithNext = 0, bool newPage = false);
+    const BandPlan &planOf(const Band &band);
     void printPart(const Band &band, const std::vector<const Component *> &parts, double top, double bottom,
                    double keepWithNext, bool newPage);
     void runSubReport(const Component &sub);
@@ -110,6 +119,8 @@ private:
     std::vector<Stream *> m_streams; // innermost last
     std::vector<GroupBands> m_groups;
     std::vector<int> m_breakColumns; // each group's break field in the main rows, -1 when missing
+    std::unordered_map<const Band *, BandPlan>
+        m_plans; // node-based: a plan stays put while sub-reports add theirs
     QHash<const Component *, std::shared_ptr<Expression>> m_expressions;
     // An expression's aggregates run as calculations of their own, by variable and "function|field".
     std::deque<Component> m_aggregateCalcs;
