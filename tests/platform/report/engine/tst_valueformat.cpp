@@ -3,6 +3,7 @@
 #include "platform/report/engine/ValueFormat.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QTest>
 
 using kodal::report::formatValue;
@@ -14,6 +15,8 @@ class TestValueFormat : public QObject
 private slots:
     void format_data();
     void format();
+    void datesAsTheLocaleWritesThem_data();
+    void datesAsTheLocaleWritesThem();
 };
 
 void TestValueFormat::format_data()
@@ -74,6 +77,27 @@ void TestValueFormat::format()
     QFETCH(QString, picture);
     QFETCH(QString, expected);
     QCOMPARE(formatValue(value, picture), expected);
+}
+
+void TestValueFormat::datesAsTheLocaleWritesThem_data()
+{
+    QTest::addColumn<QString>("picture");
+    for (const char *picture :
+         {"MM/dd/yyyy", "M/d/yy", "yyyy-MM-dd", "dd.MM.yyyy", "d, M: yyyy", "yyy", "yyyyy", "y/M/d",
+          "ddd d MMM yyyy", "dddd, MMMM d", "'day' d", "d/M/yyyy hh:mm"})
+        QTest::newRow(picture) << QString::fromLatin1(picture);
+}
+
+// Every date format prints a date as the C locale writes it at the start of that day, whichever way the
+// date is laid out.
+void TestValueFormat::datesAsTheLocaleWritesThem()
+{
+    QFETCH(QString, picture);
+    for (const QDate date : {QDate(2001, 2, 4), QDate(1999, 12, 31), QDate(987, 3, 5), QDate(2010, 10, 10),
+                             QDate(12345, 6, 7)}) {
+        const QString expected = QLocale::c().toString(date.startOfDay(), picture);
+        QCOMPARE(formatValue(QVariant(date), picture), expected);
+    }
 }
 
 QTEST_MAIN(TestValueFormat)
