@@ -27,11 +27,6 @@ QRgb rgba(const QColor &c)
     return c.isValid() ? c.rgba() : 0;
 }
 
-bool wraps(const Component &c)
-{
-    return c.kind == ComponentKind::Memo || c.kind == ComponentKind::DataMemo || c.wordWrap;
-}
-
 ItemKind shapeItem(ShapeKind shape)
 {
     switch (shape) {
@@ -46,6 +41,11 @@ ItemKind shapeItem(ShapeKind shape)
 }
 
 } // namespace
+
+bool BandLayout::wraps(const Component &c)
+{
+    return c.kind == ComponentKind::Memo || c.kind == ComponentKind::DataMemo || c.wordWrap;
+}
 
 bool BandLayout::stretches(const Component &c)
 {

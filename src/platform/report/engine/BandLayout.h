@@ -49,6 +49,8 @@ public:
                      QPointF origin, ContentSource &content);
 
     static bool stretches(const Component &component);
+    // A text that breaks into lines (a memo, or word wrap on); any other text is one line in its box.
+    static bool wraps(const Component &component);
 
 private:
     // A component's items go straight into the band's list, the piece keeps where they are.

@@ -1,3 +1,4 @@
+#include "platform/report/engine/BandLayout.h"
 #include "platform/report/engine/ChartLayout.h"
 #include "platform/report/engine/GenerationRun.h"
 #include "platform/report/engine/ValueFormat.h"
@@ -91,18 +92,24 @@ void GenerationRun::registerAggregates(Stream &stream, const Component &variable
 
 QString GenerationRun::text(const Component &c)
 {
+    // The pass that counts pages needs no text that is one line in its box: it cannot change a band's
+    // height. A data text still finds its field, so that a missing one fails before any page is printed.
+    const bool needed = m_sink || BandLayout::wraps(c);
     switch (c.kind) {
-    case ComponentKind::DataText:
+    case ComponentKind::DataText: {
+        const QVariant value = fieldValue(c);
+        return needed ? formatValue(value, c.displayFormat) : QString();
+    }
     case ComponentKind::DataMemo:
     case ComponentKind::DataRichText:
     case ComponentKind::DataBarCode:
         return formatValue(fieldValue(c), c.displayFormat);
     case ComponentKind::Calculation:
-        return calculationText(c);
+        return needed ? calculationText(c) : QString();
     case ComponentKind::Variable:
         return variableText(c);
     case ComponentKind::SystemVariable:
-        return systemText(c);
+        return needed ? systemText(c) : QString();
     default:
         return c.text;
     }
