@@ -119,8 +119,8 @@ private:
     std::vector<Stream *> m_streams; // innermost last
     std::vector<GroupBands> m_groups;
     std::vector<int> m_breakColumns; // each group's break field in the main rows, -1 when missing
-    std::unordered_map<const Band *, BandPlan>
-        m_plans; // node-based: a plan stays put while sub-reports add theirs
+    // Node-based, so a band's plan stays put while the sub-reports it prints add theirs.
+    std::unordered_map<const Band *, BandPlan> m_plans;
     QHash<const Component *, std::shared_ptr<Expression>> m_expressions;
     // An expression's aggregates run as calculations of their own, by variable and "function|field".
     std::deque<Component> m_aggregateCalcs;
