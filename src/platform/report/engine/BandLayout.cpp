@@ -27,11 +27,6 @@ QRgb rgba(const QColor &c)
     return c.isValid() ? c.rgba() : 0;
 }
 
-bool wraps(const Component &c)
-{
-    return c.kind == ComponentKind::Memo || c.kind == ComponentKind::DataMemo || c.wordWrap;
-}
-
 ItemKind shapeItem(ShapeKind shape)
 {
     switch (shape) {
@@ -47,6 +42,11 @@ ItemKind shapeItem(ShapeKind shape)
 
 } // namespace
 
+bool BandLayout::wraps(const Component &c)
+{
+    return c.kind == ComponentKind::Memo || c.kind == ComponentKind::DataMemo || c.wordWrap;
+}
+
 bool BandLayout::stretches(const Component &c)
 {
     if (c.kind == ComponentKind::Region)
@@ -59,15 +59,27 @@ bool BandLayout::stretches(const Component &c)
 BandImage BandLayout::layout(const std::vector<const Component *> &components, double height, bool stretch,
                              QPointF origin, ContentSource &content)
 {
+    BandImage image;
+    image.items.reserve(components.size());
     std::vector<Piece> pieces;
     pieces.reserve(components.size());
+    bool grew = false;
     for (const Component *c : components) {
-        if (c->visible && c->kind != ComponentKind::SubReport)
-            pieces.push_back(layoutComponent(*c, stretch, origin, content));
+        if (c->visible && c->kind != ComponentKind::SubReport) {
+            pieces.push_back(layoutComponent(*c, stretch, origin, content, image.items));
+            grew = grew || pieces.back().growth > 0;
+        }
     }
-    // What lies below a grown component moves down with it; a component under several takes the
-    // largest push. Worked out in order of the tops, so a push carries on through a chain; the items keep
-    // the designer's order, which is the order they are painted in.
+    const double push = grew ? pushDown(pieces) : 0;
+    image.height = stretch ? height + push : height;
+    return image;
+}
+
+// What lies below a grown component moves down with it; a component under several takes the largest push.
+// Worked out in order of the tops, so a push carries on through a chain; the items keep the designer's
+// order, which is the order they are painted in. Returns how far the band grows.
+double BandLayout::pushDown(const std::vector<Piece> &pieces)
+{
     std::vector<size_t> byTop(pieces.size());
     for (size_t i = 0; i < byTop.size(); ++i)
         byTop[i] = i;
@@ -85,22 +97,19 @@ BandImage BandLayout::layout(const std::vector<const Component *> &components, d
         }
         push = std::max(push, own + piece.growth);
     }
-    BandImage image;
-    image.height = stretch ? height + push : height;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        for (DisplayItem &item : pieces[i].items) {
-            item.rect.translate(0, shift[i]);
-            image.items.push_back(std::move(item));
-        }
+        for (size_t item = pieces[i].first; item < pieces[i].end; ++item)
+            (*pieces[i].items)[item].rect.translate(0, shift[i]);
     }
-    return image;
+    return push;
 }
 
 BandLayout::Piece BandLayout::layoutComponent(const Component &c, bool stretch, QPointF origin,
-                                              ContentSource &content)
+                                              ContentSource &content, std::vector<DisplayItem> &items)
 {
     Piece piece;
-    piece.component = &c;
+    piece.items = &items;
+    piece.first = items.size();
     piece.top = c.geometry.top() + origin.y();
     piece.bottom = c.geometry.bottom() + origin.y();
     const QRectF rect = c.geometry.translated(origin);
@@ -123,7 +132,7 @@ BandLayout::Piece BandLayout::layoutComponent(const Component &c, bool stretch, 
             piece.growth = std::max(0.0, needed - rect.height());
             item.rect.setHeight(rect.height() + piece.growth);
         }
-        piece.items.push_back(std::move(item));
+        piece.items->push_back(std::move(item));
         break;
     }
     case ComponentKind::Image:
@@ -135,7 +144,7 @@ BandLayout::Piece BandLayout::layoutComponent(const Component &c, bool stretch, 
         item.color = c.penColor.rgba();
         item.fill = rgba(c.brushColor);
         item.flags = c.brushColor.isValid() ? 0 : NoFill;
-        piece.items.push_back(std::move(item));
+        piece.items->push_back(std::move(item));
         break;
     }
     case ComponentKind::Line: {
@@ -146,7 +155,7 @@ BandLayout::Piece BandLayout::layoutComponent(const Component &c, bool stretch, 
             across ? QPointF(rect.right(), rect.center().y()) : QPointF(rect.center().x(), rect.bottom());
         DisplayItem item = baseItem(c, ItemKind::Line, QRectF(from, to));
         item.color = c.penColor.rgba();
-        piece.items.push_back(std::move(item));
+        piece.items->push_back(std::move(item));
         break;
     }
     case ComponentKind::BarCode:
@@ -155,12 +164,12 @@ BandLayout::Piece BandLayout::layoutComponent(const Component &c, bool stretch, 
         item.text = content.text(c);
         item.symbology = c.barcodeType;
         item.flags = c.barcodeShowText ? ShowBarText : 0;
-        piece.items.push_back(std::move(item));
+        piece.items->push_back(std::move(item));
         break;
     }
     case ComponentKind::Chart:
     case ComponentKind::DataChart:
-        content.chart(c, rect, piece.items);
+        content.chart(c, rect, items);
         break;
     case ComponentKind::Region: {
         std::vector<const Component *> children;
@@ -175,15 +184,16 @@ BandLayout::Piece BandLayout::layoutComponent(const Component &c, bool stretch, 
             frame.color = c.penColor.rgba();
             frame.fill = rgba(c.backColor);
             frame.flags = c.backColor.isValid() ? 0 : NoFill;
-            piece.items.push_back(std::move(frame));
+            piece.items->push_back(std::move(frame));
         }
         for (DisplayItem &item : inner.items)
-            piece.items.push_back(std::move(item));
+            piece.items->push_back(std::move(item));
         break;
     }
     case ComponentKind::SubReport:
         break;
     }
+    piece.end = items.size();
     return piece;
 }
 
@@ -210,7 +220,7 @@ void BandLayout::layoutText(const Component &c, const QString &text, bool stretc
     if (!wraps(c)) {
         DisplayItem item = baseItem(c, ItemKind::Text, rect);
         item.text = text;
-        piece.items.push_back(std::move(item));
+        piece.items->push_back(std::move(item));
         return;
     }
     // One item per printed line: a page break can fall between lines, and every device prints the lines
@@ -228,7 +238,7 @@ void BandLayout::layoutText(const Component &c, const QString &text, bool stretc
             baseItem(c, ItemKind::Text,
                      QRectF(rect.left(), rect.top() + double(i) * lineHeight, rect.width(), lineHeight));
         item.text = lines[i].text;
-        piece.items.push_back(std::move(item));
+        piece.items->push_back(std::move(item));
     }
 }
 
@@ -243,7 +253,7 @@ void BandLayout::layoutPicture(const Component &c, const QRectF &rect, ContentSo
     DisplayItem item = baseItem(c, ItemKind::Picture, rect);
     item.picture = index;
     item.flags = c.keepAspect ? KeepAspect : 0;
-    piece.items.push_back(std::move(item));
+    piece.items->push_back(std::move(item));
 }
 
 int BandLayout::pictureIndex(const QByteArray &bytes)

@@ -49,17 +49,23 @@ public:
                      QPointF origin, ContentSource &content);
 
     static bool stretches(const Component &component);
+    // A text that breaks into lines (a memo, or word wrap on); any other text is one line in its box.
+    static bool wraps(const Component &component);
 
 private:
+    // A component's items go straight into the band's list, the piece keeps where they are.
     struct Piece
     {
-        const Component *component = nullptr;
-        std::vector<DisplayItem> items;
+        std::vector<DisplayItem> *items = nullptr;
+        size_t first = 0; // the component's items are [first, end) of *items
+        size_t end = 0;
         double top = 0;    // designed, relative to the band
         double bottom = 0; // designed
         double growth = 0; // how far it grew past its designed height
     };
-    Piece layoutComponent(const Component &c, bool stretch, QPointF origin, ContentSource &content);
+    Piece layoutComponent(const Component &c, bool stretch, QPointF origin, ContentSource &content,
+                          std::vector<DisplayItem> &items);
+    static double pushDown(const std::vector<Piece> &pieces);
     void layoutText(const Component &c, const QString &text, bool stretch, const QRectF &rect, Piece &piece);
     void layoutPicture(const Component &c, const QRectF &rect, ContentSource &content, Piece &piece);
     int pictureIndex(const QByteArray &bytes);

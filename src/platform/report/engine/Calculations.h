@@ -40,11 +40,11 @@ public:
     void add(const Component &calc, int groupLevel);
     bool isEmpty() const { return m_entries.empty(); }
 
-    // Adds the current row: `field(name)` is the row's value of a field.
+    // Adds the current row: `field(calc)` is the row's value of the field of `calc`.
     template <typename FieldFn> void addRow(FieldFn field)
     {
         for (Entry &e : m_entries)
-            e.pending.add(e.calc->dataField.isEmpty() ? QVariant(1) : field(e.calc->dataField));
+            e.pending.add(e.calc->dataField.isEmpty() ? QVariant(1) : field(*e.calc));
         m_hasPending = true;
     }
     void commit();

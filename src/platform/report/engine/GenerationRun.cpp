@@ -20,40 +20,6 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 } // namespace
 
-// Names as the view spells them first (no folding on each row), then folded: field names ignore case.
-void GenerationRun::Stream::setColumns(const QStringList &names)
-{
-    columnCount = int(names.size());
-    for (int i = int(names.size()) - 1; i >= 0; --i) {
-        columns.insert(names[i].toLower(), i);
-        columns.insert(names[i], i);
-    }
-}
-
-bool GenerationRun::Stream::read()
-{
-    if (!source)
-        return false;
-    if (!source->next())
-        return false;
-    const int count = columnCount;
-    next.resize(size_t(count));
-    for (int i = 0; i < count; ++i)
-        next[size_t(i)] = source->value(i);
-    return true;
-}
-
-QVariant GenerationRun::Stream::value(const QString &field, bool *found) const
-{
-    auto it = columns.constFind(field);
-    if (it == columns.constEnd())
-        it = columns.constFind(field.toLower());
-    const bool known = it != columns.constEnd() && size_t(*it) < row.size();
-    if (found)
-        *found = known;
-    return known ? row[size_t(*it)] : QVariant();
-}
-
 GenerationRun::GenerationRun(const ReportTemplate &report, DataProvider &data, const QDateTime &printTime,
                              PageSink *sink, int pageCount)
     : m_report(report), m_data(data), m_printTime(printTime), m_sink(sink), m_pageCount(pageCount),
@@ -206,6 +172,8 @@ void GenerationRun::runMain()
         main.source = m_data.open(*main.view, {});
         main.setColumns(main.source->fieldNames());
     }
+    for (const GroupBands &group : m_groups)
+        m_breakColumns.push_back(main.columns.value(group.group->breakField.toLower(), -1));
     m_streams.push_back(&main);
     registerCalcs(main, m_report.bands);
     // Without a main view the bands print once, as over a single row of no fields.
@@ -218,7 +186,7 @@ void GenerationRun::runMain()
     printHeaders(0);
     const std::vector<const Band *> details = bandsOf(m_report.bands, BandKind::Detail);
     for (;;) {
-        main.calcs.addRow([&](const QString &field) { return main.value(field); });
+        main.calcs.addRow([&](const Component &calc) { return main.calcInput(calc); });
         printBands(details);
         main.calcs.commit();
         if (!main.read())
@@ -261,13 +229,12 @@ void GenerationRun::runNoData()
 int GenerationRun::breakLevel(const Stream &main) const
 {
     for (size_t i = 0; i < m_groups.size(); ++i) {
-        const QString &field = m_groups[i].group->breakField;
-        const auto it = main.columns.constFind(field.toLower());
-        if (it == main.columns.constEnd())
+        const int column = m_breakColumns[i];
+        if (column < 0)
             throw DataError(
                 QStringLiteral("The group %1 breaks on the field \"%2\", which the view %3 does not have.")
-                    .arg(m_groups[i].group->name, field, m_report.mainView));
-        if (!sameValue(main.row[size_t(*it)], main.next[size_t(*it)]))
+                    .arg(m_groups[i].group->name, m_groups[i].group->breakField, m_report.mainView));
+        if (!sameValue(main.row[size_t(column)], main.next[size_t(column)]))
             return int(i);
     }
     return -1;
@@ -315,36 +282,50 @@ void GenerationRun::printBands(const std::vector<const Band *> &bands, double ke
 void GenerationRun::printBand(const Band &band, double keepWithNext, bool newPage)
 {
     newPage = newPage || band.newPageBefore;
-    std::vector<const Component *> subs;
-    for (const Component &c : band.components) {
-        if (c.kind == ComponentKind::SubReport && c.visible)
-            subs.push_back(&c);
-    }
-    std::stable_sort(subs.begin(), subs.end(), [](const Component *a, const Component *b) {
-        return a->geometry.top() < b->geometry.top();
-    });
+    const BandPlan &plan = planOf(band);
     // A sub-report's rows flow down the pages inside its band: the band is printed in parts, above, beside
     // and below each sub-report.
     double cursor = 0;
-    for (const Component *sub : subs) {
-        std::vector<const Component *> parts;
+    for (size_t i = 0; i < plan.subs.size(); ++i) {
+        const Component &sub = *plan.subs[i];
+        printPart(band, plan.parts[i], cursor, std::max(cursor, sub.geometry.top()), keepWithNext, newPage);
+        runSubReport(sub);
+        cursor = std::max(cursor, sub.geometry.bottom());
+        newPage = false;
+        keepWithNext = 0;
+    }
+    printPart(band, plan.parts.back(), cursor, std::max(cursor, band.height), keepWithNext, newPage);
+}
+
+const GenerationRun::BandPlan &GenerationRun::planOf(const Band &band)
+{
+    const auto known = m_plans.find(&band);
+    if (known != m_plans.end())
+        return known->second;
+    BandPlan plan;
+    for (const Component &c : band.components) {
+        if (c.kind == ComponentKind::SubReport && c.visible)
+            plan.subs.push_back(&c);
+    }
+    std::stable_sort(plan.subs.begin(), plan.subs.end(), [](const Component *a, const Component *b) {
+        return a->geometry.top() < b->geometry.top();
+    });
+    double cursor = 0;
+    for (const Component *sub : plan.subs) {
+        std::vector<const Component *> &parts = plan.parts.emplace_back();
         for (const Component &c : band.components) {
             if (c.kind != ComponentKind::SubReport && c.geometry.top() >= cursor - epsilon &&
                 c.geometry.top() < sub->geometry.bottom() - epsilon)
                 parts.push_back(&c);
         }
-        printPart(band, parts, cursor, std::max(cursor, sub->geometry.top()), keepWithNext, newPage);
-        runSubReport(*sub);
         cursor = std::max(cursor, sub->geometry.bottom());
-        newPage = false;
-        keepWithNext = 0;
     }
-    std::vector<const Component *> parts;
+    std::vector<const Component *> &parts = plan.parts.emplace_back();
     for (const Component &c : band.components) {
-        if (c.kind != ComponentKind::SubReport && (subs.empty() || c.geometry.top() >= cursor - epsilon))
+        if (c.kind != ComponentKind::SubReport && (plan.subs.empty() || c.geometry.top() >= cursor - epsilon))
             parts.push_back(&c);
     }
-    printPart(band, parts, cursor, std::max(cursor, band.height), keepWithNext, newPage);
+    return m_plans.emplace(&band, std::move(plan)).first->second;
 }
 
 void GenerationRun::printPart(const Band &band, const std::vector<const Component *> &parts, double top,
@@ -381,7 +362,7 @@ void GenerationRun::runSubReport(const Component &sub)
     printBands(bandsOf(sub.subBands, BandKind::Title));
     const std::vector<const Band *> details = bandsOf(sub.subBands, BandKind::Detail);
     for (;;) {
-        stream.calcs.addRow([&](const QString &field) { return stream.value(field); });
+        stream.calcs.addRow([&](const Component &calc) { return stream.calcInput(calc); });
         printBands(details);
         stream.calcs.commit();
         if (!stream.read())

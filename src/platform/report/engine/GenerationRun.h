@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // One pass of generation over the data: the main rows with their groups, the sub-reports' rows inline, and
@@ -50,6 +51,22 @@ private:
         bool read();  // next row into `next`; false after the last
         void advance() { row.swap(next); }
         QVariant value(const QString &field, bool *found = nullptr) const;
+        int column(const QString &field) const; // -1 when the rows have no such field
+        // A component's column, found on its first row and kept for the stream's rows: by its field alone
+        // (a calculation's), or only when it reads this stream's view (what a data component shows).
+        static constexpr int otherView = -2;
+        int fieldColumn(const Component &c);
+        int shownColumn(const Component &c);
+        QVariant calcInput(const Component &calc); // the row's value of a calculation's field
+        QHash<const Component *, int> fieldColumns;
+        QHash<const Component *, int> shownColumns;
+    };
+    // A band cut around its sub-reports, worked out once per run: the components printed above and beside
+    // each sub-report (parts[i] before subs[i]), and those below the last (parts.back()).
+    struct BandPlan
+    {
+        std::vector<const Component *> subs; // by their tops
+        std::vector<std::vector<const Component *>> parts;
     };
     struct GroupBands
     {
@@ -72,6 +89,7 @@ private:
     void printHeaders(int fromLevel);
     void printBands(const std::vector<const Band *> &bands, double keepWithNext = 0);
     void printBand(const Band &band, double keepWithNext = 0, bool newPage = false);
+    const BandPlan &planOf(const Band &band);
     void printPart(const Band &band, const std::vector<const Component *> &parts, double top, double bottom,
                    double keepWithNext, bool newPage);
     void runSubReport(const Component &sub);
@@ -82,7 +100,7 @@ private:
     QByteArray pictureBytes(const Component &c) override;
     void chart(const Component &c, const QRectF &rect, std::vector<DisplayItem> &out) override;
 
-    QVariant fieldValue(const Component &c) const;
+    QVariant fieldValue(const Component &c);
     QVariant lookupField(const QString &name) const;
     QString systemText(const Component &c) const;
     QString variableText(const Component &c) const;
@@ -100,6 +118,9 @@ private:
     std::unique_ptr<PageFlow> m_flow;
     std::vector<Stream *> m_streams; // innermost last
     std::vector<GroupBands> m_groups;
+    std::vector<int> m_breakColumns; // each group's break field in the main rows, -1 when missing
+    // Node-based, so a band's plan stays put while the sub-reports it prints add theirs.
+    std::unordered_map<const Band *, BandPlan> m_plans;
     QHash<const Component *, std::shared_ptr<Expression>> m_expressions;
     // An expression's aggregates run as calculations of their own, by variable and "function|field".
     std::deque<Component> m_aggregateCalcs;

@@ -1,3 +1,4 @@
+#include "platform/report/engine/BandLayout.h"
 #include "platform/report/engine/ChartLayout.h"
 #include "platform/report/engine/GenerationRun.h"
 #include "platform/report/engine/ValueFormat.h"
@@ -91,18 +92,24 @@ void GenerationRun::registerAggregates(Stream &stream, const Component &variable
 
 QString GenerationRun::text(const Component &c)
 {
+    // The pass that counts pages needs no text that is one line in its box: it cannot change a band's
+    // height. A data text still finds its field, so that a missing one fails before any page is printed.
+    const bool needed = m_sink || BandLayout::wraps(c);
     switch (c.kind) {
-    case ComponentKind::DataText:
+    case ComponentKind::DataText: {
+        const QVariant value = fieldValue(c);
+        return needed ? formatValue(value, c.displayFormat) : QString();
+    }
     case ComponentKind::DataMemo:
     case ComponentKind::DataRichText:
     case ComponentKind::DataBarCode:
         return formatValue(fieldValue(c), c.displayFormat);
     case ComponentKind::Calculation:
-        return calculationText(c);
+        return needed ? calculationText(c) : QString();
     case ComponentKind::Variable:
         return variableText(c);
     case ComponentKind::SystemVariable:
-        return systemText(c);
+        return needed ? systemText(c) : QString();
     default:
         return c.text;
     }
@@ -115,19 +122,17 @@ QByteArray GenerationRun::pictureBytes(const Component &c)
 
 // The view a component reads: the innermost rows of its view (a sub-report's band may show its master's
 // fields), or the innermost rows when it names none.
-QVariant GenerationRun::fieldValue(const Component &c) const
+QVariant GenerationRun::fieldValue(const Component &c)
 {
     for (auto it = m_streams.rbegin(); it != m_streams.rend(); ++it) {
-        const Stream &stream = **it;
-        if (!c.dataView.isEmpty() &&
-            (!stream.view || stream.view->name.compare(c.dataView, Qt::CaseInsensitive) != 0))
+        Stream &stream = **it;
+        const int column = stream.shownColumn(c);
+        if (column == Stream::otherView)
             continue;
-        bool found = false;
-        const QVariant value = stream.value(c.dataField, &found);
-        if (!found)
+        if (column < 0 || size_t(column) >= stream.row.size())
             throw DataError(QStringLiteral("%1 shows the field \"%2\", which the view %3 does not have.")
                                 .arg(c.name, c.dataField, stream.view ? stream.view->name : QString()));
-        return value;
+        return stream.row[size_t(column)];
     }
     throw DataError(QStringLiteral("%1 shows the view \"%2\", which is not printed where it stands.")
                         .arg(c.name, c.dataView));

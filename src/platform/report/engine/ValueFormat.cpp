@@ -5,22 +5,78 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
+
+#include <string_view>
 
 namespace kodal::report {
 
 namespace {
 
+// A plain scan: the format is looked at for every value printed.
+bool containsAny(const QString &text, std::string_view letters)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128 && letters.find(char(ch.unicode())) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 bool isNumberPicture(const QString &format)
 {
-    static const QRegularExpression digits(QStringLiteral("[#0]"));
-    return format.contains(digits);
+    return containsAny(format, "#0");
 }
 
 bool isDatePicture(const QString &format)
 {
-    static const QRegularExpression dateParts(QStringLiteral("[dMyhHms]"));
-    return format.contains(dateParts) && !isNumberPicture(format);
+    return containsAny(format, "dMyhHms") && !isNumberPicture(format);
+}
+
+// A date whose format shows no time prints from the date alone: no midnight in the local time zone to
+// work out, which costs more than the rest of the value.
+bool showsTime(const QString &format)
+{
+    return containsAny(format, "hHmszaApPt");
+}
+
+// A date through a format of numbers only (d, dd, M, MM, yy, yyyy between separators such as "/" or "-"),
+// as the C locale writes it; false for any other format, which the locale then lays out. Parsing the format
+// in the locale costs more than the rest of a printed row.
+bool numericDate(QDate date, const QString &format, QString &out)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return false;
+    out.reserve(format.size());
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar ch = format[i];
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == ch)
+            ++run;
+        int number = -1;
+        if (ch == u'd' && run <= 2)
+            number = day;
+        else if (ch == u'M' && run <= 2)
+            number = month;
+        else if (ch == u'y' && (run == 2 || run == 4))
+            number = run == 2 ? year % 100 : year;
+        else if (!QStringView(u" /-.,:").contains(ch))
+            return false;
+        if (number < 0) {
+            out.append(QStringView(format).mid(i, run));
+        } else {
+            // A single letter prints the number as it is, a run pads it with zeros to the run's length.
+            const QString digits = QString::number(number);
+            for (qsizetype pad = digits.size(); pad < run; ++pad)
+                out.append(u'0');
+            out.append(digits);
+        }
+        i += run;
+    }
+    return true;
 }
 
 // Dates come from the database as QDate or as stored text "yyyy-MM-dd".
@@ -91,14 +147,22 @@ QString formatValue(const QVariant &value, const QString &displayFormat)
     if (!value.isValid() || value.isNull())
         return {};
     if (displayFormat.isEmpty()) {
-        if (value.typeId() == QMetaType::QString) {
+        // Only text of a date's length can be a stored date.
+        if (value.typeId() == QMetaType::QString && value.toString().size() == 10) {
             const QDateTime when = asDateTime(value);
-            if (when.isValid() && value.toString().size() == 10)
+            if (when.isValid())
                 return when.date().toString(QStringLiteral("M/d/yyyy"));
         }
         return plainText(value);
     }
     if (isDatePicture(displayFormat)) {
+        if (value.typeId() == QMetaType::QDate && !showsTime(displayFormat)) {
+            const QDate date = value.toDate();
+            if (!date.isValid())
+                return plainText(value);
+            QString text;
+            return numericDate(date, displayFormat, text) ? text : QLocale::c().toString(date, displayFormat);
+        }
         const QDateTime when = asDateTime(value);
         if (when.isValid())
             return QLocale::c().toString(when, displayFormat);

@@ -76,6 +76,8 @@ private slots:
     void richTextStretchesToPaintedHeight_data();
     void richTextStretchesToPaintedHeight();
     void memoTallerThanPage();
+    void grownBandsCountTheirPages_data();
+    void grownBandsCountTheirPages();
     void subReports();
     void subReportAcrossPages();
 };
@@ -162,8 +164,10 @@ void TestBandFlow::richTextStretchesToPaintedHeight_data()
 {
     QTest::addColumn<QString>("html");
     QTest::newRow("paragraphs") << QStringLiteral("<p>one</p><p>two</p><p>three</p>");
-    QTest::newRow("own large size") << QStringLiteral("<p><span style=\"font-size:28pt\">Big</span></p><p>after</p>");
-    QTest::newRow("own small size") << QStringLiteral("<p style=\"font-size:6pt\">a b c d e f g h i j k l m n o p</p>");
+    QTest::newRow("own large size") << QStringLiteral(
+        "<p><span style=\"font-size:28pt\">Big</span></p><p>after</p>");
+    QTest::newRow("own small size") << QStringLiteral(
+        "<p style=\"font-size:6pt\">a b c d e f g h i j k l m n o p</p>");
 }
 
 // A stretching rich text grows to the height it is painted at, whatever sizes its HTML sets.
@@ -188,8 +192,9 @@ void TestBandFlow::richTextStretchesToPaintedHeight()
     const DisplayItem &item = sink.pages.at(0).items.at(0);
     QCOMPARE(item.kind, ItemKind::RichText);
     const double painted = richTextHeight(html, text.font, 40);
-    QVERIFY2(qAbs(item.rect.height() - painted) < 0.01,
-             qPrintable(QStringLiteral("stretched to %1 mm, painted %2 mm").arg(item.rect.height()).arg(painted)));
+    QVERIFY2(
+        qAbs(item.rect.height() - painted) < 0.01,
+        qPrintable(QStringLiteral("stretched to %1 mm, painted %2 mm").arg(item.rect.height()).arg(painted)));
 }
 
 void TestBandFlow::memoTallerThanPage()
@@ -225,6 +230,46 @@ void TestBandFlow::memoTallerThanPage()
         }
     }
     QCOMPARE(printed, text + QStringList{QStringLiteral("next")});
+}
+
+void TestBandFlow::grownBandsCountTheirPages_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    const QString words = QStringLiteral("one two three four five six seven eight nine ten ").repeated(6);
+    QTest::newRow("memo") << int(ComponentKind::DataMemo) << words;
+    QTest::newRow("rich text") << int(ComponentKind::DataRichText) << QStringLiteral("<p>%1</p>").arg(words);
+}
+
+// "Page n of m" is counted before the pages print: the count takes in every band grown by its text, and
+// a plain data text beside it on one line.
+void TestBandFlow::grownBandsCountTheirPages()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+
+    MemoryTable rows;
+    rows.fields = {QStringLiteral("Notes"), QStringLiteral("Name")};
+    for (int i = 0; i < 6; ++i)
+        rows.rows.append({text, QStringLiteral("N%1").arg(i)});
+    MemoryData data;
+    data.add(QStringLiteral("Main"), rows);
+    ReportTemplate report = smallReport();
+    Component notes = memo(QStringLiteral("Notes"), 30, 5);
+    notes.kind = ComponentKind(kind);
+    Band detail = band(BandKind::Detail, 5, {notes, dataText(QStringLiteral("Name"), 40, 0)});
+    detail.stretch = true;
+    report.bands.push_back(detail);
+    report.bands.push_back(band(BandKind::PageFooter, 6, {systemVariable(SystemVariableKind::PageNofM)}));
+    RecordingSink sink;
+    ReportEngine(report, data).generate(sink);
+
+    const int count = int(sink.pages.size());
+    QVERIFY(count > 2);
+    QCOMPARE(sink.announcedPages, count);
+    for (const Page &page : sink.pages)
+        QCOMPARE(page.items.back().text, QStringLiteral("Page %1 of %2").arg(page.number).arg(count));
+    QVERIFY(sink.find(QStringLiteral("N5")));
 }
 
 void TestBandFlow::subReports()

@@ -3,6 +3,7 @@
 #include "platform/report/engine/ValueFormat.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QTest>
 
 using kodal::report::formatValue;
@@ -14,6 +15,8 @@ class TestValueFormat : public QObject
 private slots:
     void format_data();
     void format();
+    void datesAsTheLocaleWritesThem_data();
+    void datesAsTheLocaleWritesThem();
 };
 
 void TestValueFormat::format_data()
@@ -52,6 +55,14 @@ void TestValueFormat::format_data()
                                       << "2/14/2001";
     QTest::newRow("stored date unformatted") << QVariant(QStringLiteral("2001-02-14")) << ""
                                              << "2/14/2001";
+    QTest::newRow("date with time parts") << QVariant(QDate(2001, 2, 14)) << "M/d/yyyy h:mm AP"
+                                          << "2/14/2001 12:00 AM";
+    QTest::newRow("date with quoted text") << QVariant(QDate(2001, 2, 14)) << "'Week of' MMMM d"
+                                           << "Week of February 14";
+    QTest::newRow("date-time text unformatted") << QVariant(QStringLiteral("2001-02-14T10:30:00")) << ""
+                                                << "2001-02-14T10:30:00";
+    QTest::newRow("text of a date's length") << QVariant(QStringLiteral("Sales Dept")) << ""
+                                             << "Sales Dept";
     QTest::newRow("text keeps itself") << QVariant(QStringLiteral("Sales")) << "0.00"
                                        << "Sales";
     QTest::newRow("null prints nothing") << QVariant(QMetaType(QMetaType::Double)) << "$0.00"
@@ -66,6 +77,27 @@ void TestValueFormat::format()
     QFETCH(QString, picture);
     QFETCH(QString, expected);
     QCOMPARE(formatValue(value, picture), expected);
+}
+
+void TestValueFormat::datesAsTheLocaleWritesThem_data()
+{
+    QTest::addColumn<QString>("picture");
+    for (const char *picture :
+         {"MM/dd/yyyy", "M/d/yy", "yyyy-MM-dd", "dd.MM.yyyy", "d, M: yyyy", "yyy", "yyyyy", "y/M/d",
+          "ddd d MMM yyyy", "dddd, MMMM d", "'day' d", "d/M/yyyy hh:mm"})
+        QTest::newRow(picture) << QString::fromLatin1(picture);
+}
+
+// Every date format prints a date as the C locale writes it at the start of that day, whichever way the
+// date is laid out.
+void TestValueFormat::datesAsTheLocaleWritesThem()
+{
+    QFETCH(QString, picture);
+    for (const QDate date : {QDate(2001, 2, 4), QDate(1999, 12, 31), QDate(987, 3, 5), QDate(2010, 10, 10),
+                             QDate(12345, 6, 7)}) {
+        const QString expected = QLocale::c().toString(date.startOfDay(), picture);
+        QCOMPARE(formatValue(QVariant(date), picture), expected);
+    }
 }
 
 QTEST_MAIN(TestValueFormat)
