@@ -3,7 +3,6 @@
 #include "platform/data/Database.h"
 #include "platform/data/PreparedStatement.h"
 #include "platform/data/RowCursor.h"
-#include "platform/data/SqliteTuning.h"
 #include "platform/report/data/FieldValues.h"
 
 #include <QDate>
@@ -93,8 +92,6 @@ DatabaseDataProvider::DatabaseDataProvider(data::Database &database, DataDiction
         if (!db.open())
             throw DataError(db.lastError().text());
         data::PreparedStatement(db, QStringLiteral("PRAGMA query_only = 1")).exec();
-        // Reports walk every row of their views: mapped where the program's own connection is.
-        data::enableMemoryMapping(db);
     } catch (const data::DatabaseError &e) {
         db.close();
         db = QSqlDatabase();
