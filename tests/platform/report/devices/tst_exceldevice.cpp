@@ -2,6 +2,7 @@
 // blank rows, columns by position, numbers and dates as typed cells, codes with leading zeros kept as text,
 // styles from the fonts, a generated report's texts and pages, and write errors that leave no file.
 #include "../engine/EngineFixture.h"
+#include "DeviceTestFolders.h"
 
 #include "platform/report/devices/DeviceError.h"
 #include "platform/report/devices/ExcelDevice.h"
@@ -396,21 +397,13 @@ void ExcelDeviceTest::writeErrorsNameFileAndReason()
     QFETCH(bool, readOnlyFolder);
     QFETCH(QString, reason);
 
-    QFile plain(m_dir->filePath(QStringLiteral("plain.txt")));
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.close();
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("taken.xlsx/inside")));
     const QString path = m_dir->filePath(relativePath);
+    const FailingTarget target = prepareFailingTarget(m_dir->path(), path, readOnlyFolder);
+    QVERIFY(target != FailingTarget::NotMade);
+    if (target == FailingTarget::WritableAnyway)
+        QSKIP("this user may write in a read-only folder");
     const QString folder = QFileInfo(path).absolutePath();
-    if (readOnlyFolder) {
-        QVERIFY(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        QFile probe(folder + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QSKIP("this user may write in a read-only folder");
-        }
-    }
 
     Page page;
     page.size = QSizeF(210, 297);

@@ -1,3 +1,4 @@
+#include "DeviceTestFolders.h"
 #include "platform/report/devices/DeviceError.h"
 #include "platform/report/devices/PdfDevice.h"
 
@@ -9,6 +10,7 @@
 #include <QTest>
 
 using namespace kodal::report;
+using namespace kodal::report::test;
 
 namespace {
 
@@ -98,7 +100,8 @@ void PdfDeviceTest::writesPagesTextSizesAndTitle()
              qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page +2 size: +(841\\.[89]\\d*|842) x 595"))),
              qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page +3 size: +595(\\.[23]\\d*)? x (841\\.[89]|842)"))),
+    QVERIFY2(info.contains(
+                 QRegularExpression(QStringLiteral("Page +3 size: +595(\\.[23]\\d*)? x (841\\.[89]|842)"))),
              qPrintable(info));
 
     for (int number = 1; number <= 3; ++number) {
@@ -131,20 +134,11 @@ void PdfDeviceTest::writeErrorsNameFileAndReason()
     QFETCH(bool, readOnlyFolder);
     QFETCH(QString, reason);
 
-    QFile plain(m_dir->filePath(QStringLiteral("plain.txt")));
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.close();
     const QString path = m_dir->filePath(relativePath);
-    if (readOnlyFolder) {
-        const QString folder = QFileInfo(path).absolutePath();
-        QVERIFY(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        QFile probe(folder + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QSKIP("this user may write in a read-only folder");
-        }
-    }
+    const FailingTarget target = prepareFailingTarget(m_dir->path(), path, readOnlyFolder);
+    QVERIFY(target != FailingTarget::NotMade);
+    if (target == FailingTarget::WritableAnyway)
+        QSKIP("this user may write in a read-only folder");
 
     PdfDevice device(path);
     try {

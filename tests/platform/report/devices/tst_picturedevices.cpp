@@ -1,3 +1,4 @@
+#include "DeviceTestFolders.h"
 #include "platform/report/devices/DeviceError.h"
 #include "platform/report/devices/ExportDevices.h"
 
@@ -12,6 +13,7 @@
 #include <sys/resource.h>
 
 using namespace kodal::report;
+using namespace kodal::report::test;
 
 namespace {
 
@@ -205,20 +207,12 @@ void PictureDevicesTest::writeErrorsNameFileAndReason()
     QFETCH(bool, readOnlyFolder);
     QFETCH(QString, reason);
 
-    QFile plain(m_dir->filePath(QStringLiteral("plain.txt")));
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.close();
     const QString path = m_dir->filePath(relativePath);
+    const FailingTarget target = prepareFailingTarget(m_dir->path(), path, readOnlyFolder);
+    QVERIFY(target != FailingTarget::NotMade);
+    if (target == FailingTarget::WritableAnyway)
+        QSKIP("this user may write in a read-only folder");
     const QString folder = QFileInfo(path).absolutePath();
-    if (readOnlyFolder) {
-        QVERIFY(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        QFile probe(folder + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QSKIP("this user may write in a read-only folder");
-        }
-    }
 
     const auto sink = exportDevice(device)->create(path);
     try {

@@ -1,4 +1,5 @@
 #include "../engine/EngineFixture.h"
+#include "DeviceTestFolders.h"
 #include "TextFileReaders.h"
 
 #include "platform/report/devices/DeviceError.h"
@@ -278,20 +279,11 @@ void TextDevicesTest::writeErrorsNameFileAndReason()
     QFETCH(bool, readOnlyFolder);
     QFETCH(QString, reason);
 
-    QFile plain(m_dir->filePath(QStringLiteral("plain.txt")));
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.close();
     const QString path = m_dir->filePath(relativePath);
-    if (readOnlyFolder) {
-        const QString folder = QFileInfo(path).absolutePath();
-        QVERIFY(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        QFile probe(folder + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QSKIP("this user may write in a read-only folder");
-        }
-    }
+    const FailingTarget target = prepareFailingTarget(m_dir->path(), path, readOnlyFolder);
+    QVERIFY(target != FailingTarget::NotMade);
+    if (target == FailingTarget::WritableAnyway)
+        QSKIP("this user may write in a read-only folder");
 
     try {
         write(*exportDevice(device)->create(path), handMadeDocument(), 3);
