@@ -1,4 +1,5 @@
 #include "platform/report/devices/MetafileItems.h"
+#include "platform/report/devices/TextDeviceSupport.h"
 
 #include "platform/report/render/PagePainter.h"
 
@@ -69,18 +70,7 @@ std::vector<MetafileTextLine> metafileTextLines(const DisplayItem &item, const P
 
 QImage metafileItemPicture(const DisplayItem &item, const PageResources &resources)
 {
-    const QSize size(qMax(1, qRound(item.rect.width() * itemPictureDotsPerMm)),
-                     qMax(1, qRound(item.rect.height() * itemPictureDotsPerMm)));
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    Page page;
-    page.size = item.rect.size();
-    DisplayItem moved = item;
-    moved.rect.moveTopLeft(QPointF(0, 0));
-    page.items.push_back(moved);
-    QPainter painter(&image);
-    paintPage(painter, page, resources, itemPictureDotsPerMm);
-    return image;
+    return itemPicture(item, resources, itemPictureDotsPerMm, Qt::white);
 }
 
 QRectF metafilePictureRect(const DisplayItem &item, const QImage &picture)

@@ -65,12 +65,13 @@ std::vector<TextRun> richTextRuns(const QString &html, const FontSpec &font, QRg
     return runs;
 }
 
-QImage itemPicture(const DisplayItem &item, const PageResources &resources, double dotsPerMm)
+QImage itemPicture(const DisplayItem &item, const PageResources &resources, double dotsPerMm,
+                   const QColor &ground)
 {
     const QSize size(qMax(1, qRound(item.rect.width() * dotsPerMm)),
                      qMax(1, qRound(item.rect.height() * dotsPerMm)));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image(size, ground.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.fill(ground);
     Page page;
     page.size = item.rect.size();
     DisplayItem moved = item;

@@ -2,6 +2,7 @@
 
 #include "platform/report/model/ReportTemplate.h"
 
+#include <QColor>
 #include <QFileDevice>
 #include <QImage>
 #include <QRgb>
@@ -28,9 +29,11 @@ std::vector<TextRun> richTextRuns(const QString &html, const FontSpec &font, QRg
 struct DisplayItem;
 struct PageResources;
 
-// An item drawn by the render layer alone (a bar code) as a picture of the item's size at `dotsPerMm`, on a
-// transparent ground, for files that cannot draw it themselves.
-QImage itemPicture(const DisplayItem &item, const PageResources &resources, double dotsPerMm);
+// An item drawn by the render layer alone (a bar code) as a picture of the item's size at `dotsPerMm`, for
+// files that cannot draw it themselves: on a transparent ground, or on `ground` for files whose pictures have
+// no transparency.
+QImage itemPicture(const DisplayItem &item, const PageResources &resources, double dotsPerMm,
+                   const QColor &ground = Qt::transparent);
 
 // Why a write or commit on `file` just failed. Called right after the failing call: a failed flush of the
 // file's buffer leaves only "Unknown error" in the file, so the system's own reason is taken from errno.
