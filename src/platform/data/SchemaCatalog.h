@@ -116,7 +116,11 @@ public:
     // Creates every missing table and index and brings an older schema up to currentVersion through the
     // upgrade steps, in one transaction. Refuses a file of a newer schema or of another program. Throws
     // DatabaseError on failure (nothing is changed then).
+    // A file that is already current (the mark, the version, every table, index and single row) is only
+    // read, so opening it never waits for another copy's save.
     void ensureSchema(QSqlDatabase &db) const;
+    // Whether the file holds this catalog as it stands; only reads. Throws DatabaseError when it cannot read.
+    bool isCurrent(QSqlDatabase &db) const;
 
     // The schema version stored in a database (0 for one that has none yet). Throws DatabaseError when the
     // version cannot be read.
@@ -126,6 +130,7 @@ public:
     static const QString &versionTableName();
 
 private:
+    static bool hasRow(QSqlDatabase &db, const TableDef &table);
     void runUpgradeSteps(QSqlDatabase &db, int storedVersion) const;
     void createTables(QSqlDatabase &db) const;
 

@@ -1,5 +1,6 @@
 #include "platform/report/data/DatabaseDataProvider.h"
 
+#include "platform/data/BusyWait.h"
 #include "platform/data/Database.h"
 #include "platform/data/PreparedStatement.h"
 #include "platform/data/RowCursor.h"
@@ -86,11 +87,11 @@ DatabaseDataProvider::DatabaseDataProvider(data::Database &database, DataDiction
     // user types into an SQL view can change the data.
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(m_database.filePath());
-    db.setConnectOptions(
-        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_READONLY").arg(data::Database::busyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     try {
         if (!db.open())
             throw DataError(db.lastError().text());
+        data::BusyWait::install(db);
         data::PreparedStatement(db, QStringLiteral("PRAGMA query_only = 1")).exec();
     } catch (const data::DatabaseError &e) {
         db.close();
