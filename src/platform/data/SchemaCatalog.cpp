@@ -180,6 +180,15 @@ const TableDef *SchemaCatalog::table(QStringView nameOrFile) const
     return nullptr;
 }
 
+bool SchemaCatalog::holdsCredentials(QStringView name) const
+{
+    for (const TableDef &def : m_tables) {
+        if (def.holdsCredentials && def.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QList<const TableDef *> SchemaCatalog::tablesCarrying(QStringView column) const
 {
     QList<const TableDef *> carrying;

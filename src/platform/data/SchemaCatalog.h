@@ -45,6 +45,9 @@ struct TableDef
     QList<IndexDef> indexes;
     bool singleRow =
         false; // holds exactly one row, made with the table; it can be neither added to nor deleted
+    // Holds credentials or rights (password hashes, who may do what): no report and no user's own SQL reads
+    // it.
+    bool holdsCredentials = false;
 
     const ColumnDef *column(QStringView name) const;
     int columnIndex(QStringView name) const;
@@ -96,6 +99,9 @@ public:
 
     // "Employee", "employee.db" and "Employee.DB" all name the table Employee; null when unknown.
     const TableDef *table(QStringView nameOrFile) const;
+
+    // Whether a table of that exact name (letter case aside) is one that holds credentials or rights.
+    bool holdsCredentials(QStringView table) const;
 
     // Every table with a column of that name, in creation order: the tables a change of a person's SSN or
     // the deletion of a person must reach.

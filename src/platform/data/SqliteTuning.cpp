@@ -2,6 +2,7 @@
 
 #include "platform/data/BusyWait.h"
 #include "platform/data/DatabaseError.h"
+#include "platform/data/SchemaCatalog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -107,6 +108,37 @@ void enableMemoryMapping(const QSqlDatabase &db)
         return;
     const QByteArray pragma = "PRAGMA mmap_size=" + QByteArray::number(kMappedBytes);
     exec(connection, pragma.constData());
+}
+
+namespace {
+
+int authorizeUsersSql(void *catalog, int action, const char *table, const char *, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return SQLITE_DENY;
+    case SQLITE_READ:
+        // A table read without a column (COUNT(*), a join's other side) comes with an empty column name
+        // and is refused all the same.
+        return table && static_cast<const SchemaCatalog *>(catalog)->holdsCredentials(QString::fromUtf8(table))
+                   ? SQLITE_DENY
+                   : SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+} // namespace
+
+void restrictUsersSql(const QSqlDatabase &db)
+{
+    sqlite3 *connection = sqliteHandle(db);
+    if (!connection)
+        return;
+    // The installed catalog outlives every connection (see SchemaCatalog::install).
+    sqlite3_set_authorizer(connection, &authorizeUsersSql,
+                           const_cast<SchemaCatalog *>(&SchemaCatalog::instance()));
 }
 
 QString newFileJournalMode(const QString &path)

@@ -27,6 +27,12 @@ FileSystemProbe setFileSystemProbe(FileSystemProbe probe);
 // instead of failing the statement. Does nothing for other drivers; calling it again costs little.
 void enableMemoryMapping(const QSqlDatabase &db);
 
+// Guards a connection that runs users' own SQL (a report's SQL view): it reads no table of the installed
+// catalog that holds credentials or rights, and attaches no file, which refuses VACUUM too (plain or INTO,
+// which would otherwise create its target file before being refused). A refused statement fails with the
+// database's "not authorized". Does nothing for other drivers.
+void restrictUsersSql(const QSqlDatabase &db);
+
 // The journal a new database file starts with: the write-ahead log on a local disk, the rollback journal on
 // a network file system.
 QString newFileJournalMode(const QString &path);

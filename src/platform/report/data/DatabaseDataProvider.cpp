@@ -4,6 +4,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/PreparedStatement.h"
 #include "platform/data/RowCursor.h"
+#include "platform/data/SqliteTuning.h"
 #include "platform/report/data/FieldValues.h"
 
 #include <QDate>
@@ -92,6 +93,7 @@ DatabaseDataProvider::DatabaseDataProvider(data::Database &database, DataDiction
         if (!db.open())
             throw DataError(db.lastError().text());
         data::BusyWait::install(db);
+        data::restrictUsersSql(db);
         data::PreparedStatement(db, QStringLiteral("PRAGMA query_only = 1")).exec();
     } catch (const data::DatabaseError &e) {
         db.close();
