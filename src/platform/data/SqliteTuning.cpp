@@ -121,7 +121,8 @@ int authorizeUsersSql(void *catalog, int action, const char *table, const char *
     case SQLITE_READ:
         // A table read without a column (COUNT(*), a join's other side) comes with an empty column name
         // and is refused all the same.
-        return table && static_cast<const SchemaCatalog *>(catalog)->holdsCredentials(QString::fromUtf8(table))
+        return table &&
+                       static_cast<const SchemaCatalog *>(catalog)->holdsCredentials(QString::fromUtf8(table))
                    ? SQLITE_DENY
                    : SQLITE_OK;
     default:
@@ -173,10 +174,11 @@ void settleJournalMode(QSqlDatabase &db)
     if (mode.compare("delete", Qt::CaseInsensitive) != 0)
         throw DatabaseError(
             DatabaseError::Kind::Locked,
-            QStringLiteral("The database \"%1\" lies in a shared network folder, but it is still set up for one "
-                           "computer only, and another copy of Kodal has it open. Close Kodal on every "
-                           "computer, then start it here first: the database is then set up for the "
-                           "network once and for all.")
+            QStringLiteral(
+                "The database \"%1\" lies in a shared network folder, but it is still set up for one "
+                "computer only, and another copy of Kodal has it open. Close Kodal on every "
+                "computer, then start it here first: the database is then set up for the "
+                "network once and for all.")
                 .arg(QDir::toNativeSeparators(QString::fromUtf8(file))));
 }
 
