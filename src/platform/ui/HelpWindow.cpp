@@ -194,8 +194,9 @@ bool HelpWindow::showContext(const QString &file, int context, const QString &wi
         url = contextUrl(file, 0);
     showUrl(url);
     m_tabs->setCurrentIndex(int(Tab::Contents));
-    present();
-    m_browser->setFocus();
+    // The page comes up beside the window that asked, which keeps the keyboard: its Help button gives the
+    // focus back to the entry the user was in.
+    present(false);
     return true;
 }
 
@@ -205,7 +206,7 @@ bool HelpWindow::showTab(const QString &file, Tab tab)
         return false;
     showUrl(contextUrl(file, 0));
     m_tabs->setCurrentIndex(int(tab));
-    present();
+    present(true);
     if (tab == Tab::Index)
         m_indexFilter->setFocus();
     else if (tab == Tab::Search)
@@ -293,16 +294,18 @@ void HelpWindow::search()
     m_engine->searchEngine()->search(m_engine->searchEngine()->queryWidget()->searchInput());
 }
 
-void HelpWindow::present()
+void HelpWindow::present(bool activate)
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (modal == this)
         modal = nullptr;
     if (parentWidget() != modal)
         adopt(modal);
+    setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     show();
     raise();
-    activateWindow();
+    if (activate)
+        activateWindow();
 }
 
 // A modal window blocks every window but its own: while one asks for help, the help window is its window,

@@ -61,7 +61,7 @@ private:
     void showUrl(const QUrl &url);
     void selectInContents(const QUrl &url);
     void search();
-    void present();
+    void present(bool activate);
     void adopt(QWidget *owner);
 
     QTemporaryDir m_collectionDir;
