@@ -4,6 +4,7 @@
 #include "platform/report/devices/DeviceFiles.h"
 #include "platform/report/devices/ExportDevices.h"
 #include "platform/report/render/PagePainter.h"
+#include "platform/system/FileModes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,8 +67,9 @@ void PageFileDevice::end()
     for (size_t i = 0; i < m_pages.size(); ++i) {
         QTemporaryFile &file = *m_pages[i];
         const QString target = pageFileName(m_path, int(i) + 1);
-        // Temporary files are private to their owner; the pictures are ordinary documents.
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        // The pictures show personnel data: private to their owner as the databases are (an office's
+        // shared folder lets its group read them too).
+        system::restrictFileMode(file.fileName());
         // rename() replaces an older file of the same name in one step.
         if (std::rename(QFile::encodeName(file.fileName()).constData(),
                         QFile::encodeName(target).constData()) != 0) {

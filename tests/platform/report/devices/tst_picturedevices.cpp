@@ -235,7 +235,7 @@ void PictureDevicesTest::unfinishedRunLeavesNoFile_data()
 }
 
 // A run that fails after some pages (the engine threw) leaves no page file and no temporary file, and an
-// older picture of the same name stays as it was.
+// older picture of the same name stays as it was; a finished run's picture is readable by its owner only.
 void PictureDevicesTest::unfinishedRunLeavesNoFile()
 {
     QFETCH(QString, device);
@@ -259,8 +259,10 @@ void PictureDevicesTest::unfinishedRunLeavesNoFile()
     const auto sink = type->create(path);
     write(*sink, {boxPage(1, QSizeF(100, 80))}, {});
     QVERIFY(readAll(pageFileName(path, 1)) != QByteArray("older report"));
+    // Pictures of personnel data are the owner's alone, as the databases are.
     const QFileInfo written(pageFileName(path, 1));
-    QVERIFY(written.permissions() & QFile::ReadOther);
+    QCOMPARE(written.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    QVERIFY(written.permissions() & QFile::ReadOwner);
 }
 
 void PictureDevicesTest::pageTooLargeForAPictureIsRefused_data()
