@@ -51,11 +51,11 @@ DatabaseError DatabaseError::classify(const QString &code, const QString &driver
     QString message = driverText.trimmed();
     if (message.isEmpty())
         message = QStringLiteral("Unknown database error.");
-    // Another copy of the program held the database for longer than the busy wait: say what happened and
-    // what to do, and keep the database's own words for whoever looks into it.
+    // The wait for another copy of the program's save was given up: say what happened and what to do, and
+    // keep the database's own words for whoever looks into it.
     if (kind == Kind::Locked)
-        message = QStringLiteral("Another Kodal user was saving to the database and did not finish in time, "
-                                 "so this could not be done just now. Please try again in a moment.") +
+        message = QStringLiteral("Another Kodal user was saving to the database and the wait for it was given "
+                                 "up, so this was not done. Please try again in a moment.") +
                   QStringLiteral("\n(") + message + QLatin1Char(')');
     if (!context.isEmpty())
         message = context + QLatin1Char('\n') + message;
