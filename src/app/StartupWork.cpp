@@ -53,7 +53,7 @@ void StartupWork::work()
     std::optional<data::ThreadConnection> db;
     std::optional<data::DatabaseError> openError;
     try {
-        db.emplace(m_file);
+        db.emplace(m_file, [this] { return m_cancelled.load(); });
     } catch (const data::DatabaseError &e) {
         openError = e;
     }
@@ -73,6 +73,9 @@ void StartupWork::work()
     } catch (const data::DatabaseError &e) {
         pass.error = e;
     }
+    // A wait for another copy's lock given up because the work was cancelled is no failure to tell.
+    if (m_cancelled)
+        return;
     {
         const QMutexLocker lock(&m_mutex);
         m_passFound = std::move(pass);

@@ -292,18 +292,22 @@ void TestCalculatedFields::failureLeavesEveryRowAsItWas()
 // The import passes only the employees it wrote: the others, and their wage rows, stay as they are.
 void TestCalculatedFields::onlyTheEmployeesGiven_data()
 {
+    QTest::addColumn<bool>("byRowIds"); // given as the range of their row ids
     QTest::addColumn<QStringList>("given");
     QTest::addColumn<QStringList>("written"); // the employees that get their derived names
     const QString a = QStringLiteral("100-00-0001"), b = QStringLiteral("100-00-0002"),
                   c = QStringLiteral("100-00-0003");
-    QTest::newRow("one of three") << QStringList{b} << QStringList{b};
-    QTest::newRow("two of three") << QStringList{a, c} << QStringList{a, c};
-    QTest::newRow("an SSN nobody has") << QStringList{QStringLiteral("999-99-9999"), c} << QStringList{c};
-    QTest::newRow("none") << QStringList() << QStringList();
+    QTest::newRow("one of three") << false << QStringList{b} << QStringList{b};
+    QTest::newRow("two of three") << false << QStringList{a, c} << QStringList{a, c};
+    QTest::newRow("an SSN nobody has") << false << QStringList{QStringLiteral("999-99-9999"), c} << QStringList{c};
+    QTest::newRow("none") << false << QStringList() << QStringList();
+    QTest::newRow("row ids of the last two") << true << QStringList{b, c} << QStringList{b, c};
+    QTest::newRow("row ids of the first") << true << QStringList{a} << QStringList{a};
 }
 
 void TestCalculatedFields::onlyTheEmployeesGiven()
 {
+    QFETCH(bool, byRowIds);
     QFETCH(QStringList, given);
     QFETCH(QStringList, written);
     const QStringList all{QStringLiteral("100-00-0001"), QStringLiteral("100-00-0002"),
@@ -318,7 +322,15 @@ void TestCalculatedFields::onlyTheEmployeesGiven()
     }
 
     CalculatedFieldsScope scope;
-    scope.ssns = given;
+    if (byRowIds) {
+        const auto rowId = [this](const QString &ssn) {
+            return SqlCommand::scalar(*m_db, QStringLiteral("SELECT rowid FROM Employee WHERE SSN = ?"), {ssn})
+                .toLongLong();
+        };
+        scope.rowIds = std::pair{rowId(given.constFirst()), rowId(given.constLast())};
+    } else {
+        scope.ssns = given;
+    }
     const CalculatedFieldsResult result = updateCalculatedFields(*m_db, scope);
 
     QCOMPARE(result.employees, written.size());

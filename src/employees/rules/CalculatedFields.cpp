@@ -103,13 +103,39 @@ QVariantList derivedValues(const QVariantList &row, bool &gotMainLocation)
 // Rows read between two looks at the caller's cancel request.
 constexpr int kRowsBetweenChecks = 4096;
 
-QString employeeSelect(bool bySsn)
+// Which rows a read takes: every row, those its condition selects, or those of each SSN in turn (the
+// statement run once for each, the SSN bound as its one value).
+struct Selection
+{
+    QString where;
+    QVariantList values;
+    const QStringList *each = nullptr;
+};
+
+// The employees of a scope, and their wage rows.
+Selection employeesOf(const CalculatedFieldsScope &scope)
+{
+    if (scope.ssns)
+        return {QStringLiteral(" WHERE \"SSN\" = ?"), {}, &*scope.ssns};
+    if (scope.rowIds)
+        return {QStringLiteral(" WHERE rowid BETWEEN ? AND ?"), {scope.rowIds->first, scope.rowIds->second}};
+    return {};
+}
+
+Selection wagesOf(const CalculatedFieldsScope &scope)
+{
+    if (scope.rowIds)
+        return {QStringLiteral(" WHERE \"SSN\" IN (SELECT \"SSN\" FROM \"Employee\" WHERE rowid BETWEEN ? AND ?)"),
+                {scope.rowIds->first, scope.rowIds->second}};
+    return employeesOf(scope);
+}
+
+QString employeeSelect()
 {
     QStringList names;
     for (const char *c : kColumns)
         names.append(QLatin1Char('"') + QLatin1String(c) + QLatin1Char('"'));
-    return QStringLiteral("SELECT ") + names.join(QLatin1String(", ")) + QStringLiteral(" FROM \"Employee\"") +
-           (bySsn ? QStringLiteral(" WHERE \"SSN\" = ?") : QString());
+    return QStringLiteral("SELECT ") + names.join(QLatin1String(", ")) + QStringLiteral(" FROM \"Employee\"");
 }
 
 // The current row of the reader in kColumns' order, as stored and with the dates as dates.
@@ -118,7 +144,7 @@ void readRow(const data::ForwardReader &reader, QVariantList &stored, QVariantLi
     for (int i = 0; i < ColumnCount; ++i) {
         stored[i] = reader.value(i);
         if (i == HireDate || i == Dob) {
-            const QDate date = QDate::fromString(reader.text(i), Qt::ISODate);
+            const QDate date = QDate::fromString(stored[i].toString(), Qt::ISODate);
             row[i] = date.isValid() ? QVariant(date) : QVariant();
         } else {
             row[i] = stored[i];
@@ -146,36 +172,46 @@ std::optional<EmployeeChange> changeOf(const QVariantList &stored, const QVarian
     return change;
 }
 
-// Reads the employees (those of `ssns` by their key, or every one) and gathers the rows whose derived values
-// differ from the stored ones.
-std::vector<EmployeeChange> employeeChanges(const QSqlDatabase &db, const std::optional<QStringList> &ssns,
+// Runs the statement on the rows of the selection and hands each row read to `take`.
+void readRows(const QSqlDatabase &db, const QString &select, const Selection &rows,
+              const std::function<void(const data::ForwardReader &)> &take)
+{
+    const QString sql = select + rows.where;
+    if (!rows.each) {
+        data::ForwardReader reader(db, sql, rows.values);
+        while (reader.next())
+            take(reader);
+        return;
+    }
+    if (rows.each->isEmpty())
+        return;
+    data::ForwardReader reader(db, sql, {rows.each->constFirst()});
+    for (qsizetype i = 0; i < rows.each->size(); ++i) {
+        if (i > 0)
+            reader.rerun({rows.each->at(i)});
+        while (reader.next())
+            take(reader);
+    }
+}
+
+// Reads the employees of the selection and gathers the rows whose derived values differ from the stored ones.
+std::vector<EmployeeChange> employeeChanges(const QSqlDatabase &db, const Selection &employees,
                                             const std::function<bool()> &cancelled, bool &gotMainLocation)
 {
-    data::ForwardReader reader(db, employeeSelect(ssns.has_value()));
     std::vector<EmployeeChange> changes;
     QVariantList stored(ColumnCount);
     QVariantList row(ColumnCount);
     int sinceCheck = 0;
-    const auto readAll = [&] {
-        while (reader.next()) {
-            if (cancelled && ++sinceCheck >= kRowsBetweenChecks) {
-                sinceCheck = 0;
-                if (cancelled())
-                    throw data::Abort();
-            }
-            readRow(reader, stored, row);
-            if (std::optional<EmployeeChange> change = changeOf(stored, row, gotMainLocation))
-                changes.push_back(std::move(*change));
+    readRows(db, employeeSelect(), employees, [&](const data::ForwardReader &reader) {
+        if (cancelled && ++sinceCheck >= kRowsBetweenChecks) {
+            sinceCheck = 0;
+            if (cancelled())
+                throw data::Abort();
         }
-    };
-    if (!ssns) {
-        readAll();
-        return changes;
-    }
-    for (const QString &ssn : *ssns) {
-        reader.bind(0, ssn);
-        readAll();
-    }
+        readRow(reader, stored, row);
+        if (std::optional<EmployeeChange> change = changeOf(stored, row, gotMainLocation))
+            changes.push_back(std::move(*change));
+    });
     return changes;
 }
 
@@ -211,30 +247,20 @@ struct WageFix
     QString normal;
 };
 
-// The wage history's pay types that need another: the distinct stored values, of every row or of the rows
-// of `ssns`.
-std::vector<WageFix> wageFixes(const QSqlDatabase &db, const std::optional<QStringList> &ssns)
+// The wage history's pay types that need another: the distinct stored values, of every row, or of each
+// employee of the selection.
+std::vector<WageFix> wageFixes(const QSqlDatabase &db, const Selection &wages)
 {
     std::vector<WageFix> fixes;
-    data::ForwardReader reader(
-        db, ssns ? QStringLiteral("SELECT DISTINCT \"PayType\" FROM \"Wages\" WHERE \"SSN\" = ?")
-                 : QStringLiteral("SELECT DISTINCT \"PayType\" FROM \"Wages\""));
-    const auto gather = [&](const QVariant &ssn) {
-        while (reader.next()) {
-            const QVariant stored = reader.isNull(0) ? QVariant() : QVariant(reader.text(0));
-            const QString normal = normalizedPayType(stored.toString());
-            if (stored.toString() != normal)
-                fixes.push_back({ssn, stored, normal});
-        }
-    };
-    if (!ssns) {
-        gather({});
-        return fixes;
-    }
-    for (const QString &ssn : *ssns) {
-        reader.bind(0, ssn);
-        gather(ssn);
-    }
+    const QString select = wages.where.isEmpty()
+                               ? QStringLiteral("SELECT DISTINCT NULL, \"PayType\" FROM \"Wages\"")
+                               : QStringLiteral("SELECT DISTINCT \"SSN\", \"PayType\" FROM \"Wages\"");
+    readRows(db, select, wages, [&fixes](const data::ForwardReader &reader) {
+        const QVariant stored = reader.value(1);
+        const QString normal = normalizedPayType(stored.toString());
+        if (stored.toString() != normal)
+            fixes.push_back({reader.value(0), stored, normal});
+    });
     return fixes;
 }
 
@@ -257,14 +283,10 @@ int writeWagePayTypes(const QSqlDatabase &db, const std::vector<WageFix> &fixes)
     return written;
 }
 
-bool hasRow(const QSqlDatabase &db, const QString &sql, const QVariant &value = {})
+bool hasRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
-    data::ForwardReader reader(db, sql);
-    if (!value.isNull())
-        reader.bind(0, value);
-    const bool found = reader.next();
-    reader.finish();
-    return found;
+    data::ForwardReader reader(db, sql, values);
+    return reader.next();
 }
 
 const QString kNoMainLocation = QStringLiteral("SELECT 1 FROM \"Locations\" WHERE \"LocationName\" = ? LIMIT 1");
@@ -272,7 +294,7 @@ const QString kNoLocation = QStringLiteral("SELECT 1 FROM \"Locations\" LIMIT 1"
 
 bool mainLocationMissing(const QSqlDatabase &db, bool gotMainLocation)
 {
-    return gotMainLocation ? !hasRow(db, kNoMainLocation, kMainLocation) : !hasRow(db, kNoLocation);
+    return gotMainLocation ? !hasRow(db, kNoMainLocation, {kMainLocation}) : !hasRow(db, kNoLocation);
 }
 
 // Adds the location unless a row has come meanwhile: one statement that writes, so that inside a
@@ -302,12 +324,11 @@ struct Findings
     bool empty() const { return employees.empty() && wages.empty() && !locationMissing; }
 };
 
-Findings find(const QSqlDatabase &db, const std::optional<QStringList> &ssns,
-              const std::function<bool()> &cancelled)
+Findings find(const QSqlDatabase &db, const CalculatedFieldsScope &scope)
 {
     Findings found;
-    found.employees = employeeChanges(db, ssns, cancelled, found.gotMainLocation);
-    found.wages = wageFixes(db, ssns);
+    found.employees = employeeChanges(db, employeesOf(scope), scope.cancelled, found.gotMainLocation);
+    found.wages = wageFixes(db, wagesOf(scope));
     found.locationMissing = mainLocationMissing(db, found.gotMainLocation);
     return found;
 }
@@ -328,7 +349,7 @@ CalculatedFieldsResult write(const QSqlDatabase &db, const Findings &found)
 template <typename Begin>
 CalculatedFieldsResult passInTwoSteps(const QSqlDatabase &db, const CalculatedFieldsScope &scope, Begin begin)
 {
-    const Findings found = find(db, scope.ssns, scope.cancelled);
+    const Findings found = find(db, scope);
     if (found.empty())
         return {};
     if (scope.cancelled && scope.cancelled())

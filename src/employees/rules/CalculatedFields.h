@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QSqlDatabase;
 
@@ -24,9 +25,12 @@ struct CalculatedFieldsResult
 // Which employees a pass covers, and how a caller stops it.
 struct CalculatedFieldsScope
 {
-    // Only the employees of these SSNs and their wage rows (those an import wrote); every employee when
-    // unset. An SSN no employee has is passed over.
+    // Only the employees of these SSNs and their wage rows; every employee when unset (and `rowIds` is).
+    // An SSN no employee has is passed over.
     std::optional<QStringList> ssns;
+    // Only the employees whose rows lie in this range of row ids, both ends included, and their wage rows:
+    // those an import wrote, read with one statement on the table's own order.
+    std::optional<std::pair<qint64, qint64>> rowIds;
     // Asked between rows while the pass reads; true stops it with data::Abort and nothing written.
     std::function<bool()> cancelled;
 };

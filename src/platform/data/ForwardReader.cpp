@@ -1,9 +1,8 @@
 #include "platform/data/ForwardReader.h"
 
 #include "platform/data/Database.h"
-#include "platform/data/DatabaseError.h"
+#include "platform/data/SqliteDirect.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,182 +11,163 @@
 
 namespace kodal::data {
 
-namespace {
-
-sqlite3 *nativeHandle(const QSqlDatabase &db)
+ForwardReader::ForwardReader(Database &database, const QString &sql, const QVariantList &values)
+    : ForwardReader(database.connection(), sql, values)
 {
-    if (db.driverName() != QLatin1String("QSQLITE") || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-DatabaseError sqliteError(sqlite3 *db)
+ForwardReader::ForwardReader(const QSqlDatabase &connection, const QString &sql, const QVariantList &values)
+    : m_query(std::make_unique<QSqlQuery>(connection)), m_values(values)
 {
-    return DatabaseError::classify(QString::number(sqlite3_extended_errcode(db)),
-                                   QString::fromUtf8(sqlite3_errmsg(db)));
-}
-
-void bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
-{
-    if (value.isNull()) {
-        sqlite3_bind_null(statement, index);
-        return;
-    }
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        sqlite3_bind_int64(statement, index, value.toLongLong());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(statement, index, value.toDouble());
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    }
-}
-
-} // namespace
-
-ForwardReader::ForwardReader(const QSqlDatabase &connection, const QString &sql)
-{
-    if (sqlite3 *db = nativeHandle(connection)) {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
-            throw sqliteError(db);
-        return;
-    }
-    m_query = std::make_unique<QSqlQuery>(connection);
     m_query->setForwardOnly(true);
     if (!m_query->prepare(sql))
         throw DatabaseError::fromSql(m_query->lastError());
+    m_prepared = detail::sqliteStatementOf(*m_query);
+    run();
 }
 
-ForwardReader::ForwardReader(Database &database, const QString &sql)
-    : ForwardReader(database.connection(), sql)
+void ForwardReader::rerun(const QVariantList &values)
 {
-}
-
-ForwardReader::~ForwardReader()
-{
-    sqlite3_finalize(m_statement);
-}
-
-void ForwardReader::bind(int position, const QVariant &value)
-{
-    if (position < 0)
-        return;
-    if (m_values.size() <= position)
-        m_values.resize(position + 1);
-    m_values[position] = value;
+    if (m_statement)
+        sqlite3_reset(m_statement);
+    else
+        m_query->finish();
+    m_statement = nullptr;
+    m_values = values;
+    run();
 }
 
 void ForwardReader::run()
 {
-    m_running = true;
-    if (m_query) {
-        for (qsizetype i = 0; i < m_values.size(); ++i)
-            m_query->bindValue(int(i), m_values.at(i));
-        if (!m_query->exec())
-            throw DatabaseError::fromSql(m_query->lastError());
+    sqlite3_stmt *statement = m_prepared;
+    bool direct = statement && sqlite3_bind_parameter_count(statement) == m_values.size();
+    for (qsizetype i = 0; direct && i < m_values.size(); ++i)
+        direct = detail::bindPlain(statement, int(i + 1), m_values.at(i));
+    if (direct) {
+        m_statement = statement;
+        m_columns = sqlite3_column_count(statement);
         return;
     }
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
+    // Another database, or a value only the driver knows how to bind.
+    if (statement)
+        sqlite3_clear_bindings(statement);
     for (qsizetype i = 0; i < m_values.size(); ++i)
-        bindValue(m_statement, int(i + 1), m_values.at(i));
+        m_query->bindValue(int(i), m_values.at(i));
+    if (!m_query->exec())
+        throw DatabaseError::fromSql(m_query->lastError());
+    m_columns = m_query->record().count();
+    m_text.resize(m_columns);
+}
+
+ForwardReader::~ForwardReader()
+{
+    if (m_statement)
+        sqlite3_reset(m_statement);
+    else
+        m_query->finish();
 }
 
 bool ForwardReader::next()
 {
-    if (!m_running)
-        run();
-    if (m_query) {
+    if (!m_statement) {
+        for (QByteArray &text : m_text)
+            text = QByteArray();
         if (m_query->next())
             return true;
-        finish();
+        if (m_query->lastError().isValid())
+            throw DatabaseError::fromSql(m_query->lastError());
         return false;
     }
-    const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW)
+    const int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE) {
-        finish();
+    if (result == SQLITE_DONE)
         return false;
+    const QString text = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+    sqlite3_reset(m_statement);
+    throw DatabaseError::classify(QString::number(result), text);
+}
+
+ForwardReader::Kind ForwardReader::kind(int column) const
+{
+    if (m_statement) {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return Kind::Integer;
+        case SQLITE_FLOAT:
+            return Kind::Real;
+        case SQLITE_TEXT:
+            return Kind::Text;
+        case SQLITE_BLOB:
+            return Kind::Blob;
+        default:
+            return Kind::Null;
+        }
     }
-    const DatabaseError error = sqliteError(sqlite3_db_handle(m_statement));
-    finish();
-    throw error;
-}
-
-void ForwardReader::finish()
-{
-    m_running = false;
-    if (m_query)
-        m_query->finish();
-    else
-        sqlite3_reset(m_statement);
-}
-
-int ForwardReader::columnCount() const
-{
-    return m_query ? m_query->record().count() : sqlite3_column_count(m_statement);
-}
-
-bool ForwardReader::isNull(int column) const
-{
-    return m_query ? m_query->isNull(column) : sqlite3_column_type(m_statement, column) == SQLITE_NULL;
-}
-
-QString ForwardReader::text(int column) const
-{
-    if (m_query)
-        return m_query->value(column).toString();
-    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    if (!utf8)
-        return {};
-    const int bytes = sqlite3_column_bytes(m_statement, column);
-    // Empty text stays apart from NULL: a value read is bound again as it was stored.
-    return bytes == 0 ? QStringLiteral("") : QString::fromUtf8(utf8, bytes);
+    const QVariant v = m_query->value(column);
+    if (v.isNull())
+        return Kind::Null;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        return Kind::Integer;
+    case QMetaType::Double:
+        return Kind::Real;
+    case QMetaType::QByteArray:
+        return Kind::Blob;
+    default:
+        return Kind::Text;
+    }
 }
 
 qint64 ForwardReader::integer(int column) const
 {
-    return m_query ? m_query->value(column).toLongLong() : sqlite3_column_int64(m_statement, column);
+    return m_statement ? sqlite3_column_int64(m_statement, column) : m_query->value(column).toLongLong();
+}
+
+double ForwardReader::real(int column) const
+{
+    return m_statement ? sqlite3_column_double(m_statement, column) : m_query->value(column).toDouble();
+}
+
+QByteArrayView ForwardReader::bytes(int column) const
+{
+    if (m_statement) {
+        // Text first, then its length: asking in this order gives the UTF-8 form without a conversion.
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
+    }
+    QByteArray &text = m_text[column];
+    if (text.isNull()) {
+        const QVariant v = m_query->value(column);
+        text = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+    }
+    return text;
 }
 
 QVariant ForwardReader::value(int column) const
 {
-    if (m_query)
+    if (!m_statement)
         return m_query->value(column);
-    switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(m_statement, column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(m_statement, column);
-    case SQLITE_TEXT:
-        return text(column);
-    case SQLITE_BLOB: {
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
-        return QByteArray(data, sqlite3_column_bytes(m_statement, column));
+    switch (kind(column)) {
+    case Kind::Integer:
+        return integer(column);
+    case Kind::Real:
+        return real(column);
+    case Kind::Text: {
+        // Empty text stays apart from NULL: a value read is bound again as it was stored.
+        const QString text = QString::fromUtf8(bytes(column));
+        return text.isNull() ? QStringLiteral("") : text;
     }
-    default:
-        return {};
+    case Kind::Blob:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                          sqlite3_column_bytes(m_statement, column));
+    case Kind::Null:
+        break;
     }
+    return {};
 }
 
 } // namespace kodal::data

@@ -1,6 +1,6 @@
 #include "platform/data/ThreadConnection.h"
 
-#include "platform/data/Database.h"
+#include "platform/data/BusyWait.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/SqliteTuning.h"
 
@@ -20,11 +20,11 @@ QString nextName()
 
 } // namespace
 
-ThreadConnection::ThreadConnection(const QString &file) : m_name(nextName())
+ThreadConnection::ThreadConnection(const QString &file, std::function<bool()> cancelled)
+    : m_name(nextName()), m_cancelled(std::move(cancelled))
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(file);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::busyTimeoutMs));
     if (!m_db.open()) {
         const DatabaseError error = DatabaseError::fromSql(
             m_db.lastError(), QStringLiteral("The database \"%1\" cannot be opened.").arg(file));
@@ -32,6 +32,7 @@ ThreadConnection::ThreadConnection(const QString &file) : m_name(nextName())
         QSqlDatabase::removeDatabase(m_name);
         throw error;
     }
+    BusyWait::install(m_db, m_cancelled);
     enableMemoryMapping(m_db);
 }
 
