@@ -68,6 +68,8 @@ void MainWindow::openEmptyTables()
             MessageType::Information, MessageButton::Ok, this);
         return;
     }
+    // Emptying a table would keep the start-up pass from writing, and the pass would find rows gone.
+    finishStartupWork();
     bool dataChanged = false;
     {
         datatools::EmptyTablesDialog dialog(
