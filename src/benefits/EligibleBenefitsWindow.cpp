@@ -23,9 +23,10 @@ const int kHelpContext = 1065;
 
 } // namespace
 
-EligibleBenefitsWindow::EligibleBenefitsWindow(data::Database &database, QWidget *parent)
+EligibleBenefitsWindow::EligibleBenefitsWindow(data::Database &database, forms::MainCommands *commands,
+                                               QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::EligibleBenefitsWindow>()), m_database(database),
-      m_query(new data::Query(this)), m_source(new data::DataSource(m_query, this))
+      m_commands(commands), m_query(new data::Query(this)), m_source(new data::DataSource(m_query, this))
 {
     m_query->setObjectName(QStringLiteral("qEligible"));
     m_query->setDatabase(&m_database);
@@ -129,7 +130,7 @@ void EligibleBenefitsWindow::openElections()
     if (!m_query->isActive() || m_query->recordCount() == 0)
         return;
     {
-        BenefitElectionsWindow elections(*this, m_database, this);
+        BenefitElectionsWindow elections(*this, m_database, m_commands, this);
         elections.exec();
     }
     // These views change with the elections just made; All Eligible and Assigned are left as they were.
