@@ -203,7 +203,7 @@ void openLinkLabel(QLabel *label)
         return;
     QWidget *entry = label->buddy();
     if (!entry) {
-        ui::Desktop::open(label->text());
+        ui::Desktop::open(label->text(), label->window());
         return;
     }
     // Only a plain text entry holds a mail address; digit and phone entries never do.
@@ -215,7 +215,7 @@ void openLinkLabel(QLabel *label)
         return;
     if (Messages::show(QStringLiteral("\r\nSend Email message now?"), MessageType::Confirmation,
                        MessageButton::Ok | MessageButton::Cancel, label->window()) == MessageButton::Ok)
-        ui::Desktop::open(QStringLiteral("mailto:") + address);
+        ui::Desktop::open(QStringLiteral("mailto:") + address, label->window());
 }
 
 bool isSkipButtonFocused(QAbstractButton *button)

@@ -252,6 +252,11 @@ void TestKnowledgePages::entriesStoreTheirColumns_data()
                            << "Kim@example.org"
                            << "EmailAddr1"
                            << "Kim@example.org";
+    QTest::newRow("email kept as typed") << c << "Contacts"
+                                         << "ContactsEmailAddr1"
+                                         << "kim.ames@example.org"
+                                         << "EmailAddr1"
+                                         << "kim.ames@example.org";
     const QString e = QStringLiteral("tsEducation");
     QTest::newRow("degree") << e << "Education"
                             << "Education_Degree_Type"
@@ -459,25 +464,40 @@ void TestKnowledgePages::mailLinkOffersAMail_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<MessageButton>("answer");
+    QTest::addColumn<bool>("mailProgram"); // whether the desktop has a mail program
     QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QStringList>("told"); // the messages after the question
 
-    QTest::newRow("OK writes") << "kim@example.org" << MessageButton::Ok
-                               << QStringList{"mailto:kim@example.org"};
-    QTest::newRow("Cancel does not") << "kim@example.org" << MessageButton::Cancel << QStringList();
-    QTest::newRow("no address: nothing asked") << QString() << MessageButton::Ok << QStringList();
+    QTest::newRow("OK writes") << "kim@example.org" << MessageButton::Ok << true
+                               << QStringList{"mailto:kim@example.org"} << QStringList();
+    QTest::newRow("Cancel does not") << "kim@example.org" << MessageButton::Cancel << true << QStringList()
+                                     << QStringList();
+    QTest::newRow("no address: nothing asked") << QString() << MessageButton::Ok << true << QStringList()
+                                               << QStringList();
+    QTest::newRow("no mail program: says so")
+        << "kim@example.org" << MessageButton::Ok << false << QStringList{"mailto:kim@example.org"}
+        << QStringList{"No mail program is set up on this computer, so no message to \"kim@example.org\" "
+                       "could be started."};
 }
 
 void TestKnowledgePages::mailLinkOffersAMail()
 {
     QFETCH(QString, address);
     QFETCH(MessageButton, answer);
+    QFETCH(bool, mailProgram);
     QFETCH(QStringList, opened);
+    QFETCH(QStringList, told);
     exec(QStringLiteral("UPDATE Contacts SET EmailAddr1 = ?"), {address.isEmpty() ? QVariant() : address});
     m_module->tContacts->refresh();
     openOn(QStringLiteral("tsEmergencyContacts"));
+    ui::Desktop::setTestHandlerAvailable(mailProgram);
     Messages::queueAnswers({answer});
     QTest::mouseClick(widget(QStringLiteral("lblContactsEmail1")), Qt::LeftButton);
-    QCOMPARE(Messages::shown().size(), address.isEmpty() ? 0 : 1);
+    QStringList shown;
+    for (const Messages::Shown &m : Messages::shown())
+        shown.append(m.text);
+    QCOMPARE(shown.size(), address.isEmpty() ? 0 : 1 + told.size());
+    QCOMPARE(shown.mid(1), told);
     QCOMPARE(ui::Desktop::requests(), opened);
 }
 
