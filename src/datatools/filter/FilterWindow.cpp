@@ -156,11 +156,21 @@ bool FilterWindow::setSampleFilter()
     } catch (const data::FilterError &e) {
         // The previous filter stays on the sample; the user is told what in the conditions cannot be used.
         m_sample->setFiltered(!m_sample->filter().isEmpty());
+        showRefusal(e.message());
         Messages::show(e.message(), MessageType::Warning, MessageButton::Ok, this);
     } catch (const data::DatabaseError &e) {
+        showRefusal(e.message());
         Messages::show(e.message(), MessageType::Error, MessageButton::Ok, this);
     }
     return false;
+}
+
+void FilterWindow::showRefusal(const QString &message)
+{
+    // The result shown before belongs to other conditions than those in the panel now.
+    m_ui->Memo1->setPlainText(
+        QStringLiteral("The conditions were not set.\n\n%1\n\nFilter condition = %2")
+            .arg(message, m_ui->FilterPanel->filterText()));
 }
 
 bool FilterWindow::sampleUsable() const
@@ -194,7 +204,8 @@ void FilterWindow::setFilter()
     const bool usable = accepted && sampleUsable();
     m_ui->tbSaveFilter->setEnabled(usable);
     m_ui->tbApply->setEnabled(usable);
-    showFilterResult();
+    if (accepted)
+        showFilterResult();
 }
 
 void FilterWindow::clearFilter()
@@ -254,7 +265,8 @@ void FilterWindow::openFilter()
     m_ui->tbApply->setEnabled(accepted && sampleUsable());
     if (!accepted)
         m_ui->tbSaveFilter->setEnabled(false);
-    showFilterResult();
+    else
+        showFilterResult();
 }
 
 void FilterWindow::apply()
@@ -279,6 +291,7 @@ void FilterWindow::apply()
         m_clearFilter();
     }
     m_ui->tbApply->setEnabled(false);
+    Q_EMIT filterApplied();
 }
 
 bool FilterWindow::mayClose()
