@@ -110,12 +110,15 @@ void EligibleBenefitsWindow::setGridColumns()
                                QStringLiteral("Plan Type"),     QStringLiteral("Plan Name"),
                                QStringLiteral("Eligible Date"), QStringLiteral("Employee Type"),
                                QStringLiteral("Status")};
-    const QList<int> widths{150, 80, 150, 150, 80, 120, 80};
+    // Each column as wide as its heading and its usual entries need, so all seven fit the window.
+    const QList<int> widths{140, 75, 95, 140, 85, 120, 80};
     const QStringList fields = eligibilityColumns();
     QList<widgets::GridColumn> columns;
     for (int i = 0; i < fields.size(); ++i)
         columns.append({fields[i], headings[i], widths[i], Qt::AlignLeft, true, {}});
     m_ui->grdEligibleList->setColumns(columns);
+    m_ui->grdEligibleList->setSortMarker(m_sort.field(),
+                                         m_sort.isDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void EligibleBenefitsWindow::headingClicked(const QString &fieldName)
