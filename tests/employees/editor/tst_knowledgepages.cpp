@@ -62,6 +62,7 @@ private Q_SLOTS:
     void dropDownsListTheTypes();
     void anotherGroupEmptiesTheName_data();
     void anotherGroupEmptiesTheName();
+    void educationEntriesShowTheirValues();
 
 private:
     void openOn(const QString &subPage, const QString &ssn = kAmes);
@@ -683,6 +684,22 @@ void TestKnowledgePages::anotherGroupEmptiesTheName_data()
     QTest::newRow("another group") << "Office" << QString();
     QTest::newRow("the same group") << "Safety"
                                     << "Forklift";
+}
+
+void TestKnowledgePages::educationEntriesShowTheirValues()
+{
+    exec(QStringLiteral("UPDATE Education SET DegreeType = 'Bachelor of Arts', CourseName = 'Medieval History', "
+                        "InstitutionName = 'State University of Iowa'"));
+    m_module->tEducation->refresh();
+    openOn(QStringLiteral("tsEducation"));
+    for (const char *name : {"Education_Degree_Type", "Education_Course_Name", "Education_Institution_Name"}) {
+        auto *box = widget<QComboBox>(QLatin1String(name));
+        const int needed = box->lineEdit()->fontMetrics().horizontalAdvance(box->currentText());
+        QVERIFY2(!box->currentText().isEmpty(), name);
+        QVERIFY2(box->lineEdit()->width() > needed,
+                 qPrintable(QStringLiteral("%1: %2 for %3").arg(QLatin1String(name)).arg(box->lineEdit()->width())
+                                .arg(needed)));
+    }
 }
 
 void TestKnowledgePages::anotherGroupEmptiesTheName()

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void hireDateSetsSeniority_data();
     void hireDateSetsSeniority();
     void addAnotherRemembersEntries();
+    void ethnicOriginShownWhole();
     void leavingThroughCancel_data();
     void leavingThroughCancel();
 
@@ -422,6 +423,25 @@ void TestNewEmployeeWizard::hireDateSetsSeniority()
         w<QLineEdit>("SSN")->setFocus();
     }
     QTEST(m_module->qEmployee->fieldByName(u"SeniorityDate")->value().toDate(), "seniority");
+}
+
+void TestNewEmployeeWizard::ethnicOriginShownWhole()
+{
+    const QString origin = QStringLiteral("American Indian/Alaska Native");
+    exec(QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('Ethnic_Origin', '%1')").arg(origin));
+    m_module->tLookups->refresh();
+    open();
+    type(w<QLineEdit>("LastName"), QStringLiteral("Doe"));
+    type(w("FirstName"), QStringLiteral("Jane"));
+    nextTo("tsAddressInfo");
+    nextTo("tsContactInfo");
+    nextTo("tsINSInfo");
+    auto *box = w<QComboBox>("Ethnic_Origin");
+    type(box, origin);
+    QCOMPARE(box->currentText(), origin);
+    const int needed = box->lineEdit()->fontMetrics().horizontalAdvance(origin);
+    QVERIFY2(box->lineEdit()->width() > needed,
+             qPrintable(QStringLiteral("%1 for %2").arg(box->lineEdit()->width()).arg(needed)));
 }
 
 void TestNewEmployeeWizard::addAnotherRemembersEntries()
