@@ -9,6 +9,8 @@
 #include "platform/data/Query.h"
 #include "platform/query/FilterConditions.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/DataGridModel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void sampleKeepsTheRestriction();
     void closingWithApplyEnabled_data();
     void closingWithApplyEnabled();
+    void sampleAndButtonsShownWhole();
     void operatorsFitTheField_data();
     void operatorsFitTheField();
 
@@ -333,6 +336,21 @@ void TestFilterWindow::closingWithApplyEnabled()
     QCOMPARE(w->isVisible(), !closed);
     QCOMPARE(m_employees->isFiltered(), applied);
     QCOMPARE(w->findChildren<QWidget *>(QStringLiteral("ConditionRow")).size(), 1);
+}
+
+void TestFilterWindow::sampleAndButtonsShownWhole()
+{
+    std::unique_ptr<FilterWindow> w = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    auto *grid = w->findChild<kodal::widgets::DataGrid *>(QStringLiteral("grdFilterList"));
+    const int ssn = grid->gridModel()->columnOf(QStringLiteral("SSN"));
+    const int needed = grid->fontMetrics().horizontalAdvance(QStringLiteral("770-28-6543"));
+    QVERIFY2(grid->columnWidth(ssn) > needed + 6,
+             qPrintable(QStringLiteral("%1 for %2").arg(grid->columnWidth(ssn)).arg(needed)));
+    for (QToolButton *button : w->findChildren<QToolButton *>()) {
+        if (button->objectName().startsWith(QLatin1String("tb")))
+            QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
+    }
 }
 
 void TestFilterWindow::operatorsFitTheField_data()

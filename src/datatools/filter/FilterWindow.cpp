@@ -8,12 +8,16 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/ReportErrors.h"
+#include "platform/widgets/StyleIcons.h"
 
 #include "ui_FilterWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QRegularExpression>
+#include <QToolButton>
+
+#include <utility>
 
 namespace kodal::datatools {
 
@@ -58,7 +62,7 @@ const char *const kSampleColumns[] = {"Addr1",          "Addr2",
 
 const widgets::GridColumn kGridColumns[] = {{"LastFirstName", "Employee Name", 140},
                                             {"EmployeeID", "Employee ID", 70},
-                                            {"SSN", "SSN", 80},
+                                            {"SSN", "SSN", 95},
                                             {"DOB", "DOB", 80},
                                             {"HireDate", "Hire Date", 80},
                                             {"CurrentStatus", "Current Status", 100},
@@ -75,6 +79,7 @@ FilterWindow::FilterWindow(data::Query &employees, std::function<void()> clearFi
       m_source(new data::DataSource(m_sample, this))
 {
     m_ui->setupUi(this);
+    showButtonImages();
     m_sample->setObjectName(QStringLiteral("Table1"));
     m_source->setObjectName(QStringLiteral("DataSource1"));
     connect(m_ui->tbSetFilter, &QToolButton::clicked, this, &FilterWindow::setFilter);
@@ -95,6 +100,18 @@ FilterWindow::FilterWindow(data::Query &employees, std::function<void()> clearFi
 }
 
 FilterWindow::~FilterWindow() = default;
+
+void FilterWindow::showButtonImages()
+{
+    // The style's own pictures: the buttons show their caption under a picture, and an empty one leaves a gap.
+    const std::pair<QToolButton *, QStyle::StandardPixmap> images[] = {
+        {m_ui->tbSetFilter, QStyle::SP_DialogOkButton},   {m_ui->tbClearFilter, QStyle::SP_DialogResetButton},
+        {m_ui->tbSaveFilter, QStyle::SP_DialogSaveButton}, {m_ui->tbOpenFilter, QStyle::SP_DialogOpenButton},
+        {m_ui->tbApply, QStyle::SP_DialogApplyButton},     {m_ui->tbHelp, QStyle::SP_DialogHelpButton},
+        {m_ui->tbClose, QStyle::SP_DialogCloseButton}};
+    for (const auto &[button, image] : images)
+        button->setIcon(widgets::standardIcon(*button, image));
+}
 
 void FilterWindow::buildSample(data::Query &employees)
 {

@@ -54,6 +54,7 @@ protected:
     void reject() override;
 
 private:
+    void showButtonImages();
     void buildSample(data::Query &employees);
     void loadLastSettings();
     bool setSampleFilter();
