@@ -107,6 +107,22 @@ bool missingRequiredField(QWidget *container)
     return true;
 }
 
+void markRequiredLabels(QWidget *container)
+{
+    if (!container)
+        return;
+    static const QString mark = QStringLiteral("QLabel:enabled { color: #800000; }");
+    for (QLabel *label : container->findChildren<QLabel *>()) {
+        const QWidget *entry = label->buddy();
+        const bool required =
+            entry && (tagOf(entry) == kRequiredTag || entry->property("mandatory").toBool());
+        if (required)
+            label->setStyleSheet(mark);
+        else if (label->styleSheet().contains(QLatin1String("maroon")) || label->styleSheet() == mark)
+            label->setStyleSheet(QString());
+    }
+}
+
 void reportBadDate(QWidget *sender, bool &handled)
 {
     auto *edit = qobject_cast<widgets::DBDateEdit *>(sender);

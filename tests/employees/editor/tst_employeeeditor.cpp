@@ -1,6 +1,7 @@
 // The employee record editor driven as a user drives it: its page tree, the states per page, the save
 // questions, Esc, the tabs the user's commands allow, and the row commands Add, Apply, Cancel and Delete.
 #include "EditorHarness.h"
+#include "RequiredMarks.h"
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void everyPageControlShowsItsTabs_data();
     void everyPageControlShowsItsTabs();
     void personalInfoInReadingOrder();
+    void requiredEntriesMarked_data();
+    void requiredEntriesMarked();
     void unavailableCommandsHideTabs_data();
     void unavailableCommandsHideTabs();
     void statesPerPage_data();
@@ -242,6 +245,29 @@ void TestEmployeeEditor::personalInfoInReadingOrder()
     QCOMPARE(top("Addr1").y(), top("LastName").y());
     QVERIFY(top("Addr2").y() < top("Postal_Code").y());
     QVERIFY(top("Addr1").x() > top("LastName").x());
+}
+
+void TestEmployeeEditor::requiredEntriesMarked_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QStringList>("marked");
+    QTest::newRow("Personal Info") << "tsEmployeeData"
+                                   << "tsPersonalInfo" << QStringList{"lblFirstName"};
+    QTest::newRow("INS and Status") << "tsEEOCData"
+                                    << "tsINS_Status"
+                                    << QStringList{"lblCurrentStatus", "lblEmployeeType", "lblHireDate", "lblSSN"};
+}
+
+void TestEmployeeEditor::requiredEntriesMarked()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, subPage);
+    QFETCH(QStringList, marked);
+    openEditor(tab, subPage);
+    const test::RequiredMarks marks = test::requiredMarks(widget(subPage));
+    QCOMPARE(marks.marked, marked);
+    QCOMPARE(marks.unmarkedRequired, QStringList());
 }
 
 void TestEmployeeEditor::requestedSubPageSelectedOnce()

@@ -1,6 +1,7 @@
 // The new-employee wizard end to end: a plain new employee, a hire from an applicant, a taken SSN or
 // Employee ID, a failure in the middle of Finished, and "add another".
 #include "Fixture.h"
+#include "RequiredMarks.h"
 #include "TestEnvironment.h"
 
 #include "applicants/data/ApplicantDataModule.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void hireDateSetsSeniority();
     void addAnotherRemembersEntries();
     void ethnicOriginShownWhole();
+    void requiredEntriesMarked();
     void leavingThroughCancel_data();
     void leavingThroughCancel();
 
@@ -442,6 +444,15 @@ void TestNewEmployeeWizard::ethnicOriginShownWhole()
     const int needed = box->lineEdit()->fontMetrics().horizontalAdvance(origin);
     QVERIFY2(box->lineEdit()->width() > needed,
              qPrintable(QStringLiteral("%1 for %2").arg(box->lineEdit()->width()).arg(needed)));
+}
+
+void TestNewEmployeeWizard::requiredEntriesMarked()
+{
+    open();
+    const test::RequiredMarks marks = test::requiredMarks(m_wizard.get());
+    QVERIFY(marks.marked.contains(QStringLiteral("lblSSN")));
+    QVERIFY(marks.marked.contains(QStringLiteral("lblHireDate")));
+    QCOMPARE(marks.unmarkedRequired, QStringList());
 }
 
 void TestNewEmployeeWizard::addAnotherRemembersEntries()
