@@ -82,6 +82,8 @@ private:
     void fillPages(const QString &ssn, const QString &city = QStringLiteral("Springfield"),
                    const QString &postalCode = QStringLiteral("62704"), const QString &dob = {});
     void nextTo(const char *pageName);
+    // A new employee named Jane Doe, the wizard on its INS page.
+    void openOnInsPage();
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<employees::EmployeeDataModule> m_module;
@@ -133,6 +135,16 @@ void TestNewEmployeeWizard::nextTo(const char *pageName)
     QVERIFY2(m_wizard->nextButton()->isEnabled(), qPrintable(page()));
     QTest::mouseClick(m_wizard->nextButton(), Qt::LeftButton);
     QCOMPARE(page(), QLatin1String(pageName));
+}
+
+void TestNewEmployeeWizard::openOnInsPage()
+{
+    open();
+    type(w<QLineEdit>("LastName"), QStringLiteral("Doe"));
+    type(w("FirstName"), QStringLiteral("Jane"));
+    nextTo("tsAddressInfo");
+    nextTo("tsContactInfo");
+    nextTo("tsINSInfo");
 }
 
 void TestNewEmployeeWizard::fillPages(const QString &ssn, const QString &city, const QString &postalCode,
@@ -388,12 +400,7 @@ void TestNewEmployeeWizard::employeeIdChecked_data()
 void TestNewEmployeeWizard::employeeIdChecked()
 {
     QFETCH(QString, employeeId);
-    open();
-    type(w<QLineEdit>("LastName"), QStringLiteral("Doe"));
-    type(w("FirstName"), QStringLiteral("Jane"));
-    nextTo("tsAddressInfo");
-    nextTo("tsContactInfo");
-    nextTo("tsINSInfo");
+    openOnInsPage();
     type(w<QLineEdit>("SSN"), QStringLiteral("555-12-3456"));
     if (!employeeId.isEmpty())
         type(w("EmployeeID"), employeeId);
@@ -432,12 +439,7 @@ void TestNewEmployeeWizard::ethnicOriginShownWhole()
     const QString origin = QStringLiteral("American Indian/Alaska Native");
     exec(QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('Ethnic_Origin', '%1')").arg(origin));
     m_module->tLookups->refresh();
-    open();
-    type(w<QLineEdit>("LastName"), QStringLiteral("Doe"));
-    type(w("FirstName"), QStringLiteral("Jane"));
-    nextTo("tsAddressInfo");
-    nextTo("tsContactInfo");
-    nextTo("tsINSInfo");
+    openOnInsPage();
     auto *box = w<QComboBox>("Ethnic_Origin");
     type(box, origin);
     QCOMPARE(box->currentText(), origin);
