@@ -107,7 +107,7 @@ void MainWindow::openForms()
     dialog.setDirectory(system::programPath(QStringLiteral("Forms")));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        ui::Desktop::open(dialog.selectedFiles().constFirst());
+        ui::Desktop::open(dialog.selectedFiles().constFirst(), this);
 }
 
 void MainWindow::showAbout()

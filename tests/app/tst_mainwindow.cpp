@@ -15,9 +15,11 @@
 #include "platform/ui/Messages.h"
 #include "platform/system/SettingsStore.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/DataGridModel.h"
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -223,6 +225,12 @@ void TestMainWindow::sortByHeading()
     QCOMPARE(first(), QStringLiteral("O'Neil"));
     emit m_window->employeeGrid()->headingClicked(QStringLiteral("HireDate"));
     QCOMPARE(dm()->qEmployee->sql().value(3), QStringLiteral("ORDER BY HireDate ASC"));
+    // The heading the list is sorted by shows it.
+    QHeaderView *header = m_window->employeeGrid()->horizontalHeader();
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(),
+             m_window->employeeGrid()->gridModel()->columnOf(QStringLiteral("HireDate")));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 void TestMainWindow::navigationStates_data()
