@@ -49,7 +49,13 @@ private:
 void placeTypeList(QPrintDialog &dialog, QLineEdit *name, QLabel *label, QComboBox *types)
 {
     auto *grid = name->parentWidget() ? qobject_cast<QGridLayout *>(name->parentWidget()->layout()) : nullptr;
-    const int at = grid ? grid->indexOf(name) : -1;
+    // The name box may stand in a row of its own (with its browse button) inside the grid.
+    int at = -1;
+    for (int i = 0; grid && i < grid->count() && at < 0; ++i) {
+        QLayoutItem *item = grid->itemAt(i);
+        if (item->widget() == name || (item->layout() && item->layout()->indexOf(name) >= 0))
+            at = i;
+    }
     if (at >= 0) {
         int row = 0, column = 0, rows = 0, columns = 0;
         grid->getItemPosition(at, &row, &column, &rows, &columns);
