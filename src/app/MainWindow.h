@@ -3,6 +3,7 @@
 #include "forms/MainCommands.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -73,9 +74,10 @@ public:
     void refresh();
     // Deletes the current employee with every row of it, after the user confirms.
     void deleteEmployee();
-    // The calculated-fields pass over every employee; `silent` leaves out the closing message (at start,
-    // after an import, after emptying tables). Returns whether it completed.
-    bool updateCalculatedFields(bool silent);
+    // The calculated-fields pass over every employee, or over the employees of `ssns` only (those an import
+    // wrote); `silent` leaves out the closing message (at start, after an import, after emptying tables).
+    // Returns whether it completed.
+    bool updateCalculatedFields(bool silent, const std::optional<QStringList> &ssns = std::nullopt);
     // Recalculates every employee's leave balances under the progress window.
     void updateLeaveTallies();
 

@@ -46,7 +46,11 @@ void MainWindow::importEmployees()
     hooks.clearDataChanged();
     Messages::note(QStringLiteral("Kodal will now update the detail tables."), this);
     completeImportedEmployees(written);
-    updateCalculatedFields(true);
+    // The pass, like the completion, looks at the imported employees only: its time follows the file.
+    std::optional<QStringList> imported;
+    widgets::reportErrors(this, [&] { imported = datatools::employeeSsns(*dm->Database1, written); });
+    if (imported)
+        updateCalculatedFields(true, imported);
     clearFilter();
     refresh();
     updateMenuStates();
