@@ -132,7 +132,7 @@ ImportFigures engineImport(BenchHome &home, const QString &dir, const QString &c
     datatools::completeDetailRows(db, datatools::DetailTable::Wages, now, written);
     f.completion = elapsedMs(timer) - f.rows;
     employees::CalculatedFieldsScope scope;
-    scope.ssns = datatools::employeeSsns(db, written);
+    scope.rowIds = std::pair{written.first, written.last};
     employees::updateCalculatedFields(db, scope);
     f.calculated = elapsedMs(timer) - f.rows - f.completion;
     if (s.failed != 0)

@@ -47,10 +47,7 @@ void MainWindow::importEmployees()
     Messages::note(QStringLiteral("Kodal will now update the detail tables."), this);
     completeImportedEmployees(written);
     // The pass, like the completion, looks at the imported employees only: its time follows the file.
-    std::optional<QStringList> imported;
-    widgets::reportErrors(this, [&] { imported = datatools::employeeSsns(*dm->Database1, written); });
-    if (imported)
-        updateCalculatedFields(true, imported);
+    updateCalculatedFields(true, std::pair{written.first, written.last});
     clearFilter();
     refresh();
     updateMenuStates();

@@ -59,7 +59,7 @@ void MainWindow::deleteEmployee()
     updateStates();
 }
 
-bool MainWindow::updateCalculatedFields(bool silent, const std::optional<QStringList> &ssns)
+bool MainWindow::updateCalculatedFields(bool silent, const std::optional<std::pair<qint64, qint64>> &rowIds)
 {
     employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm)
@@ -71,7 +71,7 @@ bool MainWindow::updateCalculatedFields(bool silent, const std::optional<QString
         ui::WaitCursor wait;
         done = widgets::reportErrors(this, [&] {
             employees::CalculatedFieldsScope scope;
-            scope.ssns = ssns;
+            scope.rowIds = rowIds;
             result = employees::updateCalculatedFields(*dm->Database1, scope);
         });
         // The list and the locations show what the pass wrote; a pass that wrote nothing leaves them be.

@@ -1,7 +1,6 @@
 #include "datatools/import/DetailCompletion.h"
 
 #include "platform/data/Database.h"
-#include "platform/data/ForwardReader.h"
 #include "platform/data/PreparedStatement.h"
 #include "platform/data/RowReader.h"
 #include "platform/data/SqlCommand.h"
@@ -141,17 +140,6 @@ CompletionResult completeDetailRows(data::Database &database, DetailTable table,
     }
     transaction.commit();
     return result;
-}
-
-QStringList employeeSsns(data::Database &database, const EmployeeRows &rows)
-{
-    QStringList ssns;
-    data::ForwardReader reader(database,
-                               QStringLiteral("SELECT SSN FROM Employee WHERE rowid BETWEEN ? AND ?"),
-                               {rows.first, rows.last});
-    while (reader.next())
-        ssns.append(reader.value(0).toString());
-    return ssns;
 }
 
 QString skippedEmployeesNote(const QList<SkippedEmployee> &skipped)

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <limits>
@@ -50,10 +49,6 @@ struct CompletionResult
 CompletionResult completeDetailRows(data::Database &database, DetailTable table, const QDateTime &now,
                                     const EmployeeRows &rows = {},
                                     const std::function<void(int done, int total)> &step = {});
-
-// The SSNs of the employees of `rows` (for the calculated-fields pass over the employees an import wrote).
-// Throws DatabaseError.
-QStringList employeeSsns(data::Database &database, const EmployeeRows &rows);
 
 // The note that ends a completion with refusals: how many employees were left without rows, the first few
 // of them by SSN and name with the table and the reason. Empty when nobody was skipped.
