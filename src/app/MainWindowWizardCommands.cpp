@@ -6,6 +6,7 @@
 #include "employees/data/EmployeeDataModule.h"
 #include "employees/wizard/NewEmployeeWizard.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QAction>
 
@@ -49,14 +50,19 @@ void MainWindow::addEmployee(applicants::ApplicantDataModule *hireFrom)
         // user's own database gets a plain new employee, and the hire is not counted as done.
         hireFrom = nullptr;
     }
+    QString added;
     {
         employees::NewEmployeeWizard wizard(*dm, this, hireFrom, this);
         wizard.exec();
         if (wizard.isHireCompleted())
             m_context.setHireInProgress(false);
+        added = wizard.savedSsn();
     }
-    // The list shows the new employees, counted again under the user's restriction and filter.
+    // The list shows the new employees, counted again under the user's restriction and filter, with the
+    // one added last as the current employee (unless the filter leaves it out).
     refresh();
+    if (!added.isEmpty())
+        widgets::reportErrors(this, [&] { dm->qEmployee->locate(QStringLiteral("SSN"), {added}); });
     updateMenuStates();
 }
 

@@ -194,6 +194,10 @@ void TestMainWindowWizard::hireReportsTheSavedEmployee()
     QCOMPARE(m_window->hireApplicant(applicants), finish);
     QVERIFY(!m_window->context().hireInProgress());
     QCOMPARE(m_window->context().employeeCount(), finish ? 6 : 5);
+    // The list shows the hired employee as the current one.
+    if (finish)
+        QCOMPARE(m_window->context().dataModule()->qEmployee->fieldByName(u"SSN")->asString(),
+                 QStringLiteral("777-00-1234"));
 }
 
 void TestMainWindowWizard::hireFromTheSamplesIsNotCarriedOver()
