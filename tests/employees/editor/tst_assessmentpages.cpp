@@ -397,7 +397,9 @@ void TestAssessmentPages::refusedDeleteKeepsTheEmployee()
     g->selectRow(0);
     Messages::queueAnswers({MessageButton::Ok});
     QTest::keyClick(g, Qt::Key_Delete);
-    QCOMPARE(Messages::shown().last().text, QStringLiteral("Employee is locked by the test"));
+    // The program's words first, the trigger's own text kept as the detail.
+    QCOMPARE(Messages::shown().last().text,
+             QStringLiteral("The employee could not be saved.\n\nDetail: Employee is locked by the test"));
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Wages WHERE SSN = ?"), {kAmes}).toInt(), 3);
     // Every row is back, and so is the pay the employee shows and will store.
     QCOMPARE(employeeValue(QStringLiteral("PayRate")), QStringLiteral("20"));
@@ -428,7 +430,7 @@ void TestAssessmentPages::incentiveAmountShownAsMoney()
     openEditor(kAmes, placeOf(QStringLiteral("Incentives")));
     QCOMPARE(
         widget<widgets::DataGrid>(QStringLiteral("grdIncentives"))->model()->index(0, 1).data().toString(),
-        QStringLiteral("$1000.00"));
+        QStringLiteral("$1,000.00"));
 }
 
 void TestAssessmentPages::listBoxesStoreWholeValues_data()

@@ -156,6 +156,8 @@ void TestNewEmployeeWizard::fillPages(const QString &ssn, const QString &city, c
     nextTo("tsWageInfo");
     type(w("PayType"), QStringLiteral("Hourly"));
     type(w("PayRate"), QStringLiteral("21.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(w<QLineEdit>("PayRate")->text(), QStringLiteral("$21.50"));
     nextTo("tsOrganization");
     type(w("EmployeeType"), QStringLiteral("Temporary"));
     type(w<QComboBox>("Department"), QStringLiteral("Sales"));
