@@ -222,6 +222,8 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         openEmployeeList();
+        // The window opens with the focus shown in the employee list, the control the user works in.
+        employeeGrid()->setFocus(Qt::ActiveWindowFocusReason);
     }
 }
 

@@ -34,7 +34,7 @@ void MainWindow::addEmployee(applicants::ApplicantDataModule *hireFrom)
     if (!dm)
         return;
     if (dm->Database1->aliasName() == kSamplesAlias) {
-        const QString mine = action(QStringLiteral("mnuMyDatabase"))->text();
+        const QString mine = action(QStringLiteral("mnuMyDatabase"))->iconText();
         if (Messages::show(
                 QStringLiteral("Record additions are not allowed in the SAMPLES database.\r\n\r\n"
                                "Would you like to close the SAMPLES database and open\r\n%1 instead?")

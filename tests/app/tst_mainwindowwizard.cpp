@@ -118,7 +118,7 @@ void TestMainWindowWizard::samplesRefused()
     QCOMPARE(Messages::shown().first().text,
              QStringLiteral("Record additions are not allowed in the SAMPLES database.\n\nWould you like to "
                             "close the SAMPLES database and open\n%1 instead?")
-                 .arg(m_window->action(QStringLiteral("mnuMyDatabase"))->text()));
+                 .arg(m_window->action(QStringLiteral("mnuMyDatabase"))->iconText()));
     QCOMPARE(Messages::shown().first().type, ui::MessageType::Information);
     QTEST(alias(), "alias");
     QTEST(ModalDriver::log(), "dialogs");

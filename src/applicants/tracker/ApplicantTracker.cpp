@@ -71,6 +71,11 @@ ApplicantTracker::ApplicantTracker(data::Database &database, forms::MainCommands
     });
     connect(m_module->tsApplicants, &data::DataSource::dataSetChanged, this, &ApplicantTracker::updateStates);
     updateStates();
+    // The window opens with the focus shown in its list, or on Add while there is nobody to list.
+    if (m_ui->grdApplicants->isEnabled())
+        m_ui->grdApplicants->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        m_ui->AddBtn->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 ApplicantTracker::~ApplicantTracker()
