@@ -2,6 +2,7 @@
 // required entries Apply asks for, a refused row, the employee record carrying the newest review, wage and
 // organisation row after Apply and after Delete, and the list boxes.
 #include "EditorHarness.h"
+#include "ModalDriver.h"
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void employeeCarriesNewestRowAfterDelete_data();
     void employeeCarriesNewestRowAfterDelete();
     void refusedDeleteKeepsTheEmployee();
+    void cancelledDeleteLeavesTheFocusInTheGrid();
     void organizationGridsFollowTheEdit();
     void incentiveAmountShownAsMoney();
     void listBoxesStoreWholeValues_data();
@@ -384,6 +386,34 @@ void TestAssessmentPages::employeeCarriesNewestRowAfterDelete()
     QVERIFY(!m_module->qEmployee->updatesPending());
     for (auto it = employee.cbegin(); it != employee.cend(); ++it)
         QCOMPARE(employeeValue(it.key()), it.value().toString());
+}
+
+void TestAssessmentPages::cancelledDeleteLeavesTheFocusInTheGrid()
+{
+    openEditor(kAmes, placeOf(QStringLiteral("Wages")));
+    auto *g = widget<widgets::DataGrid>(QStringLiteral("grdCompensation1"));
+    const QPoint row(g->columnViewportPosition(0) + 5, g->rowViewportPosition(0) + 5);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, row);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
+    const int wages = g->model()->rowCount();
+
+    // The real question, answered Cancel as a user does.
+    Messages::setTestMode(false);
+    bool asked = false;
+    test::ModalDriver::next([&asked](QDialog *box) {
+        asked = true;
+        box->reject();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    Messages::setTestMode(true);
+    QVERIFY(asked);
+    QApplication::setActiveWindow(m_editor.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
+    // Enter goes on from the grid and leaves the employee where it was.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(m_module->qEmployee->fieldByName(u"SSN")->asString(), kAmes);
+    QCOMPARE(g->model()->rowCount(), wages);
 }
 
 void TestAssessmentPages::refusedDeleteKeepsTheEmployee()
