@@ -16,9 +16,10 @@
 #include "platform/system/IniFile.h"
 #include "platform/system/ProgramDirs.h"
 #include "platform/ui/Messages.h"
-#include "platform/widgets/ReportErrors.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/FormBinder.h"
+#include "platform/widgets/FormNavigator.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -223,6 +224,7 @@ void MainWindow::showEvent(QShowEvent *event)
         m_shown = true;
         openEmployeeList();
         // The window opens with the focus shown in the employee list, the control the user works in.
+        widgets::FormNavigator::showFocusFromTheStart(this);
         employeeGrid()->setFocus(Qt::ActiveWindowFocusReason);
     }
 }

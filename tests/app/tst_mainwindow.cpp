@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -404,7 +405,12 @@ void TestMainWindow::opensWithTheListFocused()
 {
     m_window = start();
     QVERIFY(kodal::test::activateWindow(m_window.get()));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_window->employeeGrid()));
+    QWidget *grid = m_window->employeeGrid();
+    QCOMPARE(QApplication::focusWidget(), grid);
+    // ... and shows it before any Tab was pressed.
+    const QImage focused = grid->grab().toImage();
+    grid->clearFocus();
+    QVERIFY(focused != grid->grab().toImage());
 }
 
 void TestMainWindow::cancelledDeleteLeavesTheFocusInTheList()

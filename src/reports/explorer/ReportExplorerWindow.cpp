@@ -5,6 +5,7 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/report/explorer/ReportExplorer.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/FormNavigator.h"
 #include "reports/explorer/ExplorerSettings.h"
 #include "reports/explorer/FolderTree.h"
 #include "reports/explorer/ReportItemList.h"
@@ -58,6 +59,7 @@ ReportExplorerWindow::ReportExplorerWindow(report::ReportExplorer &explorer, con
     if (!item.isEmpty())
         m_list->selectByName(item);
     // The window opens with the focus shown in its folder tree, the first of its controls.
+    widgets::FormNavigator::showFocusFromTheStart(this);
     m_ui->trvFolders->setFocus(Qt::ActiveWindowFocusReason);
 }
 
