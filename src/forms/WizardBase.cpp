@@ -142,6 +142,8 @@ void WizardBase::startRecord()
     }
     focusFirstEntry();
     m_loading = false;
+    // Entries the row came with (a hire fills the names from the applicant) count as filled.
+    updateButtons();
     updateCaption();
 }
 

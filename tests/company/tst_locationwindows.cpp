@@ -36,6 +36,7 @@ private Q_SLOTS:
     void cityLineIsDerived_data();
     void cityLineIsDerived();
     void wizardStoresTheLocation();
+    void wizardNameFollowsTyping();
 
 private:
     int count(const QString &sql, const QVariantList &values = {}) const
@@ -302,6 +303,25 @@ void TestLocationWindows::wizardStoresTheLocation()
                    "AND CityStateZip = 'Springfield, IL 62704'",
                    {QStringLiteral("Dock \"B\"")}),
              1);
+}
+
+void TestLocationWindows::wizardNameFollowsTyping()
+{
+    company::NewLocationWizard wizard(*m_module);
+    wizard.show();
+    QApplication::setActiveWindow(&wizard);
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    auto *name = child<QLabel>(&wizard, "lblLocationName");
+    // The wizard opens in the ID; the heading follows each key, before the entry is left.
+    QCOMPARE(QApplication::focusWidget(), child(&wizard, "LocationID"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("07"));
+    QCOMPARE(name->text(), QStringLiteral("07 - "));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child(&wizard, "LocationName"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dock"));
+    QCOMPARE(name->text(), QStringLiteral("07 - Dock"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QCOMPARE(name->text(), QStringLiteral("07 - Doc"));
 }
 
 QTEST_MAIN(TestLocationWindows)

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void finishedPlan_data();
     void finishedPlan();
     void nextNeedsTheMandatoryEntries();
+    void firstEntryTakesTheFocus_data();
+    void firstEntryTakesTheFocus();
     void refusedSave_data();
     void refusedSave();
     void addAnotherStartsAFreshPlan();
@@ -119,6 +121,37 @@ void TestNewBenefitPlanWizard::nextTo(const char *pageName)
         next();
     }
     QCOMPARE(page(), QLatin1String(pageName));
+}
+
+void TestNewBenefitPlanWizard::firstEntryTakesTheFocus_data()
+{
+    QTest::addColumn<QString>("pageName");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Plan Info") << "tsPlanInfo"
+                               << "Benefits_Plan_Name";
+    QTest::newRow("Address Info") << "tsAddressInfo"
+                                  << "Contact";
+    QTest::newRow("Contact Info") << "tsContactInfo"
+                                  << "Phone1";
+    QTest::newRow("Eligibility") << "tsEligibility"
+                                 << "FTEligibleTypes";
+    QTest::newRow("Additional Info") << "tsAdditionalInfo"
+                                     << "UserFld1";
+}
+
+void TestNewBenefitPlanWizard::firstEntryTakesTheFocus()
+{
+    QFETCH(QString, pageName);
+    QFETCH(QString, entry);
+    QCOMPARE(QApplication::focusWidget(), w("Benefits_Plan_Type"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Vision"));
+    next();
+    if (pageName != QLatin1String("tsPlanInfo")) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Eye Care"));
+        nextTo(qPrintable(pageName));
+    }
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), entry);
 }
 
 void TestNewBenefitPlanWizard::finishedPlan_data()

@@ -150,7 +150,8 @@ void EmployeeEditor::apply()
     }
     setApplied(true);
     updateStates();
-    m_ui->EmployeeList->setFocus();
+    // The user goes on where the page was left, not nine Tabs away in the employee box.
+    focusShownPage();
 }
 
 void EmployeeEditor::cancelEdits()
@@ -191,8 +192,9 @@ void EmployeeEditor::deleteGridRows(widgets::DataGrid &grid)
         // Rolled back: every row is back, so the employee carries the newest of them again.
         widgets::reportErrors(this, [this, history] { copyNewestRowToEmployee(m_module, *history); });
     }
-    m_ui->EmployeeList->setFocus();
     updateStates(&grid);
+    // Deleted or not, the user goes on in the grid: Enter then acts there, not on another control.
+    focusShownPage(&grid);
 }
 
 } // namespace kodal::employees

@@ -2,6 +2,7 @@
 // required entries Apply asks for, a refused row, the employee record carrying the newest review, wage and
 // organisation row after Apply and after Delete, and the list boxes.
 #include "EditorHarness.h"
+#include "ModalDriver.h"
 
 #include "forms/UserLabels.h"
 #include "platform/data/DataSource.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void employeeCarriesNewestRowAfterDelete_data();
     void employeeCarriesNewestRowAfterDelete();
     void refusedDeleteKeepsTheEmployee();
+    void cancelledDeleteLeavesTheFocusInTheGrid();
     void organizationGridsFollowTheEdit();
     void organizationHeadingsFollowUserLabels();
     void incentiveAmountShownAsMoney();
@@ -389,6 +391,34 @@ void TestAssessmentPages::employeeCarriesNewestRowAfterDelete()
         QCOMPARE(employeeValue(it.key()), it.value().toString());
 }
 
+void TestAssessmentPages::cancelledDeleteLeavesTheFocusInTheGrid()
+{
+    openEditor(kAmes, placeOf(QStringLiteral("Wages")));
+    auto *g = widget<widgets::DataGrid>(QStringLiteral("grdCompensation1"));
+    const QPoint row(g->columnViewportPosition(0) + 5, g->rowViewportPosition(0) + 5);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, row);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
+    const int wages = g->model()->rowCount();
+
+    // The real question, answered Cancel as a user does.
+    Messages::setTestMode(false);
+    bool asked = false;
+    test::ModalDriver::next([&asked](QDialog *box) {
+        asked = true;
+        box->reject();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    Messages::setTestMode(true);
+    QVERIFY(asked);
+    QApplication::setActiveWindow(m_editor.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
+    // Enter goes on from the grid and leaves the employee where it was.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(m_module->qEmployee->fieldByName(u"SSN")->asString(), kAmes);
+    QCOMPARE(g->model()->rowCount(), wages);
+}
+
 void TestAssessmentPages::refusedDeleteKeepsTheEmployee()
 {
     // The row goes, the employee's copy of the next one is refused: the deletion is rolled back with it.
@@ -400,7 +430,9 @@ void TestAssessmentPages::refusedDeleteKeepsTheEmployee()
     g->selectRow(0);
     Messages::queueAnswers({MessageButton::Ok});
     QTest::keyClick(g, Qt::Key_Delete);
-    QCOMPARE(Messages::shown().last().text, QStringLiteral("Employee is locked by the test"));
+    // The program's words first, the trigger's own text kept as the detail.
+    QCOMPARE(Messages::shown().last().text,
+             QStringLiteral("The employee could not be saved.\n\nDetail: Employee is locked by the test"));
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Wages WHERE SSN = ?"), {kAmes}).toInt(), 3);
     // Every row is back, and so is the pay the employee shows and will store.
     QCOMPARE(employeeValue(QStringLiteral("PayRate")), QStringLiteral("20"));
@@ -448,7 +480,7 @@ void TestAssessmentPages::incentiveAmountShownAsMoney()
     openEditor(kAmes, placeOf(QStringLiteral("Incentives")));
     QCOMPARE(
         widget<widgets::DataGrid>(QStringLiteral("grdIncentives"))->model()->index(0, 1).data().toString(),
-        QStringLiteral("$1000.00"));
+        QStringLiteral("$1,000.00"));
 }
 
 void TestAssessmentPages::listBoxesStoreWholeValues_data()

@@ -20,6 +20,14 @@ using ui::Messages;
 using widgets::PageControl;
 
 // Ames is first in name order and has rows in some tables; Bell has no detail rows at all.
+namespace {
+
+// A trigger refusing the employee's row: the program's words, the trigger's own text kept as the detail.
+const QString kLockedTold =
+    QStringLiteral("The employee could not be saved.\n\nDetail: Employee is locked by the test");
+
+} // namespace
+
 class TestEmployeeEditor : public QObject, public test::EditorHarness
 {
     Q_OBJECT
@@ -669,7 +677,10 @@ void TestEmployeeEditor::applyStoresTheRowInEdit()
     QVERIFY(!m_module->tIncentives->isEditing());
     QCOMPARE(stored(QStringLiteral("SELECT Description FROM Incentives")).toString(),
              QStringLiteral("Bonus"));
-    QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("EmployeeList")));
+    // The focus stays on the page.
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY2(widget(QStringLiteral("tsCompensation"))->isAncestorOf(QApplication::focusWidget()),
+             qPrintable(QApplication::focusWidget()->objectName()));
 }
 
 void TestEmployeeEditor::failedEmployeeApplyKeepsEverything()
@@ -681,7 +692,7 @@ void TestEmployeeEditor::failedEmployeeApplyKeepsEverything()
     Messages::queueAnswers({MessageButton::Yes});
     m_editor->close();
     // The database's own message; the window stays, the mark stays clear and the change waits to be applied.
-    QCOMPARE(Messages::shown().last().text, QStringLiteral("Employee is locked by the test"));
+    QCOMPARE(Messages::shown().last().text, kLockedTold);
     QVERIFY(m_editor->isVisible());
     QVERIFY(!m_editor->isApplied());
     QVERIFY(m_module->qEmployee->updatesPending());
@@ -729,7 +740,7 @@ void TestEmployeeEditor::rowAndEmployeeLandTogether()
     // The report was posted, then rolled back with the employee's refusal: neither is stored, and the
     // grid shows what is.
     QCOMPARE(Messages::shown().size(), 1);
-    QCOMPARE(Messages::shown().first().text, QStringLiteral("Employee is locked by the test"));
+    QCOMPARE(Messages::shown().first().text, kLockedTold);
     QVERIFY(!m_editor->isApplied());
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Reporting WHERE ReportType = 'Letter'")).toInt(), 0);
     QVERIFY(!m_module->tReporting->isEditing());
