@@ -8,6 +8,7 @@
 #include "platform/widgets/BoundControl.h"
 #include "platform/widgets/DataGrid.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void helpOpensTheTabsContext_data();
     void helpOpensTheTabsContext();
     void enterMovesToTheNextControl();
+    void tabbingThroughEditsNothing();
     void adjustFollowsLeaveSettings_data();
     void adjustFollowsLeaveSettings();
 
@@ -826,6 +828,23 @@ void TestEmployeeEditor::enterMovesToTheNextControl()
     QVERIFY(m_editor->isVisible());
     QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("nbFirst")));
     QVERIFY(Messages::shown().isEmpty());
+}
+
+void TestEmployeeEditor::tabbingThroughEditsNothing()
+{
+    exec(QStringLiteral("UPDATE Employee SET MaritalStatus = 'Single' WHERE SSN = ?"), {kAmes});
+    m_module->qEmployee->refresh();
+    openEditor();
+    widget(QStringLiteral("Marital"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("DOB")));
+    QCoreApplication::processEvents();
+
+    QVERIFY(!button("ApplyBtn")->isEnabled());
+    QVERIFY(!button("CancelBtn")->isEnabled());
+    QVERIFY(button("CloseBtn")->isEnabled());
+    QVERIFY(widget(QStringLiteral("EmployeeList"))->isEnabled());
+    QCOMPARE(widget<QComboBox>(QStringLiteral("Marital"))->currentText(), QStringLiteral("Single"));
 }
 
 QTEST_MAIN(TestEmployeeEditor)
