@@ -33,10 +33,12 @@ public:
     // The field of the list rows that is shown and stored (default "ItemName").
     void setListField(const QString &fieldName);
 
-    // Whether only list values are taken: a typed text that names none is dropped and the box shows the
-    // field's value again (a list kept in its own table, which typing cannot add to). Default false.
+    // Whether only list values are taken (a list kept in its own table, which typing cannot add to):
+    // typing only searches the list, a key that would make a text no list value begins with is refused with
+    // a beep, pasting is refused, and a text left that names no value is dropped and the box shows the
+    // field's value again. Default false.
     bool isListOnly() const { return m_listOnly; }
-    void setListOnly(bool on) { m_listOnly = on; }
+    void setListOnly(bool on);
 
     // Puts a text into the box and the field, putting the dataset into edit. False when refused.
     bool setValue(const QString &text);
@@ -47,10 +49,13 @@ Q_SIGNALS:
     void newValueTyped(const QString &value);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void commitTyped(const QString &text) override;
     void commitPicked(int row) override;
 
 private:
+    // Whether a key must be refused in a box that takes list values only.
+    bool refusedInList(const QKeyEvent *event) const;
     void emitWaitingValue();
 
     DatasetListModel *m_list;
