@@ -178,6 +178,10 @@ void EditFormBase::hookControls(QWidget &part)
     for (auto *box : part.findChildren<widgets::DBLookupCombo *>()) {
         connect(box, &widgets::DBLookupCombo::newValueTyped, this,
                 [this, box](const QString &text) { addPickListValue(*box, text); });
+        connect(box, &widgets::DBLookupCombo::listWanted, this, [this, box] {
+            if (listsPickList(*box, lookupTable()))
+                filterLookups(box, lookupTable());
+        });
         box->installEventFilter(this);
     }
     for (auto *pages : part.findChildren<widgets::PageControl *>()) {

@@ -99,6 +99,7 @@ void WizardBase::connectEntries()
             if (!leftForSkip && !isLeaving())
                 addLookupItem(box, lookupTable(), text);
         });
+        connect(box, &widgets::DBLookupCombo::listWanted, this, [this, box] { filterLookups(box, lookupTable()); });
         box->installEventFilter(this);
     }
 }

@@ -114,6 +114,13 @@ void DBLookupCombo::emitWaitingValue()
         Q_EMIT newValueTyped(text);
 }
 
+void DBLookupCombo::showPopup()
+{
+    if (acceptsChanges())
+        Q_EMIT listWanted();
+    DBComboBox::showPopup();
+}
+
 void DBLookupCombo::commitPicked(int row)
 {
     storeText(itemText(row));

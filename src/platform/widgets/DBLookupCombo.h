@@ -43,10 +43,15 @@ public:
     // Puts a text into the box and the field, putting the dataset into edit. False when refused.
     bool setValue(const QString &text);
     void commitPending() override;
+    // Asks for the box's own list (listWanted) before opening it.
+    void showPopup() override;
 
 Q_SIGNALS:
     // A value the list lacks was typed and stored in the field (after the focus change is over).
     void newValueTyped(const QString &value);
+    // The list is about to open: a list source that several boxes share is pointed at this box's list now,
+    // as the focus may not have come into the box first (a click on its arrow from another window).
+    void listWanted();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
