@@ -136,7 +136,10 @@ void EditFormBase::connectButtons()
     connect(button(Role::Help), &QAbstractButton::clicked, this,
             [this] { ui::Desktop::showHelp(helpContext(), this); });
     if (QAbstractButton *add = button(Role::Add))
-        connect(add, &QAbstractButton::clicked, this, [this] { addRecord(); });
+        connect(add, &QAbstractButton::clicked, this, [this] {
+            if (commitTypedText())
+                addRecord();
+        });
     if (QAbstractButton *del = button(Role::Delete))
         connect(del, &QAbstractButton::clicked, this, &EditFormBase::confirmDelete);
 }
@@ -291,6 +294,8 @@ bool EditFormBase::asksOnPageChange(const widgets::PageControl &, int) const
 
 bool EditFormBase::allowPageChange(int, int)
 {
+    if (!commitTypedText())
+        return false;
     if (m_loading || !isEditing())
         return true;
     switch (Messages::show(QStringLiteral("Save current changes?"), MessageType::Confirmation,
@@ -324,12 +329,24 @@ void EditFormBase::addPickListValue(widgets::DBLookupCombo &box, const QString &
     addLookupItem(&box, lookupTable(), text);
 }
 
-void EditFormBase::applyTyped()
+bool EditFormBase::commitTypedText()
 {
-    // Apply by its shortcut, or Yes to the save question, leaves the focus in the box being typed in: what
-    // it holds is stored (and a new pick-list value offered) before the rows are posted, not after.
+    // A command run by its shortcut, or Yes to the save question, leaves the focus in the entry being
+    // typed in: what it holds is stored (and a new pick-list value offered) before the command acts, not
+    // after. A text that is not a date stops the command, with the bad-date message.
     for (widgets::DBComboBox *box : findChildren<widgets::DBComboBox *>())
         box->commitPending();
+    const QList<widgets::DBDateEdit *> dates = findChildren<widgets::DBDateEdit *>();
+    return std::all_of(dates.cbegin(), dates.cend(),
+                       [](widgets::DBDateEdit *date) { return !date->isTextPending() || date->commitText(); });
+}
+
+void EditFormBase::applyTyped()
+{
+    if (!commitTypedText()) {
+        m_applied = false;
+        return;
+    }
     apply();
 }
 
@@ -341,9 +358,9 @@ void EditFormBase::setCloseQuestion(const QString &text, bool beep)
 
 bool EditFormBase::canClose()
 {
-    // A date being typed is checked before the question: a bad one is reported now.
-    if (auto *date = qobject_cast<widgets::DBDateEdit *>(focusWidget()))
-        date->commitText();
+    // What is being typed is stored before the question: a bad date is reported now.
+    if (!commitTypedText())
+        return false;
     if (!isEditing())
         return true;
     if (m_beepOnCloseQuestion)

@@ -67,6 +67,9 @@ public:
     // Apply as the button and the save question's Yes run it: text still held by a box being typed in is
     // stored first.
     void applyTyped();
+    // Hands every entry's pending text (a date or a box being typed in) to its field, as leaving it would;
+    // false when a typed date is refused (its message shown), and the command must not act.
+    bool commitTypedText();
     // Cancel: drops the edits of the window's datasets.
     virtual void cancelEdits();
     // Delete: asks first, then deleteRecords.

@@ -49,12 +49,32 @@ void DBLookupCombo::setListOnly(bool on)
 
 void DBLookupCombo::keyPressEvent(QKeyEvent *event)
 {
-    if (m_listOnly && !lineEdit()->isReadOnly() && refusedInList(event)) {
-        QApplication::beep();
-        event->accept();
-        return;
+    if (m_listOnly && !lineEdit()->isReadOnly()) {
+        const QString typed = event->text();
+        const bool character = FieldLink::isEditKey(event) && typed.size() == 1 && typed.at(0).isPrint();
+        // Once a key found nothing, the keys after it belong to the same failed search, until the user
+        // deletes back or leaves: "Nowhere" must not end up as the first value that begins with "h".
+        if (m_searchFailed && character) {
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        if (refusedInList(event)) {
+            m_searchFailed = character;
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        if (FieldLink::isEditKey(event))
+            m_searchFailed = false;
     }
     DBComboBox::keyPressEvent(event);
+}
+
+void DBLookupCombo::focusOutEvent(QFocusEvent *event)
+{
+    m_searchFailed = false;
+    DBComboBox::focusOutEvent(event);
 }
 
 bool DBLookupCombo::refusedInList(const QKeyEvent *event) const

@@ -35,7 +35,7 @@ public:
 
     // Whether only list values are taken (a list kept in its own table, which typing cannot add to):
     // typing only searches the list, a key that would make a text no list value begins with is refused with
-    // a beep, pasting is refused, and a text left that names no value is dropped and the box shows the
+    // a beep (and so are the keys typed after it), pasting is refused, and a text left that names no value is dropped and the box shows the
     // field's value again. Default false.
     bool isListOnly() const { return m_listOnly; }
     void setListOnly(bool on);
@@ -55,6 +55,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void commitTyped(const QString &text) override;
     void commitPicked(int row) override;
 
@@ -65,6 +66,7 @@ private:
 
     DatasetListModel *m_list;
     bool m_listOnly = false;
+    bool m_searchFailed = false; // a key of a list-only box found no value
     QString m_waitingValue; // a new value typed, announced once the focus change is over
 };
 

@@ -563,15 +563,17 @@ void TestEmployeeEditor::addSetsDefaults()
 
 void TestEmployeeEditor::applyStoresTheRowInEdit()
 {
-    // An incentive left in edit while the wage pages are shown (the move there asks nothing): Apply stores
+    // An incentive in edit: the move to the wage pages asks, and Cancel keeps it shown; Apply then stores
     // the incentive, not the wage page's nothing.
     QVERIFY(m_module->qEmployee->locate(QStringLiteral("SSN"), {kBell}));
     openEditor(QStringLiteral("tsAssessments"), QStringLiteral("tsCompensation"));
     selectPage(QStringLiteral("nbkWages"), QStringLiteral("tsWages_Incentives"));
     QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
     m_module->tIncentives->fieldByName(u"Description")->setValue(QStringLiteral("Bonus"));
+    Messages::queueAnswers({MessageButton::Cancel});
     selectPage(QStringLiteral("nbkWages"), QStringLiteral("tsWages_General"));
-    QVERIFY(Messages::shown().isEmpty());
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(currentPageOf(QStringLiteral("nbkWages")), QStringLiteral("tsWages_Incentives"));
     QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
     QVERIFY(m_editor->isApplied());
     QVERIFY(!m_module->tIncentives->isEditing());
