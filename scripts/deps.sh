@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
+          qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6help6
           libsqlite3-dev libjpeg62-turbo-dev libsodium-dev libzint-dev libgif-dev libxlsxwriter-dev libemf-dev poppler-utils libwmf-bin unzip xvfb xauth "$@")
 
 missing=()

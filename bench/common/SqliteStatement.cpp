@@ -6,10 +6,12 @@
 
 namespace kodal::bench {
 
-SqliteStatement::SqliteStatement(const SqliteConnection &connection, const QString &sql) : m_connection(connection)
+SqliteStatement::SqliteStatement(const SqliteConnection &connection, const QString &sql)
+    : m_connection(connection)
 {
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(connection.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(connection.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) !=
+        SQLITE_OK)
         connection.fail(sql);
 }
 
@@ -21,7 +23,8 @@ SqliteStatement::~SqliteStatement()
 void SqliteStatement::bindText(int parameter, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_bind_text(m_stmt, parameter, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text(m_stmt, parameter, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
         m_connection.fail(QStringLiteral("bind"));
 }
 
@@ -39,6 +42,22 @@ bool SqliteStatement::step()
     if (rc != SQLITE_DONE)
         m_connection.fail(QString::fromUtf8(sqlite3_sql(m_stmt)));
     return false;
+}
+
+void SqliteStatement::bindUtf8(int parameter, QByteArrayView text)
+{
+    if (sqlite3_bind_text(m_stmt, parameter, text.data(), int(text.size()), SQLITE_STATIC) != SQLITE_OK)
+        m_connection.fail(QStringLiteral("bind"));
+}
+
+void SqliteStatement::bindDouble(int parameter, double value)
+{
+    sqlite3_bind_double(m_stmt, parameter, value);
+}
+
+void SqliteStatement::bindInteger(int parameter, qint64 value)
+{
+    sqlite3_bind_int64(m_stmt, parameter, value);
 }
 
 void SqliteStatement::reset()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -22,6 +23,10 @@ public:
     sqlite3_stmt *handle() const { return m_stmt; }
 
     void bindText(int parameter, const QString &text);
+    // UTF-8 text that stays where it is until the statement has run.
+    void bindUtf8(int parameter, QByteArrayView text);
+    void bindDouble(int parameter, double value);
+    void bindInteger(int parameter, qint64 value);
     // Binds a value as it is (a column of another statement, or a copy of one).
     void bindValue(int parameter, const sqlite3_value *value);
     // Steps to the next row: true while there is one.

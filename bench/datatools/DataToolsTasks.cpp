@@ -165,9 +165,15 @@ TaskResult sqliteExport(const QString &dbFile, const QString &table, const QStri
 TaskResult sqliteEmpty(const QString &dbFile, const QString &table)
 {
     SqliteConnection c(dbFile);
-    SqliteStatement count(c, QStringLiteral("SELECT COUNT(*) FROM ") + table);
-    count.step();
-    const qint64 held = count.columnInteger(0);
+    qint64 held = 0;
+    {
+        // Finished before the timer starts: a statement left open keeps a read on the database, and a
+        // connection reading cannot checkpoint, so the commit below would skip the checkpoint that every
+        // commit past the log's limit runs (as the engine's does) and leave it to the close.
+        SqliteStatement count(c, QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        count.step();
+        held = count.columnInteger(0);
+    }
     QElapsedTimer timer;
     timer.start();
     c.exec("BEGIN");

@@ -65,15 +65,21 @@ QString freshCopy(const QString &home, const QString &base, int run)
     return dir;
 }
 
-TaskResult bestOf(const std::function<TaskResult(int run)> &task)
+// The best of each side, the engine's and the C API's runs taken in turn, so that a change in the machine's
+// load during the runs falls on both.
+std::pair<TaskResult, TaskResult> bestOfInTurn(const std::function<TaskResult(int run)> &engine,
+                                               const std::function<TaskResult(int run)> &sqlite)
 {
-    TaskResult best{-1, 0};
+    TaskResult bestEngine{-1, 0};
+    TaskResult bestSqlite{-1, 0};
     for (int run = 0; run < kRuns; ++run) {
-        const TaskResult r = task(run);
-        if (best.ms < 0 || r.ms < best.ms)
-            best = r;
+        for (auto [task, best] : {std::pair{&engine, &bestEngine}, std::pair{&sqlite, &bestSqlite}}) {
+            const TaskResult r = (*task)(run);
+            if (best->ms < 0 || r.ms < best->ms)
+                *best = r;
+        }
     }
-    return best;
+    return {bestEngine, bestSqlite};
 }
 
 int runAll(int employees, qint64 detailRows, const QString &given)
@@ -103,25 +109,29 @@ int runAll(int employees, qint64 detailRows, const QString &given)
         sameWork = sameWork && engine.rows == sqlite.rows;
         std::fflush(stdout);
     };
-    row(QStringLiteral("filter (3 conditions) and paint"), bestOf([](int) { return engineFilter(); }),
-        bestOf([&](int) { return sqliteFilter(baseFile); }), -1);
+    const auto filtered =
+        bestOfInTurn([](int) { return engineFilter(); }, [&](int) { return sqliteFilter(baseFile); });
+    row(QStringLiteral("filter (3 conditions) and paint"), filtered.first, filtered.second, -1);
     const QString out = QDir(home.path()).filePath(QStringLiteral("out.csv"));
     for (const QString &t : {QStringLiteral("Employee"), kDetailTable}) {
+        // The engine's first run alone, for the growth of the peak memory it causes.
         const qint64 before = peakMemory();
-        const TaskResult engine = bestOf([&](int) { return engineExport(t, out); });
+        engineExport(t, out);
         const qint64 grown = peakMemory() - before;
-        const TaskResult sqlite = bestOf([&](int) { return sqliteExport(baseFile, t, out); });
-        row(QStringLiteral("export %1 to CSV").arg(t), engine, sqlite, grown);
+        const auto exported = bestOfInTurn([&](int) { return engineExport(t, out); },
+                                           [&](int) { return sqliteExport(baseFile, t, out); });
+        row(QStringLiteral("export %1 to CSV").arg(t), exported.first, exported.second, grown);
     }
     QFile::remove(out);
-    const TaskResult engine = bestOf([&](int run) {
-        home.setKodalAlias(freshCopy(home.path(), base, run));
-        return engineEmpty(kDetailTable);
-    });
-    const TaskResult sqlite = bestOf([&](int run) {
-        return sqliteEmpty(BenchDatabase::filePath(freshCopy(home.path(), base, run)), kDetailTable);
-    });
-    row(QStringLiteral("empty %1").arg(kDetailTable), engine, sqlite, -1);
+    const auto emptied = bestOfInTurn(
+        [&](int run) {
+            home.setKodalAlias(freshCopy(home.path(), base, run));
+            return engineEmpty(kDetailTable);
+        },
+        [&](int run) {
+            return sqliteEmpty(BenchDatabase::filePath(freshCopy(home.path(), base, run)), kDetailTable);
+        });
+    row(QStringLiteral("empty %1").arg(kDetailTable), emptied.first, emptied.second, -1);
     if (!sameWork)
         std::printf("  ! the engine and the C API did not handle the same rows\n");
     return sameWork ? 0 : 1;

@@ -1,7 +1,10 @@
 // Measures the import of a generated delimited file (every row good) into an empty database and into a copy
-// of a large one, with the completion of the detail rows and the calculated-fields pass, against the same
-// rows parsed and inserted with the SQLite C API in one transaction; and the growth of the process's peak
-// memory between a small and a large file, which must not follow the file's size.
+// of a large one: the whole import as the user waits for it (the rows written, the detail rows of the
+// imported employees, the calculated fields), with its steps, against the same result got with the SQLite C
+// API in one transaction (the file parsed, dates and pay rates converted, each employee written with its
+// derived fields and its Organization and Wages rows); and the growth of the process's peak memory between
+// a small and a large file, which must not follow the file's size. The cost must follow the file, not the
+// database: compare the two lines, and run it with --employees 1000000 for the large case.
 //
 //   kodal-bench-import [--rows 100000] [--employees 100000] [--db <data directory>]
 //
@@ -22,11 +25,12 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
@@ -87,7 +91,16 @@ QString prepareDirectory(const QString &home, const QString &name, const QString
     return dir;
 }
 
-TaskResult engineImport(BenchHome &home, const QString &dir, const QString &csv)
+// The steps of one import as the user waits for them.
+struct ImportFigures
+{
+    TaskResult whole;
+    double rows = 0;       // reading, converting and writing the file's rows
+    double completion = 0; // the detail rows of the imported employees
+    double calculated = 0; // the calculated-fields pass
+};
+
+ImportFigures engineImport(BenchHome &home, const QString &dir, const QString &csv)
 {
     home.setKodalAlias(dir);
     data::Database db;
@@ -110,20 +123,69 @@ TaskResult engineImport(BenchHome &home, const QString &dir, const QString &csv)
             g_peakDuringImport = std::max(g_peakDuringImport, anonymousMemory());
             return true;
         });
-    const double imported = elapsedMs(timer);
+    ImportFigures f;
+    f.rows = elapsedMs(timer);
     const QDateTime now = QDateTime::currentDateTime();
-    datatools::completeDetailRows(db, datatools::DetailTable::Organization, now);
-    datatools::completeDetailRows(db, datatools::DetailTable::Wages, now);
-    const double completed = elapsedMs(timer);
+    const datatools::EmployeeRows written{s.firstRowId, s.lastRowId};
+    datatools::completeDetailRows(db, datatools::DetailTable::Organization, now, written);
+    datatools::completeDetailRows(db, datatools::DetailTable::Wages, now, written);
+    f.completion = elapsedMs(timer) - f.rows;
     employees::updateCalculatedFields(db);
-    std::printf("  engine phases: import %.0f ms, completion %.0f ms, calculated fields %.0f ms\n", imported,
-                completed - imported, elapsedMs(timer) - completed);
+    f.calculated = elapsedMs(timer) - f.rows - f.completion;
     if (s.failed != 0)
         throw std::runtime_error("rows failed");
-    return TaskResult{elapsedMs(timer), s.written};
+    f.whole = TaskResult{elapsedMs(timer), s.written};
+    return f;
 }
 
-// The C API: the same file split at commas outside quotes and inserted in one transaction.
+// The fields of one line, split at commas outside quotes (the file doubles no quote the floor keeps).
+QList<QByteArray> splitLine(const QByteArray &line)
+{
+    QList<QByteArray> fields{QByteArray()};
+    bool quoted = false;
+    for (const char ch : line) {
+        if (ch == '"')
+            quoted = !quoted;
+        else if (ch == ',' && !quoted)
+            fields.append(QByteArray());
+        else if (ch != '\r' && ch != '\n')
+            fields.last().append(ch);
+    }
+    return fields;
+}
+
+// The statements of the floor: an employee with its derived fields, and its two detail rows.
+struct FloorStatements
+{
+    explicit FloorStatements(const SqliteConnection &c)
+        : employee(c,
+                   QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, EmployeeID, HireDate, "
+                                  "PayRate, Department, HireMonth, PayType, Location, Nickname, "
+                                  "FirstLastName, LastFirstName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'Hourly', "
+                                  "'Main Location', ?, ?, ?)")),
+          organization(c, QStringLiteral("INSERT INTO Organization (SSN, ChangeDate, ChangeTime, Department) "
+                                         "VALUES (?, ?, ?, ?)")),
+          wages(c, QStringLiteral("INSERT INTO Wages (SSN, WageChangeDate, WageChangeTime, PayRate, PayType, "
+                                  "AdjReason) VALUES (?, ?, ?, ?, 'Hourly', 'Hired')"))
+    {
+    }
+    SqliteStatement employee;
+    SqliteStatement organization;
+    SqliteStatement wages;
+};
+
+// "M/d/yyyy" as "yyyy-MM-dd", and the month.
+QByteArray isoDate(const QByteArray &text, int &month)
+{
+    const QList<QByteArray> parts = text.split('/');
+    month = parts.value(0).toInt();
+    return parts.value(2) + '-' + parts.value(0).rightJustified(2, '0') + '-' +
+           parts.value(1).rightJustified(2, '0');
+}
+
+// The floor: the same result as the engine's whole import with the C API, in one transaction: each line
+// split, its date and pay rate converted and its names derived ("Last, First" and "First Last" for the
+// file's names, which all have both parts), the employee written with them and its two detail rows.
 TaskResult sqliteImport(const QString &dir, const QString &csv)
 {
     SqliteConnection c(BenchDatabase::filePath(dir));
@@ -133,29 +195,39 @@ TaskResult sqliteImport(const QString &dir, const QString &csv)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read the file");
     c.exec("BEGIN");
-    SqliteStatement insert(
-        c, QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, EmployeeID, HireDate, "
-                          "PayRate, Department) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    c.exec("INSERT INTO Locations (LocationID, LocationName) SELECT '0001', 'Main Location' "
+           "WHERE NOT EXISTS (SELECT 1 FROM Locations WHERE LocationName = 'Main Location')");
+    FloorStatements st(c);
+    const QByteArray now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
     file.readLine();
     qint64 rows = 0;
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        QList<QByteArray> fields{QByteArray()};
-        bool quoted = false;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const char ch = line.at(i);
-            if (ch == '"')
-                quoted = !quoted;
-            else if (ch == ',' && !quoted)
-                fields.append(QByteArray());
-            else if (ch != '\r' && ch != '\n')
-                fields.last().append(ch);
-        }
-        fields[5].replace(',', "");
-        for (int f = 0; f < 7; ++f)
-            insert.bindText(f + 1, QString::fromUtf8(fields.at(f)));
-        insert.step();
-        insert.reset();
+        const QList<QByteArray> f = splitLine(file.readLine());
+        int month = 0;
+        const QByteArray hireDate = isoDate(f[4], month);
+        const double pay = QByteArray(f[5]).replace(',', "").toDouble();
+        const QByteArray firstLast = f[2] + ' ' + f[1];
+        const QByteArray lastFirst = f[1] + ", " + f[2];
+        SqliteStatement &e = st.employee;
+        for (const auto &[n, text] :
+             {std::pair{1, &f[0]}, std::pair{2, &f[1]}, std::pair{3, &f[2]}, std::pair{4, &f[3]},
+              std::pair{5, &hireDate}, std::pair{7, &f[6]}, std::pair{9, &f[2]}, std::pair{10, &firstLast},
+              std::pair{11, &lastFirst}})
+            e.bindUtf8(n, *text);
+        e.bindDouble(6, pay);
+        e.bindInteger(8, month);
+        e.step();
+        e.reset();
+        for (const auto &[n, text] :
+             {std::pair{1, &f[0]}, std::pair{2, &hireDate}, std::pair{3, &now}, std::pair{4, &f[6]}})
+            st.organization.bindUtf8(n, *text);
+        st.organization.step();
+        st.organization.reset();
+        for (const auto &[n, text] : {std::pair{1, &f[0]}, std::pair{2, &hireDate}, std::pair{3, &now}})
+            st.wages.bindUtf8(n, *text);
+        st.wages.bindDouble(4, pay);
+        st.wages.step();
+        st.wages.reset();
         ++rows;
     }
     c.exec("COMMIT");
@@ -204,14 +276,26 @@ int main(int argc, char **argv)
         }
         if (!QFile::copy(BenchDatabase::filePath(emptyDir), empty))
             throw std::runtime_error("cannot copy the empty database");
+        std::printf("%-15s %9s %9s %9s %9s %9s %7s\n", "into", "engine ms", "rows", "details", "calc.",
+                    "C API ms", "ratio");
         for (const auto &[label, source] :
              {std::pair{"empty database", empty}, std::pair{"large database", large}}) {
-            const TaskResult engine =
-                engineImport(home, prepareDirectory(home.path(), QStringLiteral("e"), source), csv);
-            const TaskResult capi =
-                sqliteImport(prepareDirectory(home.path(), QStringLiteral("c"), source), csv);
-            std::printf("%-15s engine %8.0f ms (%lld rows)  C API %8.0f ms (%lld rows)  ratio %.2f\n", label,
-                        engine.ms, engine.rows, capi.ms, capi.rows, engine.ms / capi.ms);
+            // Engine and floor in turn, the best of each.
+            ImportFigures engine;
+            TaskResult capi{-1, 0};
+            for (int run = 0; run < 3; ++run) {
+                const ImportFigures e =
+                    engineImport(home, prepareDirectory(home.path(), QStringLiteral("e"), source), csv);
+                if (run == 0 || e.whole.ms < engine.whole.ms)
+                    engine = e;
+                const TaskResult c =
+                    sqliteImport(prepareDirectory(home.path(), QStringLiteral("c"), source), csv);
+                if (capi.ms < 0 || c.ms < capi.ms)
+                    capi = c;
+            }
+            std::printf("%-15s %9.0f %9.0f %9.0f %9.0f %9.0f %7.2f%s\n", label, engine.whole.ms, engine.rows,
+                        engine.completion, engine.calculated, capi.ms, engine.whole.ms / capi.ms,
+                        engine.whole.rows == capi.rows ? "" : "  ! not the same rows");
         }
         std::printf("peak anonymous memory while importing: %.1f MiB for %d rows, %.1f MiB for %d rows\n",
                     mib(peakSmall), rows / 10, mib(g_peakDuringImport), rows);

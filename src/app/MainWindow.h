@@ -20,6 +20,9 @@ class CurrentEmployeePanel;
 namespace kodal::system {
 class IniFile;
 }
+namespace kodal::datatools {
+struct EmployeeRows;
+}
 namespace kodal::widgets {
 class DataGrid;
 }
@@ -152,7 +155,7 @@ private:
     // The import command and the work after an import that wrote rows (MainWindowImport.cpp).
     void bindImportCommand();
     void importEmployees();
-    void completeImportedEmployees();
+    void completeImportedEmployees(const datatools::EmployeeRows &written);
 
     // The company set-up window and pick-list maintenance (MainWindowCompanyCommands.cpp).
     void bindCompanyCommands();

@@ -8,6 +8,7 @@
 #include "app/ApplicationContext.h"
 #include "app/EmployeeListPanel.h"
 #include "employees/data/EmployeeDataModule.h"
+#include "forms/HelpContexts.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/widgets/ReportErrors.h"
 #include "platform/security/UserSecurity.h"
@@ -57,9 +58,9 @@ void MainWindow::bindCommands()
     on("mnuClearFilter", &MainWindow::clearFilter);
     on("tbCloseBtn", &MainWindow::close);
     on("mnuExit", &MainWindow::close);
-    on("tbHelpBtn", [this] { ui::Desktop::showHelp(2030, this); });
-    on("mnuHelpContents", [this] { ui::Desktop::showHelp(0, this); });
-    on("mnuHelpIndex", [this] { ui::Desktop::showHelp(0, this); });
+    on("tbHelpBtn", [this] { ui::Desktop::showHelp(forms::help::MainWindow, this); });
+    on("mnuHelpContents", [this] { ui::Desktop::showHelpContents(this); });
+    on("mnuHelpIndex", [this] { ui::Desktop::showHelpIndex(this); });
     on("mnuMyDatabase", [this] { switchDatabase(QStringLiteral("Kodal")); });
     on("mnuSamples", [this] { switchDatabase(QStringLiteral("KodalSamples")); });
     on("smnuUsersAdministration", &MainWindow::showUsersAdministration);

@@ -32,16 +32,18 @@ void MainWindow::importEmployees()
     if (!dm)
         return;
     datatools::EmployeeImportHooks hooks(this);
+    datatools::EmployeeRows written;
     {
         import::ImportWizard wizard(*dm->Database1, hooks, datatools::EmployeeImportHooks::target(),
                                     system::programPath(QStringLiteral("DBImport.Ini")), this);
         wizard.exec();
+        written = {wizard.summary().firstRowId, wizard.summary().lastRowId};
     }
     if (!hooks.dataChanged())
         return;
     hooks.clearDataChanged();
     Messages::note(QStringLiteral("Kodal will now update the detail tables."), this);
-    completeImportedEmployees();
+    completeImportedEmployees(written);
     updateCalculatedFields(true);
     clearFilter();
     refresh();
@@ -49,33 +51,31 @@ void MainWindow::importEmployees()
     updateStates();
 }
 
-void MainWindow::completeImportedEmployees()
+// Both jobs run whatever the first met; the employees the database refused rows are named in one note at
+// the end.
+void MainWindow::completeImportedEmployees(const datatools::EmployeeRows &written)
 {
     employees::EmployeeDataModule *dm = m_context.dataModule();
     const QDateTime now = system::Clock::now();
-    QStringList incomplete;
-    widgets::reportErrors(this, [&] {
-        const std::pair<datatools::DetailTable, QString> jobs[] = {
-            {datatools::DetailTable::Organization, QStringLiteral("Organization")},
-            {datatools::DetailTable::Wages, QStringLiteral("Wages")}};
-        for (const auto &job : jobs) {
-            // Named copies: the clang we build with refuses to capture the names of a structured binding.
-            const datatools::DetailTable table = job.first;
-            const QString &name = job.second;
+    QList<datatools::SkippedEmployee> skipped;
+    const std::pair<datatools::DetailTable, QString> jobs[] = {
+        {datatools::DetailTable::Organization, QStringLiteral("Organization")},
+        {datatools::DetailTable::Wages, QStringLiteral("Wages")}};
+    for (const auto &job : jobs) {
+        // Named copies: the clang we build with refuses to capture the names of a structured binding.
+        const datatools::DetailTable table = job.first;
+        const QString &name = job.second;
+        widgets::reportErrors(this, [&] {
             ProgressWindow::run(QStringLiteral("Update %1 Table").arg(name), [&](ProgressWindow &window) {
-                const datatools::CompletionResult result =
-                    datatools::completeDetailRows(*dm->Database1, table, now, [&window](int done, int total) {
-                        window.advance(done, total);
-                    });
-                if (result.incomplete > 0)
-                    incomplete.append(
-                        QStringLiteral("%1 employees have no %2 row.").arg(result.incomplete).arg(name));
+                skipped += datatools::completeDetailRows(
+                               *dm->Database1, table, now, written,
+                               [&window](int done, int total) { window.advance(done, total); })
+                               .skipped;
             });
-        }
-    });
-    if (!incomplete.isEmpty())
-        Messages::show(incomplete.join(QStringLiteral("\r\n")), MessageType::Warning, MessageButton::Ok,
-                       this);
+        });
+    }
+    if (const QString note = datatools::skippedEmployeesNote(skipped); !note.isEmpty())
+        Messages::show(note, MessageType::Warning, MessageButton::Ok, this);
 }
 
 } // namespace kodal::app

@@ -3,9 +3,11 @@
 #include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
+#include "platform/data/BusyWait.h"
 #include "platform/data/Database.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/SaveWaitNote.h"
 #include "schema/KodalSchema.h"
 
 #include "samples/SampleGenerator.h"
@@ -53,6 +55,8 @@ int runKodal(int argc, char *argv[])
     }
     registerSampleData();
     registerDatabaseConfirmation();
+    // A save that meets another copy's long job waits for it with the user, who may give up.
+    data::BusyWait::setHook(&ui::SaveWaitNote::keepWaiting);
     int result = 0;
     {
         ApplicationContext context;

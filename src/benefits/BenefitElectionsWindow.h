@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/EditFormBase.h"
+#include "forms/HelpContexts.h"
 
 #include <memory>
 
@@ -40,7 +41,7 @@ protected:
     void apply() override;
     void addRecord() override;
     void cancelEdits() override;
-    int helpContext() const override { return 1065; }
+    int helpContext() const override { return forms::help::Benefits; }
     bool asksOnPageChange(const widgets::PageControl &pages, int to) const override;
 
 private:

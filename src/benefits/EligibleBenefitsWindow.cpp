@@ -1,6 +1,7 @@
 #include "benefits/EligibleBenefitsWindow.h"
 
 #include "benefits/BenefitElectionsWindow.h"
+#include "forms/HelpContexts.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
@@ -19,7 +20,7 @@ namespace kodal::benefits {
 
 namespace {
 
-const int kHelpContext = 1065;
+const int kHelpContext = forms::help::Benefits;
 
 } // namespace
 

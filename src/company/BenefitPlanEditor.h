@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/EditFormBase.h"
+#include "forms/HelpContexts.h"
 
 #include <QPointer>
 
@@ -40,7 +41,7 @@ protected:
     QList<data::Dataset *> editDatasets() const override;
     data::Database *database() const override;
     data::Dataset *lookupTable() const override;
-    int helpContext() const override { return 1066; }
+    int helpContext() const override { return forms::help::BenefitPlans; }
     QWidget *keyControl(data::Dataset &dataset) const override;
     bool asksOnPageChange(const widgets::PageControl &pages, int to) const override;
     void apply() override;

@@ -5,6 +5,7 @@
 #include "company/rules/CompanyCascades.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "forms/FormRoutines.h"
+#include "forms/HelpContexts.h"
 #include "platform/data/Field.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
@@ -40,10 +41,10 @@ struct PageCommands
     int helpContext;
 };
 constexpr PageCommands kPages[] = {
-    {showNewBenefitPlanWizard, showBenefitPlanEditor, 1066},
-    {showNewLocationWizard, showLocationEditor, 2077},
-    {showNewPropertyWizard, showPropertyEditor, 3030},
-    {showNewTrainingWizard, showTrainingEditor, 4000},
+    {showNewBenefitPlanWizard, showBenefitPlanEditor, forms::help::BenefitPlans},
+    {showNewLocationWizard, showLocationEditor, forms::help::Locations},
+    {showNewPropertyWizard, showPropertyEditor, forms::help::CompanyProperty},
+    {showNewTrainingWizard, showTrainingEditor, forms::help::TrainingTypes},
 };
 
 QString text(const data::Dataset &row, const char *field)

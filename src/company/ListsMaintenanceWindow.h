@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/EditFormBase.h"
+#include "forms/HelpContexts.h"
 
 #include <memory>
 
@@ -33,7 +34,7 @@ protected:
     void apply() override;
     void addRecord() override;
     void cancelEdits() override;
-    int helpContext() const override { return 3030; }
+    int helpContext() const override { return forms::help::ListsMaintenance; }
     QWidget *keyControl(data::Dataset &dataset) const override;
     void showEvent(QShowEvent *event) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/EditFormBase.h"
+#include "forms/HelpContexts.h"
 
 #include <memory>
 
@@ -32,7 +33,7 @@ protected:
     data::Database *database() const override;
     data::Dataset *lookupTable() const override;
     void apply() override;
-    int helpContext() const override { return 2077; }
+    int helpContext() const override { return forms::help::Locations; }
     QWidget *keyControl(data::Dataset &dataset) const override;
     // Both pages show the one row: moving between them asks nothing, but General keeps the user while a
     // required entry there is empty.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/HelpContexts.h"
 #include "forms/WizardBase.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ protected:
     QString headingPrefix() const override { return QStringLiteral("New Benefit Wizard - "); }
     QWidget *keyEntry() const override;
     data::Dataset *lookupTable() const override;
-    int helpContext() const override { return 1066; }
+    int helpContext() const override { return forms::help::BenefitPlans; }
     QLabel *nameLabel() const override;
     QString recordName() const override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/HelpContexts.h"
 #include "forms/WizardBase.h"
 
 #include <memory>
@@ -29,7 +30,7 @@ protected:
     QString headingPrefix() const override { return QStringLiteral("New Location Wizard - "); }
     QWidget *keyEntry() const override;
     data::Dataset *lookupTable() const override;
-    int helpContext() const override { return 2076; }
+    int helpContext() const override { return forms::help::NewLocationWizard; }
     QLabel *nameLabel() const override;
     QString recordName() const override;
     void deriveFields() override;

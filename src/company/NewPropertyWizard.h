@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/HelpContexts.h"
 #include "forms/WizardBase.h"
 
 #include <memory>
@@ -32,7 +33,7 @@ protected:
     QString headingPrefix() const override { return QStringLiteral("New Property Wizard - "); }
     QWidget *keyEntry() const override;
     data::Dataset *lookupTable() const override;
-    int helpContext() const override { return 3030; }
+    int helpContext() const override { return forms::help::CompanyProperty; }
     QLabel *nameLabel() const override;
     QString recordName() const override;
     void createRecord() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/HelpContexts.h"
 #include "forms/WizardBase.h"
 
 #include <memory>
@@ -30,7 +31,7 @@ protected:
     QString headingPrefix() const override { return QStringLiteral("New Training Type Wizard - "); }
     QWidget *keyEntry() const override;
     data::Dataset *lookupTable() const override;
-    int helpContext() const override { return 2076; }
+    int helpContext() const override { return forms::help::NewTrainingWizard; }
     QLabel *nameLabel() const override;
     QString recordName() const override;
     void createRecord() override;

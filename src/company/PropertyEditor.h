@@ -2,6 +2,7 @@
 
 #include "company/FocusMemory.h"
 #include "forms/EditFormBase.h"
+#include "forms/HelpContexts.h"
 
 #include <memory>
 
@@ -35,7 +36,7 @@ protected:
     QList<data::Dataset *> editDatasets() const override;
     data::Database *database() const override;
     data::Dataset *lookupTable() const override;
-    int helpContext() const override { return 3030; }
+    int helpContext() const override { return forms::help::CompanyProperty; }
     QWidget *keyControl(data::Dataset &dataset) const override;
     void apply() override;
     void done(int result) override;

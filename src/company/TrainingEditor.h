@@ -2,6 +2,7 @@
 
 #include "company/FocusMemory.h"
 #include "forms/EditFormBase.h"
+#include "forms/HelpContexts.h"
 
 #include <memory>
 
@@ -31,7 +32,7 @@ protected:
     QList<data::Dataset *> editDatasets() const override;
     data::Database *database() const override;
     data::Dataset *lookupTable() const override;
-    int helpContext() const override { return 3030; }
+    int helpContext() const override { return forms::help::TrainingEditor; }
     QWidget *keyControl(data::Dataset &dataset) const override;
     void apply() override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/EditFormBase.h"
+#include "forms/HelpContexts.h"
 
 #include <functional>
 #include <memory>
@@ -42,7 +43,7 @@ protected:
     data::Database *database() const override;
     // Posts whichever page's table is being edited, the employee's balances first, whatever page shows.
     void apply() override;
-    int helpContext() const override { return 2075; }
+    int helpContext() const override { return forms::help::LeaveSettings; }
     // The pages show two tables side by side: changing page asks nothing, Apply posts both.
     bool asksOnPageChange(const widgets::PageControl &, int) const override { return false; }
     void showEvent(QShowEvent *event) override;

@@ -1,4 +1,5 @@
 #include "leave/ResetLeaveWindow.h"
+#include "forms/HelpContexts.h"
 
 #include "ui_ResetLeaveWindow.h"
 
@@ -19,7 +20,7 @@ using ui::MessageType;
 namespace {
 
 constexpr QSize kWindowSize{544, 375};
-constexpr int kHelpContext = 1060;
+constexpr int kHelpContext = forms::help::ResetLeave;
 
 } // namespace
 

@@ -297,9 +297,10 @@ void addReports(QList<TableDef> &tables)
                         {"TableName1", "TableName2"}));
 }
 
-// Users and their per-application information and rights.
+// Users and their per-application information and rights: none of them is ever read by a report.
 void addSecurity(QList<TableDef> &tables)
 {
+    const qsizetype first = tables.size();
     tables.append(table("Ucs_users",
                         {autoInc("USER_ID"), required(text("USERCS_NAME", 31)),
                          text("PASSWORD_HASH", 128), // an argon2id hash string
@@ -311,6 +312,8 @@ void addSecurity(QList<TableDef> &tables)
         table("Ucs_rights",
               {integer("USER_ID"), text("APP_KEY", 40), text("COMPONENT", 64), smallInt("RIGHT_STATE")},
               {"USER_ID", "APP_KEY", "COMPONENT"}));
+    for (qsizetype i = first; i < tables.size(); ++i)
+        tables[i].holdsCredentials = true;
 }
 
 } // namespace

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void importRunsTheWholeSequence();
     void importWritingNothingChangesNothing();
     void totalKeepsTheUsersRestriction();
+    void refusedEmployeeIsNamedAndTheRestCompleted();
 
 private:
     QString writeFile(const QByteArray &bytes) const
@@ -151,6 +152,32 @@ void TestMainWindowImport::totalKeepsTheUsersRestriction()
     runImport(path, {MessageButton::No, MessageButton::Ok});
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employee")), 7);
     QCOMPARE(m_window->context().employeeCount(), visible + 1);
+}
+
+// The database refuses one imported employee's Wages row: both jobs still run for everyone else, the
+// calculated fields follow, and one note names the employee left out and why.
+void TestMainWindowImport::refusedEmployeeIsNamedAndTheRestCompleted()
+{
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    auto *db = m_window->context().dataModule()->Database1;
+    SqlCommand::exec(*db,
+                     QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Wages WHEN NEW.SSN = '700-2' "
+                                    "BEGIN SELECT RAISE(ABORT, 'pay is kept elsewhere'); END"));
+    Messages::clearShown();
+    const QString path = writeFile("SSN,LastName,FirstName\n700-1,Ames,Ann\n700-2,Berg,Bob\n700-3,Cole,Cy\n");
+    // No to saving the setting, then the note before the jobs and the one after them.
+    runImport(path, {MessageButton::No, MessageButton::Ok, MessageButton::Ok});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Organization WHERE SSN LIKE '700-%'")), 3);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Wages WHERE SSN LIKE '700-%'")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE SSN LIKE '700-%' AND "
+                                  "LastFirstName LIKE '%, %'")),
+             3);
+    const auto shown = Messages::shown();
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.last().text,
+             QStringLiteral("1 employee was left without detail rows: the database refused "
+                            "them.\n700-2 (Berg, Bob), no Wages row: pay is kept elsewhere"));
 }
 
 QTEST_MAIN(TestMainWindowImport)

@@ -7,6 +7,7 @@
 #include "company/TrainingEditor.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/SqlCommand.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/PageControl.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextBrowser>
 
 using namespace kodal;
 using data::SqlCommand;
@@ -291,9 +293,11 @@ void TestTrainingWindows::helpGivesTheFocusBack()
     hours->setFocus();
     QTest::keyClicks(hours, QStringLiteral("6"));
     QTest::mouseClick(child<QAbstractButton>(m_editor.get(), "HelpBtn"), Qt::LeftButton);
-    // No help file in a test's program directory: the user is told so, then carries on where he was.
-    QCOMPARE(Messages::shown().size(), 1);
-    QVERIFY(Messages::shown().first().text.contains(QStringLiteral("help file")));
+    // The built help (beside the program) shows the training types' page, although the editor shares its
+    // number with the property page; the user carries on where he was.
+    QCOMPARE(Messages::shown().size(), 0);
+    QVERIFY(ui::HelpWindow::instance()->isVisible());
+    QCOMPARE(ui::HelpWindow::instance()->browser()->source().fileName(), QStringLiteral("training-types.html"));
     QCOMPARE(QApplication::focusWidget(), hours);
     QCOMPARE(m_module->tTraining->state(), data::Dataset::State::Edit);
 }

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void valuesReadBack();
     void rowWithOneEmptyValueKeepsItsLine();
     void chosenFieldsInTableOrderFromClosedDataset();
+    void tableWalkWritesWhatTheDatasetShows();
     void existingFile_data();
     void existingFile();
     void writeFailureIsReported_data();
@@ -175,6 +176,49 @@ void TestDataExporter::chosenFieldsInTableOrderFromClosedDataset()
     QFile file(m_env->path(QStringLiteral("wages.csv")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().endsWith("Salaried\r\n"));
+}
+
+// A table is written from the values as the database stores them, straight to UTF-8; a dataset's rows go
+// through its fields. Both give the same bytes for every type and every stored form, the odd ones too (a
+// date or time not in the stored format, a whole number in a money column, text where a number belongs).
+void TestDataExporter::tableWalkWritesWhatTheDatasetShows()
+{
+    SqlCommand::exec(
+        *m_db,
+        QStringLiteral(
+            "INSERT INTO Wages (SSN, WageChangeDate, WageChangeTime, AdjReason, PayRate, PayIncentive, "
+            "NextPayReview, UserFld1) VALUES "
+            "('1', '2020-05-01', '08:05:09', 'Hired', 1234.5, 0.1 + 0.2, '0050-01-02', NULL), "
+            "('2', '1999-12-31', '13:00:00', 'Øster, \"Müller\"', 52000, -0.125, '2021-02-30', ''), "
+            "('3', '2020-5-1', '00:00:00', 'a\nb', 1e20, 7, '2001-02-14 10:00', 'x'), "
+            "('4', 'soon', '8:05', '', 'abc', '12.5', NULL, '  '), "
+            "('5', NULL, '12:59:59', NULL, NULL, NULL, '1999-01-01', 'y')"));
+    const QString walked = m_env->path(QStringLiteral("walked.csv"));
+    const QString shown = m_env->path(QStringLiteral("shown.csv"));
+    {
+        DataExporter exporter;
+        exporter.setFileName(walked);
+        exporter.setOptions({});
+        TableRows rows(*m_db, QStringLiteral("Wages"));
+        QCOMPARE(exporter.execute(rows), DataExporter::Outcome::Completed);
+    }
+    Query q;
+    q.setDatabase(m_db.get());
+    q.setSql({QStringLiteral("SELECT * FROM Wages")});
+    DataExporter exporter;
+    exporter.setDataset(&q);
+    exporter.setFileName(shown);
+    exporter.setOptions(DataExporter::Option::OpenDataset);
+    QCOMPARE(exporter.execute(), DataExporter::Outcome::Completed);
+    const auto bytes = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray written = bytes(walked);
+    QCOMPARE(written, bytes(shown));
+    for (const char *part : {"1,5/1/2020,8:05:09 AM,Hired,1234.5,,,0.3,", "1:00:00 PM", "12:00:00 AM",
+                             "\"\xC3\x98ster, \"\"M\xC3\xBCller\"\"\"", ",52000,,,-0.125,", "1e+20"})
+        QVERIFY2(written.contains(part), part);
 }
 
 void TestDataExporter::existingFile_data()

@@ -16,6 +16,8 @@ using kodal::data::SqlCommand;
 using kodal::datatools::CompletionResult;
 using kodal::datatools::DetailTable;
 using kodal::datatools::EmployeeImportHooks;
+using kodal::datatools::EmployeeRows;
+using kodal::datatools::SkippedEmployee;
 using kodal::test::Fixture;
 using kodal::test::TestEnvironment;
 using kodal::ui::MessageButton;
@@ -34,8 +36,24 @@ private Q_SLOTS:
     void emptySsnAsks();
     void completion();
     void completionOfHostileSsns();
+    void refusedRowSkipsOnlyItsEmployee_data();
+    void refusedRowSkipsOnlyItsEmployee();
+    void completionCoversOnlyTheImportedRows();
+    void noteNamesTheFirstFew();
 
 private:
+    // The file imported with its columns mapped by name.
+    imp::ImportSummary importFile(QByteArray file, EmployeeImportHooks &hooks)
+    {
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        imp::DelimitedReader reader(buffer, imp::DelimitedFormat{});
+        if (!reader.start().isEmpty())
+            return {};
+        const auto mapping =
+            imp::automaticMapping(reader.columns(), imp::mappableFields(QStringLiteral("Employee"), hooks));
+        return imp::runImport(*m_db, reader, EmployeeImportHooks::target(), mapping, hooks);
+    }
     QString column(const QString &sql) const
     {
         QStringList out;
@@ -93,16 +111,9 @@ void TestEmployeeImport::emptySsnAsks()
     QFETCH(int, answer);
     QFETCH(QString, written);
     QFETCH(bool, dataChanged);
-    QByteArray file("SSN,LastName\n1,A\n,B\n3,C\n");
-    QBuffer buffer(&file);
-    buffer.open(QIODevice::ReadOnly);
-    imp::DelimitedReader reader(buffer, imp::DelimitedFormat{});
-    QVERIFY(reader.start().isEmpty());
     EmployeeImportHooks hooks;
     Messages::queueAnswers({MessageButton(answer)});
-    const auto mapping =
-        imp::automaticMapping(reader.columns(), imp::mappableFields(QStringLiteral("Employee"), hooks));
-    const imp::ImportSummary s = imp::runImport(*m_db, reader, EmployeeImportHooks::target(), mapping, hooks);
+    const imp::ImportSummary s = importFile("SSN,LastName\n1,A\n,B\n3,C\n", hooks);
     QCOMPARE(Messages::shown().size(), 1);
     QCOMPARE(
         Messages::shown().first().text,
@@ -130,11 +141,11 @@ void TestEmployeeImport::completion()
     const QDateTime now(QDate(2026, 3, 4), QTime(10, 11, 12));
     int steps = 0;
     const auto step = [&steps](int done, int total) { steps = done == total ? steps + 1 : -100; };
-    const CompletionResult org = completeDetailRows(*m_db, DetailTable::Organization, now, step);
-    const CompletionResult wages = completeDetailRows(*m_db, DetailTable::Wages, now, step);
+    const CompletionResult org = completeDetailRows(*m_db, DetailTable::Organization, now, {}, step);
+    const CompletionResult wages = completeDetailRows(*m_db, DetailTable::Wages, now, {}, step);
     QCOMPARE(org.added, 2);
     QCOMPARE(wages.added, 2);
-    QCOMPARE(org.incomplete + wages.incomplete, 0);
+    QCOMPARE(org.skipped.size() + wages.skipped.size(), 0);
     QCOMPARE(steps, 2);
     QCOMPARE(column(QStringLiteral("SELECT SSN || ' ' || ChangeDate || ' ' || ChangeTime || ' ' || "
                                    "COALESCE(Department, '-') FROM Organization ORDER BY SSN")),
@@ -167,6 +178,75 @@ void TestEmployeeImport::completionOfHostileSsns()
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM Wages WHERE AdjReason = 'Kept'")),
              QStringLiteral("1"));
     QCOMPARE(column(QStringLiteral("SELECT COUNT(DISTINCT SSN) FROM Organization")), QStringLiteral("3"));
+}
+
+// A row the database refuses (here a trigger, as a rule an office might add) costs that employee its row
+// only: the others are completed, and the refused one is reported with the database's reason.
+void TestEmployeeImport::refusedRowSkipsOnlyItsEmployee_data()
+{
+    QTest::addColumn<int>("table");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("Organization") << int(DetailTable::Organization)
+                                  << "CREATE TRIGGER refuse BEFORE INSERT ON Organization WHEN NEW.SSN = '2' "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused for 2'); END";
+    QTest::newRow("Wages") << int(DetailTable::Wages)
+                           << "CREATE TRIGGER refuse BEFORE INSERT ON Wages WHEN NEW.SSN = '2' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused for 2'); END";
+}
+
+void TestEmployeeImport::refusedRowSkipsOnlyItsEmployee()
+{
+    QFETCH(int, table);
+    QFETCH(QString, refusal);
+    for (const char *ssn : {"1", "2", "3"})
+        Fixture::addEmployee(*m_db, QLatin1String(ssn), QStringLiteral("Last") + QLatin1String(ssn),
+                             QStringLiteral("First"));
+    SqlCommand::exec(*m_db, refusal);
+    const QString name =
+        table == int(DetailTable::Organization) ? QStringLiteral("Organization") : QStringLiteral("Wages");
+    QList<int> steps;
+    const CompletionResult result =
+        completeDetailRows(*m_db, DetailTable(table), QDateTime::currentDateTime(), {},
+                           [&steps](int done, int) { steps.append(done); });
+    QCOMPARE(result.added, 2);
+    QCOMPARE(result.skipped.size(), 1);
+    QCOMPARE(result.skipped.first().ssn, QStringLiteral("2"));
+    QCOMPARE(result.skipped.first().name, QStringLiteral("Last2, First"));
+    QVERIFY2(result.skipped.first().reason.contains(QStringLiteral("refused for 2")),
+             qPrintable(result.skipped.first().reason));
+    QCOMPARE(column(QStringLiteral("SELECT SSN FROM %1 ORDER BY SSN").arg(name)), QStringLiteral("1,3"));
+    QCOMPARE(steps.last(), 3); // every employee of the table was worked on
+}
+
+// The rows an import wrote are the only ones looked at: an older employee without rows stays as it was.
+void TestEmployeeImport::completionCoversOnlyTheImportedRows()
+{
+    Fixture::addEmployee(*m_db, QStringLiteral("old"), QStringLiteral("O"), QStringLiteral("O"));
+    EmployeeImportHooks hooks;
+    const imp::ImportSummary s = importFile("SSN,LastName\n10,A\n11,B\n", hooks);
+    QCOMPARE(s.written, 2);
+    const EmployeeRows written{s.firstRowId, s.lastRowId};
+    QCOMPARE(
+        completeDetailRows(*m_db, DetailTable::Organization, QDateTime::currentDateTime(), written).added, 2);
+    QCOMPARE(completeDetailRows(*m_db, DetailTable::Wages, QDateTime::currentDateTime(), written).added, 2);
+    QCOMPARE(column(QStringLiteral("SELECT SSN FROM Organization ORDER BY SSN")), QStringLiteral("10,11"));
+    QCOMPARE(column(QStringLiteral("SELECT SSN FROM Wages ORDER BY SSN")), QStringLiteral("10,11"));
+}
+
+void TestEmployeeImport::noteNamesTheFirstFew()
+{
+    QList<SkippedEmployee> skipped;
+    for (int i = 1; i <= 7; ++i)
+        skipped.append({QString::number(i), i == 1 ? QString() : QStringLiteral("L%1, F").arg(i),
+                        DetailTable::Wages, QStringLiteral("refused")});
+    skipped.append({QStringLiteral("2"), {}, DetailTable::Organization, QStringLiteral("too long")});
+    QCOMPARE(kodal::datatools::skippedEmployeesNote(skipped),
+             QStringLiteral("7 employees were left without detail rows: the database refused them.\r\n"
+                            "1, no Wages row: refused\r\n2 (L2, F), no Wages row: refused\r\n"
+                            "3 (L3, F), no Wages row: refused\r\n4 (L4, F), no Wages row: refused\r\n"
+                            "5 (L5, F), no Wages row: refused\r\n2, no Organization row: too long\r\n"
+                            "... and 2 more."));
+    QCOMPARE(kodal::datatools::skippedEmployeesNote({}), QString());
 }
 
 QTEST_MAIN(TestEmployeeImport)

@@ -7,11 +7,13 @@
 
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/SqlCommand.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/FormBinder.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTest>
 
 using namespace kodal;
@@ -357,9 +359,11 @@ void TestWizardBase::helpGivesTheFocusBack()
 {
     fillFirstPage();
     QTest::mouseClick(m_ui->HelpBtn, Qt::LeftButton);
-    // No help file in a test's program directory: the user is told so, then carries on where he was.
-    QCOMPARE(Messages::shown().size(), 1);
-    QVERIFY(Messages::shown().first().text.contains(QStringLiteral("help file")));
+    // The built help (beside the program) comes up on the wizard's topic, a wizard without a number of its
+    // own on the contents; the user carries on where he was.
+    QCOMPARE(Messages::shown().size(), 0);
+    QVERIFY(ui::HelpWindow::instance()->isVisible());
+    QCOMPARE(ui::HelpWindow::instance()->browser()->source().fileName(), QStringLiteral("index.html"));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_ui->LocationID));
     QCOMPARE(locations().state(), data::Dataset::State::Insert);
 }

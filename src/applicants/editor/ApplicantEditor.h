@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/EditFormBase.h"
+#include "forms/HelpContexts.h"
 
 #include <QPointer>
 
@@ -54,7 +55,7 @@ protected:
     data::Dataset *lookupTable() const override;
     void apply() override;
     void addRecord() override;
-    int helpContext() const override { return 1057; }
+    int helpContext() const override { return forms::help::Applicants; }
     void done(int result) override;
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

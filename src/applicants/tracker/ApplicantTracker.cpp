@@ -5,6 +5,7 @@
 #include "applicants/ApplicantWindows.h"
 #include "applicants/data/ApplicantDataModule.h"
 #include "forms/FormRoutines.h"
+#include "forms/HelpContexts.h"
 #include "forms/MainCommands.h"
 #include "platform/data/Database.h"
 #include "platform/data/SqlCommand.h"
@@ -24,7 +25,7 @@ using ui::MessageType;
 
 namespace {
 
-constexpr int kHelpContext = 1057;
+constexpr int kHelpContext = forms::help::Applicants;
 const QString kNewEmployeeCommand = QStringLiteral("mnuNewRecord");
 
 // The hourglass for as long as the scope lasts.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/HelpContexts.h"
 #include "forms/WizardBase.h"
 
 #include <QStringList>
@@ -37,7 +38,7 @@ protected:
     QString headingPrefix() const override { return QStringLiteral("New Applicant Wizard - "); }
     QWidget *keyEntry() const override;
     data::Dataset *lookupTable() const override;
-    int helpContext() const override { return 1057; }
+    int helpContext() const override { return forms::help::Applicants; }
     QLabel *nameLabel() const override;
     QString recordName() const override;
     ui::MessageType duplicateMessageType() const override { return ui::MessageType::Error; }

@@ -1,9 +1,11 @@
 #include "datatools/export/DataExporter.h"
 
+#include "datatools/export/CsvText.h"
 #include "datatools/export/ExportProgressDialog.h"
 #include "datatools/export/ExportRows.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
+#include "platform/system/PrivateSaveFile.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -32,85 +34,36 @@ bool isLargeObject(data::FieldType type)
     return type == data::FieldType::Memo || type == data::FieldType::Blob;
 }
 
-// Gathers lines and writes them in large pieces: a write and a conversion per line would cost more than
-// the values themselves on a large table.
+// Gathers lines as UTF-8 and writes them in large pieces: a write per line would cost more than the values
+// themselves on a large table.
 class LineBuffer
 {
 public:
-    explicit LineBuffer(QFile &file) : m_file(file) { m_text.reserve(kChunk + 4096); }
-    QString &text() { return m_text; }
-    void beginLine() { m_lineStart = m_text.size(); }
+    explicit LineBuffer(QFile &file) : m_file(file) { m_bytes.reserve(kChunk + 4096); }
+    QByteArray &bytes() { return m_bytes; }
+    void beginLine() { m_lineStart = m_bytes.size(); }
+    void append(const QString &text) { m_bytes += text.toUtf8(); }
     // A row whose only value is empty still counts as a row: an empty pair of quotes keeps its line.
     bool endLine()
     {
-        if (m_text.size() == m_lineStart)
-            m_text += QLatin1String("\"\"");
-        m_text += QLatin1String("\r\n");
-        return m_text.size() < kChunk || flush();
+        if (m_bytes.size() == m_lineStart)
+            m_bytes += "\"\"";
+        m_bytes += "\r\n";
+        return m_bytes.size() < kChunk || flush();
     }
     bool flush()
     {
-        const QByteArray bytes = m_text.toUtf8();
-        m_text.resize(0); // keeps the room for the next piece
-        return bytes.isEmpty() || m_file.write(bytes) == bytes.size();
+        const bool written = m_bytes.isEmpty() || m_file.write(m_bytes) == m_bytes.size();
+        m_bytes.resize(0); // keeps the room for the next piece
+        return written;
     }
 
 private:
     static constexpr qsizetype kChunk = 64 * 1024;
     QFile &m_file;
-    QString m_text;
+    QByteArray m_bytes;
     qsizetype m_lineStart = 0;
 };
-
-void appendQuoted(QString &out, const QString &text, QChar delimiter)
-{
-    const bool quote = std::any_of(text.cbegin(), text.cend(), [delimiter](QChar c) {
-        return c == delimiter || c == u'"' || c == u'\r' || c == u'\n';
-    });
-    if (!quote) {
-        out += text;
-        return;
-    }
-    out += u'"';
-    for (QChar c : text) {
-        if (c == u'"')
-            out += u'"';
-        out += c;
-    }
-    out += u'"';
-}
-
-// The common types written straight into the line; the others as the field shows them.
-void appendValue(QString &out, const QVariant &value, data::FieldType type, QChar delimiter)
-{
-    if (value.isNull())
-        return;
-    switch (type) {
-    case data::FieldType::Text:
-        appendQuoted(out, value.toString(), delimiter);
-        return;
-    case data::FieldType::Integer:
-    case data::FieldType::SmallInt:
-    case data::FieldType::AutoInc:
-        out += QString::number(value.toLongLong());
-        return;
-    case data::FieldType::Date: {
-        const QDate date = value.toDate();
-        out += QString::number(date.month());
-        out += u'/';
-        out += QString::number(date.day());
-        out += u'/';
-        const QString year = QString::number(std::abs(date.year()));
-        if (date.year() < 0)
-            out += u'-';
-        out += QString(std::max<qsizetype>(0, 4 - year.size()), u'0'); // four digits, also before 1000
-        out += year;
-        return;
-    }
-    default:
-        appendQuoted(out, data::Field::formatValue(type, value), delimiter);
-    }
-}
 
 void refuse(const QString &text, QWidget *parent)
 {
@@ -153,14 +106,14 @@ DataExporter::~DataExporter() = default;
 QString DataExporter::quoteValue(const QString &text, QChar delimiter)
 {
     QString out;
-    appendQuoted(out, text, delimiter);
+    csv::appendQuoted(out, text, delimiter);
     return out;
 }
 
 QString DataExporter::formatValue(const QVariant &value, int type, QChar delimiter)
 {
     QString out;
-    appendValue(out, value, data::FieldType(type), delimiter);
+    csv::appendValue(out, value, data::FieldType(type), delimiter);
     return out;
 }
 
@@ -283,8 +236,10 @@ DataExporter::Outcome DataExporter::run(ExportRows &rows, QWidget *parent)
         return Outcome::Refused;
     if (!mayWriteFile(parent))
         return Outcome::Refused;
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The rows go to a temporary file that takes the target's name only when the run ends, so a run that
+    // fails or is killed leaves any older file whole.
+    system::PrivateSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
         refuse(QStringLiteral("The file %1 cannot be created.\r\n%2").arg(m_fileName, file.errorString()),
                parent);
         return Outcome::Failed;
@@ -301,16 +256,17 @@ DataExporter::Outcome DataExporter::run(ExportRows &rows, QWidget *parent)
     try {
         outcome = writeRows(rows, file, progress.get());
     } catch (const data::DatabaseError &e) {
-        file.close();
+        file.cancelWriting();
         Q_EMIT completed(false);
         refuse(e.message(), parent);
         return Outcome::Failed;
     }
-    // A full disk may show only when the file's own buffer is written out.
-    if (outcome == Outcome::Completed && !file.flush())
+    // A cancelled run keeps the rows written so far, as a file of its own. A full disk may show only when
+    // the file's own buffer is written out.
+    if (outcome != Outcome::Failed && !file.commit())
         outcome = Outcome::Failed;
     const QString error = file.errorString();
-    file.close();
+    file.cancelWriting();
     Q_EMIT completed(outcome == Outcome::Completed);
     progress.reset();
     if (outcome == Outcome::Failed)
@@ -327,13 +283,15 @@ DataExporter::Outcome DataExporter::writeRows(ExportRows &rows, QFile &file, Exp
     const QChar d = m_delimiter;
     LineBuffer out(file);
     if (m_header != Header::None) {
-        out.beginLine();
+        QString header;
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
-                out.text() += d;
+                header += d;
             const ExportRows::Column &c = all[columns[i]];
-            appendQuoted(out.text(), m_header == Header::FieldName ? c.name : c.label, d);
+            csv::appendQuoted(header, m_header == Header::FieldName ? c.name : c.label, d);
         }
+        out.beginLine();
+        out.append(header);
         if (!out.endLine())
             return Outcome::Failed;
     }
@@ -343,13 +301,14 @@ DataExporter::Outcome DataExporter::writeRows(ExportRows &rows, QFile &file, Exp
     }
     QElapsedTimer sinceYield;
     sinceYield.start();
+    const QByteArray delimiter = QString(d).toUtf8();
     while (rows.next()) {
         out.beginLine();
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
-                out.text() += d;
+                out.bytes() += delimiter;
             const int c = columns[i];
-            appendValue(out.text(), rows.value(c), all[c].type, d);
+            rows.appendText(c, all[c].type, out.bytes(), d);
         }
         if (!out.endLine())
             return Outcome::Failed;

@@ -2,6 +2,7 @@
 
 #include "datatools/export/DataExporter.h"
 #include "datatools/export/ExportRows.h"
+#include "forms/HelpContexts.h"
 #include "platform/data/SchemaCatalog.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
@@ -20,7 +21,7 @@ using ui::MessageType;
 
 namespace {
 
-constexpr int kHelpContext = 2011;
+constexpr int kHelpContext = forms::help::Export;
 
 } // namespace
 

@@ -1,13 +1,22 @@
 #include "datatools/export/ExportRows.h"
 
+#include "datatools/export/CsvText.h"
+
 #include "platform/data/Database.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
-#include "platform/data/RowReader.h"
+#include "platform/data/ForwardReader.h"
 #include "platform/data/SchemaCatalog.h"
 #include "platform/data/SqlCommand.h"
 
 namespace kodal::datatools {
+
+void ExportRows::appendText(int column, data::FieldType type, QByteArray &out, QChar delimiter) const
+{
+    QString text;
+    csv::appendValue(text, value(column), type, delimiter);
+    out += text.toUtf8();
+}
 
 DatasetRows::DatasetRows(data::Dataset &dataset) : m_dataset(dataset) {}
 
@@ -58,7 +67,7 @@ TableRows::TableRows(data::Database &database, const QString &tableName, const Q
     QStringList names;
     for (const Column &c : std::as_const(m_columns))
         names.append(data::SqlCommand::quoted(c.name));
-    m_reader = std::make_unique<data::RowReader>(
+    m_reader = std::make_unique<data::ForwardReader>(
         database, QStringLiteral("SELECT %1 FROM %2")
                       .arg(names.join(QLatin1Char(',')), data::SqlCommand::quoted(m_table)));
 }
@@ -81,7 +90,14 @@ bool TableRows::next()
 
 QVariant TableRows::value(int column) const
 {
-    return m_reader->value(column);
+    return data::Field::fromStorage(m_columns.at(column).type, m_reader->value(column));
+}
+
+void TableRows::appendText(int column, data::FieldType type, QByteArray &out, QChar delimiter) const
+{
+    if (delimiter.unicode() >= 0x80 ||
+        !csv::appendStored(out, *m_reader, column, type, char(delimiter.unicode())))
+        ExportRows::appendText(column, type, out, delimiter);
 }
 
 } // namespace kodal::datatools

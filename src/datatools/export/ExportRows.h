@@ -2,6 +2,7 @@
 
 #include "platform/data/FieldType.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -13,7 +14,7 @@
 namespace kodal::data {
 class Database;
 class Dataset;
-class RowReader;
+class ForwardReader;
 } // namespace kodal::data
 
 namespace kodal::datatools {
@@ -36,6 +37,8 @@ public:
     // Moves to the first row at the first call, then on; false after the last.
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
+    // Appends a column of the current row as the export writes it (csv::appendValue), in UTF-8.
+    virtual void appendText(int column, data::FieldType type, QByteArray &out, QChar delimiter) const;
 };
 
 // The rows of an open dataset, walked through its cursor with its controls held back.
@@ -55,7 +58,8 @@ private:
 };
 
 // Every row of one table of the catalog, read forward and never kept, so that a table of any size is
-// written in constant memory. The columns are the table's, in its own order.
+// written in constant memory. The columns are the table's, in its own order. The values go from the bytes
+// the database stores to the file's bytes, with no variant or UTF-16 text between where the format allows.
 class TableRows : public ExportRows
 {
 public:
@@ -67,12 +71,13 @@ public:
     int rowCount() override;
     bool next() override;
     QVariant value(int column) const override;
+    void appendText(int column, data::FieldType type, QByteArray &out, QChar delimiter) const override;
 
 private:
     data::Database &m_database;
     QString m_table;
     QList<Column> m_columns;
-    std::unique_ptr<data::RowReader> m_reader;
+    std::unique_ptr<data::ForwardReader> m_reader;
     int m_count = -1;
 };
 

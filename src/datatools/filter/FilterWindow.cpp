@@ -1,4 +1,5 @@
 #include "datatools/filter/FilterWindow.h"
+#include "forms/HelpContexts.h"
 
 #include "platform/data/DataSource.h"
 #include "platform/data/FilterParser.h"
@@ -23,7 +24,7 @@ using ui::MessageType;
 
 namespace {
 
-constexpr int kHelpContext = 2020;
+constexpr int kHelpContext = forms::help::Filter;
 const QString kFileFilter = QStringLiteral("Filter files (*.flt)");
 
 // The employee columns the sample reads and the conditions may name.

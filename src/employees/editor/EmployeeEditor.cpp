@@ -19,6 +19,7 @@
 #include "employees/editor/pages/InsStatusPage.h"
 #include "employees/editor/pages/PersonalInfoPage.h"
 #include "forms/FormRoutines.h"
+#include "forms/HelpContexts.h"
 #include "forms/MainCommands.h"
 #include "forms/UserLabels.h"
 #include "platform/ui/Desktop.h"
@@ -65,7 +66,8 @@ constexpr TabCommand kTabCommands[] = {
 };
 
 // Help contexts of the main tabs, in tab order.
-constexpr int kHelpContexts[] = {1058, 1087, 2000, 2065, 2076, 3035};
+constexpr int kHelpContexts[] = {forms::help::Assessments,  forms::help::EeocData,     forms::help::EmployeeData,
+                                 forms::help::KnowledgeBase, forms::help::LeaveTallies, forms::help::PropertyAssignments};
 
 // The labels that open a mail to the address of their field.
 bool isMailLabel(const QObject *label)

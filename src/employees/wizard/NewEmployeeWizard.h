@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/HelpContexts.h"
 #include "forms/WizardBase.h"
 
 #include <QStringList>
@@ -44,7 +45,7 @@ protected:
     QString headingPrefix() const override { return QStringLiteral("New Employee Wizard - "); }
     QWidget *keyEntry() const override;
     data::Dataset *lookupTable() const override;
-    int helpContext() const override { return 1010; }
+    int helpContext() const override { return forms::help::NewEmployeeWizard; }
     QLabel *nameLabel() const override;
     QString recordName() const override;
 

@@ -1,6 +1,7 @@
 #include "platform/data/Database.h"
 
 #include "platform/data/AliasRegistry.h"
+#include "platform/data/BusyWait.h"
 #include "platform/data/DatabaseFile.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/SchemaCatalog.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,6 +21,9 @@
 namespace kodal::data {
 
 namespace {
+
+// How long closing waits for other copies' readers and writers to let the log be written into the file.
+constexpr int kClosingWaitMs = 5000;
 
 QString nextConnectionName()
 {
@@ -40,10 +46,36 @@ Database::CreationConfirmer &creationConfirmer()
 // Database files whose tables a connection of this program has checked and completed, with how many of
 // its connections are open on each. While one is, another connection to the same file (the main window's,
 // after the login's) finds the tables as that check left them and need not check them again.
+// Connections may be opened on other threads than the main one (a start-up job of its own), so the count is
+// guarded.
+QMutex checkedFilesMutex;
+
 QHash<QString, int> &checkedFiles()
 {
     static QHash<QString, int> files;
     return files;
+}
+
+int checkedCount(const QString &file)
+{
+    QMutexLocker lock(&checkedFilesMutex);
+    return file.isEmpty() ? 0 : checkedFiles().value(file);
+}
+
+void countChecked(const QString &file, int change)
+{
+    QMutexLocker lock(&checkedFilesMutex);
+    if ((checkedFiles()[file] += change) <= 0)
+        checkedFiles().remove(file);
+}
+
+// Takes the write lock at once; the error when that fails (none when it worked). A transaction that reads
+// first and writes later could not wait for another copy's save: SQLite refuses to turn a read into a write
+// while another connection writes, without waiting.
+QSqlError beginImmediate(QSqlDatabase &db)
+{
+    QSqlQuery begin(db);
+    return begin.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : begin.lastError();
 }
 
 } // namespace
@@ -152,13 +184,11 @@ void Database::open()
     const QString path = filePath();
     // Looked at through SQLite before this database connects: nothing is written to a file that is not
     // ours or is of a newer version. A file another open connection of the program has checked was.
-    const QString checked = QFileInfo(path).canonicalFilePath();
-    if (checked.isEmpty() || checkedFiles().value(checked) == 0)
+    if (checkedCount(QFileInfo(path).canonicalFilePath()) == 0)
         prepareFile(dir, path);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         const DatabaseError error = DatabaseError::fromSql(
             db.lastError(), QStringLiteral("The database \"%1\" cannot be opened.").arg(path));
@@ -167,18 +197,13 @@ void Database::open()
         throw error;
     }
     try {
+        BusyWait::install(db);
+        settleJournalMode(db);
         const QString file = QFileInfo(path).canonicalFilePath();
-        if (checkedFiles().value(file) == 0)
+        if (checkedCount(file) == 0)
             catalog.ensureSchema(db);
-        QSqlQuery pragma(db);
-        // Readers never block writers in WAL mode, so a long list left open in one copy of the program
-        // does not stop another copy from saving.
-        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-            throw DatabaseError::fromSql(pragma.lastError(),
-                                         QStringLiteral("The database \"%1\" cannot be opened.").arg(path));
-        pragma.finish();
         enableMemoryMapping(db);
-        ++checkedFiles()[file];
+        countChecked(file, 1);
         m_checkedFile = file;
     } catch (...) {
         db.close();
@@ -203,15 +228,17 @@ void Database::close()
             db.rollback();
         // Everything saved goes into the database file itself, so the file alone (a copy, a backup) holds
         // the data. A reader in another copy of the program may hold part of the log back; that copy's
-        // own close writes the rest.
+        // own close writes the rest. Another copy's long save is waited for a few seconds only: the
+        // copy that closes last writes what is left.
+        BusyWait::waitAtMost(db, kClosingWaitMs);
         QSqlQuery checkpoint(db);
         checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         checkpoint.finish();
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
-    if (!m_checkedFile.isEmpty() && --checkedFiles()[m_checkedFile] <= 0)
-        checkedFiles().remove(m_checkedFile);
+    if (!m_checkedFile.isEmpty())
+        countChecked(m_checkedFile, -1);
     m_checkedFile.clear();
     m_inTransaction = false;
     m_connected = false;
@@ -231,8 +258,8 @@ void Database::startTransaction()
     if (m_inTransaction)
         throw DatabaseError(DatabaseError::Kind::General, QStringLiteral("A transaction is already active."));
     QSqlDatabase db = connection();
-    if (!db.transaction())
-        throw DatabaseError::fromSql(db.lastError());
+    if (const QSqlError error = beginImmediate(db); error.isValid())
+        throw DatabaseError::fromSql(error);
     m_inTransaction = true;
 }
 
@@ -313,9 +340,8 @@ Transaction::Transaction(QSqlDatabase &connection) : m_connection(connection)
 {
     if (connectionsInTransaction().contains(connection.connectionName()))
         return;
-    if (!m_connection.transaction())
-        throw DatabaseError::fromSql(m_connection.lastError(),
-                                     QStringLiteral("Could not start a transaction."));
+    if (const QSqlError error = beginImmediate(m_connection); error.isValid())
+        throw DatabaseError::fromSql(error, QStringLiteral("Could not start a transaction."));
     connectionsInTransaction().insert(connection.connectionName());
     m_owned = true;
 }

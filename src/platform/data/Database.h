@@ -39,9 +39,9 @@ public:
     // The database file inside the data directory.
     QString filePath() const;
 
-    // How long a statement waits for another connection's lock before it reports one.
-    static constexpr int busyTimeoutMs = 5000;
-
+    // A statement that meets another connection's lock waits as BusyWait says, for as long as the other
+    // holds it; a transaction takes the write lock when it starts. A file on a network file system runs on
+    // the rollback journal (see settleJournalMode).
     // Throws DatabaseError naming the path when the directory cannot be created or written, when the file
     // is not a Kodal database or is of a newer version (nothing is written to it then), and when there is
     // no database and none may be created. A new database is created only for a default alias in its

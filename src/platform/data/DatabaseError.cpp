@@ -10,6 +10,20 @@ DatabaseError::DatabaseError(Kind kind, QString message, QString fieldName)
 {
 }
 
+namespace {
+
+// A row the table refuses: any constraint (NOT NULL 1299, CHECK 275, a trigger's RAISE 1811, ...; the base
+// code 19 from drivers without extended codes), a value too big (18) or of the wrong kind (20).
+bool isRefusal(const QString &code)
+{
+    bool ok = false;
+    const int value = code.toInt(&ok);
+    const int primary = value & 0xFF;
+    return ok && (primary == 19 || primary == 18 || primary == 20);
+}
+
+} // namespace
+
 DatabaseError DatabaseError::fromSql(const QSqlError &error, const QString &context)
 {
     const QString driverText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
@@ -29,8 +43,7 @@ DatabaseError DatabaseError::classify(const QString &code, const QString &driver
     } else if (code == QLatin1String("5") || code == QLatin1String("6") ||
                driverText.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)) {
         kind = Kind::Locked;
-    } else if (code == QLatin1String("1299") ||
-               driverText.contains(QLatin1String("NOT NULL constraint failed"))) {
+    } else if (isRefusal(code) || driverText.contains(QLatin1String("NOT NULL constraint failed"))) {
         kind = Kind::Validation;
     } else if (code == QLatin1String("26") || driverText.contains(QLatin1String("not a database"))) {
         kind = Kind::BadFile;
@@ -38,11 +51,11 @@ DatabaseError DatabaseError::classify(const QString &code, const QString &driver
     QString message = driverText.trimmed();
     if (message.isEmpty())
         message = QStringLiteral("Unknown database error.");
-    // Another copy of the program held the database for longer than the busy wait: say what happened and
-    // what to do, and keep the database's own words for whoever looks into it.
+    // The wait for another copy of the program's save was given up: say what happened and what to do, and
+    // keep the database's own words for whoever looks into it.
     if (kind == Kind::Locked)
-        message = QStringLiteral("Another Kodal user was saving to the database and did not finish in time, "
-                                 "so this could not be done just now. Please try again in a moment.") +
+        message = QStringLiteral("Another Kodal user was saving to the database and the wait for it was given "
+                                 "up, so this was not done. Please try again in a moment.") +
                   QStringLiteral("\n(") + message + QLatin1Char(')');
     if (!context.isEmpty())
         message = context + QLatin1Char('\n') + message;

@@ -1,8 +1,10 @@
 #include "platform/data/DatabaseFile.h"
 
+#include "platform/data/BusyWait.h"
 #include "platform/data/Database.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/SchemaCatalog.h"
+#include "platform/data/SqliteTuning.h"
 #include "platform/system/FileModes.h"
 
 #include <QCoreApplication>
@@ -41,8 +43,8 @@ public:
         m_name = QStringLiteral("kodal-file-%1").arg(++counter);
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(path);
-        m_db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
-                                        : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (readOnly)
+            m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     }
     ~ScopedConnection()
     {
@@ -53,6 +55,13 @@ public:
     Q_DISABLE_COPY_MOVE(ScopedConnection)
 
     QSqlDatabase &db() { return m_db; }
+    bool open()
+    {
+        if (!m_db.open())
+            return false;
+        BusyWait::install(m_db);
+        return true;
+    }
 
 private:
     QString m_name;
@@ -121,7 +130,7 @@ void build(const QString &temporary, const SchemaCatalog &catalog, const Databas
     ScopedConnection connection(temporary, false);
     QSqlDatabase &db = connection.db();
     const QString context = QStringLiteral("The database \"%1\" cannot be created.").arg(shown(temporary));
-    if (!db.open())
+    if (!connection.open())
         throw DatabaseError::fromSql(db.lastError(), context);
     // Nothing to protect while the file has its temporary name: a failure removes it. Without a journal and
     // without waiting for the disk, a large database takes seconds instead of minutes.
@@ -135,7 +144,8 @@ void build(const QString &temporary, const SchemaCatalog &catalog, const Databas
             fill(db);
         transaction.commit();
     }
-    execute(db, QStringLiteral("PRAGMA journal_mode=WAL"), context);
+    // The journal the file keeps for good (see settleJournalMode).
+    execute(db, QStringLiteral("PRAGMA journal_mode=") + newFileJournalMode(temporary), context);
 }
 
 } // namespace
@@ -153,7 +163,7 @@ DatabaseFile::Inspection DatabaseFile::inspect(const QString &path)
         QStringLiteral("The file \"%1\" is not a Kodal database; it was left as it is.").arg(shown(path));
     ScopedConnection connection(path, true);
     QSqlDatabase &db = connection.db();
-    if (!db.open())
+    if (!connection.open())
         throw DatabaseError::fromSql(db.lastError(),
                                      QStringLiteral("The database \"%1\" cannot be read.").arg(shown(path)));
     QSqlQuery query(db);

@@ -1,6 +1,7 @@
 #include "platform/data/PreparedStatement.h"
 
 #include "platform/data/Database.h"
+#include "platform/data/SqliteDirect.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -11,54 +12,6 @@
 
 namespace kodal::data {
 
-namespace {
-
-sqlite3_stmt *statementOf(const QSqlQuery &query)
-{
-    if (!query.driver() || query.driver()->dbmsType() != QSqlDriver::SQLite || !query.result())
-        return nullptr;
-    const QVariant handle = query.result()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt *const *>(handle.constData());
-}
-
-// Binds a value as the driver would, or returns false for a kind it formats itself (dates, times and the
-// like), which then go the driver's way.
-bool bindPlain(sqlite3_stmt *statement, int index, const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        return sqlite3_bind_null(statement, index) == SQLITE_OK;
-    case QMetaType::QString: {
-        const auto *text = static_cast<const QString *>(value.constData());
-        if (text->isNull())
-            return sqlite3_bind_null(statement, index) == SQLITE_OK;
-        // The value lives in the statement's own list until the run is over.
-        return sqlite3_bind_text16(statement, index, text->utf16(), int(text->size() * sizeof(QChar)),
-                                   SQLITE_STATIC) == SQLITE_OK;
-    }
-    case QMetaType::QByteArray: {
-        const auto *bytes = static_cast<const QByteArray *>(value.constData());
-        if (bytes->isNull())
-            return sqlite3_bind_null(statement, index) == SQLITE_OK;
-        return sqlite3_bind_blob(statement, index, bytes->constData(), int(bytes->size()), SQLITE_STATIC) ==
-               SQLITE_OK;
-    }
-    case QMetaType::Bool:
-    case QMetaType::Int:
-        return sqlite3_bind_int(statement, index, value.toInt()) == SQLITE_OK;
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
-    case QMetaType::Double:
-        return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 PreparedStatement::PreparedStatement(const QSqlDatabase &connection, const QString &sql,
                                      const QString &context)
     : m_query(std::make_unique<QSqlQuery>(connection)), m_context(context)
@@ -66,7 +19,7 @@ PreparedStatement::PreparedStatement(const QSqlDatabase &connection, const QStri
     m_query->setForwardOnly(true);
     if (!m_query->prepare(sql))
         throw DatabaseError::fromSql(m_query->lastError(), m_context);
-    m_statement = statementOf(*m_query);
+    m_statement = detail::sqliteStatementOf(*m_query);
 }
 
 PreparedStatement::PreparedStatement(Database &database, const QString &sql, const QString &context)
@@ -93,7 +46,7 @@ bool PreparedStatement::stepDirect(bool &gotRow)
         return false;
     sqlite3_reset(m_statement);
     for (qsizetype i = 0; i < m_values.size(); ++i) {
-        if (!bindPlain(m_statement, int(i + 1), m_values.at(i)))
+        if (!detail::bindPlain(m_statement, int(i + 1), m_values.at(i)))
             return false;
     }
     sqlite3 *connection = sqlite3_db_handle(m_statement);

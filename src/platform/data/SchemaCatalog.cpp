@@ -180,6 +180,15 @@ const TableDef *SchemaCatalog::table(QStringView nameOrFile) const
     return nullptr;
 }
 
+bool SchemaCatalog::holdsCredentials(QStringView name) const
+{
+    for (const TableDef &def : m_tables) {
+        if (def.holdsCredentials && def.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QList<const TableDef *> SchemaCatalog::tablesCarrying(QStringView column) const
 {
     QList<const TableDef *> carrying;
@@ -274,9 +283,50 @@ QStringList SchemaCatalog::createStatements(const TableDef &table) const
     return statements;
 }
 
+bool SchemaCatalog::isCurrent(QSqlDatabase &db) const
+{
+    if (applicationIdOf(db) != DatabaseFile::applicationId || storedVersion(db) != m_currentVersion)
+        return false;
+    QSet<QString> present;
+    {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master")))
+            throw DatabaseError::fromSql(query.lastError(), updateFailed());
+        while (query.next())
+            present.insert(query.value(0).toString().toLower());
+    }
+    const auto has = [&present](const QString &name) { return present.contains(name.toLower()); };
+    for (const TableDef &def : m_tables) {
+        if (!has(def.name))
+            return false;
+        for (const IndexDef &index : def.indexes) {
+            if (!has(def.name + QLatin1Char('_') + index.name))
+                return false;
+        }
+        if (def.singleRow && (!has(def.name + QLatin1String("_OneRow")) ||
+                              !has(def.name + QLatin1String("_KeepRow")) || !hasRow(db, def)))
+            return false;
+    }
+    return true;
+}
+
+bool SchemaCatalog::hasRow(QSqlDatabase &db, const TableDef &table)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(quoted(table.name))) ||
+        !query.next())
+        throw DatabaseError::fromSql(query.lastError(), updateFailed());
+    return query.value(0).toBool();
+}
+
 void SchemaCatalog::ensureSchema(QSqlDatabase &db) const
 {
-    // A failure anywhere leaves the file as it was.
+    // Another copy of the program may be in the middle of a long save: opening a file that is already
+    // current must not need its write lock, so a first look only reads.
+    if (isCurrent(db))
+        return;
+    // A failure anywhere leaves the file as it was. The transaction takes the write lock before it reads,
+    // so it waits for another copy's save like every write does (a read turned into a write cannot wait).
     Transaction transaction(db);
     const int stored = storedVersion(db);
     if (stored > m_currentVersion) {

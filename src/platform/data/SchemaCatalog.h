@@ -45,6 +45,9 @@ struct TableDef
     QList<IndexDef> indexes;
     bool singleRow =
         false; // holds exactly one row, made with the table; it can be neither added to nor deleted
+    // Holds credentials or rights (password hashes, who may do what): no report and no user's own SQL reads
+    // it.
+    bool holdsCredentials = false;
 
     const ColumnDef *column(QStringView name) const;
     int columnIndex(QStringView name) const;
@@ -97,6 +100,9 @@ public:
     // "Employee", "employee.db" and "Employee.DB" all name the table Employee; null when unknown.
     const TableDef *table(QStringView nameOrFile) const;
 
+    // Whether a table of that exact name (letter case aside) is one that holds credentials or rights.
+    bool holdsCredentials(QStringView table) const;
+
     // Every table with a column of that name, in creation order: the tables a change of a person's SSN or
     // the deletion of a person must reach.
     QList<const TableDef *> tablesCarrying(QStringView column) const;
@@ -116,7 +122,11 @@ public:
     // Creates every missing table and index and brings an older schema up to currentVersion through the
     // upgrade steps, in one transaction. Refuses a file of a newer schema or of another program. Throws
     // DatabaseError on failure (nothing is changed then).
+    // A file that is already current (the mark, the version, every table, index and single row) is only
+    // read, so opening it never waits for another copy's save.
     void ensureSchema(QSqlDatabase &db) const;
+    // Whether the file holds this catalog as it stands; only reads. Throws DatabaseError when it cannot read.
+    bool isCurrent(QSqlDatabase &db) const;
 
     // The schema version stored in a database (0 for one that has none yet). Throws DatabaseError when the
     // version cannot be read.
@@ -126,6 +136,7 @@ public:
     static const QString &versionTableName();
 
 private:
+    static bool hasRow(QSqlDatabase &db, const TableDef &table);
     void runUpgradeSteps(QSqlDatabase &db, int storedVersion) const;
     void createTables(QSqlDatabase &db) const;
 

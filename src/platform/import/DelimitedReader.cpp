@@ -105,12 +105,16 @@ bool DelimitedReader::readRaw(QList<QByteArray> &fields, qint64 &line, QString &
         ++size;
     };
     for (;;) {
-        // Inside a field, the run of ordinary characters up to the next one that matters is taken whole.
+        // Inside a field, the run of ordinary characters up to the next one that matters is taken whole;
+        // past the cap it is stepped over whole too, so a record of any length is read in one pass.
         if ((state == State::Unquoted || state == State::Quoted) && m_pos < m_buffer.size()) {
             const qsizetype run = ordinaryRun(state == State::Quoted ? qualifier : delimiter);
-            if (run > 0 && size + run <= maxRecordBytes) {
-                field.append(m_buffer.constData() + m_pos, run);
-                size += run;
+            if (run > 0) {
+                const qsizetype kept =
+                    qsizetype(std::min<qint64>(run, std::max<qint64>(0, maxRecordBytes - size)));
+                field.append(m_buffer.constData() + m_pos, kept);
+                size += kept;
+                tooLong = tooLong || kept < run;
                 m_pos += run;
                 m_consumed += run;
                 previousCr = false;
@@ -155,7 +159,7 @@ bool DelimitedReader::readRaw(QList<QByteArray> &fields, qint64 &line, QString &
         if (c == '\n' || c == '\r') {
             ++m_line;
             m_pendingLf = c == '\r';
-            if (fields.isEmpty() && state == State::FieldStart) { // a blank line is no record
+            if (fields.isEmpty() && state == State::FieldStart && size == 0) { // a blank line is no record
                 line = m_line;
                 any = false;
                 continue;
@@ -164,7 +168,11 @@ bool DelimitedReader::readRaw(QList<QByteArray> &fields, qint64 &line, QString &
             break;
         }
         if (c == delimiter) {
-            fields.append(field);
+            // A delimiter counts towards the record's length, so a line of nothing but delimiters is capped
+            // as well; a record past the cap is thrown away and its fields need not be kept.
+            tooLong = tooLong || ++size > maxRecordBytes;
+            if (!tooLong)
+                fields.append(field);
             field.clear();
             state = State::FieldStart;
             continue;

@@ -5,7 +5,6 @@
 #include "platform/data/SqlCommand.h"
 #include "platform/import/ValueConverter.h"
 
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -172,6 +171,16 @@ Outcome writeRecord(Prepared &p, const SourceRecord &record, const ImportTarget 
     return cancelImport ? Outcome::Stop : Outcome::Written;
 }
 
+void noteRowId(ImportSummary &summary, qint64 rowId)
+{
+    if (summary.written++ == 0) {
+        summary.firstRowId = summary.lastRowId = rowId;
+        return;
+    }
+    summary.firstRowId = std::min(summary.firstRowId, rowId);
+    summary.lastRowId = std::max(summary.lastRowId, rowId);
+}
+
 } // namespace
 
 ImportSummary runImport(data::Database &database, DelimitedReader &reader, const ImportTarget &target,
@@ -199,7 +208,7 @@ ImportSummary runImport(data::Database &database, DelimitedReader &reader, const
         switch (outcome) {
         case Outcome::Written:
         case Outcome::Stop:
-            ++summary.written;
+            noteRowId(summary, p.insert->lastInsertId());
             break;
         case Outcome::Skipped:
         case Outcome::SkippedAndStop:

@@ -67,6 +67,10 @@ struct ImportSummary
     qint64 failed = 0;
     bool cancelled = false;
     QList<RowFailure> failures; // the first maxFailures of them
+    // The smallest and largest row id of the rows written (0 and -1 when none was): the import writes in one
+    // transaction and only appends, so what later steps do for the imported rows needs look at these only.
+    qint64 firstRowId = 0;
+    qint64 lastRowId = -1;
     static constexpr int maxFailures = 10000;
 };
 

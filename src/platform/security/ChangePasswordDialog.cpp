@@ -1,9 +1,10 @@
 #include "platform/security/ChangePasswordDialog.h"
 
-#include "ui_ChangePasswordDialog.h"
+#include "platform/security/PasswordAttempts.h"
 #include "platform/security/UserStore.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/ReportErrors.h"
+#include "ui_ChangePasswordDialog.h"
 
 namespace kodal::security {
 
@@ -11,10 +12,12 @@ using ui::MessageButton;
 using ui::Messages;
 using ui::MessageType;
 
-ChangePasswordDialog::ChangePasswordDialog(UserStore &store, int userId, QWidget *parent)
+ChangePasswordDialog::ChangePasswordDialog(UserStore &store, int userId, std::chrono::milliseconds retryDelay,
+                                           QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::ChangePasswordDialog>()), m_store(store), m_userId(userId)
 {
     m_ui->setupUi(this);
+    m_attempts = std::make_unique<PasswordAttempts>(this, m_ui->btnOK, m_ui->edtOldPassword, retryDelay);
     connect(m_ui->btnOK, &QPushButton::clicked, this, &ChangePasswordDialog::changePassword);
 }
 
@@ -25,24 +28,30 @@ QString ChangePasswordDialog::newPassword() const
     return m_ui->edtNewPassword->text();
 }
 
-// Why the entries cannot be taken, or empty when they can.
+// Why the new password cannot be taken, or empty when it can.
 QString ChangePasswordDialog::refusal()
 {
-    if (!m_store.checkPassword(m_userId, m_ui->edtOldPassword->text()))
-        return tr("The old password is not correct.");
     if (m_ui->edtNewPassword->text().isEmpty())
         return tr("The new password must not be empty.");
     if (m_ui->edtNewPassword->text() != m_ui->edtConfirmPassword->text())
         return tr("The new password and its confirmation do not match.");
-    return {};
+    return passwordLengthRefusal(m_ui->edtNewPassword);
 }
 
 void ChangePasswordDialog::changePassword()
 {
-    QString why;
-    if (!widgets::reportErrors(this, [&] { why = refusal(); }))
+    if (m_attempts->waiting())
         return;
-    if (!why.isEmpty()) {
+    bool oldMatches = false;
+    // A database error is not the user's mistake: no attempt is used up.
+    if (!widgets::reportErrors(
+            this, [&] { oldMatches = m_store.checkPassword(m_userId, m_ui->edtOldPassword->text()); }))
+        return;
+    if (!oldMatches) {
+        m_attempts->failed(tr("The old password is not correct."));
+        return;
+    }
+    if (const QString why = refusal(); !why.isEmpty()) {
         Messages::show(why, MessageType::Warning, MessageButton::Ok, this);
         return;
     }

@@ -2,26 +2,31 @@
 
 #include <QDialog>
 
+#include <chrono>
 #include <memory>
 
 namespace kodal::security {
 
+class PasswordAttempts;
 class UserStore;
 
 namespace Ui {
 class ChangePasswordDialog;
 }
 
-// Changes one user's password: the old password must match, the new one is typed twice and must not be
-// empty. OK stores the new password and closes; any refusal is told and the dialog stays open. Return in
-// an entry presses OK (the form's default button).
+// Changes one user's password: the old password must match, the new one is typed twice, must not be
+// empty and must fit its entry whole. OK stores the new password and closes; any refusal is told and the
+// dialog stays open, except that a wrong old password counts as a failed login does (each makes OK wait
+// longer, the third closes the dialog). Return in an entry presses OK (the form's default button).
 class ChangePasswordDialog : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ChangePasswordDialog)
 
 public:
-    ChangePasswordDialog(UserStore &store, int userId, QWidget *parent = nullptr);
+    // retryDelay: the wait after the first wrong old password; the n-th waits n times as long.
+    ChangePasswordDialog(UserStore &store, int userId, std::chrono::milliseconds retryDelay,
+                         QWidget *parent = nullptr);
     ~ChangePasswordDialog() override;
 
     // After an accepted dialog: the password now stored.
@@ -34,6 +39,7 @@ private:
     std::unique_ptr<Ui::ChangePasswordDialog> m_ui;
     UserStore &m_store;
     int m_userId;
+    std::unique_ptr<PasswordAttempts> m_attempts;
 };
 
 } // namespace kodal::security

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/security/PasswordAttempts.h"
 #include "platform/security/UserStore.h"
 
 #include <QDialog>
@@ -22,7 +23,7 @@ class LoginDialog : public QDialog
     Q_DISABLE_COPY_MOVE(LoginDialog)
 
 public:
-    static constexpr int maxAttempts = 3;
+    static constexpr int maxAttempts = PasswordAttempts::maxAttempts;
 
     // retryDelay: the wait after the first failure; the n-th failure waits n times as long.
     LoginDialog(UserStore &store, std::chrono::milliseconds retryDelay, QWidget *parent = nullptr);
@@ -34,12 +35,10 @@ public:
 
 private:
     void tryLogin();
-    void attemptFailed();
 
     std::unique_ptr<Ui::LoginDialog> m_ui;
     UserStore &m_store;
-    std::chrono::milliseconds m_retryDelay;
-    int m_failures = 0;
+    std::unique_ptr<PasswordAttempts> m_attempts;
     UserRecord m_user;
 };
 

@@ -1,9 +1,10 @@
 #include "platform/security/NewUserDialog.h"
 
-#include "ui_NewUserDialog.h"
+#include "platform/security/PasswordAttempts.h"
 #include "platform/security/UserStore.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/ReportErrors.h"
+#include "ui_NewUserDialog.h"
 
 namespace kodal::security {
 
@@ -22,9 +23,11 @@ NewUserDialog::~NewUserDialog() = default;
 
 void NewUserDialog::addUser()
 {
-    if (m_ui->edtPassword->text() != m_ui->edtConfirmPassword->text()) {
-        Messages::show(tr("The password and its confirmation do not match."), MessageType::Warning,
-                       MessageButton::Ok, this);
+    QString why = passwordLengthRefusal(m_ui->edtPassword);
+    if (m_ui->edtPassword->text() != m_ui->edtConfirmPassword->text())
+        why = tr("The password and its confirmation do not match.");
+    if (!why.isEmpty()) {
+        Messages::show(why, MessageType::Warning, MessageButton::Ok, this);
         return;
     }
     // A name the store refuses is the user's to mend.

@@ -96,7 +96,8 @@ bool UserSecurity::loginWithAnswer(const LoginAnswer &answer, QWidget *parent)
     if (!answer.ok)
         return false;
     std::optional<UserRecord> user;
-    if (!widgets::reportErrors(parent, [&] { user = m_store->authenticate(answer.userName, answer.password); }))
+    if (!widgets::reportErrors(parent,
+                               [&] { user = m_store->authenticate(answer.userName, answer.password); }))
         return false;
     if (!user) {
         Messages::show(tr("Invalid user name or password."), MessageType::Error, MessageButton::Ok, parent);
@@ -163,7 +164,7 @@ bool UserSecurity::changePassword(QWidget *parent)
 {
     if (!isLoggedIn())
         return false;
-    ChangePasswordDialog dialog(*m_store, m_userId, parent);
+    ChangePasswordDialog dialog(*m_store, m_userId, m_retryDelay, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     m_password = dialog.newPassword();

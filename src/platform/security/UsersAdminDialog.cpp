@@ -3,6 +3,7 @@
 #include "ui_UsersAdminDialog.h"
 
 #include "platform/security/NewUserDialog.h"
+#include "platform/security/PasswordAttempts.h"
 #include "platform/security/RightsPage.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/ReportErrors.h"
@@ -128,7 +129,9 @@ void UsersAdminDialog::showUser()
     m_ui->btnDelete->setEnabled(mayChange);
     m_ui->edtNewPassword->clear();
     m_ui->edtConfirmPassword->clear();
-    const bool mayChangePassword = user && user->id != m_loggedInUserId;
+    // The built-in administrator's password is changed by that account alone, through Change Password:
+    // another administrator who could set it would take the account over and lock its owner out.
+    const bool mayChangePassword = user && !user->isBuiltIn && user->id != m_loggedInUserId;
     m_ui->edtNewPassword->setEnabled(mayChangePassword);
     m_ui->edtConfirmPassword->setEnabled(mayChangePassword);
     m_ui->btnSetPassword->setEnabled(mayChangePassword);
@@ -180,9 +183,13 @@ void UsersAdminDialog::setPassword()
     if (!user)
         return;
     const UserRecord selected = *user;
-    if (m_ui->edtNewPassword->text() != m_ui->edtConfirmPassword->text()) {
-        Messages::show(tr("The password and its confirmation do not match."), MessageType::Warning,
-                       MessageButton::Ok, this);
+    if (selected.isBuiltIn || selected.id == m_loggedInUserId)
+        return;
+    QString why = passwordLengthRefusal(m_ui->edtNewPassword);
+    if (m_ui->edtNewPassword->text() != m_ui->edtConfirmPassword->text())
+        why = tr("The password and its confirmation do not match.");
+    if (!why.isEmpty()) {
+        Messages::show(why, MessageType::Warning, MessageButton::Ok, this);
         return;
     }
     if (!run(this, [&] { m_store.setPassword(selected.id, m_ui->edtNewPassword->text()); }))

@@ -1,12 +1,16 @@
 #include "platform/ui/Desktop.h"
 
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/system/ProgramDirs.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <functional>
 
 namespace kodal::ui {
 
@@ -23,17 +27,83 @@ DesktopSeam &seam()
 }
 } // namespace
 
-bool Desktop::showHelp(int context, QWidget *parent, const QString &file)
+namespace {
+
+// Where a help file is looked for: the program directory's "Help" folder, then the one beside the executable
+// (the build's and the installation's), so a program directory elsewhere ($KODAL_HOME) still finds the help.
+QStringList helpPlaces(const QString &file)
 {
-    const QString path = QDir(system::programPath(QStringLiteral("Help"))).filePath(file);
-    if (!QFileInfo::exists(path)) {
-        Messages::note(QStringLiteral("The help file \"%1\" is not installed.").arg(QDir::toNativeSeparators(path)),
-                       parent);
+    QStringList places{QDir(system::programPath(QStringLiteral("Help"))).filePath(file)};
+    const QString beside =
+        QDir(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Help"))).filePath(file);
+    if (!seam().testMode && QFileInfo(beside).absoluteFilePath() != QFileInfo(places.first()).absoluteFilePath())
+        places.append(beside);
+    return places;
+}
+
+QString quotedPlaces(const QStringList &places)
+{
+    QStringList quoted;
+    for (const QString &place : places)
+        quoted.append(QLatin1Char('"') + QDir::toNativeSeparators(place) + QLatin1Char('"'));
+    return quoted.join(QLatin1String(" or "));
+}
+
+// Finds the help file and opens the help window through show(path); a file that is missing or that the
+// help window cannot read is reported with where it was looked for.
+bool openHelp(const QString &file, const QString &request, QWidget *parent,
+              const std::function<bool(const QString &)> &show)
+{
+    const QStringList places = helpPlaces(file);
+    QString path;
+    for (const QString &place : places) {
+        if (QFileInfo(place).isFile()) {
+            path = place;
+            break;
+        }
+    }
+    if (path.isEmpty()) {
+        Messages::note(QStringLiteral("The help file %1 is not installed.").arg(quotedPlaces(places)), parent);
         return false;
     }
-    QUrl url = QUrl::fromLocalFile(path);
-    url.setFragment(QString::number(context));
-    return open(url.toString());
+    if (seam().testMode) {
+        QUrl url = QUrl::fromLocalFile(path);
+        url.setFragment(request);
+        return Desktop::open(url.toString());
+    }
+    if (!show(path)) {
+        Messages::note(QStringLiteral("The help file %1 cannot be read.").arg(quotedPlaces({path})), parent);
+        return false;
+    }
+    return true;
+}
+
+QString windowName(QWidget *parent)
+{
+    return parent ? parent->window()->objectName() : QString();
+}
+
+} // namespace
+
+bool Desktop::showHelp(int context, QWidget *parent, const QString &file)
+{
+    return openHelp(file, QString::number(context), parent, [&](const QString &path) {
+        return HelpWindow::instance()->showContext(path, context, windowName(parent));
+    });
+}
+
+bool Desktop::showHelpContents(QWidget *parent, const QString &file)
+{
+    return openHelp(file, QStringLiteral("contents"), parent, [](const QString &path) {
+        return HelpWindow::instance()->showTab(path, HelpWindow::Tab::Contents);
+    });
+}
+
+bool Desktop::showHelpIndex(QWidget *parent, const QString &file)
+{
+    return openHelp(file, QStringLiteral("index"), parent, [](const QString &path) {
+        return HelpWindow::instance()->showTab(path, HelpWindow::Tab::Index);
+    });
 }
 
 bool Desktop::open(const QString &documentOrUrl)

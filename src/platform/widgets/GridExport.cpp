@@ -2,11 +2,11 @@
 
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Field.h"
+#include "platform/system/PrivateSaveFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/GridContents.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -139,7 +139,7 @@ bool GridExport::write(const GridContents &contents, const QString &title, const
             ui::MessageType::Error, ui::MessageButton::Ok, parent);
         return false;
     };
-    QSaveFile file(path);
+    system::PrivateSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/HelpContexts.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -32,7 +34,7 @@ class ReportExplorerWindow : public QMainWindow
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReportExplorerWindow)
 public:
-    static constexpr int helpContext = 3030;
+    static constexpr int helpContext = forms::help::ReportExplorer;
 
     ReportExplorerWindow(report::ReportExplorer &explorer, const QString &settingsPath,
                          QWidget *parent = nullptr);

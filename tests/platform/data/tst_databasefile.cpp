@@ -9,6 +9,7 @@
 #include "platform/data/DatabaseFile.h"
 #include "platform/data/SchemaCatalog.h"
 #include "platform/data/SqlCommand.h"
+#include "platform/data/SqliteTuning.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/SettingsStore.h"
 
@@ -60,6 +61,31 @@ QByteArray bytesOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The journal a database file keeps in its header (bytes 18 and 19: 1 the rollback journal, 2 the
+// write-ahead log). Read only while no connection of this process is open on the file.
+QString journalOf(const QString &path)
+{
+    const QByteArray header = bytesOf(path).left(20);
+    if (header.size() < 20)
+        return QStringLiteral("none");
+    return header.at(18) == 2 && header.at(19) == 2 ? QStringLiteral("wal") : QStringLiteral("rollback");
+}
+
+// Makes every path count as on a network file system, or on a local disk, for the length of a scope.
+class FileSystemAs
+{
+public:
+    explicit FileSystemAs(bool network)
+        : m_before(setFileSystemProbe([network](const QString &) { return network; }))
+    {
+    }
+    ~FileSystemAs() { setFileSystemProbe(m_before); }
+    Q_DISABLE_COPY_MOVE(FileSystemAs)
+
+private:
+    FileSystemProbe m_before;
+};
+
 unsigned modeOf(const QString &path)
 {
     struct stat info
@@ -86,6 +112,10 @@ private Q_SLOTS:
     void newFilesArePrivate();
     void settingsStoreIsPrivate();
     void lockIsToldInPlainWords();
+    void newFileJournalFollowsTheFileSystem_data();
+    void newFileJournalFollowsTheFileSystem();
+    void networkCopySwitchesTheFileForGood();
+    void networkCopyWaitsForTheOthersToSwitch();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -267,6 +297,79 @@ void TestDatabaseFile::lockIsToldInPlainWords()
     QVERIFY2(error.message().startsWith(QLatin1String("Another Kodal user was saving")),
              qPrintable(error.message()));
     QVERIFY(error.message().contains(QLatin1String("database is locked")));
+}
+
+void TestDatabaseFile::newFileJournalFollowsTheFileSystem_data()
+{
+    QTest::addColumn<bool>("network");
+    QTest::addColumn<QString>("journal");
+    QTest::newRow("local disk") << false << "wal";
+    QTest::newRow("network file system") << true << "rollback";
+}
+
+void TestDatabaseFile::newFileJournalFollowsTheFileSystem()
+{
+    QFETCH(bool, network);
+    QFETCH(QString, journal);
+    const FileSystemAs fileSystem(network);
+    QString path;
+    {
+        auto db = m_env->openDatabase();
+        path = db->filePath();
+        SqlCommand::exec(*db, QStringLiteral("INSERT INTO Person (Code) VALUES ('A')"));
+    }
+    QCOMPARE(journalOf(path), journal);
+}
+
+void TestDatabaseFile::networkCopySwitchesTheFileForGood()
+{
+    // Made on the disk of one computer, then opened through the office's share.
+    QString path;
+    {
+        const FileSystemAs local(false);
+        auto db = m_env->openDatabase();
+        path = db->filePath();
+        SqlCommand::exec(*db, QStringLiteral("INSERT INTO Person (Code) VALUES ('A')"));
+    }
+    QCOMPARE(journalOf(path), QStringLiteral("wal"));
+    {
+        const FileSystemAs network(true);
+        auto db = m_env->openDatabase();
+        SqlCommand::exec(*db, QStringLiteral("INSERT INTO Person (Code) VALUES ('B')"));
+    }
+    QCOMPARE(journalOf(path), QStringLiteral("rollback"));
+    // The computer that holds the file opens it again: it keeps to the journal the file has.
+    const FileSystemAs local(false);
+    auto db = m_env->openDatabase();
+    QCOMPARE(SqlCommand::scalar(*db, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    QCOMPARE(SqlCommand::scalar(*db, QStringLiteral("SELECT COUNT(*) FROM Person")).toInt(), 2);
+    db.reset();
+    QCOMPARE(journalOf(path), QStringLiteral("rollback"));
+}
+
+void TestDatabaseFile::networkCopyWaitsForTheOthersToSwitch()
+{
+    // Another copy works on the file in write-ahead mode: a copy on the share must not join it in that
+    // mode, and says what to do.
+    std::unique_ptr<Database> holder;
+    {
+        const FileSystemAs local(false);
+        holder = m_env->openDatabase();
+        SqlCommand::exec(*holder, QStringLiteral("INSERT INTO Person (Code) VALUES ('A')"));
+    }
+    const FileSystemAs network(true);
+    try {
+        m_env->openDatabase();
+        QFAIL("a copy on a network share joined a file in write-ahead mode");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("Close Kodal on every computer")), qPrintable(e.message()));
+    }
+    SqlCommand::exec(*holder, QStringLiteral("INSERT INTO Person (Code) VALUES ('B')"));
+    const QString path = holder->filePath();
+    holder.reset();
+    QCOMPARE(journalOf(path), QStringLiteral("wal"));
+    auto db = m_env->openDatabase();
+    QCOMPARE(SqlCommand::scalar(*db, QStringLiteral("SELECT COUNT(*) FROM Person")).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseFile)

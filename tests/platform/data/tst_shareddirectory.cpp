@@ -11,6 +11,7 @@
 #include "platform/data/RowReader.h"
 #include "platform/data/SqlCommand.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void eachSeesTheOthersRows();
     void takingTurnsNeverReportsALock();
     void killedProcessLeavesTheOthersData();
+    void openingWhileAnotherCopySaves();
+    void writeWaitsPastALongSave();
 
 private:
     // Runs the helper to its end; its output, or a failed test when it does not succeed.
@@ -160,6 +163,47 @@ void TestSharedDirectory::killedProcessLeavesTheOthersData()
     QCOMPARE(countFromPeer(), 4);
     m_db = m_env->openDatabase();
     QCOMPARE(ssns(*m_db), (QStringList{"100", "200", "300", "400"}));
+}
+
+void TestSharedDirectory::openingWhileAnotherCopySaves()
+{
+    // This copy is in the middle of a save when another copy starts: the other opens the current database
+    // without needing the write lock, and reads at once.
+    Fixture::addEmployee(*m_db, QStringLiteral("100"), QStringLiteral("Before"), QStringLiteral("Save"));
+    m_db->startTransaction();
+    Fixture::addEmployee(*m_db, QStringLiteral("200"), QStringLiteral("Long"), QStringLiteral("Save"));
+    QProcess peer;
+    startPeer(peer, {QStringLiteral("count")}, "\n");
+    m_db->commit();
+    QVERIFY(peer.waitForFinished(30000));
+    QVERIFY2(peer.exitCode() == 0, peer.readAllStandardError().constData());
+}
+
+void TestSharedDirectory::writeWaitsPastALongSave()
+{
+    // The other copy saves for longer than the old fixed wait of five seconds. This copy's transaction reads
+    // before it writes, as the cascades do: it waits for the other's save, then both rows land.
+    Fixture::addEmployee(*m_db, QStringLiteral("100"), QStringLiteral("Before"), QStringLiteral("Save"));
+    QProcess peer;
+    startPeer(peer, {QStringLiteral("lock"), QStringLiteral("5500"), QStringLiteral("200")}, "locked");
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        Transaction transaction(*m_db);
+        const int before = SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt();
+        Fixture::addEmployee(*m_db, QStringLiteral("300"), QStringLiteral("Count %1").arg(before),
+                             QStringLiteral("Waited"));
+        transaction.commit();
+    } catch (const DatabaseError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QVERIFY(waited.elapsed() > 5000);
+    QVERIFY(peer.waitForFinished(30000));
+    QCOMPARE(peer.exitCode(), 0);
+    QCOMPARE(ssns(*m_db), (QStringList{"100", "200", "300"}));
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT LastName FROM Employee WHERE SSN = '300'"))
+                 .toString(),
+             QStringLiteral("Count 2"));
 }
 
 QTEST_GUILESS_MAIN(TestSharedDirectory)

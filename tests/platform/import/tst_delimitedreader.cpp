@@ -43,6 +43,7 @@ class TestDelimitedReader : public QObject
 private Q_SLOTS:
     void records_data();
     void records();
+    void longRecordIsCutAndReadingGoesOn_data();
     void longRecordIsCutAndReadingGoesOn();
 };
 
@@ -113,14 +114,30 @@ void TestDelimitedReader::records()
 }
 
 // A line far longer than any record (a file that is no table at all) is reported as one bad record, held in
-// no more than the cap, and the records after it are read as usual.
+// no more than the cap, and the records after it are read as usual, on the lines they stand on. Records of
+// several times the cap are stepped over in one pass (the benchmark times a 5 MB one).
+void TestDelimitedReader::longRecordIsCutAndReadingGoesOn_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<int>("linesInRecord");
+    const qsizetype cap = DelimitedReader::maxRecordBytes;
+    QTest::newRow("plain field") << (QByteArray("1,") + QByteArray(cap * 3, 'x')) << 1;
+    QTest::newRow("quoted field") << (QByteArray("1,\"") + QByteArray(cap * 3, 'x') + "\"") << 1;
+    QByteArray broken("\"");
+    for (int i = 0; i < 5; ++i)
+        broken += QByteArray(cap, 'y') + "\r\n";
+    QTest::newRow("quoted field with line breaks") << (broken + "\",1") << 6;
+    QTest::newRow("nothing but delimiters") << QByteArray(cap * 2, ',') << 1;
+    QTest::newRow("many short fields") << QByteArray("ab,").repeated(cap) << 1;
+}
+
 void TestDelimitedReader::longRecordIsCutAndReadingGoesOn()
 {
-    QByteArray bytes("A,B\n1,");
-    bytes.append(QByteArray(DelimitedReader::maxRecordBytes * 3, 'x'));
-    bytes.append("\n2,3\n");
+    QFETCH(QByteArray, record);
+    QFETCH(int, linesInRecord);
+    const QByteArray bytes = "A,B\n" + record + "\n2,3\n";
     QCOMPARE(readAll(bytes, DelimitedFormat{}),
-             QStringLiteral("[A|B] 2! the record is longer than 1 MB / 3: 2|3"));
+             QStringLiteral("[A|B] 2! the record is longer than 1 MB / %1: 2|3").arg(2 + linesInRecord));
 }
 
 QTEST_GUILESS_MAIN(TestDelimitedReader)

@@ -4,6 +4,8 @@
 #include "ModalDriver.h"
 #include "SecurityFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +35,8 @@ private Q_SLOTS:
     void signalsArmTheSilentReLogin();
     void changePassword_data();
     void changePassword();
+    void wrongOldPasswordsCountAsFailedLogins();
+    void passwordTheEntryWouldCutIsRefused();
     void returnAnswersTheDialog_data();
     void returnAnswersTheDialog();
 
@@ -320,6 +324,64 @@ void TestLogin::changePassword()
     if (changes)
         QVERIFY(
             !SecurityFixture::loginSilently(*otherCopy, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
+}
+
+void TestLogin::wrongOldPasswordsCountAsFailedLogins()
+{
+    const std::chrono::milliseconds step(60);
+    m_fx->users->setLoginRetryDelay(step);
+    QVERIFY(
+        SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
+    QList<bool> refusedAtOnce;
+    bool closed = false;
+    ModalDriver::next([&](QDialog *dialog) {
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("btnOK"));
+        for (int failure = 0; failure < 3 && dialog->isVisible(); ++failure) {
+            QVERIFY(QTest::qWaitFor([ok] { return ok->isEnabled(); }, 5000));
+            ModalDriver::type(dialog, "edtOldPassword", QStringLiteral("guess-%1").arg(failure));
+            ModalDriver::type(dialog, "edtNewPassword", QStringLiteral("taken"));
+            ModalDriver::type(dialog, "edtConfirmPassword", QStringLiteral("taken"));
+            ModalDriver::click(dialog, "btnOK");
+            if (dialog->isVisible())
+                refusedAtOnce.append(!ok->isEnabled());
+        }
+        closed = !dialog->isVisible();
+        if (!closed)
+            ModalDriver::click(dialog, "btnCancel");
+    });
+    QVERIFY(!m_fx->users->changePassword());
+    QVERIFY(closed);
+    QCOMPARE(refusedAtOnce, (QList<bool>{true, true}));
+    QCOMPARE(m_fx->messages(), QStringList(3, QStringLiteral("The old password is not correct.")));
+    const auto otherCopy = SecurityFixture::newComponent();
+    QVERIFY(SecurityFixture::loginSilently(*otherCopy, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
+}
+
+void TestLogin::passwordTheEntryWouldCutIsRefused()
+{
+    QVERIFY(
+        SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
+    // Pasted, as nobody types forty thousand characters.
+    QGuiApplication::clipboard()->setText(QString(40000, u'p'));
+    bool stayedOpen = false;
+    ModalDriver::next([&](QDialog *dialog) {
+        ModalDriver::type(dialog, "edtOldPassword", QStringLiteral("clerk-pw"));
+        for (const char *name : {"edtNewPassword", "edtConfirmPassword"}) {
+            auto *entry = dialog->findChild<QLineEdit *>(QLatin1String(name));
+            QTest::mouseClick(entry, Qt::LeftButton);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        }
+        ModalDriver::click(dialog, "btnOK");
+        stayedOpen = dialog->isVisible();
+        if (stayedOpen)
+            ModalDriver::click(dialog, "btnCancel");
+    });
+    QVERIFY(!m_fx->users->changePassword());
+    QVERIFY(stayedOpen);
+    QCOMPARE(m_fx->messages(),
+             QStringList{"The password is too long: a password has at most 32,766 characters."});
+    const auto otherCopy = SecurityFixture::newComponent();
+    QVERIFY(SecurityFixture::loginSilently(*otherCopy, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
 }
 
 void TestLogin::returnAnswersTheDialog_data()

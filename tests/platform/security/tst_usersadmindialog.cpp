@@ -3,6 +3,7 @@
 #include "ModalDriver.h"
 #include "SecurityFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void administratorFlag();
     void protectedUsers_data();
     void protectedUsers();
+    void builtInAdministratorCannotBeTakenOver();
 
 private:
     void administer(const ModalDriver::Action &steps) { QVERIFY(m_fx->administer(steps)); }
@@ -275,8 +277,7 @@ void TestUsersAdminDialog::protectedUsers_data()
     const QStringList all{"btnDelete", "btnRename", "chkAdministrator", "btnSetPassword"};
     QTest::newRow("built-in administrator")
         << "boss"
-        << "gadwil" << QStringList{"btnDelete", "btnRename", "chkAdministrator"}
-        << QStringList{"btnSetPassword"};
+        << "gadwil" << all + QStringList{"edtNewPassword", "edtConfirmPassword"} << QStringList{};
     QTest::newRow("oneself") << "boss"
                              << "boss" << all << QStringList{};
     QTest::newRow("another user") << "boss"
@@ -301,6 +302,29 @@ void TestUsersAdminDialog::protectedUsers()
     });
     QCOMPARE(disabledSeen, disabled);
     QCOMPARE(enabledSeen, enabled);
+}
+
+void TestUsersAdminDialog::builtInAdministratorCannotBeTakenOver()
+{
+    // Another administrator picks the built-in account with the mouse and tries to give it a password.
+    QVERIFY(SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("boss"), QStringLiteral("boss-pw")));
+    administer([&](QDialog *dialog) {
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstUsers"));
+        const QList<QListWidgetItem *> found = list->findItems(QStringLiteral("gadwil"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+        QCOMPARE(list->currentItem(), found.first());
+        for (const char *name : {"edtNewPassword", "edtConfirmPassword"}) {
+            auto *entry = dialog->findChild<QLineEdit *>(QLatin1String(name));
+            QTest::mouseClick(entry, Qt::LeftButton);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("taken"));
+        }
+        ModalDriver::click(dialog, "btnSetPassword");
+        QTest::keyClick(dialog, Qt::Key_S, Qt::AltModifier);
+    });
+    QCOMPARE(m_fx->messages(), QStringList());
+    QVERIFY(canLogin(QStringLiteral("gadwil"), QStringLiteral("gadwil")));
+    QVERIFY(!canLogin(QStringLiteral("gadwil"), QStringLiteral("taken")));
 }
 
 QTEST_MAIN(TestUsersAdminDialog)

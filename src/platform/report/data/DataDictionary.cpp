@@ -1,6 +1,7 @@
 #include "platform/report/data/DataDictionary.h"
 
 #include "platform/data/Database.h"
+#include "platform/data/SchemaCatalog.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/report/engine/RowSource.h"
 
@@ -37,6 +38,14 @@ QString text(const QVariantHash &row, const char *column)
     return row.value(QLatin1String(column)).toString().trimmed();
 }
 
+// Tables that hold credentials or rights are never offered, whatever the dictionary tables list: the
+// report connection refuses to read them anyway.
+bool offered(const QString &table)
+{
+    const data::SchemaCatalog *catalog = data::SchemaCatalog::installed();
+    return !table.isEmpty() && !(catalog && catalog->holdsCredentials(table));
+}
+
 bool hasTable(const QStringList &tables, const QString &name)
 {
     return tables.contains(name, Qt::CaseInsensitive);
@@ -54,7 +63,7 @@ DataDictionary DataDictionary::load(data::Database &database)
             for (const QVariantHash &row : data::SqlCommand::rows(
                      database,
                      QStringLiteral("SELECT TableName, TableAlias FROM rbTable ORDER BY TableName")))
-                if (!text(row, "TableName").isEmpty())
+                if (offered(text(row, "TableName")))
                     dictionary.addTable(text(row, "TableName"), text(row, "TableAlias"));
         }
         if (hasTable(tables, QStringLiteral("rbField"))) {
@@ -66,7 +75,7 @@ DataDictionary DataDictionary::load(data::Database &database)
                 DictionaryField field;
                 field.table = text(row, "TableName");
                 field.field = text(row, "FieldName");
-                if (field.table.isEmpty() || field.field.isEmpty())
+                if (!offered(field.table) || field.field.isEmpty())
                     continue;
                 field.alias = text(row, "FieldAlias");
                 field.selectable = flag(row.value(QStringLiteral("Selectable")));
@@ -90,7 +99,7 @@ DataDictionary DataDictionary::load(data::Database &database)
                 join.fields1 = list(row.value(QStringLiteral("FieldNames1")));
                 join.fields2 = list(row.value(QStringLiteral("FieldNames2")));
                 join.operators = list(row.value(QStringLiteral("Operators")));
-                if (!join.table1.isEmpty() && !join.table2.isEmpty())
+                if (offered(join.table1) && offered(join.table2))
                     dictionary.addJoin(join);
             }
         }

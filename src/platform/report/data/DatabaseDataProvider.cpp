@@ -1,8 +1,10 @@
 #include "platform/report/data/DatabaseDataProvider.h"
 
+#include "platform/data/BusyWait.h"
 #include "platform/data/Database.h"
 #include "platform/data/PreparedStatement.h"
 #include "platform/data/RowCursor.h"
+#include "platform/data/SqliteTuning.h"
 #include "platform/report/data/FieldValues.h"
 
 #include <QDate>
@@ -86,11 +88,12 @@ DatabaseDataProvider::DatabaseDataProvider(data::Database &database, DataDiction
     // user types into an SQL view can change the data.
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(m_database.filePath());
-    db.setConnectOptions(
-        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_READONLY").arg(data::Database::busyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     try {
         if (!db.open())
             throw DataError(db.lastError().text());
+        data::BusyWait::install(db);
+        data::restrictUsersSql(db);
         data::PreparedStatement(db, QStringLiteral("PRAGMA query_only = 1")).exec();
     } catch (const data::DatabaseError &e) {
         db.close();

@@ -3,8 +3,12 @@
 #include "platform/ui/Messages.h"
 #include "ui_SearchValuesDialog.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -17,48 +21,71 @@ using data::FieldType;
 
 namespace {
 
-// A date entry shows its earliest date as a blank: no date chosen yet.
-const QDate noDate(1752, 9, 14);
+// M/d/yyyy with a four-digit year, or yyyy-MM-dd; anything else is no date.
+QDate typedDate(const QString &text)
+{
+    static const QRegularExpression us(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QString t = text.trimmed();
+    if (us.match(t).hasMatch())
+        return QDate::fromString(t, QStringLiteral("M/d/yyyy"));
+    if (iso.match(t).hasMatch())
+        return QDate::fromString(t, Qt::ISODate);
+    return {};
+}
 
-// A date entry that may be left blank (its earliest date, shown as nothing). Typing a digit into a blank or
-// wholly selected entry starts again at the month, so "3152020" gives 3/15/2020; Delete or Backspace on the
-// whole text blanks it again.
-class BlankableDateEdit : public QDateEdit
+// A date is typed as every date box of the program takes it: M/d/yyyy (a four-digit year) or yyyy-MM-dd.
+// A line edit, not a sectioned date box: sections fed digits one by one turned 12/31/2027 into 12/1/3120.
+// Keys that cannot be part of a date are refused; the drop-down button (or Alt+Down) shows a calendar.
+class SearchDateEdit : public QLineEdit
 {
 public:
-    using QDateEdit::QDateEdit;
+    explicit SearchDateEdit(QWidget *parent) : QLineEdit(parent)
+    {
+        setMaxLength(10);
+        setPlaceholderText(QStringLiteral("M/d/yyyy"));
+        QAction *drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        drop->setToolTip(QObject::tr("Calendar"));
+        QObject::connect(drop, &QAction::triggered, this, [this] { showCalendar(); });
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        const bool blank = date() == minimumDate();
-        const bool whole = lineEdit()->hasSelectedText() && lineEdit()->selectedText() == lineEdit()->text();
-        const bool digit = !event->text().isEmpty() && event->text().at(0).isDigit();
-        if (digit && (blank || whole)) {
-            if (blank)
-                setDate(QDate(QDate::currentDate().year(), 1, 1));
-            setSelectedSection(QDateTimeEdit::MonthSection);
-        } else if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && whole) {
-            setDate(minimumDate());
+        if (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) {
+            showCalendar();
             return;
         }
-        QDateEdit::keyPressEvent(event);
+        const QString typed = event->text();
+        if (typed.size() == 1 && typed.at(0).isPrint() && !typed.at(0).isDigit() && typed != u"/" &&
+            typed != u"-") {
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    void showCalendar()
+    {
+        auto *calendar = new QCalendarWidget(this);
+        calendar->setWindowFlags(Qt::Popup);
+        calendar->setAttribute(Qt::WA_DeleteOnClose);
+        const QDate current = typedDate(text());
+        calendar->setSelectedDate(current.isValid() ? current : QDate::currentDate());
+        QObject::connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](QDate picked) {
+            setText(picked.toString(QStringLiteral("M/d/yyyy")));
+            calendar->close();
+        });
+        calendar->move(mapToGlobal(QPoint(0, height())));
+        calendar->show();
     }
 };
 
 bool needsValue(CriterionOperator op)
 {
     return op != CriterionOperator::Blank && op != CriterionOperator::NotBlank;
-}
-
-QDate typedDate(const QString &text)
-{
-    for (const char *format : {"yyyy-MM-dd", "M/d/yyyy"}) {
-        const QDate d = QDate::fromString(text.trimmed(), QLatin1String(format));
-        if (d.isValid())
-            return d;
-    }
-    return {};
 }
 
 bool typedFlag(const QString &text, bool &flag)
@@ -173,14 +200,10 @@ QWidget *SearchValuesDialog::createEditor(const SearchEntry &entry, const QStrin
     // A list of values is typed as text whatever the field's type; the query converts each item.
     const FieldType type = entry.op == CriterionOperator::InList ? FieldType::Text : entry.type;
     if (type == FieldType::Date) {
-        auto *edit = new BlankableDateEdit(this);
+        auto *edit = new SearchDateEdit(this);
         edit->setObjectName(QStringLiteral("edtValue") + name);
-        edit->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-        edit->setCalendarPopup(true);
-        edit->setMinimumDate(noDate);
-        edit->setSpecialValueText(QStringLiteral(" "));
         const QDate d = typedDate(value);
-        edit->setDate(d.isValid() ? d : noDate);
+        edit->setText(d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : QString());
         return edit;
     }
     if (type == FieldType::Boolean) {
@@ -212,8 +235,10 @@ QWidget *SearchValuesDialog::createEditor(const SearchEntry &entry, const QStrin
 
 QString SearchValuesDialog::editorValue(const QWidget *editor)
 {
-    if (const auto *date = qobject_cast<const QDateEdit *>(editor))
-        return date->date() == noDate ? QString() : date->date().toString(Qt::ISODate);
+    if (const auto *date = dynamic_cast<const SearchDateEdit *>(editor)) {
+        const QDate d = typedDate(date->text());
+        return d.isValid() ? d.toString(Qt::ISODate) : date->text().trimmed();
+    }
     if (const auto *check = qobject_cast<const QCheckBox *>(editor)) {
         if (check->checkState() == Qt::PartiallyChecked)
             return {};
@@ -232,8 +257,28 @@ QList<QPair<QString, QString>> SearchValuesDialog::values() const
     return result;
 }
 
+// A typed text that is not a date is refused whether or not the field must be filled: run with another date,
+// the report would print other rows without a word.
+bool SearchValuesDialog::datesValid()
+{
+    for (const auto &[first, second] : std::as_const(m_editors)) {
+        for (QWidget *entry : {first, second}) {
+            const auto *date = dynamic_cast<SearchDateEdit *>(entry);
+            if (!date || date->text().trimmed().isEmpty() || typedDate(date->text()).isValid())
+                continue;
+            ui::Messages::show(tr("%1 is not a valid date.").arg(date->text().trimmed()),
+                               ui::MessageType::Error, ui::MessageButton::Ok, this);
+            entry->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void SearchValuesDialog::confirm()
 {
+    if (!datesValid())
+        return;
     for (int i = 0; i < m_entries.size(); ++i) {
         const SearchEntry &entry = m_entries.at(i);
         const auto &[first, second] = m_editors.at(i);

@@ -29,7 +29,7 @@ struct SearchEntry
 // The search dialog ("SearchValuesDlg"): one row per search field with its name, its operator in words and
 // an entry suited to its type (entries "edtValue<n>" and, for a range, "edtValue<n>To"; a check box
 // "chkValue<n>" for yes/no fields). OK is refused, with a message naming the field, while a mandatory one is
-// blank.
+// blank, and while a date entry holds a text that is not a date (M/d/yyyy or yyyy-MM-dd).
 class SearchValuesDialog : public QDialog
 {
     Q_OBJECT
@@ -50,6 +50,7 @@ private:
     void addRow(int row, const SearchEntry &entry);
     QWidget *createEditor(const SearchEntry &entry, const QString &name, const QString &value);
     static QString editorValue(const QWidget *editor);
+    bool datesValid();
     void confirm();
 
     std::unique_ptr<Ui::SearchValuesDialog> m_ui;

@@ -241,17 +241,16 @@ void alignRects(QList<QRectF> &rects, AlignKind kind)
 
 void alignComponents(ReportTemplate &report, const QList<ComponentRef> &refs, AlignKind kind)
 {
-    // A region's child is lined up where it shows, so its rectangle counts from the band while aligning.
+    // A region's child is lined up where it shows, so its rectangle counts from the band while aligning (through
+    // every region it stands in).
     QList<Component *> components;
     QList<QPointF> offsets;
     for (const ComponentRef &ref : refs) {
         Component *c = componentAt(report, ref);
         if (!c)
             continue;
-        const Component *region =
-            ref.child >= 0 ? componentAt(report, {ref.band, ref.index, -1, ref.scope}) : nullptr;
         components.append(c);
-        offsets.append(region ? region->geometry.topLeft() : QPointF());
+        offsets.append(holderOffset(report, ref));
     }
     if (components.size() < 2)
         return;
@@ -312,32 +311,31 @@ ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QStri
 }
 
 ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int band, QPointF at,
-                       const QString &view, const QString &field, int region, const QString &caption)
+                       const QString &view, const QString &field, const ComponentRef &region,
+                       const QString &caption)
 {
     const std::vector<Band> *bands = bandsOf(report, scope);
     if (!bands || band < 0 || band >= int(bands->size()))
         return {};
-    const auto &components = (*bands)[size_t(band)].components;
-    if (region >= int(components.size()) ||
-        (region >= 0 && components[size_t(region)].kind != ComponentKind::Region))
-        region = -1;
+    const Component *holder = region.index >= 0 && region.band == band ? componentAt(report, region) : nullptr;
+    const ComponentRef inside = holder && holder->kind == ComponentKind::Region ? region : ComponentRef{};
     Component label = newComponent(report, ComponentKind::Label, at);
     label.text = caption.isEmpty() ? field : caption;
     // Inside a region both stay in it, side by side.
-    const bool above = (*bands)[size_t(band)].kind == BandKind::Detail && band > 0 && region < 0;
+    const bool above = (*bands)[size_t(band)].kind == BandKind::Detail && band > 0 && inside.index < 0;
     if (above) {
         const Band &target = (*bands)[size_t(band) - 1];
         label.geometry.moveTop(std::max(0.0, target.height - label.geometry.height()));
         addComponent(report, scope, band - 1, label);
     } else {
-        addComponent(report, scope, band, label, region);
+        addComponent(report, scope, band, label, inside);
     }
     Component text = newComponent(report, ComponentKind::DataText, at);
     text.dataView = view;
     text.dataField = field;
     if (!above)
         text.geometry.moveLeft(label.geometry.right() + 1);
-    return addComponent(report, scope, band, std::move(text), region);
+    return addComponent(report, scope, band, std::move(text), inside);
 }
 
 } // namespace kodal::report

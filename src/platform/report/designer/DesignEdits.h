@@ -16,29 +16,39 @@
 namespace kodal::report {
 
 // A sub-report whose bands are designed: its band and index among the bands the steps before it opened (the
-// first step in the main report). Sub-reports stand on their band, never inside a region.
+// first step in the main report), and, for one standing in a region, its place among the region's children
+// (and theirs, for regions inside regions).
 struct ScopeStep
 {
     int band = -1;
     int index = -1;
+    std::vector<int> path = {};
     bool operator==(const ScopeStep &) const = default;
     auto operator<=>(const ScopeStep &) const = default;
 };
 // The bands being designed: the main report's (no steps) or a sub-report's.
 using DesignScope = std::vector<ScopeStep>;
 
+// A component: `index` on band `band`; for one inside a region, `path` gives its index among the children
+// of that region, then among the children of that child region, and so on (the last is its own index).
 struct ComponentRef
 {
     int band = -1;
     int index = -1;
-    int child = -1; // a region's child: its index among the children of component `index`
+    std::vector<int> path = {};
     DesignScope scope = {};
     bool operator==(const ComponentRef &) const = default;
     auto operator<=>(const ComponentRef &) const = default;
+
+    bool inRegion() const { return !path.empty(); }
+    // The region holding a component inside one.
+    ComponentRef region() const;
+    // Whether this component stands inside `outer` (a region), at any depth.
+    bool isInside(const ComponentRef &outer) const;
 };
 
-// Where a dragged component lands: a band of its scope and, when `region` names a region standing on that
-// band, that region's children; `topLeft` in mm inside the band or region.
+// Where a dragged component lands: a band of its scope and, when `region` names a region on that band (at
+// any depth), that region's children; `topLeft` in mm inside the band or region.
 struct Destination
 {
     int band = -1;
@@ -86,14 +96,14 @@ DesignScope scopeOf(const ComponentRef &subReport);
 Component *componentAt(ReportTemplate &report, const ComponentRef &ref);
 const Component *componentAt(const ReportTemplate &report, const ComponentRef &ref);
 
-// Whether a kind may stand inside a region: anything but regions and sub-reports, which print on a band.
-bool fitsInRegion(ComponentKind kind);
+// Where the band or region holding a component puts its corner, in mm from the band's corner.
+QPointF holderOffset(const ReportTemplate &report, const ComponentRef &ref);
 
 // Adds a component to a band of the main report, or of a scope, and answers where it went. With `region`
-// (the index of a region on that band) the component becomes the region's child.
+// (a region on that band, at any depth) the component becomes the region's child.
 ComponentRef addComponent(ReportTemplate &report, int band, Component component);
 ComponentRef addComponent(ReportTemplate &report, const DesignScope &scope, int band, Component component,
-                          int region = -1);
+                          const ComponentRef &region = {});
 
 // Moves the components (all of one scope) to their destinations, one each in the same order: to another
 // band, into a region or out of it. A region takes its children along. Answers the new references.
@@ -128,10 +138,10 @@ QList<ComponentRef> pasteComponents(ReportTemplate &report, const DesignScope &s
 // elsewhere, or with no band above, the label goes just left of the data text. Answers the data text.
 ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QString &view,
                        const QString &field);
-// Dropped inside a region (its index on the band), both become the region's children, the label where
+// Dropped inside a region of that band (at any depth), both become the region's children, the label where
 // dropped. The label reads `caption` when there is one.
 ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int band, QPointF at,
-                       const QString &view, const QString &field, int region = -1,
+                       const QString &view, const QString &field, const ComponentRef &region = {},
                        const QString &caption = {});
 
 } // namespace kodal::report

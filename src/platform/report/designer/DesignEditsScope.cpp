@@ -6,47 +6,87 @@
 // region's children, and moving components between them.
 namespace kodal::report {
 
+ComponentRef ComponentRef::region() const
+{
+    ComponentRef outer = *this;
+    if (!outer.path.empty())
+        outer.path.pop_back();
+    return outer;
+}
+
+bool ComponentRef::isInside(const ComponentRef &outer) const
+{
+    if (band != outer.band || index != outer.index || scope != outer.scope || path.size() <= outer.path.size())
+        return false;
+    return std::equal(outer.path.begin(), outer.path.end(), path.begin());
+}
+
 namespace {
+
+// The component at `index` on the band, then down through the regions' children by `path`.
+Component *walk(std::vector<Component> &components, int index, const std::vector<int> &path, size_t depth)
+{
+    if (index < 0 || index >= int(components.size()))
+        return nullptr;
+    Component *c = &components[size_t(index)];
+    for (size_t i = 0; i < depth; ++i) {
+        if (c->kind != ComponentKind::Region || path[i] < 0 || path[i] >= int(c->children.size()))
+            return nullptr;
+        c = &c->children[size_t(path[i])];
+    }
+    return c;
+}
 
 std::vector<Component> *holderOf(std::vector<Band> &bands, const ComponentRef &ref)
 {
     if (ref.band < 0 || ref.band >= int(bands.size()))
         return nullptr;
     auto &components = bands[size_t(ref.band)].components;
-    if (ref.child < 0)
+    if (ref.path.empty())
         return &components;
-    if (ref.index < 0 || ref.index >= int(components.size()))
-        return nullptr;
-    Component &region = components[size_t(ref.index)];
-    return region.kind == ComponentKind::Region ? &region.children : nullptr;
+    Component *region = walk(components, ref.index, ref.path, ref.path.size() - 1);
+    return region && region->kind == ComponentKind::Region ? &region->children : nullptr;
 }
 
-int regionNamed(const Band &band, const QString &name)
+// The reference of the component named `name` among `components` (the holder of `at`), at any depth.
+bool findNamed(const std::vector<Component> &components, const QString &name, ComponentRef &at)
 {
-    if (name.isEmpty())
-        return -1;
-    const auto &components = band.components;
-    const auto it = std::find_if(components.begin(), components.end(), [&](const Component &c) {
-        return c.kind == ComponentKind::Region && c.name == name;
-    });
-    return it == components.end() ? -1 : int(it - components.begin());
+    for (int i = 0; i < int(components.size()); ++i) {
+        ComponentRef here = at;
+        if (here.index < 0)
+            here.index = i;
+        else
+            here.path.push_back(i);
+        if (components[size_t(i)].name == name || findNamed(components[size_t(i)].children, name, here)) {
+            at = here;
+            return true;
+        }
+    }
+    return false;
 }
 
 ComponentRef refNamed(const std::vector<Band> &bands, const DesignScope &scope, const QString &name)
 {
     for (int b = 0; b < int(bands.size()); ++b) {
-        const auto &components = bands[size_t(b)].components;
-        for (int i = 0; i < int(components.size()); ++i) {
-            if (components[size_t(i)].name == name)
-                return {b, i, -1, scope};
-            const auto &children = components[size_t(i)].children;
-            for (int c = 0; c < int(children.size()); ++c) {
-                if (children[size_t(c)].name == name)
-                    return {b, i, c, scope};
-            }
-        }
+        ComponentRef at{b, -1, {}, scope};
+        if (!name.isEmpty() && findNamed(bands[size_t(b)].components, name, at))
+            return at;
     }
     return {};
+}
+
+// A region of the band, found by its name at any depth; none for an empty name.
+ComponentRef regionNamed(const std::vector<Band> &bands, int band, const DesignScope &scope,
+                         const QString &name)
+{
+    if (name.isEmpty() || band < 0 || band >= int(bands.size()))
+        return {};
+    ComponentRef at{band, -1, {}, scope};
+    if (!findNamed(bands[size_t(band)].components, name, at))
+        return {};
+    const Component *c = walk(const_cast<std::vector<Component> &>(bands[size_t(band)].components), at.index,
+                              at.path, at.path.size());
+    return c && c->kind == ComponentKind::Region ? at : ComponentRef{};
 }
 
 } // namespace
@@ -57,13 +97,10 @@ std::vector<Band> *bandsOf(ReportTemplate &report, const DesignScope &scope)
     for (const ScopeStep &step : scope) {
         if (step.band < 0 || step.band >= int(bands->size()))
             return nullptr;
-        auto &components = (*bands)[size_t(step.band)].components;
-        if (step.index < 0 || step.index >= int(components.size()))
+        Component *sub = walk((*bands)[size_t(step.band)].components, step.index, step.path, step.path.size());
+        if (!sub || sub->kind != ComponentKind::SubReport)
             return nullptr;
-        Component &sub = components[size_t(step.index)];
-        if (sub.kind != ComponentKind::SubReport)
-            return nullptr;
-        bands = &sub.subBands;
+        bands = &sub->subBands;
     }
     return bands;
 }
@@ -76,7 +113,7 @@ const std::vector<Band> *bandsOf(const ReportTemplate &report, const DesignScope
 DesignScope scopeOf(const ComponentRef &subReport)
 {
     DesignScope scope = subReport.scope;
-    scope.push_back({subReport.band, subReport.index});
+    scope.push_back({subReport.band, subReport.index, subReport.path});
     return scope;
 }
 
@@ -84,7 +121,7 @@ Component *componentAt(ReportTemplate &report, const ComponentRef &ref)
 {
     std::vector<Band> *bands = bandsOf(report, ref.scope);
     std::vector<Component> *holder = bands ? holderOf(*bands, ref) : nullptr;
-    const int at = ref.child < 0 ? ref.index : ref.child;
+    const int at = ref.path.empty() ? ref.index : ref.path.back();
     if (!holder || at < 0 || at >= int(holder->size()))
         return nullptr;
     return &(*holder)[size_t(at)];
@@ -95,9 +132,15 @@ const Component *componentAt(const ReportTemplate &report, const ComponentRef &r
     return componentAt(const_cast<ReportTemplate &>(report), ref);
 }
 
-bool fitsInRegion(ComponentKind kind)
+QPointF holderOffset(const ReportTemplate &report, const ComponentRef &ref)
 {
-    return kind != ComponentKind::Region && kind != ComponentKind::SubReport;
+    QPointF offset;
+    for (ComponentRef outer = ref; outer.inRegion();) {
+        outer = outer.region();
+        if (const Component *region = componentAt(report, outer))
+            offset += region->geometry.topLeft();
+    }
+    return offset;
 }
 
 ComponentRef addComponent(ReportTemplate &report, int band, Component component)
@@ -106,20 +149,23 @@ ComponentRef addComponent(ReportTemplate &report, int band, Component component)
 }
 
 ComponentRef addComponent(ReportTemplate &report, const DesignScope &scope, int band, Component component,
-                          int region)
+                          const ComponentRef &region)
 {
     std::vector<Band> *bands = bandsOf(report, scope);
     if (!bands || band < 0 || band >= int(bands->size()))
         return {};
-    auto &components = (*bands)[size_t(band)].components;
-    if (region >= 0 && region < int(components.size()) &&
-        components[size_t(region)].kind == ComponentKind::Region && fitsInRegion(component.kind)) {
-        auto &children = components[size_t(region)].children;
-        children.push_back(std::move(component));
-        return {band, region, int(children.size()) - 1, scope};
+    Component *holder = region.index >= 0 && region.band == band && region.scope == scope
+                            ? componentAt(report, region)
+                            : nullptr;
+    if (holder && holder->kind == ComponentKind::Region) {
+        holder->children.push_back(std::move(component));
+        ComponentRef added = region;
+        added.path.push_back(int(holder->children.size()) - 1);
+        return added;
     }
+    auto &components = (*bands)[size_t(band)].components;
     components.push_back(std::move(component));
-    return {band, int(components.size()) - 1, -1, scope};
+    return {band, int(components.size()) - 1, {}, scope};
 }
 
 void removeComponents(ReportTemplate &report, QList<ComponentRef> refs)
@@ -131,7 +177,7 @@ void removeComponents(ReportTemplate &report, QList<ComponentRef> refs)
         if (!componentAt(report, *it))
             continue;
         std::vector<Component> *holder = holderOf(*bandsOf(report, it->scope), *it);
-        holder->erase(holder->begin() + (it->child < 0 ? it->index : it->child));
+        holder->erase(holder->begin() + (it->path.empty() ? it->index : it->path.back()));
     }
 }
 
@@ -142,7 +188,7 @@ QList<ComponentRef> relocateComponents(ReportTemplate &report, const QList<Compo
         return {};
     const DesignScope scope = refs.front().scope;
     const auto regionMoves = [&](const ComponentRef &r) {
-        return r.child >= 0 && refs.contains(ComponentRef{r.band, r.index, -1, r.scope});
+        return std::any_of(refs.begin(), refs.end(), [&](const ComponentRef &outer) { return r.isInside(outer); });
     };
     // What stays in its band or region only changes place there and keeps its order (what it covers and
     // what covers it); the others leave their holder and go last in the new one.
@@ -157,8 +203,7 @@ QList<ComponentRef> relocateComponents(ReportTemplate &report, const QList<Compo
         Destination to = destinations.at(i);
         to.topLeft = QPointF(std::max(0.0, to.topLeft.x()), std::max(0.0, to.topLeft.y()));
         names.append(c->name);
-        const Component *region =
-            ref.child >= 0 ? componentAt(report, {ref.band, ref.index, -1, scope}) : nullptr;
+        const Component *region = ref.inRegion() ? componentAt(report, ref.region()) : nullptr;
         if (to.band == ref.band && to.region == (region ? region->name : QString())) {
             c->geometry.moveTopLeft(to.topLeft);
             continue;
@@ -173,7 +218,8 @@ QList<ComponentRef> relocateComponents(ReportTemplate &report, const QList<Compo
     for (auto &[component, to] : taken) {
         to.band = std::clamp(to.band, 0, int(bands->size()) - 1);
         component.geometry.moveTopLeft(to.topLeft);
-        const int region = regionNamed((*bands)[size_t(to.band)], to.region);
+        // A region dropped into itself finds no such region any more, and stays on the band.
+        const ComponentRef region = regionNamed(*bands, to.band, scope, to.region);
         addComponent(report, scope, to.band, std::move(component), region);
     }
     QList<ComponentRef> placed;

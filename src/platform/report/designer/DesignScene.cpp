@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <utility>
 
@@ -76,15 +77,20 @@ void DesignScene::followSelection()
     const ReportTemplate &report = m_document.report();
     QHash<QString, ComponentRef> shown;
     const std::vector<Band> &bandList = bands();
-    for (int b = 0; b < int(bandList.size()); ++b) {
-        const std::vector<Component> &components = bandList[size_t(b)].components;
-        for (int i = 0; i < int(components.size()); ++i) {
-            shown.insert(components[size_t(i)].name, {b, i, -1, m_scope});
-            const std::vector<Component> &children = components[size_t(i)].children;
-            for (int c = 0; c < int(children.size()); ++c)
-                shown.insert(children[size_t(c)].name, {b, i, c, m_scope});
-        }
-    }
+    const std::function<void(const std::vector<Component> &, const ComponentRef &)> collect =
+        [&](const std::vector<Component> &components, const ComponentRef &holder) {
+            for (int i = 0; i < int(components.size()); ++i) {
+                ComponentRef ref = holder;
+                if (ref.index < 0)
+                    ref.index = i;
+                else
+                    ref.path.push_back(i);
+                shown.insert(components[size_t(i)].name, ref);
+                collect(components[size_t(i)].children, ref);
+            }
+        };
+    for (int b = 0; b < int(bandList.size()); ++b)
+        collect(bandList[size_t(b)].components, {b, -1, {}, m_scope});
     QList<ComponentRef> followed;
     for (qsizetype i = 0; i < m_selection.size(); ++i) {
         const ComponentRef &old = m_selection.at(i);
@@ -111,16 +117,25 @@ void DesignScene::addBandItems(int b, const Band &band, double y, double width)
     m_bands.append(bandItem);
     for (int i = 0; i < int(band.components.size()); ++i) {
         const Component &component = band.components[size_t(i)];
-        auto *item = new ComponentItem(component, {b, i, -1, m_scope});
+        auto *item = new ComponentItem(component, {b, i, {}, m_scope});
         item->setHome(QPointF(0, y));
         addItem(item);
         m_items.append(item);
-        // A child's geometry counts from its region's corner, which is where it stands on the region's item.
-        for (int c = 0; c < int(component.children.size()); ++c) {
-            auto *child = new ComponentItem(component.children[size_t(c)], {b, i, c, m_scope}, item);
-            child->setHome(component.geometry.topLeft() * designDotsPerMm);
-            m_items.append(child);
-        }
+        addChildItems(item, component, item->ref());
+    }
+}
+
+// A child's geometry counts from its region's corner, which is where it stands on the region's item; a
+// region inside a region holds its own children the same way.
+void DesignScene::addChildItems(ComponentItem *regionItem, const Component &region, const ComponentRef &ref)
+{
+    for (int c = 0; c < int(region.children.size()); ++c) {
+        ComponentRef childRef = ref;
+        childRef.path.push_back(c);
+        auto *child = new ComponentItem(region.children[size_t(c)], childRef, regionItem);
+        child->setHome(region.geometry.topLeft() * designDotsPerMm);
+        m_items.append(child);
+        addChildItems(child, region.children[size_t(c)], childRef);
     }
 }
 
@@ -140,7 +155,7 @@ void DesignScene::selectAll()
 {
     QList<ComponentRef> all;
     for (const ComponentItem *item : std::as_const(m_items)) {
-        if (item->ref().child < 0)
+        if (!item->ref().inRegion())
             all.append(item->ref());
     }
     setSelection(all);
@@ -238,12 +253,7 @@ QRectF DesignScene::componentRect(const ComponentRef &ref) const
 
 QPointF DesignScene::holderOrigin(const ComponentRef &ref) const
 {
-    QPointF origin = bandOrigin(ref.band);
-    if (ref.child >= 0) {
-        if (const Component *region = componentAt(m_document.report(), {ref.band, ref.index, -1, ref.scope}))
-            origin += region->geometry.topLeft() * designDotsPerMm;
-    }
-    return origin;
+    return bandOrigin(ref.band) + holderOffset(m_document.report(), ref) * designDotsPerMm;
 }
 
 double DesignScene::keyStep(Qt::KeyboardModifiers modifiers) const
@@ -331,9 +341,12 @@ void DesignScene::dropEvent(QGraphicsSceneDragDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    const int region = regionAt(band, event->scenePos(), {});
-    if (region >= 0)
-        mm = (event->scenePos() - holderOrigin({band, region, 0, scope})) / designDotsPerMm;
+    const ComponentRef region = regionAt(band, event->scenePos(), {});
+    if (region.index >= 0) {
+        ComponentRef inside = region;
+        inside.path.push_back(0);
+        mm = (event->scenePos() - holderOrigin(inside)) / designDotsPerMm;
+    }
     mm = QPointF(snapMm(mm.x()), snapMm(mm.y()));
     ComponentRef added;
     m_document.change(QStringLiteral("Add Field"), [&](ReportTemplate &r) {

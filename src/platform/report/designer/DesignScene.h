@@ -90,8 +90,10 @@ private:
     ComponentItem *itemAt(QPointF scenePos) const;
     ComponentItem *itemFor(const ComponentRef &ref) const;
     void addBandItems(int index, const Band &band, double y, double width);
+    void addChildItems(ComponentItem *regionItem, const Component &region, const ComponentRef &ref);
     QList<ComponentRef> withoutRegionChildren(const QList<ComponentRef> &refs) const;
-    int regionAt(int band, QPointF scenePos, const QList<ComponentRef> &moving) const;
+    // The innermost region of the band under a scene point, none of those being moved nor inside them.
+    ComponentRef regionAt(int band, QPointF scenePos, const QList<ComponentRef> &moving) const;
     QList<Destination> moveDestinations(const QList<ComponentRef> &refs, QPointF scenePos) const;
     double snapMm(double mm) const { return m_snap ? snapped(mm, m_gridSize) : mm; }
     QRectF resizedRect(QPointF scenePos) const;

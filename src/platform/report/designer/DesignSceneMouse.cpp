@@ -129,8 +129,10 @@ void DesignScene::finishPlace(QPointF pos)
     const ComponentKind kind = *m_placing;
     const int band = m_dragBand;
     // Placed inside a region, the component becomes its child and counts from the region's corner.
-    const int region = fitsInRegion(kind) ? regionAt(band, m_pressPos, {}) : -1;
-    const ComponentRef holder{band, region, region >= 0 ? 0 : -1, m_scope};
+    const ComponentRef region = regionAt(band, m_pressPos, {});
+    ComponentRef holder = region.index >= 0 ? region : ComponentRef{band, 0, {}, m_scope};
+    if (region.index >= 0)
+        holder.path.push_back(0);
     const QPointF origin = holderOrigin(holder);
     QPointF start = (m_pressPos - origin) / designDotsPerMm;
     start = QPointF(snapMm(start.x()), snapMm(start.y()));
@@ -155,22 +157,26 @@ QList<ComponentRef> DesignScene::withoutRegionChildren(const QList<ComponentRef>
 {
     QList<ComponentRef> out;
     for (const ComponentRef &r : refs) {
-        if (r.child < 0 || !refs.contains(ComponentRef{r.band, r.index, -1, r.scope}))
+        if (std::none_of(refs.begin(), refs.end(), [&](const ComponentRef &outer) { return r.isInside(outer); }))
             out.append(r);
     }
     return out;
 }
 
-int DesignScene::regionAt(int band, QPointF scenePos, const QList<ComponentRef> &moving) const
+ComponentRef DesignScene::regionAt(int band, QPointF scenePos, const QList<ComponentRef> &moving) const
 {
+    // Children come after their region: the last one under the point is the innermost.
     for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
         const ComponentItem *item = *it;
         const ComponentRef &r = item->ref();
-        if (r.band == band && r.child < 0 && item->component().kind == ComponentKind::Region &&
-            !moving.contains(r) && item->mapRectToScene(item->rect()).contains(scenePos))
-            return r.index;
+        const bool carried = std::any_of(moving.begin(), moving.end(), [&](const ComponentRef &m) {
+            return r == m || r.isInside(m);
+        });
+        if (r.band == band && item->component().kind == ComponentKind::Region && !carried &&
+            item->mapRectToScene(item->rect()).contains(scenePos))
+            return r;
     }
-    return -1;
+    return {};
 }
 
 // Where each component of a drag lands. The pressed one snaps to the grid of what it lands in and the others
@@ -181,19 +187,23 @@ QList<Destination> DesignScene::moveDestinations(const QList<ComponentRef> &refs
 {
     const int target = bandAt(pos);
     // A child pressed inside a region that moves too goes with the region: the region is the anchor.
-    const ComponentRef &hit = m_pressed->ref();
-    const ComponentRef pressed = refs.contains(hit) ? hit : ComponentRef{hit.band, hit.index, -1, m_scope};
+    ComponentRef pressed = m_pressed->ref();
+    while (!refs.contains(pressed) && pressed.inRegion())
+        pressed = pressed.region();
     const bool across = target != pressed.band;
     const QPointF shift = pos - m_pressPos;
     const auto corner = [&](const ComponentRef &r) {
         return holderOrigin(r) + componentAt(m_document.report(), r)->geometry.topLeft() * designDotsPerMm +
                shift;
     };
+    // The band or region a component lands in, as a reference to a first child there.
     const auto holderFor = [&](const ComponentRef &r, QPointF at) {
         const int band = across ? target : r.band;
-        const bool fits = fitsInRegion(componentAt(m_document.report(), r)->kind);
-        const int region = fits ? regionAt(band, at, refs) : -1;
-        return ComponentRef{band, region, region >= 0 ? 0 : -1, m_scope};
+        ComponentRef region = regionAt(band, at, refs);
+        if (region.index < 0)
+            return ComponentRef{band, 0, {}, m_scope};
+        region.path.push_back(0);
+        return region;
     };
     // The grid correction of the pressed component, in scene units, applied to all.
     const QPointF pressedCorner = corner(pressed);
@@ -207,9 +217,7 @@ QList<Destination> DesignScene::moveDestinations(const QList<ComponentRef> &refs
         const QPointF at = corner(r) + snap;
         const ComponentRef holder = holderFor(r, at);
         const QString region =
-            holder.index >= 0
-                ? componentAt(m_document.report(), {holder.band, holder.index, -1, m_scope})->name
-                : QString();
+            holder.inRegion() ? componentAt(m_document.report(), holder.region())->name : QString();
         const QPointF topLeft = (at - holderOrigin(holder)) / designDotsPerMm;
         if (region.isEmpty())
             under = QPointF(std::min(under.x(), topLeft.x()), std::min(under.y(), topLeft.y()));

@@ -2,17 +2,13 @@
 #include "ui_ReportDesigner.h"
 
 #include "platform/report/data/DataDictionary.h"
-#include "platform/report/data/DatabaseDataProvider.h"
-#include "platform/report/data/SearchValues.h"
+#include "platform/report/engine/RowSource.h"
 #include "platform/report/designer/DataViewsEditor.h"
 #include "platform/report/designer/DesignSurface.h"
-#include "platform/report/engine/Expression.h"
-#include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/TemplateJson.h"
 #include "platform/report/preview/PageView.h"
 #include "platform/system/IniFile.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/WaitCursor.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -51,6 +47,7 @@ ReportDesigner::ReportDesigner(data::Database &database, QWidget *parent)
     connect(&m_document, &TemplateDocument::changed, this, &ReportDesigner::updateStatus);
     connect(&m_document, &TemplateDocument::changed, this, &ReportDesigner::updateDataFields);
     connect(&m_document, &TemplateDocument::changed, this, &ReportDesigner::updateBandActions);
+    connect(&m_document, &TemplateDocument::changed, this, &ReportDesigner::templateChanged);
     connect(m_design, &DesignSurface::selectionChanged, this, &ReportDesigner::updateStatus);
     connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &ReportDesigner::updateCaption);
     updateCaption();
@@ -108,6 +105,7 @@ void ReportDesigner::buildTabs()
 void ReportDesigner::openTemplate(const ReportTemplate &report, const QString &name)
 {
     m_reportName = name;
+    m_searchAnswers.clear(); // another report asks its own
     m_document.reset(report);
     updateCaption();
 }
@@ -248,79 +246,9 @@ void ReportDesigner::tabChosen(int index)
     updateStatus();
 }
 
-// The Preview tab runs the template as it stands, search values asked as a run would ask them. When it makes
-// no pages the tab says why, so the user can go back and mend the template.
-void ReportDesigner::refreshPreview()
+bool ReportDesigner::previewShowing() const
 {
-    m_preview = Document{};
-    m_previewError = previewProblem();
-    if (m_previewError.isEmpty() && m_preview.pages.empty())
-        m_previewError = tr("The report printed no pages.");
-    m_ui->PreviewError->setText(m_previewError);
-    m_ui->PreviewError->setVisible(!m_previewError.isEmpty());
-    auto *pages = new QWidget;
-    pages->setObjectName(QStringLiteral("PreviewPagesContents"));
-    auto *layout = new QVBoxLayout(pages);
-    layout->setContentsMargins(0, 0, 0, 0); // each page view has its own margin round the sheet
-    for (const Page &page : m_preview.pages) {
-        auto *view = new PageView(pages);
-        view->setPage(&page, &m_preview.resources);
-        view->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the page scrolls, it never squeezes
-        layout->addWidget(view, 0, Qt::AlignHCenter);
-    }
-    layout->addStretch();
-    m_ui->PreviewPages->setWidget(pages); // deletes the pages shown before
-    fitPreviewPages();
-}
-
-// Runs the report into m_preview; answers why it could not, or nothing.
-QString ReportDesigner::previewProblem()
-{
-    ReportTemplate report = m_document.report();
-    if (report.bands.empty())
-        return tr("The report has no bands to print. Add them from the Report menu.");
-    QString error;
-    try {
-        DataDictionary dictionary = DataDictionary::load(m_database);
-        if (!askSearchValues(report, dictionary, this))
-            return tr("The preview was not made: the search values were cancelled.");
-        DatabaseDataProvider provider(m_database, std::move(dictionary));
-        ReportEngine engine(report, provider);
-        DocumentSink sink;
-        const ui::WaitCursor wait;
-        engine.generate(sink);
-        m_preview = sink.takeDocument();
-        return {};
-    } catch (const DataError &e) {
-        error = e.message();
-    } catch (const ExpressionError &e) {
-        error = e.message();
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    m_preview = Document{};
-    QString text = tr("The report cannot be previewed: %1").arg(error);
-    if (report.mainView.isEmpty())
-        text += QLatin1Char('\n') + (report.dataViews.isEmpty()
-                                         ? tr("It has no data view; make one on the Data tab.")
-                                         : tr("It has no main data view; choose one on the Data tab."));
-    return text;
-}
-
-// Each page as wide as the tab allows, so a page reads without zooming; taller pages scroll.
-void ReportDesigner::fitPreviewPages()
-{
-    double widest = 0;
-    for (const Page &page : m_preview.pages)
-        widest = qMax(widest, page.size.width());
-    if (widest <= 0)
-        return;
-    const int room = m_ui->PreviewPages->viewport()->width() - 2 * PageView::margin;
-    const double scale = qMax(1.0, room / widest);
-    for (PageView *view : m_ui->PreviewPages->widget()->findChildren<PageView *>()) {
-        view->setScale(scale);
-        view->updateGeometry();
-    }
+    return m_ui->DesignerTabs->currentWidget() == m_ui->PreviewTab;
 }
 
 bool ReportDesigner::eventFilter(QObject *watched, QEvent *event)

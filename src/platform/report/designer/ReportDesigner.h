@@ -74,11 +74,14 @@ public:
     QTabWidget *tabs() const;
     DesignSurface *designSurface() const { return m_design; }
     DataViewsEditor *dataViewsEditor() const { return m_data; }
-    // The pages the Preview tab shows (regenerated each time the tab is chosen), fitted to the tab's width;
-    // when there are none, the tab says why and previewError() holds that text.
+    // The pages the Preview tab shows (regenerated each time the tab is chosen, and when the report changes
+    // while it shows), fitted to the tab's width; when there are none, the tab says why and previewError()
+    // holds that text. Choosing the tab asks the search values; a change while it shows reuses them.
     const Document &previewDocument() const { return m_preview; }
     QString previewError() const { return m_previewError; }
     void refreshPreview();
+    // The page at the top of the Preview tab (0 for the first).
+    int previewPage() const;
 
     // Writes the settings now (done on close too); false when the file cannot be written.
     bool writeSettings() const;
@@ -109,7 +112,13 @@ private:
     void updateBandActions();
     QList<std::pair<QAction *, BandKind>> bandActions() const;
     void showBand(BandKind kind, bool on);
-    QString previewProblem();
+    QString previewProblem(Document &into, bool askAgain);
+    bool searchValuesKnown(ReportTemplate &report) const;
+    void keepSearchValues(const ReportTemplate &report);
+    void regeneratePreview(bool askAgain);
+    void showPreviewPage(int page);
+    bool previewShowing() const;
+    void templateChanged();
     void fitPreviewPages();
     void updateDataFields();
     void readSettings();
@@ -137,6 +146,8 @@ private:
     QList<DataView> m_fieldsShownFor;    // the views whose fields the design surface was given last
     Document m_preview;
     QString m_previewError;
+    QList<DataView> m_searchAnswers; // the views as the search values were last answered for the preview
+    bool m_previewPending = false;
 };
 
 } // namespace kodal::report

@@ -9,22 +9,37 @@ namespace kodal::report {
 
 namespace {
 
+void collectSubReports(const std::vector<Band> &bands, const DesignScope &scope, QList<DesignScope> &scopes,
+                       QStringList &names);
+
+// The sub-reports among components (a band's, or a region's children at `holder`), regions searched too.
+void collectIn(const std::vector<Component> &components, const ComponentRef &holder, QList<DesignScope> &scopes,
+               QStringList &names)
+{
+    for (int i = 0; i < int(components.size()); ++i) {
+        const Component &c = components[size_t(i)];
+        ComponentRef ref = holder;
+        if (ref.index < 0)
+            ref.index = i;
+        else
+            ref.path.push_back(i);
+        if (c.kind == ComponentKind::Region)
+            collectIn(c.children, ref, scopes, names);
+        if (c.kind != ComponentKind::SubReport)
+            continue;
+        const DesignScope inner = scopeOf(ref);
+        scopes.append(inner);
+        names.append(c.name);
+        collectSubReports(c.subBands, inner, scopes, names);
+    }
+}
+
 // Every sub-report of the bands, each followed by those inside its own bands.
 void collectSubReports(const std::vector<Band> &bands, const DesignScope &scope, QList<DesignScope> &scopes,
                        QStringList &names)
 {
-    for (int b = 0; b < int(bands.size()); ++b) {
-        const auto &components = bands[size_t(b)].components;
-        for (int i = 0; i < int(components.size()); ++i) {
-            const Component &c = components[size_t(i)];
-            if (c.kind != ComponentKind::SubReport)
-                continue;
-            const DesignScope inner = scopeOf({b, i, -1, scope});
-            scopes.append(inner);
-            names.append(c.name);
-            collectSubReports(c.subBands, inner, scopes, names);
-        }
-    }
+    for (int b = 0; b < int(bands.size()); ++b)
+        collectIn(bands[size_t(b)].components, ComponentRef{b, -1, {}, scope}, scopes, names);
 }
 
 } // namespace

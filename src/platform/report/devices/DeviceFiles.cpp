@@ -19,10 +19,10 @@ void checkTargetFolder(const QString &path, const QString &named)
             file, QStringLiteral("\"%1\" is not a folder.").arg(QDir::toNativeSeparators(folder.filePath())));
 }
 
-std::unique_ptr<QSaveFile> openSaveFile(const QString &path)
+std::unique_ptr<system::PrivateSaveFile> openSaveFile(const QString &path)
 {
     checkTargetFolder(path);
-    auto file = std::make_unique<QSaveFile>(path);
+    auto file = std::make_unique<system::PrivateSaveFile>(path);
     if (!file->open(QIODevice::WriteOnly))
         throw DeviceError::cannotWrite(path, file->errorString());
     return file;

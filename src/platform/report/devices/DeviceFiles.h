@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSaveFile>
+#include "platform/system/PrivateSaveFile.h"
+
 #include <QString>
 
 #include <memory>
@@ -13,7 +14,8 @@ namespace kodal::report {
 // a device that writes one file per page), or `path`.
 void checkTargetFolder(const QString &path, const QString &named = {});
 
-// The save file for `path`, open for writing, after checking its folder.
-std::unique_ptr<QSaveFile> openSaveFile(const QString &path);
+// The save file for `path` (a temporary file put in place when committed, readable by its owner only), open
+// for writing, after checking its folder.
+std::unique_ptr<system::PrivateSaveFile> openSaveFile(const QString &path);
 
 } // namespace kodal::report

@@ -4,12 +4,10 @@
 #include "platform/report/devices/DeviceFiles.h"
 #include "platform/report/devices/ExcelCell.h"
 #include "platform/report/devices/ExportDevices.h"
+#include "platform/system/PrivateSaveFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QTextDocumentFragment>
 
 #include <xlsxwriter.h>
@@ -17,8 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 namespace kodal::report {
@@ -110,48 +106,30 @@ void writeLine(lxw_worksheet *sheet, Formats &formats, lxw_row_t row,
 
 ExcelDevice::ExcelDevice(const QString &path) : m_path(path) {}
 
-ExcelDevice::~ExcelDevice()
-{
-    if (!m_tempPath.isEmpty())
-        QFile::remove(m_tempPath);
-}
+ExcelDevice::~ExcelDevice() = default;
 
 void ExcelDevice::fail(const QString &reason) const
 {
     throw DeviceError::cannotWrite(m_path, reason);
 }
 
-// The temporary file is made here, so a folder that is missing or not writable fails before any page is
-// generated.
+// A folder that is missing or does not take the file fails here, before any page is generated. Nothing is
+// left in it meanwhile: a temporary file that stood there for the whole run would outlive a killed one.
 void ExcelDevice::begin(const QString &documentName, int)
 {
     checkTargetFolder(m_path);
-    const QFileInfo target(m_path);
-    const QFileInfo folder(target.absolutePath());
-    if (!m_tempPath.isEmpty())
-        QFile::remove(m_tempPath);
-    m_tempPath.clear();
-    for (int attempt = 0; attempt < 16 && m_tempPath.isEmpty(); ++attempt) {
-        const QString name =
-            QDir(folder.absoluteFilePath())
-                .filePath(QStringLiteral(".%1.%2.tmp")
-                              .arg(target.fileName())
-                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        QFile file(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            m_tempPath = name;
-        else if (!QFile::exists(name)) // anything but a name already taken
-            fail(file.errorString());
-    }
-    if (m_tempPath.isEmpty())
-        fail(QStringLiteral("no temporary name is free in the folder."));
+    system::PrivateSaveFile probe(m_path);
+    if (!probe.open(QIODevice::WriteOnly))
+        fail(probe.errorString());
+    probe.cancelWriting();
+    m_begun = true;
     m_title = documentName;
     m_lines.clear();
 }
 
 void ExcelDevice::addPage(const Page &page, const PageResources &resources)
 {
-    if (m_tempPath.isEmpty())
+    if (!m_begun)
         return;
     std::vector<const DisplayItem *> texts;
     for (const DisplayItem &item : page.items) {
@@ -203,22 +181,21 @@ std::vector<double> ExcelDevice::columnStarts() const
     return starts;
 }
 
-// A failed end() takes its temporary file with it at once: the caller may keep the device after the error.
+// The library writes the workbook by name into the save file's temporary file, which the save file holds
+// locked and puts in place once complete; a failed end() takes it away at once.
 void ExcelDevice::end()
 {
-    if (m_tempPath.isEmpty())
+    if (!std::exchange(m_begun, false))
         return;
-    const QString temporary = std::exchange(m_tempPath, QString());
+    system::PrivateSaveFile file(m_path);
     try {
-        writeWorkbook(temporary, columnStarts());
+        if (!file.open(QIODevice::WriteOnly))
+            fail(file.errorString());
+        writeWorkbook(file.fileName(), columnStarts());
         m_lines.clear();
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
-                                std::filesystem::path(m_path.toStdU16String()), error);
-        if (error)
-            fail(QString::fromLocal8Bit(error.message()));
+        if (!file.commit())
+            fail(file.errorString());
     } catch (...) {
-        QFile::remove(temporary);
         m_lines.clear();
         throw;
     }

@@ -12,9 +12,10 @@ namespace kodal::report {
 //
 // The columns need the positions of the whole document, and pages stream in, so each page is reduced to its
 // lines of (position, text, style) as it comes and the sheet is laid out and written at end(), in
-// row order with the library's constant-memory mode. The file is written under a temporary name in the
-// target's folder and renamed at end(); a failed run leaves no file under the name. Throws DeviceError
-// naming the file and the reason.
+// row order with the library's constant-memory mode. The file is written at end() only, as a save file
+// (a temporary name in the target's folder, renamed when complete, readable by its owner only); a failed or
+// killed run leaves no file under the name and no temporary file that a later run does not remove. Throws
+// DeviceError naming the file and the reason.
 class ExcelDevice : public PageSink
 {
 public:
@@ -47,7 +48,7 @@ private:
     void writeWorkbook(const QString &fileName, const std::vector<double> &starts);
 
     QString m_path;
-    QString m_tempPath; // reserved in begin(), removed unless renamed
+    bool m_begun = false;
     QString m_title;
     std::vector<Line> m_lines;
 };

@@ -9,7 +9,6 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kodal::report {
 

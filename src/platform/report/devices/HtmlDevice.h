@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
+namespace kodal::system {
+class PrivateSaveFile;
+}
 
 namespace kodal::report {
 
@@ -33,7 +35,7 @@ private:
     const QByteArray &pictureData(const PageResources &resources, qint32 index);
 
     QString m_path;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<system::PrivateSaveFile> m_file;
     int m_pageCount = 0;
     int m_pages = 0;
     // A page is written when the next one comes (or at the end), once it is known whether it is the last.

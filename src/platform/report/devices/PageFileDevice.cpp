@@ -4,6 +4,7 @@
 #include "platform/report/devices/DeviceFiles.h"
 #include "platform/report/devices/ExportDevices.h"
 #include "platform/report/render/PagePainter.h"
+#include "platform/system/FileModes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,8 +67,9 @@ void PageFileDevice::end()
     for (size_t i = 0; i < m_pages.size(); ++i) {
         QTemporaryFile &file = *m_pages[i];
         const QString target = pageFileName(m_path, int(i) + 1);
-        // Temporary files are private to their owner; the pictures are ordinary documents.
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        // The pictures show personnel data: private to their owner as the databases are (an office's
+        // shared folder lets its group read them too).
+        system::restrictFileMode(file.fileName());
         // rename() replaces an older file of the same name in one step.
         if (std::rename(QFile::encodeName(file.fileName()).constData(),
                         QFile::encodeName(target).constData()) != 0) {
@@ -86,6 +88,15 @@ QImage pageImage(const Page &page, const PageResources &resources)
         pageLayout(page).fullRect(QPageLayout::Millimeter).size(); // a page without a size is Letter
     const QSize size(qMax(1, qRound(mm.width() * pictureDotsPerMm)),
                      qMax(1, qRound(mm.height() * pictureDotsPerMm)));
+    // Checked before the bitmap is made: a page of any size would otherwise take memory without end.
+    const double bytes = double(size.width()) * double(size.height()) * 4;
+    if (bytes > double(maximumPictureBytes))
+        throw DeviceError(QStringLiteral("A page of %1 × %2 mm is too large to be written as a picture: it "
+                                         "would take %3 MB, and a picture page may take at most %4 MB.")
+                              .arg(qRound(mm.width()))
+                              .arg(qRound(mm.height()))
+                              .arg(qRound64(bytes / (1024.0 * 1024.0)))
+                              .arg(maximumPictureBytes / (1024 * 1024)));
     QImage image(size, QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(pictureDotsPerMm * 1000));
     image.setDotsPerMeterY(qRound(pictureDotsPerMm * 1000));

@@ -40,8 +40,12 @@ private:
     std::vector<std::unique_ptr<QTemporaryFile>> m_pages;
 };
 
-// The page painted at scale 1.0 (96 dots per inch) on white, for the picture devices.
+// The page painted at scale 1.0 (96 dots per inch) on white, for the picture devices. Throws DeviceError
+// for a page whose bitmap would take more than maximumPictureBytes (the largest page a template may have,
+// 2 m a side, stays below it).
 QImage pageImage(const Page &page, const PageResources &resources);
+
+inline constexpr qint64 maximumPictureBytes = qint64(256) * 1024 * 1024;
 
 constexpr double pictureDotsPerMm = 96.0 / 25.4;
 

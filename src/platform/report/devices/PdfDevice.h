@@ -6,7 +6,10 @@
 
 class QPdfWriter;
 class QPainter;
-class QSaveFile;
+
+namespace kodal::system {
+class PrivateSaveFile;
+}
 
 namespace kodal::report {
 
@@ -30,7 +33,7 @@ private:
     [[noreturn]] void fail(const QString &reason) const;
 
     QString m_path;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<system::PrivateSaveFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     int m_pages = 0;

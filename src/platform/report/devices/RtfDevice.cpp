@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace kodal::report {

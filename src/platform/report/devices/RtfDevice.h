@@ -11,8 +11,11 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
 class QTemporaryFile;
+
+namespace kodal::system {
+class PrivateSaveFile;
+}
 
 namespace kodal::report {
 
@@ -44,7 +47,7 @@ private:
 
     QString m_path;
     QString m_title;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<system::PrivateSaveFile> m_file;
     std::unique_ptr<QTemporaryFile> m_body;
     QStringList m_fonts;   // \f numbers in order; 0 is the default
     QList<QRgb> m_colours; // \cf numbers from 1

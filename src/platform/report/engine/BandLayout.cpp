@@ -4,6 +4,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace kodal::report {
 
@@ -57,21 +59,30 @@ bool BandLayout::stretches(const Component &c)
 }
 
 BandImage BandLayout::layout(const std::vector<const Component *> &components, double height, bool stretch,
-                             QPointF origin, ContentSource &content)
+                             QPointF origin, ContentSource &content, bool fixed)
 {
+    if (m_depth == 0)
+        m_cut = fixed ? origin.y() + height : std::numeric_limits<double>::infinity();
+    struct Depth
+    {
+        int &depth;
+        explicit Depth(int &d) : depth(++d) {}
+        ~Depth() { --depth; }
+    } inside(m_depth);
     BandImage image;
     image.items.reserve(components.size());
     std::vector<Piece> pieces;
     pieces.reserve(components.size());
     bool grew = false;
     for (const Component *c : components) {
-        if (c->visible && c->kind != ComponentKind::SubReport) {
+        if (c->visible) {
             pieces.push_back(layoutComponent(*c, stretch, origin, content, image.items));
             grew = grew || pieces.back().growth > 0;
         }
     }
+    // Only stretching components and sub-reports grow, and those only where the band may grow.
     const double push = grew ? pushDown(pieces) : 0;
-    image.height = stretch ? height + push : height;
+    image.height = height + push;
     return image;
 }
 
@@ -191,6 +202,7 @@ BandLayout::Piece BandLayout::layoutComponent(const Component &c, bool stretch, 
         break;
     }
     case ComponentKind::SubReport:
+        layoutSubReport(c, rect, content, piece);
         break;
     }
     piece.end = items.size();
@@ -254,6 +266,26 @@ void BandLayout::layoutPicture(const Component &c, const QRectF &rect, ContentSo
     item.picture = index;
     item.flags = c.keepAspect ? KeepAspect : 0;
     piece.items->push_back(std::move(item));
+}
+
+// A sub-report's rows push down what stands below it, as a grown memo does; in a band of fixed height they
+// stop at the band's foot, cut like any component there.
+void BandLayout::layoutSubReport(const Component &c, const QRectF &rect, ContentSource &content, Piece &piece)
+{
+    const bool cut = std::isfinite(m_cut);
+    BandImage inner = content.subReport(c, rect.topLeft(), cut ? std::max(0.0, m_cut - rect.top())
+                                                               : std::numeric_limits<double>::infinity());
+    if (!cut)
+        piece.growth = std::max(0.0, inner.height - rect.height());
+    for (DisplayItem &item : inner.items) {
+        // A line of text is shown whole or not at all, as a memo shows only the lines that fit.
+        if (cut && (item.rect.top() >= m_cut - 1e-6 ||
+                    (item.kind == ItemKind::Text && item.rect.bottom() > m_cut + 1e-6)))
+            continue;
+        if (cut && item.rect.bottom() > m_cut)
+            item.rect.setBottom(m_cut);
+        piece.items->push_back(std::move(item));
+    }
 }
 
 int BandLayout::pictureIndex(const QByteArray &bytes)

@@ -33,6 +33,10 @@ public:
     virtual QByteArray pictureBytes(const Component &component) = 0;
     // A chart drawn as items into `rect` (page millimetres, y from the band's top).
     virtual void chart(const Component &component, const QRectF &rect, std::vector<DisplayItem> &out) = 0;
+    // A sub-report laid out whole where it stands (in a region, a page header or footer): its bands over
+    // its rows from `topLeft` down, each row's bands below the last. No more rows are read once `limit`
+    // millimetres are filled.
+    virtual BandImage subReport(const Component &component, QPointF topLeft, double limit) = 0;
 };
 
 class BandLayout
@@ -44,9 +48,11 @@ public:
     void setDecodePictures(bool on) { m_decodePictures = on; }
 
     // Lays out `components` with their geometry moved by `origin`. `height` is the band's designed height;
-    // when `stretch` is on, stretching components grow the band. Sub-reports are left to the caller.
+    // when `stretch` is on, stretching components grow the band. A sub-report among them (or in a region)
+    // prints its rows in place and grows the band, unless the band's height is `fixed` (a page header or
+    // footer): then it is cut at the band's foot.
     BandImage layout(const std::vector<const Component *> &components, double height, bool stretch,
-                     QPointF origin, ContentSource &content);
+                     QPointF origin, ContentSource &content, bool fixed = false);
 
     static bool stretches(const Component &component);
     // A text that breaks into lines (a memo, or word wrap on); any other text is one line in its box.
@@ -68,12 +74,15 @@ private:
     static double pushDown(const std::vector<Piece> &pieces);
     void layoutText(const Component &c, const QString &text, bool stretch, const QRectF &rect, Piece &piece);
     void layoutPicture(const Component &c, const QRectF &rect, ContentSource &content, Piece &piece);
+    void layoutSubReport(const Component &c, const QRectF &rect, ContentSource &content, Piece &piece);
     int pictureIndex(const QByteArray &bytes);
     DisplayItem baseItem(const Component &c, ItemKind kind, const QRectF &rect);
 
     PageResources &m_resources;
     TextMeasure &m_measure;
     bool m_decodePictures = true;
+    int m_depth = 0;     // 0 while a band is laid out, more inside its regions and sub-reports
+    double m_cut = 0;    // where a band of fixed height cuts its sub-reports; infinite otherwise
     QHash<const Component *, quint16> m_fontOf;
     QHash<QByteArray, int> m_pictures; // by a digest of the bytes, so a picture repeated on rows is kept once
 };

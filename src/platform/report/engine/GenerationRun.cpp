@@ -7,8 +7,6 @@ namespace kodal::report {
 
 namespace {
 
-constexpr double epsilon = 1e-6;
-
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     const bool aBlank = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
@@ -119,32 +117,23 @@ int GenerationRun::run()
         footerHeight += band->height;
     PageFlow::Hooks hooks;
     hooks.pageStarted = [this] {
-        const QPointF origin(m_report.page.marginLeft, 0);
-        auto top = [&](const Band *band) {
-            std::vector<const Component *> parts;
-            for (const Component &c : band->components)
-                parts.push_back(&c);
-            m_currentBand = band;
-            m_flow->placeTop(m_layout.layout(parts, band->height, band->stretch, origin, *this));
-        };
-        if (m_flow->pageNumber() == 1) {
+        const int page = m_flow->pageNumber();
+        if (page == 1) {
             for (const Band *band : bandsOf(m_report.bands, BandKind::Title))
-                top(band);
+                printTitle(*band);
         }
+        // A title whose sub-report ran on to later pages printed their headers as they began.
+        if (m_flow->pageNumber() != page)
+            return;
         for (const Band *band : bandsOf(m_report.bands, BandKind::PageHeader))
-            top(band);
+            m_flow->placeTop(layoutPageBand(*band, 0, band->stretch));
     };
     hooks.pageFooter = [this] {
         // The row whose band went on to the next page is not part of this page's totals.
         m_inPageFooter = true;
         BandImage all;
         for (const Band *band : bandsOf(m_report.bands, BandKind::PageFooter)) {
-            std::vector<const Component *> parts;
-            for (const Component &c : band->components)
-                parts.push_back(&c);
-            m_currentBand = band;
-            BandImage image = m_layout.layout(parts, band->height, false,
-                                              QPointF(m_report.page.marginLeft, all.height), *this);
+            BandImage image = layoutPageBand(*band, all.height, false);
             all.height += band->height;
             std::move(image.items.begin(), image.items.end(), std::back_inserter(all.items));
         }
@@ -201,7 +190,11 @@ void GenerationRun::runMain()
         }
     }
     printFooters(0);
-    printBands(bandsOf(m_report.bands, BandKind::Summary));
+    {
+        // Past the last row: a sub-report of the summary that follows the main view has no row to follow.
+        const RowlessScope summary(*this);
+        printBands(bandsOf(m_report.bands, BandKind::Summary));
+    }
     m_flow->finish();
     m_streams.pop_back();
 }
@@ -277,100 +270,6 @@ void GenerationRun::printBands(const std::vector<const Band *> &bands, double ke
 {
     for (const Band *band : bands)
         printBand(*band, keepWithNext);
-}
-
-void GenerationRun::printBand(const Band &band, double keepWithNext, bool newPage)
-{
-    newPage = newPage || band.newPageBefore;
-    const BandPlan &plan = planOf(band);
-    // A sub-report's rows flow down the pages inside its band: the band is printed in parts, above, beside
-    // and below each sub-report.
-    double cursor = 0;
-    for (size_t i = 0; i < plan.subs.size(); ++i) {
-        const Component &sub = *plan.subs[i];
-        printPart(band, plan.parts[i], cursor, std::max(cursor, sub.geometry.top()), keepWithNext, newPage);
-        runSubReport(sub);
-        cursor = std::max(cursor, sub.geometry.bottom());
-        newPage = false;
-        keepWithNext = 0;
-    }
-    printPart(band, plan.parts.back(), cursor, std::max(cursor, band.height), keepWithNext, newPage);
-}
-
-const GenerationRun::BandPlan &GenerationRun::planOf(const Band &band)
-{
-    const auto known = m_plans.find(&band);
-    if (known != m_plans.end())
-        return known->second;
-    BandPlan plan;
-    for (const Component &c : band.components) {
-        if (c.kind == ComponentKind::SubReport && c.visible)
-            plan.subs.push_back(&c);
-    }
-    std::stable_sort(plan.subs.begin(), plan.subs.end(), [](const Component *a, const Component *b) {
-        return a->geometry.top() < b->geometry.top();
-    });
-    double cursor = 0;
-    for (const Component *sub : plan.subs) {
-        std::vector<const Component *> &parts = plan.parts.emplace_back();
-        for (const Component &c : band.components) {
-            if (c.kind != ComponentKind::SubReport && c.geometry.top() >= cursor - epsilon &&
-                c.geometry.top() < sub->geometry.bottom() - epsilon)
-                parts.push_back(&c);
-        }
-        cursor = std::max(cursor, sub->geometry.bottom());
-    }
-    std::vector<const Component *> &parts = plan.parts.emplace_back();
-    for (const Component &c : band.components) {
-        if (c.kind != ComponentKind::SubReport && (plan.subs.empty() || c.geometry.top() >= cursor - epsilon))
-            parts.push_back(&c);
-    }
-    return m_plans.emplace(&band, std::move(plan)).first->second;
-}
-
-void GenerationRun::printPart(const Band &band, const std::vector<const Component *> &parts, double top,
-                              double bottom, double keepWithNext, bool newPage)
-{
-    if (parts.empty() && bottom - top <= epsilon && !newPage)
-        return;
-    const QPointF origin(m_streams.back()->x, -top);
-    m_flow->place(
-        [&] {
-            m_currentBand = &band;
-            return m_layout.layout(parts, bottom - top, band.stretch, origin, *this);
-        },
-        keepWithNext, newPage);
-}
-
-void GenerationRun::runSubReport(const Component &sub)
-{
-    const DataView *view = m_report.view(sub.dataView);
-    if (!view)
-        throw DataError(
-            QStringLiteral("The sub-report %1 reads the view \"%2\", which the report does not have.")
-                .arg(sub.name, sub.dataView));
-    Stream stream;
-    stream.view = view;
-    stream.x = m_streams.back()->x + sub.geometry.x();
-    stream.source = m_data.open(*view, masterValues(*view));
-    stream.setColumns(stream.source->fieldNames());
-    registerCalcs(stream, sub.subBands);
-    if (!stream.read())
-        return;
-    stream.advance();
-    m_streams.push_back(&stream);
-    printBands(bandsOf(sub.subBands, BandKind::Title));
-    const std::vector<const Band *> details = bandsOf(sub.subBands, BandKind::Detail);
-    for (;;) {
-        stream.calcs.addRow([&](const Component &calc) { return stream.calcInput(calc); });
-        printBands(details);
-        stream.calcs.commit();
-        if (!stream.read())
-            break;
-        stream.advance();
-    }
-    printBands(bandsOf(sub.subBands, BandKind::Summary));
-    m_streams.pop_back();
 }
 
 } // namespace kodal::report

@@ -89,9 +89,12 @@ private:
     void printHeaders(int fromLevel);
     void printBands(const std::vector<const Band *> &bands, double keepWithNext = 0);
     void printBand(const Band &band, double keepWithNext = 0, bool newPage = false);
+    void printTitle(const Band &band);
+    BandImage layoutPageBand(const Band &band, double top, bool stretch);
     const BandPlan &planOf(const Band &band);
     void printPart(const Band &band, const std::vector<const Component *> &parts, double top, double bottom,
                    double keepWithNext, bool newPage);
+    bool openSubReport(const Component &sub, Stream &stream);
     void runSubReport(const Component &sub);
     std::vector<const Band *> bandsOf(const std::vector<Band> &bands, BandKind kind) const;
 
@@ -99,6 +102,22 @@ private:
     QString text(const Component &c) override;
     QByteArray pictureBytes(const Component &c) override;
     void chart(const Component &c, const QRectF &rect, std::vector<DisplayItem> &out) override;
+    BandImage subReport(const Component &sub, QPointF topLeft, double limit) override;
+
+    // While the title, summary and page bands print, the streams open then have no current row for a
+    // linked sub-report to follow: it prints its whole view.
+    class RowlessScope
+    {
+    public:
+        explicit RowlessScope(GenerationRun &run);
+        ~RowlessScope();
+        RowlessScope(const RowlessScope &) = delete;
+        RowlessScope &operator=(const RowlessScope &) = delete;
+
+    private:
+        GenerationRun &m_run;
+        size_t m_saved;
+    };
 
     QVariant fieldValue(const Component &c);
     QVariant lookupField(const QString &name) const;
@@ -125,7 +144,7 @@ private:
     // An expression's aggregates run as calculations of their own, by variable and "function|field".
     std::deque<Component> m_aggregateCalcs;
     QHash<QPair<const Component *, QString>, const Component *> m_aggregates;
-    const Band *m_currentBand = nullptr;
+    size_t m_rowlessLevels = 0; // the outermost streams that have no row to follow (see RowlessScope)
     bool m_inPageFooter = false;
     int m_keepLevel = -1; // the group being kept on one page, -1 for none
 };

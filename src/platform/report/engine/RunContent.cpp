@@ -217,14 +217,15 @@ QString GenerationRun::systemText(const Component &c) const
     return {};
 }
 
-// A detail view's link values from the current row of its master: detail field i takes master field i.
+// A detail view's link values from the current row of its master: detail field i takes master field i. With
+// no master row printed where it stands (a title, a summary, a page band), a detail view shows all its rows.
 QVariantMap GenerationRun::masterValues(const DataView &detail) const
 {
     QVariantMap values;
     if (detail.masterView.isEmpty())
         return values;
-    for (auto it = m_streams.rbegin(); it != m_streams.rend(); ++it) {
-        const Stream &stream = **it;
+    for (size_t level = m_streams.size(); level-- > m_rowlessLevels;) {
+        const Stream &stream = *m_streams[level];
         if (!stream.view || stream.view->name.compare(detail.masterView, Qt::CaseInsensitive) != 0)
             continue;
         for (qsizetype i = 0; i < detail.detailFields.size() && i < detail.masterFields.size(); ++i) {
@@ -239,8 +240,7 @@ QVariantMap GenerationRun::masterValues(const DataView &detail) const
         }
         return values;
     }
-    throw DataError(QStringLiteral("The view %1 follows the view %2, which is not printed where it is used.")
-                        .arg(detail.name, detail.masterView));
+    return values;
 }
 
 void GenerationRun::chart(const Component &c, const QRectF &rect, std::vector<DisplayItem> &out)

@@ -280,11 +280,29 @@ void checkNames(const ReportTemplate &report)
     checkNames(report.bands, QStringLiteral("bands"), seen);
 }
 
+// No printer or screen takes a page larger than this; a picture of a larger one would not fit in memory.
+constexpr double largestPageSide = 2000; // mm
+
+void checkPage(const ReportTemplate &report)
+{
+    const QSizeF size = report.page.paperSize;
+    if (size.width() > largestPageSide || size.height() > largestPageSide) {
+        const QString name = report.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(report.name);
+        throw TemplateError(QStringLiteral("The page of the report template%1 (%2 × %3 mm) is larger than "
+                                           "any printer or screen can use: at most %4 mm a side.")
+                                .arg(name)
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(largestPageSide));
+    }
+}
+
 } // namespace
 
 QByteArray writeTemplate(const ReportTemplate &report)
 {
     checkNames(report);
+    checkPage(report);
     QJsonObject document = json::Codec<ReportTemplate>::write(report, {}).toObject();
     document.insert(formatKey, formatName);
     document.insert(versionKey, ReportTemplate::currentVersion);
@@ -309,6 +327,7 @@ ReportTemplate readTemplate(const QByteArray &text)
     ReportTemplate report;
     json::Codec<ReportTemplate>::read(document, report, {});
     checkNames(report);
+    checkPage(report);
     return report;
 }
 

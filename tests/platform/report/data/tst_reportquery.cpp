@@ -4,6 +4,9 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kodal::report;
@@ -70,6 +73,9 @@ private Q_SLOTS:
     void filterFieldsWithoutReading();
     void sqlViewCannotWrite_data();
     void sqlViewCannotWrite();
+    void sqlViewCannotReachCredentials_data();
+    void sqlViewCannotReachCredentials();
+    void dictionaryNeverOffersCredentials();
 };
 
 void ReportQueryTest::dictionaryIsRead()
@@ -491,6 +497,67 @@ void ReportQueryTest::sqlViewCannotWrite()
     }
     QCOMPARE(fx.lastNames(), before);
     QCOMPARE(QSqlDatabase::connectionNames(), connections);
+}
+
+void ReportQueryTest::sqlViewCannotReachCredentials_data()
+{
+    QTest::addColumn<QString>("sql");  // %1: a folder the user may write to
+    QTest::addColumn<QString>("file"); // a file the statement would leave there ("" for none)
+    QTest::newRow("password hashes") << "SELECT USERCS_NAME, PASSWORD_HASH FROM Ucs_users" << "";
+    QTest::newRow("other letter case") << "select password_hash from UCS_USERS" << "";
+    QTest::newRow("counting users") << "SELECT COUNT(*) AS n FROM Ucs_users" << "";
+    QTest::newRow("rights") << "SELECT * FROM Ucs_rights" << "";
+    QTest::newRow("restrictions") << "SELECT ADDITIONAL_INFO FROM Ucs_userinfo" << "";
+    QTest::newRow("beside a report table")
+        << "SELECT e.SSN FROM Employee e LEFT JOIN Ucs_users u ON u.USER_ID = 1" << "";
+    QTest::newRow("in a subquery") << "SELECT (SELECT PASSWORD_HASH FROM Ucs_users LIMIT 1) AS h" << "";
+    QTest::newRow("vacuum into a file") << "VACUUM INTO '%1/copy.sqlite'" << "copy.sqlite";
+    QTest::newRow("vacuum") << "VACUUM" << "";
+    QTest::newRow("attach a file") << "ATTACH '%1/other.sqlite' AS other" << "other.sqlite";
+}
+
+void ReportQueryTest::sqlViewCannotReachCredentials()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, file);
+    ReportDataFixture fx;
+    QTemporaryDir folder;
+    DatabaseDataProvider data(*fx.db, fx.dictionary());
+    DataView view;
+    view.name = QStringLiteral("Snoop");
+    view.kind = DataViewKind::Sql;
+    view.sql = sql.arg(folder.path());
+    QStringList read;
+    try {
+        auto rows = data.open(view, {});
+        while (rows->next())
+            read.append(rows->fieldNames());
+        QFAIL(qPrintable(QStringLiteral("the statement ran and read %1").arg(read.join(u','))));
+    } catch (const DataError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("not authorized")) ||
+                     e.message().contains(QLatin1String("prohibited")) ||
+                     e.message().contains(QLatin1String("authorization denied")),
+                 qPrintable(e.message()));
+    }
+    if (!file.isEmpty())
+        QVERIFY(!QFileInfo::exists(QDir(folder.path()).filePath(file)));
+}
+
+void ReportQueryTest::dictionaryNeverOffersCredentials()
+{
+    ReportDataFixture fx;
+    fx.exec("INSERT INTO rbTable (TableName, TableAlias) VALUES ('Ucs_users', 'Users')");
+    fx.exec("INSERT INTO rbField (TableName, FieldName, FieldAlias, Selectable, Searchable, Sortable, DataType, "
+            "AutoSearch, Mandatory) VALUES ('UCS_USERS', 'PASSWORD_HASH', 'Hash', 'T', 'T', 'T', 'String', "
+            "'F', 'F')");
+    fx.exec("INSERT INTO rbJoin (TableName1, TableName2, JoinType, FieldNames1, FieldNames2, Operators) "
+            "VALUES ('Employee', 'Ucs_rights', 'Inner', 'SSN', 'COMPONENT', '=')");
+    const DataDictionary dictionary = DataDictionary::load(*fx.db);
+    QVERIFY(dictionary.tableNames().contains(QStringLiteral("Employee")));
+    QVERIFY(!dictionary.tableNames().contains(QStringLiteral("Ucs_users"), Qt::CaseInsensitive));
+    QVERIFY(dictionary.fields(QStringLiteral("Ucs_users")).isEmpty());
+    QVERIFY(dictionary.fieldsNamed(QStringLiteral("PASSWORD_HASH")).isEmpty());
+    QVERIFY(!dictionary.join(QStringLiteral("Employee"), QStringLiteral("Ucs_rights")));
 }
 
 QTEST_MAIN(ReportQueryTest)

@@ -4,7 +4,6 @@
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -60,8 +59,8 @@ ReportTemplate reportWith(const QList<SearchCriterion> &criteria)
     return report;
 }
 
-// Types as a user does into the entry of that name: keys into a line edit, or into a date edit with its text
-// selected (digits fill month, day and year in turn), a space per state for a check box.
+// Types as a user does into the entry of that name: keys into a line edit (dates too), a space per state for
+// a check box.
 void typeInto(QDialog *dialog, const QString &name, const QString &keys)
 {
     QWidget *entry = dialog->findChild<QWidget *>(name);
@@ -69,8 +68,6 @@ void typeInto(QDialog *dialog, const QString &name, const QString &keys)
     entry->setFocus();
     if (auto *line = qobject_cast<QLineEdit *>(entry))
         line->clear();
-    if (auto *date = qobject_cast<QDateEdit *>(entry))
-        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(entry, keys);
 }
 
@@ -87,6 +84,8 @@ private Q_SLOTS:
     void entriesSuitTheirTypes_data();
     void entriesSuitTheirTypes();
     void mandatoryFieldsMustBeFilled();
+    void textThatIsNoDateIsRefused_data();
+    void textThatIsNoDateIsRefused();
     void cancelLeavesTheReportAsItWas();
 };
 
@@ -128,16 +127,31 @@ void SearchValuesTest::entriesSuitTheirTypes_data()
                             << ""
                             << "12.5"
                             << "";
-    QTest::newRow("date") << "DOB" << Op::Less << "QDateEdit"
-                          << "3152020"
+    QTest::newRow("date") << "DOB" << Op::Less << "QLineEdit"
+                          << "3/15/2020"
                           << ""
                           << "2020-03-15"
                           << "";
-    QTest::newRow("range of dates") << "DOB" << Op::Between << "QDateEdit"
+    QTest::newRow("date with a two-digit month and day") << "DOB" << Op::LessOrEqual << "QLineEdit"
+                                                         << "12/31/2027"
+                                                         << ""
+                                                         << "2027-12-31"
+                                                         << "";
+    QTest::newRow("date as yyyy-MM-dd") << "DOB" << Op::LessOrEqual << "QLineEdit"
+                                        << "2027-12-31"
+                                        << ""
+                                        << "2027-12-31"
+                                        << "";
+    QTest::newRow("range of dates") << "DOB" << Op::Between << "QLineEdit"
                                     << "1/1/1970"
-                                    << "12311979"
+                                    << "12/31/1979"
                                     << "1970-01-01"
                                     << "1979-12-31";
+    QTest::newRow("date refuses letters") << "DOB" << Op::Less << "QLineEdit"
+                                          << "3/x1/2020"
+                                          << ""
+                                          << "2020-03-01"
+                                          << "";
     QTest::newRow("range of amounts") << "PayRate" << Op::Between << "QLineEdit"
                                       << "10"
                                       << "20.25"
@@ -221,7 +235,7 @@ void SearchValuesTest::mandatoryFieldsMustBeFilled()
         tryOk();
         typeInto(dialog, QStringLiteral("edtValue1"), QStringLiteral("1/1/1970"));
         tryOk();
-        typeInto(dialog, QStringLiteral("edtValue1To"), QStringLiteral("12311979"));
+        typeInto(dialog, QStringLiteral("edtValue1To"), QStringLiteral("12/31/1979"));
         tryOk();
     });
     QVERIFY(askSearchValues(report, dictionary(), nullptr));
@@ -232,6 +246,39 @@ void SearchValuesTest::mandatoryFieldsMustBeFilled()
     QCOMPARE(c.at(1).value, QStringLiteral("1970-01-01"));
     QCOMPARE(c.at(1).value2, QStringLiteral("1979-12-31"));
     QCOMPARE(c.at(2).value, QString());
+}
+
+void SearchValuesTest::textThatIsNoDateIsRefused_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("digits without slashes") << "12312027";
+    QTest::newRow("two-digit year") << "12/31/27";
+    QTest::newRow("three-digit year") << "12/31/202";
+    QTest::newRow("no such day") << "2/30/2027";
+    QTest::newRow("day first in yyyy-MM-dd") << "2027-31-12";
+}
+
+// A date that is not one is refused with a message naming it, on OK, whether or not the field must be filled;
+// the dialog stays open with the entry focused, and a corrected date then goes through.
+void SearchValuesTest::textThatIsNoDateIsRefused()
+{
+    QFETCH(QString, keys);
+    ReportTemplate report = reportWith({searchField(QStringLiteral("DOB"), CriterionOperator::LessOrEqual)});
+    QString refusal;
+    bool focusedAfter = false;
+    ModalDriver::next([&](QDialog *dialog) {
+        typeInto(dialog, QStringLiteral("edtValue0"), keys);
+        ModalDriver::click(dialog, "btnOK");
+        refusal = Messages::shown().isEmpty() ? QString() : Messages::shown().first().text;
+        QVERIFY(dialog->isVisible());
+        focusedAfter = dialog->focusWidget() == dialog->findChild<QWidget *>(QStringLiteral("edtValue0"));
+        typeInto(dialog, QStringLiteral("edtValue0"), QStringLiteral("12/31/2027"));
+        ModalDriver::click(dialog, "btnOK");
+    });
+    QVERIFY(askSearchValues(report, dictionary(), nullptr));
+    QCOMPARE(refusal, keys + QStringLiteral(" is not a valid date."));
+    QVERIFY(focusedAfter);
+    QCOMPARE(report.dataViews.first().criteria.first().value, QStringLiteral("2027-12-31"));
 }
 
 void SearchValuesTest::cancelLeavesTheReportAsItWas()

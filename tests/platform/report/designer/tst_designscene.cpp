@@ -42,25 +42,46 @@ ReportTemplate fixture()
     return report;
 }
 
-// "Name Band x,y", or "Name Band/Region x,y" for a region's child, of the main report's bands.
+// "Name Band x,y", or "Name Band/Region x,y" for a region's child ("Band/Outer/Inner" inside a region in a
+// region), of the main report's bands.
+bool describeIn(const std::vector<Component> &components, const QString &holder, const QString &name,
+                QString &found)
+{
+    for (const Component &c : components) {
+        if (c.name == name) {
+            found = c.name + QLatin1Char(' ') + holder + QStringLiteral(" %1,%2").arg(c.geometry.x()).arg(c.geometry.y());
+            return true;
+        }
+        if (describeIn(c.children, holder + QLatin1Char('/') + c.name, name, found))
+            return true;
+    }
+    return false;
+}
+
 QString describe(const ReportTemplate &report, const QString &name)
 {
-    const auto line = [&](const Band &band, const QString &region, const Component &c) {
-        return c.name + QLatin1Char(' ') + enumName(band.kind) +
-               (region.isEmpty() ? QString() : "/" + region) +
-               QStringLiteral(" %1,%2").arg(c.geometry.x()).arg(c.geometry.y());
-    };
+    QString found;
     for (const Band &band : report.bands) {
-        for (const Component &c : band.components) {
-            if (c.name == name)
-                return line(band, {}, c);
-            for (const Component &child : c.children) {
-                if (child.name == name)
-                    return line(band, c.name, child);
-            }
-        }
+        if (describeIn(band.components, enumName(band.kind), name, found))
+            return found;
     }
     return name + QStringLiteral(" missing");
+}
+
+// Every component of the bands in the order they are drawn, regions' children after their region.
+void collectRefs(const std::vector<Component> &components, const ComponentRef &holder, const QStringList &names,
+                 QList<ComponentRef> &refs)
+{
+    for (int i = 0; i < int(components.size()); ++i) {
+        ComponentRef ref = holder;
+        if (ref.index < 0)
+            ref.index = i;
+        else
+            ref.path.push_back(i);
+        if (names.contains(components[size_t(i)].name))
+            refs.append(ref);
+        collectRefs(components[size_t(i)].children, ref, names, refs);
+    }
 }
 
 } // namespace
@@ -79,6 +100,7 @@ private slots:
     void placingInsideRegionMakesChild_data();
     void placingInsideRegionMakesChild();
     void fieldDroppedInRegion();
+    void regionsAndSubReportsGoIntoRegions();
     void subReportBandsAreDesigned();
     void bandsMenuAddsAndRemovesBands();
     void showBandKeepsPrintingOrder_data();
@@ -106,17 +128,8 @@ private:
     {
         QList<ComponentRef> refs;
         const auto &bands = m_surface->scene()->bands();
-        for (int b = 0; b < int(bands.size()); ++b) {
-            const auto &components = bands[size_t(b)].components;
-            for (int i = 0; i < int(components.size()); ++i) {
-                if (names.contains(components[size_t(i)].name))
-                    refs.append({b, i, -1, m_surface->scene()->scope()});
-                for (int c = 0; c < int(components[size_t(i)].children.size()); ++c) {
-                    if (names.contains(components[size_t(i)].children[size_t(c)].name))
-                        refs.append({b, i, c, m_surface->scene()->scope()});
-                }
-            }
-        }
+        for (int b = 0; b < int(bands.size()); ++b)
+            collectRefs(bands[size_t(b)].components, {b, -1, {}, m_surface->scene()->scope()}, names, refs);
         m_surface->setSelection(refs);
         QCOMPARE(selectedNames(), names);
     }
@@ -335,11 +348,11 @@ void TestDesignScene::placingInsideRegionMakesChild_data()
                            << "Label3 Summary/Region1 10,7.5";
     QTest::newRow("data text") << "DataText"
                                << "DBText3 Summary/Region1 10,7.5";
-    // Regions and sub-reports print on a band, never inside a region.
+    // A region goes into a region as well, and so does a sub-report.
     QTest::newRow("region") << "Region"
-                            << "Region2 Summary 50,12.5";
+                            << "Region2 Summary/Region1 10,7.5";
     QTest::newRow("sub-report") << "SubReport"
-                                << "SubReport2 Summary 50,12.5";
+                                << "SubReport2 Summary/Region1 10,7.5";
 }
 
 void TestDesignScene::placingInsideRegionMakesChild()
@@ -360,6 +373,56 @@ void TestDesignScene::fieldDroppedInRegion()
     QCOMPARE(where("DBText3"), QStringLiteral("DBText3 Summary/Region1 36,15"));
     QCOMPARE(selectedNames(), QStringList{"DBText3"});
     QCOMPARE(m_document->undoStack()->count(), 1);
+}
+
+// With the mouse: a region dragged into a region, a sub-report dragged into that inner region and opened
+// there, lined up and moved out again, each one step that undo takes back.
+void TestDesignScene::regionsAndSubReportsGoIntoRegions()
+{
+    const ReportTemplate before = report();
+    place("Region", at(Title, 60, 10)); // Region2, 80 x 10 mm at 60,10
+    QCOMPARE(where("Region2"), QStringLiteral("Region2 Title 60,10"));
+
+    // Region1 (at 40,5 on the summary) pressed 50,15 from its corner; its corner lands at 62.5,12.5.
+    drag(at(Summary, 90, 20), at(Title, 112.5, 27.5));
+    QCOMPARE(where("Region1"), QStringLiteral("Region1 Title/Region2 2.5,2.5"));
+    QCOMPARE(where("Label2"), QStringLiteral("Label2 Title/Region2/Region1 5,5"));
+    QCOMPARE(selectedNames(), QStringList{"Region1"});
+
+    // SubReport1 pressed 10,5 from its corner; the corner lands at 80,15, inside both regions: the inner
+    // one takes it.
+    drag(at(Summary, 120, 10), at(Title, 90, 20));
+    QCOMPARE(where("SubReport1"), QStringLiteral("SubReport1 Title/Region2/Region1 17.5,2.5"));
+    QCOMPARE(m_document->undoStack()->count(), 3);
+
+    // It is chosen by a click where it shows, and a double-click opens its bands; its tab is there.
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(Title, 85, 17));
+    QCOMPARE(selectedNames(), QStringList{"SubReport1"});
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(Title, 85, 17));
+    QCOMPARE(m_surface->scene()->bands().size(), size_t(1));
+    QCOMPARE(m_surface->scene()->bands().front().components.front().name, QStringLiteral("DBText2"));
+    auto *tabs = m_surface->findChild<QTabBar *>(QStringLiteral("SubReportTabs"));
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(1), QStringLiteral("SubReport1"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QVERIFY(m_surface->scene()->scope().empty());
+
+    // Label2 (at 67.5,17.5 on the title) pressed 2.5,1.5 from its corner, out onto the band at 10,20.
+    select({"Label2"});
+    drag(at(Title, 70, 19), at(Title, 12.5, 21.5));
+    QCOMPARE(where("Label2"), QStringLiteral("Label2 Title 10,20"));
+
+    // Lined up on the sub-report, Label2 takes the left edge where the sub-report shows: 60 + 2.5 + 17.5.
+    select({"SubReport1", "Label2"});
+    m_surface->align(AlignKind::Left);
+    QCOMPARE(where("Label2"), QStringLiteral("Label2 Title 80,20"));
+    QCOMPARE(where("SubReport1"), QStringLiteral("SubReport1 Title/Region2/Region1 17.5,2.5"));
+    QCOMPARE(m_document->undoStack()->count(), 5);
+
+    while (m_document->undoStack()->canUndo())
+        m_document->undoStack()->undo();
+    QVERIFY(report() == before);
+    QCOMPARE(where("SubReport1"), QStringLiteral("SubReport1 Summary 110,5"));
 }
 
 void TestDesignScene::subReportBandsAreDesigned()

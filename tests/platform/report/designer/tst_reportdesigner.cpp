@@ -125,6 +125,7 @@ private slots:
     void previewTabSaysWhyThereAreNoPages_data();
     void previewTabSaysWhyThereAreNoPages();
     void previewPagesFitTheTabWidth();
+    void previewFollowsChangesWhileShowing();
     void opensCentredUntilSettingsSayWhere_data();
     void opensCentredUntilSettingsSayWhere();
     void shortcutsAreTheUsualOnes_data();
@@ -656,6 +657,80 @@ void ReportDesignerTest::previewPagesFitTheTabWidth()
     designer->resize(900, 600);
     QTRY_VERIFY(first->width() > narrow + 200);
     QTRY_VERIFY(qAbs(first->width() - area->viewport()->width()) <= 2);
+}
+
+// A change made while the Preview tab shows (here Page Setup) regenerates it at once: the search values typed
+// when the tab was chosen are used again without asking, and the page the user scrolled to stays in view.
+void ReportDesignerTest::previewFollowsChangesWhileShowing()
+{
+    for (int i = 0; i < 150; ++i)
+        data::SqlCommand::exec(*m_database, QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES "
+                                                           "('%1', 'Name%2')")
+                                                .arg(1000 + i)
+                                                .arg(i, 3, 10, QLatin1Char('0')));
+    ReportTemplate report = listReport();
+    SearchCriterion name;
+    name.table = QStringLiteral("Employee");
+    name.field = QStringLiteral("LastName");
+    name.op = CriterionOperator::BeginsWith;
+    name.searchField = true;
+    report.dataViews.first().criteria.append(name);
+    Component text;
+    text.kind = ComponentKind::DataText;
+    text.name = QStringLiteral("DBText1");
+    text.geometry = QRectF(0, 0, 60, 6);
+    text.dataView = QStringLiteral("Employee");
+    text.dataField = QStringLiteral("LastName");
+    report.bands[1].components.push_back(text);
+    auto designer = makeDesigner();
+    designer->openTemplate(report, QStringLiteral("Phone List"));
+    designer->resize(700, 500);
+    designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(designer.get()));
+
+    ModalDriver::clearLog();
+    ModalDriver::next([](QDialog *dialog) {
+        ModalDriver::type(dialog, "edtValue0", QStringLiteral("Name1"));
+        ModalDriver::click(dialog, "btnOK");
+    });
+    trigger(designer.get(), "FilePrintPreview");
+    QCOMPARE(ModalDriver::log(), QStringList{"SearchValuesDlg"});
+    const size_t portraitPages = designer->previewDocument().pages.size();
+    QVERIFY2(portraitPages >= 3, qPrintable(QString::number(portraitPages)));
+
+    auto *area = designer->findChild<QScrollArea *>(QStringLiteral("PreviewPages"));
+    area->setFocus();
+    for (int i = 0; i < 200 && designer->previewPage() < 2; ++i) {
+        QTest::keyClick(area, Qt::Key_PageDown);
+        QTest::qWait(5); // the pages are laid out at their fitted size as the loop runs
+    }
+    const int page = designer->previewPage();
+    QVERIFY2(page >= 2, qPrintable(QStringLiteral("%1 of %2").arg(area->verticalScrollBar()->value()).arg(area->verticalScrollBar()->maximum())));
+
+    ModalDriver::next([](QDialog *dialog) {
+        ModalDriver::click(dialog, "LandscapeRadio");
+        dialog->accept();
+    });
+    trigger(designer.get(), "FilePageSetup");
+    bool askedAgain = false;
+    ModalDriver::refuseAny(askedAgain);
+    QTRY_VERIFY(!designer->previewDocument().pages.empty() &&
+                designer->previewDocument().pages.front().size.width() >
+                    designer->previewDocument().pages.front().size.height());
+    QVERIFY(!askedAgain);
+    QCOMPARE(designer->previewError(), QString());
+    QVERIFY(designer->previewDocument().pages.size() > portraitPages);
+    QCOMPARE(designer->previewPage(), page);
+    // Still only the names the search asked for.
+    QStringList names;
+    for (const Page &shown : designer->previewDocument().pages) {
+        for (const DisplayItem &item : shown.items)
+            names.append(item.text);
+    }
+    QVERIFY(names.contains(QStringLiteral("Name149")));
+    QVERIFY(!names.contains(QStringLiteral("Name099")));
+    QCOMPARE(area->widget()->findChildren<PageView *>().size(),
+             qsizetype(designer->previewDocument().pages.size()));
 }
 
 void ReportDesignerTest::opensCentredUntilSettingsSayWhere_data()

@@ -19,6 +19,10 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace kodal::report;
 using namespace kodal::report::test;
 
@@ -166,6 +170,23 @@ DisplayItem textItem(const QString &text, double x, double y, quint16 font = 0, 
     return item;
 }
 
+// An older file under the name a run is to write.
+void writeOlderReport(QFile &file)
+{
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("older report");
+    file.close();
+}
+
+// The one page of a run that does not finish.
+Page halfPage()
+{
+    Page page;
+    page.size = QSizeF(210, 297);
+    page.items = {textItem(QStringLiteral("half"), 10, 10)};
+    return page;
+}
+
 void write(PageSink &device, const std::vector<Page> &pages, const PageResources &resources)
 {
     device.begin(QStringLiteral("Employee Roster"), int(pages.size()));
@@ -188,6 +209,7 @@ private slots:
     void writeErrorsNameFileAndReason_data();
     void writeErrorsNameFileAndReason();
     void unfinishedRunLeavesNoFile();
+    void killedRunLeavesNothingBehind();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -429,12 +451,8 @@ void ExcelDeviceTest::unfinishedRunLeavesNoFile()
     const QString path = m_dir->filePath(QStringLiteral("kept.xlsx"));
     const QString other = m_dir->filePath(QStringLiteral("new.xlsx"));
     QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("older report");
-    old.close();
-    Page page;
-    page.size = QSizeF(210, 297);
-    page.items = {textItem(QStringLiteral("half"), 10, 10)};
+    writeOlderReport(old);
+    const Page page = halfPage();
     for (const QString &target : {path, other}) {
         ExcelDevice device(target);
         device.begin(QStringLiteral("Report"), 2);
@@ -444,6 +462,38 @@ void ExcelDeviceTest::unfinishedRunLeavesNoFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("older report"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.xlsx"}));
+}
+
+// A run killed while its pages come (the usual moment: pages take far longer than the writing) leaves the
+// folder as it was; the next run removes a temporary file an earlier killed run left, and its workbook is
+// readable by its owner only.
+void ExcelDeviceTest::killedRunLeavesNothingBehind()
+{
+    const QString path = m_dir->filePath(QStringLiteral("kept.xlsx"));
+    QFile old(path);
+    writeOlderReport(old);
+    const Page page = halfPage();
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ExcelDevice device(path);
+        device.begin(QStringLiteral("Report"), 2);
+        device.addPage(page, {});
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.xlsx"}));
+
+    QFile abandoned(m_dir->filePath(QStringLiteral(".kept.xlsx.0123abcd.tmp")));
+    QVERIFY(abandoned.open(QIODevice::WriteOnly));
+    abandoned.close();
+    ExcelDevice device(path);
+    write(device, {page}, {});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.xlsx"}));
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
 QTEST_MAIN(ExcelDeviceTest)

@@ -82,6 +82,8 @@ private slots:
     void writeErrorsNameFileAndReason();
     void unfinishedRunLeavesNoFile_data();
     void unfinishedRunLeavesNoFile();
+    void pageTooLargeForAPictureIsRefused_data();
+    void pageTooLargeForAPictureIsRefused();
     void fullDiskIsReported_data();
     void fullDiskIsReported();
 
@@ -233,7 +235,7 @@ void PictureDevicesTest::unfinishedRunLeavesNoFile_data()
 }
 
 // A run that fails after some pages (the engine threw) leaves no page file and no temporary file, and an
-// older picture of the same name stays as it was.
+// older picture of the same name stays as it was; a finished run's picture is readable by its owner only.
 void PictureDevicesTest::unfinishedRunLeavesNoFile()
 {
     QFETCH(QString, device);
@@ -257,8 +259,43 @@ void PictureDevicesTest::unfinishedRunLeavesNoFile()
     const auto sink = type->create(path);
     write(*sink, {boxPage(1, QSizeF(100, 80))}, {});
     QVERIFY(readAll(pageFileName(path, 1)) != QByteArray("older report"));
+    // Pictures of personnel data are the owner's alone, as the databases are.
     const QFileInfo written(pageFileName(path, 1));
-    QVERIFY(written.permissions() & QFile::ReadOther);
+    QCOMPARE(written.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    QVERIFY(written.permissions() & QFile::ReadOwner);
+}
+
+void PictureDevicesTest::pageTooLargeForAPictureIsRefused_data()
+{
+    // The devices that paint a page into a bitmap; the metafiles draw it as vectors.
+    QTest::addColumn<QString>("device");
+    for (const char *device : {"GIF", "JPEG", "BMP"})
+        QTest::newRow(device) << QString::fromLatin1(device);
+}
+
+// A page of 20 m a side would take gigabytes as a bitmap: the device refuses it with a message before any
+// memory is taken (the address space is held to 4 GB while it runs), and leaves no file.
+void PictureDevicesTest::pageTooLargeForAPictureIsRefused()
+{
+    QFETCH(QString, device);
+    const ExportDevice *type = exportDevice(device);
+    const QString path = m_dir->filePath(QStringLiteral("wall.") + type->extension);
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit bound = before;
+    bound.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(1024) * 1024 * 1024 * 4);
+    QCOMPARE(setrlimit(RLIMIT_AS, &bound), 0);
+    QString message;
+    try {
+        const auto sink = type->create(path);
+        write(*sink, {boxPage(1, QSizeF(20000, 20000))}, {});
+    } catch (const DeviceError &error) {
+        message = error.message();
+    }
+    setrlimit(RLIMIT_AS, &before);
+    QVERIFY2(message.contains(QStringLiteral("20000 × 20000 mm")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("too large")), qPrintable(message));
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void PictureDevicesTest::fullDiskIsReported_data()

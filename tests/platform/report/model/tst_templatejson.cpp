@@ -362,6 +362,13 @@ void TestTemplateJson::refusal_data()
         << document(R"("bands": [{"components": [{"kind": "Region", "name": "Box", "children": )"
                     R"([{"name": "Total"}]}, {"name": "TOTAL"}]}])")
         << QStringList{"\"TOTAL\"", "bands[0].components[0].children[0]", "bands[0].components[1]"};
+    QTest::newRow("a page of 20 m a side")
+        << document(R"("name": "Wall Chart", "page": {"paperName": "Custom", "paperSize": )"
+                    R"({"width": 20000, "height": 20000}})")
+        << QStringList{"\"Wall Chart\"", "20000 × 20000 mm", "at most 2000 mm a side"};
+    QTest::newRow("a page of 2 m wide and 2.5 m high")
+        << document(R"("page": {"paperName": "Custom", "paperSize": {"width": 2000, "height": 2500}})")
+        << QStringList{"2000 × 2500 mm", "at most 2000 mm"};
 }
 
 void TestTemplateJson::refusal()
@@ -397,6 +404,11 @@ void TestTemplateJson::writingRefuses_data()
     ReportTemplate nan;
     nan.page.marginTop = std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("a margin that is no number") << nan << QStringList{"page.marginTop", "finite"};
+
+    ReportTemplate huge;
+    huge.name = QStringLiteral("Banner");
+    huge.page.paperSize = QSizeF(3000, 200);
+    QTest::newRow("a page of 3 m") << huge << QStringList{"\"Banner\"", "3000 × 200 mm", "2000 mm"};
 }
 
 void TestTemplateJson::writingRefuses()

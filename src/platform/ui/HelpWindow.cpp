@@ -1,0 +1,334 @@
+#include "platform/ui/HelpWindow.h"
+
+#include "platform/ui/HelpBrowser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kodal::ui {
+
+namespace {
+
+QPointer<HelpWindow> &theWindow()
+{
+    static QPointer<HelpWindow> window;
+    return window;
+}
+
+// The window outlives every other window; it goes with the application.
+void deleteTheWindow()
+{
+    delete theWindow().data();
+}
+
+QString contextId(int context)
+{
+    return QStringLiteral("context-%1").arg(context);
+}
+
+// The nearest modal window that is still showing, above a window that goes away.
+QWidget *visibleModalAbove(QWidget *widget)
+{
+    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        QWidget *window = w->window();
+        if (window->isModal() && window->isVisible())
+            return window;
+        w = window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+HelpWindow *HelpWindow::instance()
+{
+    if (!theWindow()) {
+        theWindow() = new HelpWindow;
+        static const bool registered = [] {
+            qAddPostRoutine(deleteTheWindow);
+            return true;
+        }();
+        Q_UNUSED(registered);
+    }
+    return theWindow();
+}
+
+HelpWindow::HelpWindow()
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(tr("Kodal Help"));
+    // An open help window never keeps the program running once its main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // The collection (the list of registered files and the search index) is this run's own, so copies of
+    // the program that share a program directory never write to one collection.
+    m_engine = new QHelpEngine(m_collectionDir.filePath(QStringLiteral("Kodal.qhc")), this);
+    // Qt opens a collection read-only unless told otherwise, and a read-only one cannot register files.
+    m_engine->setReadOnly(false);
+    m_engine->setUsesFilterEngine(true);
+    m_engine->setupData();
+    m_browser = new HelpBrowser(*m_engine, this);
+    buildTabs();
+    buildToolBar();
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(m_tabs);
+    splitter->addWidget(m_browser);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({260, 640});
+    setCentralWidget(splitter);
+    resize(900, 640);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl &url) {
+        const QString title = m_browser->documentTitle();
+        setWindowTitle(title.isEmpty() ? tr("Kodal Help") : tr("Kodal Help - %1").arg(title));
+        selectInContents(url);
+    });
+}
+
+HelpWindow::~HelpWindow() = default;
+
+void HelpWindow::buildTabs()
+{
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("helpTabs"));
+
+    QHelpContentWidget *contents = m_engine->contentWidget();
+    contents->setObjectName(QStringLiteral("helpContents"));
+    m_tabs->addTab(contents, tr("&Contents"));
+    connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showUrl);
+    // The tree is built in the background; the page shown is selected in it once it is there.
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this,
+            [this] { selectInContents(m_browser->source()); });
+
+    auto *indexPage = new QWidget(this);
+    auto *indexLayout = new QVBoxLayout(indexPage);
+    auto *look = new QLabel(tr("&Look for:"), indexPage);
+    m_indexFilter = new QLineEdit(indexPage);
+    m_indexFilter->setObjectName(QStringLiteral("helpIndexFilter"));
+    look->setBuddy(m_indexFilter);
+    QHelpIndexWidget *index = m_engine->indexWidget();
+    index->setObjectName(QStringLiteral("helpIndex"));
+    indexLayout->addWidget(look);
+    indexLayout->addWidget(m_indexFilter);
+    indexLayout->addWidget(index);
+    m_tabs->addTab(indexPage, tr("&Index"));
+    connect(m_indexFilter, &QLineEdit::textChanged, index, [index](const QString &text) {
+        index->filterIndices(text);
+    });
+    connect(m_indexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
+    connect(index, &QHelpIndexWidget::documentActivated, this,
+            [this](const QHelpLink &link) { showUrl(link.url); });
+    connect(index, &QHelpIndexWidget::documentsActivated, this, [this](const QList<QHelpLink> &links) {
+        if (!links.isEmpty())
+            showUrl(links.first().url);
+    });
+
+    QHelpSearchEngine *searchEngine = m_engine->searchEngine();
+    auto *searchPage = new QWidget(this);
+    auto *searchLayout = new QVBoxLayout(searchPage);
+    QHelpSearchQueryWidget *query = searchEngine->queryWidget();
+    query->setObjectName(QStringLiteral("helpSearchQuery"));
+    QHelpSearchResultWidget *results = searchEngine->resultWidget();
+    results->setObjectName(QStringLiteral("helpSearchResults"));
+    searchLayout->addWidget(query);
+    searchLayout->addWidget(results, 1);
+    m_tabs->addTab(searchPage, tr("&Search"));
+    connect(query, &QHelpSearchQueryWidget::search, this, &HelpWindow::search);
+    connect(results, &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showUrl);
+    connect(searchEngine, &QHelpSearchEngine::indexingStarted, this, [query] { query->setEnabled(false); });
+    connect(searchEngine, &QHelpSearchEngine::indexingFinished, this, [this, query] {
+        m_indexing = false;
+        query->setEnabled(true);
+    });
+}
+
+void HelpWindow::buildToolBar()
+{
+    QToolBar *bar = addToolBar(tr("Navigation"));
+    bar->setObjectName(QStringLiteral("helpToolBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction *back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("&Back"));
+    back->setObjectName(QStringLiteral("helpBack"));
+    back->setShortcut(QKeySequence::Back);
+    back->setEnabled(false);
+    QAction *forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("&Forward"));
+    forward->setObjectName(QStringLiteral("helpForward"));
+    forward->setShortcut(QKeySequence::Forward);
+    forward->setEnabled(false);
+    QAction *home = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("&Home"));
+    home->setObjectName(QStringLiteral("helpHome"));
+    connect(back, &QAction::triggered, m_browser, &QTextBrowser::backward);
+    connect(forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+    // Home is the contents page of the book the page shown belongs to.
+    connect(home, &QAction::triggered, this, [this] {
+        const QString book = m_engine->documentationFileName(m_browser->source().host());
+        if (!book.isEmpty())
+            showUrl(contextUrl(book, 0));
+    });
+}
+
+bool HelpWindow::showContext(const QString &file, int context, const QString &window)
+{
+    if (registerFile(file).isEmpty())
+        return false;
+    QUrl url = contextUrl(file, context, window);
+    if (url.isEmpty())
+        url = contextUrl(file, 0);
+    showUrl(url);
+    m_tabs->setCurrentIndex(int(Tab::Contents));
+    // The page comes up beside the window that asked, which keeps the keyboard: its Help button gives the
+    // focus back to the entry the user was in.
+    present(false);
+    return true;
+}
+
+bool HelpWindow::showTab(const QString &file, Tab tab)
+{
+    if (registerFile(file).isEmpty())
+        return false;
+    showUrl(contextUrl(file, 0));
+    m_tabs->setCurrentIndex(int(tab));
+    present(true);
+    if (tab == Tab::Index)
+        m_indexFilter->setFocus();
+    else if (tab == Tab::Search)
+        m_engine->searchEngine()->queryWidget()->setFocus();
+    else
+        m_engine->contentWidget()->setFocus();
+    return true;
+}
+
+QUrl HelpWindow::contextUrl(const QString &file, int context, const QString &window) const
+{
+    const QString nameSpace = QHelpEngineCore::namespaceName(file);
+    if (nameSpace.isEmpty())
+        return {};
+    QStringList ids;
+    if (!window.isEmpty())
+        ids.append(contextId(context) + QLatin1Char('.') + window);
+    ids.append(contextId(context));
+    for (const QString &id : std::as_const(ids)) {
+        for (const QHelpLink &link : m_engine->documentsForIdentifier(id)) {
+            if (link.url.host().compare(nameSpace, Qt::CaseInsensitive) == 0)
+                return link.url;
+        }
+    }
+    return {};
+}
+
+QTextBrowser *HelpWindow::browser() const
+{
+    return m_browser;
+}
+
+HelpWindow::Tab HelpWindow::currentTab() const
+{
+    return Tab(m_tabs->currentIndex());
+}
+
+// Registers the file and the other help files beside it (the books link to each other), so the contents,
+// the index and the search cover them all. Returns the file's namespace, empty when it is no help file.
+QString HelpWindow::registerFile(const QString &file)
+{
+    const QString nameSpace = QHelpEngineCore::namespaceName(file);
+    if (nameSpace.isEmpty())
+        return {};
+    const QFileInfo info(file);
+    if (m_engine->documentationFileName(nameSpace) == info.absoluteFilePath())
+        return nameSpace;
+    const QStringList books = QDir(info.absolutePath()).entryList({QStringLiteral("*.Hlp")}, QDir::Files);
+    for (const QString &book : books) {
+        const QString path = info.absoluteDir().filePath(book);
+        const QString bookSpace = QHelpEngineCore::namespaceName(path);
+        if (bookSpace.isEmpty() || m_engine->documentationFileName(bookSpace) == path)
+            continue;
+        // Another folder's copy of the same book (another program directory) gives way to this one.
+        if (!m_engine->documentationFileName(bookSpace).isEmpty())
+            m_engine->unregisterDocumentation(bookSpace);
+        m_engine->registerDocumentation(path);
+    }
+    if (m_engine->documentationFileName(nameSpace) != info.absoluteFilePath())
+        return {};
+    m_engine->setupData();
+    m_indexing = true;
+    m_engine->searchEngine()->reindexDocumentation();
+    return nameSpace;
+}
+
+void HelpWindow::showUrl(const QUrl &url)
+{
+    if (url.isValid() && url != m_browser->source())
+        m_browser->setSource(url);
+}
+
+void HelpWindow::selectInContents(const QUrl &url)
+{
+    QHelpContentWidget *contents = m_engine->contentWidget();
+    const QModelIndex index = contents->indexOf(url);
+    if (index.isValid() && index != contents->currentIndex()) {
+        contents->setCurrentIndex(index);
+        contents->scrollTo(index);
+    }
+}
+
+void HelpWindow::search()
+{
+    m_engine->searchEngine()->search(m_engine->searchEngine()->queryWidget()->searchInput());
+}
+
+void HelpWindow::present(bool activate)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == this)
+        modal = nullptr;
+    if (parentWidget() != modal)
+        adopt(modal);
+    setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    show();
+    raise();
+    if (activate)
+        activateWindow();
+}
+
+// A modal window blocks every window but its own: while one asks for help, the help window is its window,
+// and it is handed back when that window goes away (before it is destroyed with it).
+void HelpWindow::adopt(QWidget *owner)
+{
+    if (QWidget *old = parentWidget())
+        old->removeEventFilter(this);
+    const QRect frame = geometry();
+    const bool shown = isVisible();
+    setParent(owner, Qt::Window);
+    setGeometry(frame);
+    if (owner)
+        owner->installEventFilter(this);
+    if (shown)
+        show();
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Hide)
+        adopt(visibleModalAbove(parentWidget()));
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace kodal::ui
