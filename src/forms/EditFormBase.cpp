@@ -131,7 +131,7 @@ void EditFormBase::findButtons(QStringList &faults)
 void EditFormBase::connectButtons()
 {
     connect(button(Role::Apply), &QAbstractButton::clicked, this, &EditFormBase::applyTyped);
-    connect(button(Role::Cancel), &QAbstractButton::clicked, this, &EditFormBase::cancelEdits);
+    connect(button(Role::Cancel), &QAbstractButton::clicked, this, &EditFormBase::discardEdits);
     connect(button(Role::Close), &QAbstractButton::clicked, this, &QWidget::close);
     connect(button(Role::Help), &QAbstractButton::clicked, this,
             [this] { ui::Desktop::showHelp(helpContext(), this); });
@@ -304,7 +304,7 @@ bool EditFormBase::allowPageChange(int, int)
         applyTyped();
         return m_applied;
     case MessageButton::No:
-        cancelEdits();
+        discardEdits();
         return true;
     default:
         return false;
@@ -326,7 +326,13 @@ void EditFormBase::addPickListValue(widgets::DBLookupCombo &box, const QString &
 {
     if (isSkipButtonFocused(button(Role::Cancel)) || !listsPickList(box, lookupTable()))
         return;
-    addLookupItem(&box, lookupTable(), text);
+    m_newValues.hold(&box, lookupTable(), text);
+}
+
+void EditFormBase::discardEdits()
+{
+    m_newValues.drop();
+    cancelEdits();
 }
 
 bool EditFormBase::commitTypedText()
@@ -348,6 +354,8 @@ void EditFormBase::applyTyped()
         return;
     }
     apply();
+    if (m_applied)
+        m_newValues.store(lookupTable());
 }
 
 void EditFormBase::setCloseQuestion(const QString &text, bool beep)
@@ -372,7 +380,7 @@ bool EditFormBase::canClose()
         // Never closes over an edit that was not stored.
         return m_applied && !isEditing();
     case MessageButton::No:
-        cancelEdits();
+        discardEdits();
         return !isEditing();
     default:
         return false;

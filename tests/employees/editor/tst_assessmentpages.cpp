@@ -479,7 +479,10 @@ void TestAssessmentPages::listBoxesStoreWholeValues()
     QFETCH(int, lookupsAdded);
     openEditor(kBell, placeOf(table));
     const int lookupsBefore = stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt();
-    addRow(table, {});
+    // The row that adds to its list is applied: it gets what it needs besides.
+    addRow(table, lookupsAdded ? QVariantMap{{QStringLiteral("ReportType"), QStringLiteral("Memo")},
+                                             {QStringLiteral("ReportDescription"), QStringLiteral("Late")}}
+                               : QVariantMap{});
     auto *combo = widget<QComboBox>(box);
     combo->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), combo);
@@ -489,6 +492,12 @@ void TestAssessmentPages::listBoxesStoreWholeValues()
     auto *bound = dynamic_cast<widgets::BoundControl *>(combo);
     QVERIFY(bound);
     QTRY_COMPARE(bound->dataSource()->dataset()->fieldByName(field)->asString(), expected);
+    // A typed value joins its list once its row is applied.
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), lookupsBefore);
+    if (lookupsAdded == 0)
+        return;
+    clickApply();
+    QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::shown().value(0).text));
     QTRY_COMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(),
                  lookupsBefore + lookupsAdded);
 }

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void dropDownsListTheTypes();
     void anotherGroupEmptiesTheName_data();
     void anotherGroupEmptiesTheName();
+    void typedValueJoinsItsListWhenApplied_data();
+    void typedValueJoinsItsListWhenApplied();
     void typingReplacesTheDefaultDate_data();
     void typingReplacesTheDefaultDate();
 
@@ -687,6 +689,37 @@ void TestKnowledgePages::anotherGroupEmptiesTheName()
     QCOMPARE(m_module->tTrainingDetails->fieldByName(u"TrainingName")->asString(), nameAfter);
     QCOMPARE(widget<QComboBox>(QStringLiteral("TrainingName"))->currentText(), nameAfter);
     QCOMPARE(button("ApplyBtn")->isEnabled(), edited);
+}
+
+void TestKnowledgePages::typedValueJoinsItsListWhenApplied_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("Apply") << "ApplyBtn" << 1;
+    QTest::newRow("Cancel") << "CancelBtn" << 0;
+}
+
+void TestKnowledgePages::typedValueJoinsItsListWhenApplied()
+{
+    QFETCH(QString, command);
+    QFETCH(int, listed);
+    openOn(QStringLiteral("tsLicenses"));
+    add();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4/1/2026"));
+    auto *description = widget<QComboBox>(QStringLiteral("Licenses_Description"));
+    description->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CDL-778812"));
+    type(QStringLiteral("OvcDbSimpleField1"), QStringLiteral("L-9"));
+    QCoreApplication::processEvents();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM Lookups WHERE ItemName = 'CDL-778812'");
+    QCOMPARE(stored(count).toInt(), 0);
+
+    QTest::mouseClick(button(qPrintable(command)), Qt::LeftButton);
+
+    QVERIFY(!tableOf(QStringLiteral("Licenses"))->isEditing());
+    QCOMPARE(stored(count).toInt(), listed);
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Licenses WHERE LicenseDescription = 'CDL-778812'")).toInt(),
+             listed);
 }
 
 void TestKnowledgePages::typingReplacesTheDefaultDate_data()
