@@ -4,7 +4,7 @@
 //
 //   kodal-bench-benefits [--employees 100000] [--db <data directory holding Kodal.sqlite>]
 //
-// Run by hand: it prints its figures and never judges them.
+// It works on a copy of the database. Run by hand: it prints its figures and never judges them.
 
 #include "BenchDatabase.h"
 #include "BenchFigures.h"
@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -143,10 +144,13 @@ TaskResult sqliteRefill(SqliteConnection &c, EligibilityView view)
 int runAll(int employees, const QString &given)
 {
     BenchHome home;
-    const QString directory = BenchDatabase::dataDirectory(employees, given);
-    const QString file = BenchDatabase::filePath(directory);
+    // Each list's build refills its scratch table: the work is done on a copy.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw std::runtime_error("Cannot make a scratch directory.");
+    const QString file = BenchDatabase::copyInto(BenchDatabase::dataDirectory(employees, given), scratch.path());
     BenchDatabase::printFile(file);
-    home.setKodalAlias(directory);
+    home.setKodalAlias(scratch.path());
     BenchDatabase::warmFileCache(file);
     std::printf("Best of %d runs per task, after one warm-up run.\n", kRuns);
     const BenchTable table({{QStringLiteral("task"), 26, true},

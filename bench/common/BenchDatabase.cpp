@@ -24,6 +24,14 @@ QString BenchDatabase::filePath(const QString &directory)
     return QDir(directory).filePath(data::AliasRegistry::databaseFileName());
 }
 
+QString BenchDatabase::copyInto(const QString &sourceDirectory, const QString &directory)
+{
+    const QString copy = filePath(directory);
+    if (!QDir().mkpath(directory) || !QFile::copy(filePath(sourceDirectory), copy))
+        throw std::runtime_error(qPrintable(QStringLiteral("Cannot copy the database into %1.").arg(directory)));
+    return copy;
+}
+
 QString BenchDatabase::dataDirectory(int employees, const QString &given)
 {
     if (!given.isEmpty()) {

@@ -17,6 +17,10 @@ public:
     static QString dataDirectory(int employees, const QString &given);
     // The database file of a data directory.
     static QString filePath(const QString &directory);
+    // Copies the database of `sourceDirectory` into `directory` (a scratch data directory), for a benchmark
+    // that writes: the database it is given stays as it was. Returns the copy's file. Throws
+    // std::runtime_error when the copy fails.
+    static QString copyInto(const QString &sourceDirectory, const QString &directory);
     // Prints the report's first line: the file and its size.
     static void printFile(const QString &file);
     // Reads the whole file once, so that every measured run finds it in the file cache.

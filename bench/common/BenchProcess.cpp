@@ -1,9 +1,8 @@
 #include "BenchProcess.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <limits>
@@ -15,6 +14,20 @@ namespace {
 
 // The line a child reports on: "result <best ms> <rows> <peak KiB>".
 const QString kResultTag = QStringLiteral("result");
+
+// The peak resident memory of this process's own address space. Not getrusage's ru_maxrss: it survives the
+// exec that starts a child, so a child would report its parent's peak whenever that was larger.
+qint64 ownPeakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -39,10 +52,8 @@ void BenchProcess::reportBest(int runs, const std::function<TaskResult()> &task)
         if (result.ms < best.ms)
             best = result;
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s %.3f %lld %ld\n", qPrintable(kResultTag), best.ms, static_cast<long long>(best.rows),
-                usage.ru_maxrss);
+    std::printf("%s %.3f %lld %lld\n", qPrintable(kResultTag), best.ms, static_cast<long long>(best.rows),
+                static_cast<long long>(ownPeakKb()));
 }
 
 } // namespace kodal::bench

@@ -10,7 +10,6 @@
 #include <sqlite3.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace kodal::bench {
@@ -39,39 +38,23 @@ QList<data::IndexField> detailOrder(const data::TableDef &def, const DetailTable
     return fields;
 }
 
-// A copy of a row's values that outlives the statement it came from.
-using ValueCopy = std::unique_ptr<sqlite3_value, decltype(&sqlite3_value_free)>;
-
-std::vector<ValueCopy> copyRow(const SqliteStatement &stmt)
+// Writes the employee's first name, in a transaction: the one column that changes, as the cheapest save of
+// the edit does.
+void updateFirstName(SqliteConnection &db, const QString &ssn, const QString &firstName)
 {
-    std::vector<ValueCopy> row;
-    for (int i = 0; i < stmt.columnCount(); ++i)
-        row.emplace_back(sqlite3_value_dup(sqlite3_column_value(stmt.handle(), i)), &sqlite3_value_free);
-    return row;
-}
-
-// Writes the employee row back, with a changed first name when one is given: one UPDATE of every written
-// column, in a transaction, as the engine's update object does.
-void updateEmployee(SqliteConnection &db, const SqliteStatement &read, const std::vector<ValueCopy> &row,
-                    const std::optional<QString> &firstName)
-{
-    const QStringList columns = employeeUpdateColumns();
-    QStringList assignments;
-    for (const QString &c : columns)
-        assignments.append(QStringLiteral("%1 = ?").arg(c));
     db.exec("BEGIN");
-    SqliteStatement update(db, QStringLiteral("update Employee set %1 where SSN = ?").arg(assignments.join(u", ")));
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (firstName && columns[i] == kEditedField)
-            update.bindText(int(i) + 1, *firstName);
-        else
-            update.bindValue(int(i) + 1, row[size_t(read.columnIndex(columns[i]))].get());
-    }
-    update.bindValue(int(columns.size()) + 1, row[size_t(read.columnIndex(kLinkField))].get());
+    SqliteStatement update(db, QStringLiteral("UPDATE Employee SET %1 = ? WHERE %2 = ?").arg(kEditedField, kLinkField));
+    update.bindText(1, firstName);
+    update.bindText(2, ssn);
     update.step();
     if (sqlite3_changes(db.handle()) != 1)
         db.fail(QStringLiteral("update Employee changed no row"));
     db.exec("COMMIT");
+}
+
+QString columnText(const SqliteStatement &stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt.handle(), column)));
 }
 
 } // namespace
@@ -105,15 +88,18 @@ QString SqliteRunner::detailSql(const DetailTable &detail)
     QStringList columns;
     for (const data::ColumnDef &c : def.columns)
         columns.append(SqlCommand::quoted(c.name));
-    QStringList order;
-    for (const data::IndexField &f : detailOrder(def, detail))
-        order.append(SqlCommand::quoted(f.name) + (f.descending ? QStringLiteral(" DESC") : QString()));
+    // Every employee's rows together, in SSN order, each employee's in the order the engine gives them.
+    QStringList order{SqlCommand::quoted(kLinkField)};
+    for (const data::IndexField &f : detailOrder(def, detail)) {
+        if (f.name.compare(kLinkField, Qt::CaseInsensitive) != 0)
+            order.append(SqlCommand::quoted(f.name) + (f.descending ? QStringLiteral(" DESC") : QString()));
+    }
     if (def.hasRowIdKey()) {
         columns.append(QStringLiteral("rowid"));
         order.append(QStringLiteral("rowid"));
     }
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
-        .arg(columns.join(u", "), SqlCommand::quoted(def.name), SqlCommand::quoted(kLinkField), order.join(u", "));
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+        .arg(columns.join(u", "), SqlCommand::quoted(def.name), order.join(u", "));
 }
 
 TaskResult SqliteRunner::openEmployees()
@@ -129,22 +115,38 @@ TaskResult SqliteRunner::openEmployees()
 
 TaskResult SqliteRunner::walkDetails()
 {
+    // The same rows as the engine's walk, every employee with its detail rows, at the least cost: the
+    // employees in SSN order beside each detail table read once in SSN order, not a statement per employee
+    // and table.
     QElapsedTimer timer;
     timer.start();
-    SqliteStatement employees(m_db, employeeText(employeeSql()));
-    std::vector<std::unique_ptr<SqliteStatement>> details;
-    for (const DetailTable &detail : detailTables())
-        details.push_back(std::make_unique<SqliteStatement>(m_db, detailSql(detail)));
+    SqliteStatement employees(m_db, QStringLiteral("SELECT * FROM Employee ORDER BY %1").arg(kLinkField));
     const int link = employees.columnIndex(kLinkField);
+    std::vector<std::unique_ptr<SqliteStatement>> details;
+    std::vector<bool> pending;
+    std::vector<int> detailLinks;
+    for (const DetailTable &detail : detailTables()) {
+        details.push_back(std::make_unique<SqliteStatement>(m_db, detailSql(detail)));
+        detailLinks.push_back(details.back()->columnIndex(kLinkField));
+        pending.push_back(details.back()->step());
+    }
     qint64 rows = 0;
     while (employees.step()) {
         employees.readRow();
         ++rows;
-        for (const auto &detail : details) {
-            detail->reset();
-            detail->bindValue(1, sqlite3_column_value(employees.handle(), link));
-            for (; detail->step(); ++rows)
-                detail->readRow();
+        const QByteArray ssn(reinterpret_cast<const char *>(sqlite3_column_text(employees.handle(), link)));
+        for (size_t i = 0; i < details.size(); ++i) {
+            SqliteStatement &detail = *details[i];
+            for (; pending[i]; pending[i] = detail.step()) {
+                const int order = qstrcmp(
+                    reinterpret_cast<const char *>(sqlite3_column_text(detail.handle(), detailLinks[i])), ssn);
+                if (order > 0)
+                    break;
+                if (order == 0) {
+                    detail.readRow();
+                    ++rows;
+                }
+            }
         }
     }
     return {elapsedMs(timer), rows};
@@ -157,15 +159,18 @@ TaskResult SqliteRunner::filterDepartment()
     if (all.step())
         all.readRow();
 
+    // Counted through the index on the department, and the first row read through the index of the list's
+    // order (the unary plus keeps SQLite from sorting every match for it).
     QElapsedTimer timer;
     timer.start();
-    lines[kWhereLine] += QStringLiteral(" AND Department = ?");
     QStringList countLines = lines.mid(0, kOrderLine);
     countLines[0] = QStringLiteral("SELECT COUNT(*)");
+    countLines[kWhereLine] += QStringLiteral(" AND Department = ?");
     SqliteStatement count(m_db, employeeText(countLines));
     count.bindText(1, kFilterDepartment);
     count.step();
     const qint64 rows = count.columnInteger(0);
+    lines[kWhereLine] += QStringLiteral(" AND +Department = ?");
     SqliteStatement filtered(m_db, employeeText(lines));
     filtered.bindText(1, kFilterDepartment);
     if (filtered.step())
@@ -195,17 +200,16 @@ TaskResult SqliteRunner::editEmployee()
     SqliteStatement employees(m_db, employeeText(employeeSql()));
     for (int i = 0; i < kEditedRecNo && employees.step(); ++i)
         employees.readRow();
-    const std::vector<ValueCopy> row = copyRow(employees);
+    const QString ssn = columnText(employees, employees.columnIndex(kLinkField));
+    const QString original = columnText(employees, employees.columnIndex(kEditedField));
     employees.reset();
-    sqlite3_value *first = row[size_t(employees.columnIndex(kEditedField))].get();
-    const QString original = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(first)));
 
     QElapsedTimer timer;
     timer.start();
-    updateEmployee(m_db, employees, row, changedFirstName(original));
+    updateFirstName(m_db, ssn, changedFirstName(original));
     const double ms = elapsedMs(timer);
     // Leave the database as it was for the next run.
-    updateEmployee(m_db, employees, row, std::nullopt);
+    updateFirstName(m_db, ssn, original);
     return {ms, 1};
 }
 

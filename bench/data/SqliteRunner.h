@@ -6,8 +6,8 @@
 
 namespace kodal::bench {
 
-// The floor of each task: the same work done directly with the SQLite C API on the same file, reading every
-// column value of every row read, as the engine does.
+// The floor of each task: the cheapest way to the same result with the SQLite C API on the same file,
+// reading every column value of every row read, as the engine does.
 class SqliteRunner
 {
 public:
@@ -16,7 +16,8 @@ public:
     // Runs the task once on a fresh connection and measures it. Throws SqliteError.
     TaskResult run(BenchTask task);
 
-    // The statement that reads one employee's rows of a detail table in the order the engine gives them.
+    // The statement that reads every row of a detail table in SSN order, each employee's rows in the order
+    // the engine gives them.
     static QString detailSql(const DetailTable &detail);
 
 private:

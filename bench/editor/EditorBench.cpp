@@ -152,16 +152,11 @@ TaskResult EditorBench::engineFirstPaint()
         m_bestPaint = ms;
         m_paintPhases = {moved, built - moved, ms - built};
     }
-    qint64 rows = 1;
-    for (data::Dataset *ds : module.datasets()) {
-        auto *table = qobject_cast<data::Table *>(ds);
-        if (table && table->masterSource() == module.qsEmployee)
-            rows += table->recordCount();
-    }
-    return {ms, rows};
+    // The row the first page shows; the detail tables follow the employee but are read when shown.
+    return {ms, module.qEmployee->fieldByName(u"SSN")->asString() == m_ssn ? 1 : 0};
 }
 
-TaskResult EditorBench::sqliteFirstPaint(bool withDetails)
+TaskResult EditorBench::sqliteFirstPaint()
 {
     SqliteConnection db(m_file);
     QElapsedTimer timer;
@@ -169,16 +164,7 @@ TaskResult EditorBench::sqliteFirstPaint(bool withDetails)
     SqliteStatement employee(db, QStringLiteral("SELECT * FROM Employee WHERE SSN = ?"));
     employee.bindText(1, m_ssn);
     TextRows employeeRow;
-    qint64 rows = employeeRow.load(employee);
-    std::vector<std::unique_ptr<TextRows>> details;
-    for (const QString &table : withDetails ? m_ssnTables : QStringList()) {
-        if (table == QLatin1String("CobraPayments"))
-            continue; // the data module reads no COBRA payments
-        SqliteStatement s(db, QStringLiteral("SELECT * FROM %1 WHERE SSN = ?").arg(table));
-        s.bindText(1, m_ssn);
-        details.push_back(std::make_unique<TextRows>());
-        rows += details.back()->load(s);
-    }
+    const qint64 rows = employeeRow.load(employee);
     QTableView view;
     view.resize(603, 500);
     view.setModel(&employeeRow);
@@ -236,13 +222,11 @@ int EditorBench::run()
                     static_cast<long long>(floor.rows));
     };
     std::printf("%-44s %12s %12s\n", "task", "editor", "C API");
-    print("(a) open the editor, paint its first page", best([this](int) { return engineFirstPaint(); }),
-          best([this](int) { return sqliteFirstPaint(true); }));
-    // The editor reads a detail table's rows only when a page shows them; this floor reads just the row
-    // shown.
-    print("    against the C API reading the shown row only",
-          best([this](int) { return engineFirstPaint(); }),
-          best([this](int) { return sqliteFirstPaint(false); }));
+    // The first page shows the employee's row; the editor reads a detail table's rows only when a page shows
+    // them, and so does the floor.
+    const auto [paint, paintFloor] = interleavedBest(
+        kRuns, [this](int) { return engineFirstPaint(); }, [this](int) { return sqliteFirstPaint(); });
+    print("(a) open the editor, paint its first page", paint, paintFloor);
     std::printf(
         "    editor: %.2f ms to move to the employee (detail tables follow), %.2f ms to build the window, "
         "%.2f ms to show and paint it\n",

@@ -27,8 +27,7 @@ public:
 private:
     void seedDetails();
     TaskResult engineFirstPaint();
-    // `withDetails`: the floor reads every detail row of the employee as well, not only the row shown.
-    TaskResult sqliteFirstPaint(bool withDetails);
+    TaskResult sqliteFirstPaint();
     TaskResult engineSsnChange(const QString &from, const QString &to);
     TaskResult sqliteSsnChange(const QString &from, const QString &to);
     qint64 rowsHolding(const QString &ssn) const;

@@ -274,9 +274,10 @@ int EditorStepsBench::run()
                     engine.ms / floor.ms, static_cast<long long>(engine.rows),
                     static_cast<long long>(floor.rows));
     };
+    const auto [next, nextFloor] =
+        interleavedBest(kRuns, [this](int) { return engineNext(); }, [this](int) { return sqliteNext(); });
+    print("(c) Next, detail tables follow, grid painted", next, nextFloor);
     // One side after the other: the leave rows each apply adds are counted in that order.
-    const TaskResult next = best([this] { return engineNext(); });
-    print("(c) Next, detail tables follow, grid painted", next, best([this] { return sqliteNext(); }));
     const TaskResult leave = best([this] { return engineLeaveApply(); });
     print("(d) apply a leave row, balances recalculated", leave, best([this] { return sqliteLeaveApply(); }));
     return 0;

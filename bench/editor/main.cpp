@@ -15,8 +15,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -45,11 +43,11 @@ int main(int argc, char *argv[])
         const int count = parser.value(employees).toInt();
         if (count <= 0)
             throw std::runtime_error("--employees needs a positive number.");
-        const QString source = BenchDatabase::filePath(BenchDatabase::dataDirectory(count, parser.value(db)));
         QTemporaryDir copy;
-        const QString file = BenchDatabase::filePath(copy.path());
-        if (!copy.isValid() || !QFile::copy(source, file))
-            throw std::runtime_error("Cannot copy the database.");
+        if (!copy.isValid())
+            throw std::runtime_error("Cannot make a scratch directory.");
+        const QString file =
+            BenchDatabase::copyInto(BenchDatabase::dataDirectory(count, parser.value(db)), copy.path());
         BenchHome home;
         home.setKodalAlias(copy.path());
         BenchDatabase::printFile(file);

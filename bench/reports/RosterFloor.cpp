@@ -110,6 +110,25 @@ struct RowColumns
     static constexpr int hired = 3;
 };
 
+// A row of the roster as the layout takes it: its department, then the texts of the shown columns.
+using RosterRow = QStringList;
+
+// Every row of the roster, read in one run of the statement.
+std::vector<RosterRow> readRows(SqliteStatement &stepped, const RowColumns &columns)
+{
+    std::vector<RosterRow> rows;
+    sqlite3_stmt *statement = stepped.handle();
+    while (stepped.step()) {
+        RosterRow row;
+        row.reserve(qsizetype(columns.shown.size()) + 1);
+        row.append(columnText(statement, columns.department));
+        for (const int column : columns.shown)
+            row.append(columnText(statement, column));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 // One pass over the rows, laying them out in pages: the counting pass without texts, then the one that
 // draws (`pages` set) and knows the page count.
 class RosterPass
@@ -117,9 +136,9 @@ class RosterPass
 public:
     RosterPass(Pages *pages, int pageCount) : m_pages(pages), m_pageCount(pageCount) {}
 
-    void add(sqlite3_stmt *statement, const RowColumns &columns)
+    void add(const RosterRow &row)
     {
-        const QString department = columnText(statement, columns.department);
+        const QString &department = row.constFirst();
         if (m_rows == 0 || department != m_group) {
             if (m_rows > 0)
                 closeGroup();
@@ -131,8 +150,8 @@ public:
             m_inGroup = 0;
         }
         room(kRow);
-        for (size_t i = 0; m_pages && i < columns.shown.size(); ++i) {
-            QString text = columnText(statement, columns.shown[i]);
+        for (qsizetype i = 0; m_pages && i + 1 < row.size(); ++i) {
+            QString text = row.at(i + 1);
             if (i == RowColumns::hired)
                 text = QDate::fromString(text, Qt::ISODate).toString(QStringLiteral("MM/dd/yyyy"));
             m_pages->add(kColumns[i][0], m_y + 0.4, kColumns[i][1], text);
@@ -214,17 +233,18 @@ TaskResult RosterFloor::run(bool pdf, const QString &pdfPath) const
     for (const char *field :
          {"LastFirstName", "EmployeeID", "JobTitle", "HireDate", "BusinessPhone", "CurrentStatus"})
         columns.shown.push_back(int(m_query.fieldNames.indexOf(QLatin1String(field))));
-    // "Page n of m" needs the count first, as the engine's first pass gives it: one pass over the rows
-    // without texts, then the one that draws them.
+    // "Page n of m" needs the count first: the rows are read once, laid out once to count the pages and
+    // once more to draw them.
+    SqliteStatement statement(connection, m_query.sql);
+    bind(statement, m_query);
+    const std::vector<RosterRow> read = readRows(statement, columns);
     int pageCount = 0;
     qint64 rows = 0;
     for (int pass = 0; pass < 2; ++pass) {
         Pages pages(painter.get(), writer.get());
         RosterPass layout(pass == 1 ? &pages : nullptr, pageCount);
-        SqliteStatement statement(connection, m_query.sql);
-        bind(statement, m_query);
-        while (statement.step())
-            layout.add(statement.handle(), columns);
+        for (const RosterRow &row : read)
+            layout.add(row);
         pageCount = layout.finish();
         rows = layout.rows();
     }

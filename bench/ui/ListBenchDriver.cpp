@@ -6,7 +6,6 @@
 #include "MainWindowRunner.h"
 
 #include "platform/data/AliasRegistry.h"
-#include "platform/widgets/DataGridModel.h"
 
 #include <QGuiApplication>
 
@@ -17,13 +16,28 @@ namespace kodal::bench {
 
 namespace {
 
+// The rows of a screen of the grid, until task (a) has measured them.
+constexpr qint64 kScreenRows = 25;
+
 const QString kEngineSide = BenchTable::engineSide();
 const QString kSqliteSide = BenchTable::sqliteSide();
 
 const BenchTable &figuresTable()
 {
-    static const BenchTable table = BenchTable::comparison({QStringLiteral("target ratio"), 13});
+    static const BenchTable table({{QStringLiteral("task"), 34, true},
+                                   {QStringLiteral("rows"), 9},
+                                   {QStringLiteral("engine ms"), 11},
+                                   {QStringLiteral("C API ms"), 11},
+                                   {QStringLiteral("ratio"), 7},
+                                   {QStringLiteral("engine peak MiB"), 16},
+                                   {QStringLiteral("C API peak MiB"), 15},
+                                   {QStringLiteral("target"), 18}});
     return table;
+}
+
+QString target(ListTask task)
+{
+    return task == ListTask::Answer ? QStringLiteral("engine <= 50 ms") : QStringLiteral("ratio <= 2");
 }
 
 } // namespace
@@ -64,10 +78,12 @@ void ListBenchDriver::printDatabase() const
                 qPrintable(QGuiApplication::platformName()));
     std::printf(
         "Floor: the SQLite C API reads the rows into a plain QTableView, every column as text:\n  %s\n"
-        "  (a) the screen of rows the grid shows, (b) ordered by %s, the first page of %d rows,\n"
-        "  (c) the last screen, read with ORDER BY ... DESC LIMIT n through the index\n\n",
-        qPrintable(employeeListSql(kNameOrderField)), qPrintable(kSortField),
-        widgets::DataGridModel::PageSize);
+        "  (a) the screen of rows the grid shows, (b) ordered by %s, the first screen again,\n"
+        "  (c) in the view it keeps, shown and counted, the last screen read backward through the index\n"
+        "      into its places,\n"
+        "  (d) the longest gap of a %d ms timer from the show until the work after it is done: the\n"
+        "      window's calculated-fields pass and counts, the floor's COUNT(*); rows are the count\n\n",
+        qPrintable(employeeListSql(kNameOrderField)), qPrintable(kSortField), kAnswerTickMs);
 }
 
 int ListBenchDriver::run(const QStringList &only) const
@@ -78,16 +94,21 @@ int ListBenchDriver::run(const QStringList &only) const
                 kRuns);
     figuresTable().printHeading();
     bool sameWork = true;
+    qint64 screenRows = kScreenRows;
     for (const ListTask task : kAllListTasks) {
         if (!only.isEmpty() && !only.contains(taskName(task)))
             continue;
         const Figures engine = runSide(kEngineSide, task, 0);
-        const Figures sqlite = runSide(kSqliteSide, task, engine.result.rows);
+        if (task == ListTask::FirstPaint)
+            screenRows = engine.result.rows;
+        // The floor reads the rows the engine showed; in (d) the engine's rows are its count.
+        const Figures sqlite = runSide(kSqliteSide, task, task == ListTask::Answer ? screenRows : engine.result.rows);
         figuresTable().printRow(
             {taskLabel(task), QString::number(engine.result.rows), BenchTable::number(engine.result.ms, 2),
              BenchTable::number(sqlite.result.ms, 2),
              BenchTable::number(engine.result.ms / sqlite.result.ms, 2),
-             BenchTable::number(mib(engine.peakKb * 1024), 1), QStringLiteral("at most 2")});
+             BenchTable::number(mib(engine.peakKb * 1024), 1), BenchTable::number(mib(sqlite.peakKb * 1024), 1),
+             target(task)});
         if (engine.result.rows != sqlite.result.rows) {
             sameWork = false;
             std::printf("  ! rows differ: engine %lld, C API %lld\n",

@@ -2,6 +2,9 @@
 
 #include "PaintWatcher.h"
 #include "SqliteStatement.h"
+#include "TickGaps.h"
+
+#include <QCoreApplication>
 
 #include <QTableView>
 
@@ -13,27 +16,52 @@ QVariant TextRowsModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    return m_rows[size_t(index.row())].value(index.column());
+    const auto row = m_rows.constFind(index.row());
+    return row == m_rows.cend() ? QVariant() : QVariant(row->value(index.column()));
 }
 
-qint64 TextRowsModel::load(SqliteStatement &statement, qint64 rows, bool reversed)
+QStringList TextRowsModel::readRow(const SqliteStatement &statement, int columns)
+{
+    QStringList row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement.handle(), i)),
+                                     sqlite3_column_bytes(statement.handle(), i)));
+    return row;
+}
+
+qint64 TextRowsModel::load(SqliteStatement &statement, qint64 rows)
 {
     beginResetModel();
     m_rows.clear();
     m_columns = statement.columnCount();
-    sqlite3_stmt *stmt = statement.handle();
-    while ((rows < 0 || qint64(m_rows.size()) < rows) && statement.step()) {
-        QStringList row;
-        row.reserve(m_columns);
-        for (int i = 0; i < m_columns; ++i)
-            row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                         sqlite3_column_bytes(stmt, i)));
-        m_rows.push_back(std::move(row));
-    }
-    if (reversed)
-        std::reverse(m_rows.begin(), m_rows.end());
+    int read = 0;
+    while ((rows < 0 || read < rows) && statement.step())
+        m_rows.insert(read++, readRow(statement, m_columns));
+    m_count = read;
     endResetModel();
-    return qint64(m_rows.size());
+    return read;
+}
+
+void TextRowsModel::setCount(int count)
+{
+    if (count <= m_count)
+        return;
+    beginInsertRows({}, m_count, count - 1);
+    m_count = count;
+    endInsertRows();
+}
+
+qint64 TextRowsModel::placeLast(SqliteStatement &statement, qint64 rows)
+{
+    int read = 0;
+    while (read < rows && read < m_count && statement.step()) {
+        m_rows.insert(m_count - 1 - read, readRow(statement, m_columns));
+        ++read;
+    }
+    if (read > 0)
+        Q_EMIT dataChanged(index(m_count - read, 0), index(m_count - 1, m_columns - 1));
+    return read;
 }
 
 ListSqliteRunner::ListSqliteRunner(const QString &databaseFile, qint64 rows)
@@ -52,13 +80,15 @@ TaskResult ListSqliteRunner::run(ListTask task)
         return sortByHeading();
     case ListTask::ScrollToEnd:
         return lastScreen();
+    case ListTask::Answer:
+        return untilAnswer();
     case ListTask::Login:
         return {};
     }
     return {};
 }
 
-qint64 ListSqliteRunner::showRows(const QString &sql, bool last)
+qint64 ListSqliteRunner::showRows(const QString &sql)
 {
     if (!m_view) {
         m_view = std::make_unique<QTableView>();
@@ -67,48 +97,75 @@ qint64 ListSqliteRunner::showRows(const QString &sql, bool last)
     }
     PaintWatcher watcher(m_view->viewport());
     SqliteStatement statement(m_db, sql);
-    const qint64 read = m_model.load(statement, m_rows, last);
-    if (!m_view->isVisible()) {
+    const qint64 read = m_model.load(statement, m_rows);
+    if (!m_view->isVisible())
         m_view->show();
-    } else if (last) {
-        m_view->setCurrentIndex(m_model.index(int(read) - 1, 0));
-        m_view->scrollToBottom();
-    }
     watcher.waitForPaint();
     return read;
+}
+
+int ListSqliteRunner::countRows()
+{
+    QString sql = employeeListSql(kNameOrderField);
+    sql = QStringLiteral("SELECT COUNT(*)") + sql.mid(sql.indexOf(QLatin1String(" FROM ")));
+    sql.truncate(sql.indexOf(QLatin1String(" ORDER BY ")));
+    SqliteStatement count(m_db, sql);
+    count.step();
+    return int(count.columnInteger(0));
 }
 
 TaskResult ListSqliteRunner::firstScreen()
 {
     QElapsedTimer timer;
     timer.start();
-    const qint64 read = showRows(employeeListSql(kNameOrderField), false);
+    const qint64 read = showRows(employeeListSql(kNameOrderField));
     return {elapsedMs(timer), read};
 }
 
 TaskResult ListSqliteRunner::sortByHeading()
 {
     // The list as the window shows it before the heading is clicked.
-    showRows(employeeListSql(kNameOrderField), false);
+    showRows(employeeListSql(kNameOrderField));
 
     // A re-sorted list shows its first screen again.
     QElapsedTimer timer;
     timer.start();
-    const qint64 read = showRows(employeeListSql(kSortField), false);
+    const qint64 read = showRows(employeeListSql(kSortField));
     return {elapsedMs(timer), read};
 }
 
 TaskResult ListSqliteRunner::lastScreen()
 {
-    showRows(employeeListSql(kNameOrderField), false);
+    // The list shown and counted, as the window's is before Ctrl+End; the view stays as it is.
+    showRows(employeeListSql(kNameOrderField));
+    m_model.setCount(countRows());
+    PaintWatcher watcher(m_view->viewport());
+    watcher.waitForPaint();
 
-    // The last screen of rows read backward through the index of the order.
+    // The last screen read backward through the index of the order into its places, and shown.
     QElapsedTimer timer;
     timer.start();
+    watcher.arm();
     QString sql = employeeListSql(kNameOrderField);
     sql.replace(QStringLiteral(" ASC"), QStringLiteral(" DESC"));
-    const qint64 read = showRows(sql, true);
+    SqliteStatement statement(m_db, sql);
+    const qint64 read = m_model.placeLast(statement, m_rows);
+    m_view->setCurrentIndex(m_model.index(m_model.rowCount() - 1, 0));
+    m_view->scrollToBottom();
+    watcher.waitForPaint();
     return {elapsedMs(timer), read};
+}
+
+TaskResult ListSqliteRunner::untilAnswer()
+{
+    // The view shows its first screen and the rows are counted after its paint, as the window does.
+    TickGaps gaps(kAnswerTickMs);
+    gaps.start();
+    showRows(employeeListSql(kNameOrderField));
+    const int count = countRows();
+    m_model.setCount(count);
+    QCoreApplication::processEvents();
+    return {gaps.stop(), count};
 }
 
 } // namespace kodal::bench

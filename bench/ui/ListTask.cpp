@@ -11,6 +11,8 @@ QString taskName(ListTask task)
         return QStringLiteral("sort");
     case ListTask::ScrollToEnd:
         return QStringLiteral("end");
+    case ListTask::Answer:
+        return QStringLiteral("answer");
     case ListTask::Login:
         return QStringLiteral("login");
     }
@@ -26,6 +28,8 @@ QString taskLabel(ListTask task)
         return QStringLiteral("(b) sort by the Emp ID heading");
     case ListTask::ScrollToEnd:
         return QStringLiteral("(c) Ctrl+End to the last employee");
+    case ListTask::Answer:
+        return QStringLiteral("(d) until the window answers");
     case ListTask::Login:
         return QStringLiteral("login (argon2id), apart from the list");
     }
@@ -34,8 +38,8 @@ QString taskLabel(ListTask task)
 
 std::optional<ListTask> taskFromName(const QString &name)
 {
-    for (const ListTask task :
-         {ListTask::FirstPaint, ListTask::SortByHeading, ListTask::ScrollToEnd, ListTask::Login}) {
+    for (const ListTask task : {ListTask::FirstPaint, ListTask::SortByHeading, ListTask::ScrollToEnd,
+                                ListTask::Answer, ListTask::Login}) {
         if (taskName(task) == name)
             return task;
     }

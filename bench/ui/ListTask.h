@@ -9,10 +9,13 @@ namespace kodal::bench {
 
 // The measured tasks, each what a user meets in the main window's employee list. The login (its argon2id
 // password check costs about 70 ms by design) is measured apart from the list's own figures.
-enum class ListTask { FirstPaint, SortByHeading, ScrollToEnd, Login };
+enum class ListTask { FirstPaint, SortByHeading, ScrollToEnd, Answer, Login };
 
-inline constexpr std::array kAllListTasks{ListTask::FirstPaint, ListTask::SortByHeading,
-                                          ListTask::ScrollToEnd};
+inline constexpr std::array kAllListTasks{ListTask::FirstPaint, ListTask::SortByHeading, ListTask::ScrollToEnd,
+                                          ListTask::Answer};
+
+// Task (d) measures the longest gap between the ticks of a timer of this period.
+inline constexpr int kAnswerTickMs = 5;
 
 // The name a child process is given the task by ("paint").
 QString taskName(ListTask task);

@@ -1,6 +1,7 @@
 #include "MainWindowRunner.h"
 
 #include "PaintWatcher.h"
+#include "TickGaps.h"
 
 #include "app/ApplicationContext.h"
 #include "app/EmployeeListPanel.h"
@@ -14,8 +15,10 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DataGridModel.h"
 
+#include <QEventLoop>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <stdexcept>
@@ -39,6 +42,22 @@ void prepareStoredState()
     system::IniFile ini(system::programPath(QStringLiteral("MyKodal.Ini")));
     ini.writeBool(QStringLiteral("TLoginHelp"), QStringLiteral("LoginMsgChecked"), true);
     ini.save();
+}
+
+// Runs the event loop until `done`, looking every millisecond: unlike QTest::qWaitFor it never sleeps, so
+// it holds the loop no longer than the window does.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, [&loop] { loop.exit(1); });
+    poll.start();
+    return loop.exec() == 0;
 }
 
 } // namespace
@@ -68,6 +87,8 @@ TaskResult MainWindowRunner::run(ListTask task)
         return sortByHeading();
     case ListTask::ScrollToEnd:
         return scrollToEnd();
+    case ListTask::Answer:
+        return untilAnswer();
     case ListTask::Login:
         return login();
     }
@@ -103,8 +124,9 @@ void MainWindowRunner::showWindow()
 
 void MainWindowRunner::settle()
 {
-    // The employees are counted after the first paint; a user's next click comes after that.
-    if (!QTest::qWaitFor([this] { return m_context->employeeCount() >= 0; }, 60000))
+    // The employees are counted (after the calculated-fields pass) once the list is on the screen; the
+    // tasks that follow start from a window that is done with that.
+    if (!waitUntil([this] { return m_context->employeeCount() >= 0; }, 60000))
         throw std::runtime_error("The employees were never counted.");
     QCoreApplication::processEvents();
 }
@@ -151,6 +173,19 @@ TaskResult MainWindowRunner::firstPaint()
     showWindow();
     const double ms = elapsedMs(timer);
     return {ms, visibleRows()};
+}
+
+TaskResult MainWindowRunner::untilAnswer()
+{
+    logIn();
+    openWindow();
+    TickGaps gaps(kAnswerTickMs);
+    gaps.start();
+    showWindow();
+    settle();
+    const double longest = gaps.stop();
+    checkNoMessage();
+    return {longest, m_context->employeeCount()};
 }
 
 TaskResult MainWindowRunner::sortByHeading()

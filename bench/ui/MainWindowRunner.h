@@ -41,7 +41,7 @@ private:
     void openWindow();
     // Shows the window and waits until the grid has painted.
     void showWindow();
-    // Lets the window finish what it does after showing (the employee count).
+    // Lets the window finish what it does after showing (the calculated-fields pass and the counts).
     void settle();
     widgets::DataGrid *grid() const;
     // The rows the grid shows: as many as its viewport has room for, or all of them when fewer.
@@ -55,6 +55,9 @@ private:
     TaskResult firstPaint();
     TaskResult sortByHeading();
     TaskResult scrollToEnd();
+    // The longest gap of a timer ticking every few milliseconds from the show until the start-up work is
+    // done (the employees counted); the rows are the employees counted.
+    TaskResult untilAnswer();
     TaskResult login();
 
     std::unique_ptr<app::ApplicationContext> m_context; // outlives the window

@@ -7,6 +7,7 @@
 #include "app/ApplicationContext.h"
 #include "app/EmployeeListPanel.h"
 #include "app/MenuStates.h"
+#include "app/StartupWork.h"
 #include "app/WelcomeDialog.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/FilterParser.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(ApplicationContext &context, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    cancelStartupWork();
     // The data module may close after the window (with a context the window owns): its signals must no
     // longer reach a window half gone.
     if (employees::EmployeeDataModule *dm = m_context.dataModule())
@@ -257,21 +259,15 @@ void MainWindow::openEmployeeList()
         updateCaption();
         restoreFilter(ini);
     });
-    // Counting every employee and the calculated-fields pass wait until the list is on the screen, which
-    // needs only its first rows; until then the list counts as not empty (employee count -1).
+    // Counting every employee and the calculated-fields pass run off the user-interface thread once the
+    // list is on the screen, which needs only its first rows; until then the list counts as not empty
+    // (employee count -1).
+    m_context.setCounts(-1, -1);
     const data::Query *q = dm ? dm->qEmployee : nullptr;
-    if (q && q->isActive() && !q->isEmpty()) {
-        m_context.setCounts(-1, -1);
-        new AfterFirstPaint(employeeGrid()->viewport(), [this] {
-            updateCalculatedFields(true);
-            recountEmployees();
-            updateStates();
-            updateMenuStates();
-        });
-    } else {
-        updateCalculatedFields(true);
-        recountEmployees();
-    }
+    if (q && q->isActive() && !q->isEmpty())
+        new AfterFirstPaint(employeeGrid()->viewport(), [this] { startStartupWork(); });
+    else
+        startStartupWork();
     m_ui->pnlEmployeeList->open();
     // The current-employee box moves the list to the employee typed or picked, and names the current one.
     widgets::FormBinder(*dm).bind(*m_pnlCurrentEmployee);
@@ -302,6 +298,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    cancelStartupWork();
     saveSettings();
     saveLayout();
     QMainWindow::closeEvent(event);

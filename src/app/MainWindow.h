@@ -32,6 +32,9 @@ namespace kodal::app {
 class ApplicationContext;
 class EmployeeListPanel;
 class MenuStates;
+class StartupWork;
+struct StartupCounts;
+struct StartupPass;
 
 // The main window (component Mainfrm): the employee list of the logged-in user, the current employee every
 // editor works on, the commands in menus, the grid's pop-up menu, tool bands and the explorer tree, and the
@@ -113,6 +116,16 @@ private:
     void applyRestriction();
     void restoreFilter(const system::IniFile &ini);
 
+    // The counts and the calculated-fields pass at start-up, off the user-interface thread
+    // (MainWindowStartup.cpp).
+    void startStartupWork();
+    void showStartupCounts(const StartupCounts &counts);
+    void showStartupPass(const StartupPass &pass);
+    // Waits for the start-up work and shows what it found: before a command that writes many rows.
+    void finishStartupWork();
+    // Stops the start-up work: before the database closes.
+    void cancelStartupWork();
+
     // Stored state (MainWindowSettings.cpp).
     void saveSettings();
     void restoreBandOrder();
@@ -181,6 +194,7 @@ private:
     bool m_shown = false;
     bool m_stateSaved = false;
     applicants::ApplicantDataModule *m_hireFrom = nullptr; // the applicants being hired from, during a hire
+    std::unique_ptr<StartupWork> m_startupWork;
 };
 
 } // namespace kodal::app

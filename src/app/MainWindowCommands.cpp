@@ -141,6 +141,7 @@ void MainWindow::switchDatabase(const QString &alias)
     }
     {
         ui::WaitCursor wait;
+        cancelStartupWork();
         const QString previous = dm->Database1->aliasName();
         const bool switched = widgets::reportErrors(this, [&] {
             dm->Database1->close();

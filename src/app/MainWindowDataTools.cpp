@@ -35,6 +35,11 @@ void MainWindow::openFilterWindow()
     {
         datatools::FilterWindow window(
             *dm->qEmployee, [this] { clearFilter(); }, system::programPath(QStringLiteral("Filters")), this);
+        // The status bar counts what the list shows from the Apply on, not from the window's closing.
+        connect(&window, &datatools::FilterWindow::filterApplied, this, [this] {
+            recountEmployees();
+            updateStates();
+        });
         window.exec();
     }
     // The counts come from the list itself, so they carry the user's record restriction.
@@ -68,6 +73,8 @@ void MainWindow::openEmptyTables()
             MessageType::Information, MessageButton::Ok, this);
         return;
     }
+    // Emptying a table would keep the start-up pass from writing, and the pass would find rows gone.
+    finishStartupWork();
     bool dataChanged = false;
     {
         datatools::EmptyTablesDialog dialog(

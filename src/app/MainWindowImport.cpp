@@ -31,6 +31,8 @@ void MainWindow::importEmployees()
     employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm)
         return;
+    // The import's transaction would keep the start-up pass from writing.
+    finishStartupWork();
     datatools::EmployeeImportHooks hooks(this);
     datatools::EmployeeRows written;
     {

@@ -48,8 +48,10 @@ void MainWindow::deleteEmployee()
         ui::WaitCursor wait;
         widgets::reportErrors(this, [&] { deleted = employees::deleteCurrentEmployee(*dm); });
     }
-    // The counts follow only a delete that was committed.
-    if (deleted)
+    // The counts follow only a delete that was committed; a count still being made is made anew.
+    if (deleted && m_context.employeeCount() < 0)
+        recountEmployees();
+    else if (deleted)
         m_context.setCounts(m_context.employeeCount() - 1, dm->qEmployee->isFiltered()
                                                                ? m_context.filteredCount() - 1
                                                                : m_context.filteredCount());
@@ -62,6 +64,7 @@ bool MainWindow::updateCalculatedFields(bool silent)
     employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm)
         return false;
+    finishStartupWork();
     employees::CalculatedFieldsResult result;
     bool done = false;
     {
@@ -104,7 +107,7 @@ void MainWindow::openForms()
     dialog.setDirectory(system::programPath(QStringLiteral("Forms")));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        ui::Desktop::open(dialog.selectedFiles().constFirst());
+        ui::Desktop::open(dialog.selectedFiles().constFirst(), this);
 }
 
 void MainWindow::showAbout()

@@ -8,6 +8,7 @@
 #include "app/ApplicationContext.h"
 #include "app/EmployeeListPanel.h"
 #include "app/MenuStates.h"
+#include "app/StartupWork.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "forms/UserLabels.h"
 #include "platform/widgets/ReportErrors.h"
@@ -35,7 +36,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::recountEmployees()
 {
-    // The one recount: the employees the user may see, and those the filter lets through.
+    // The one recount: the employees the user may see, and those the filter lets through. A count made now
+    // stands over the one the start-up work may still be making.
+    if (m_startupWork)
+        m_startupWork->dropCounts();
     m_context.setCounts(0, 0);
     const employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm || !dm->qEmployee->isActive())
@@ -90,7 +94,7 @@ void MainWindow::updateStates()
     }
     m_panels[0]->setText(filtered ? QStringLiteral(" Filter is ON") : QStringLiteral(" Filter is OFF"));
     if (employeeCount < 0)
-        m_panels[1]->clear(); // not counted yet
+        m_panels[1]->setText(QStringLiteral("counting\u2026"));
     else
         m_panels[1]->setText(filtered ? QStringLiteral("%1 filtered record(s) of %2 total record count.")
                                             .arg(m_context.filteredCount())

@@ -157,6 +157,7 @@ void EditFormBase::setUpForm()
     }
     connectButtons();
     hookControls(*this);
+    markRequiredLabels(this);
     for (data::Dataset *ds : editDatasets())
         m_datasetConnections.append(
             connect(ds, &data::Dataset::stateChanged, this, [this] { updateStates(); }));
@@ -169,6 +170,7 @@ void EditFormBase::setUpPart(QWidget &part)
         throw widgets::FormBindingError(
             QStringLiteral("%1: has lookup boxes but no pick-list table.").arg(describe(part)));
     hookControls(part);
+    markRequiredLabels(&part);
 }
 
 void EditFormBase::hookControls(QWidget &part)

@@ -93,6 +93,7 @@ void WizardBase::setUpWizard(MainCommands *commands)
     connect(m_cancel, &QAbstractButton::clicked, this, &WizardBase::reject);
     connect(m_help, &QAbstractButton::clicked, this, &WizardBase::showHelp);
     connectEntries();
+    markRequiredLabels(this);
     if (m_commands) {
         loadLabelCaptions(this);
         for (QLabel *label : findChildren<QLabel *>()) {

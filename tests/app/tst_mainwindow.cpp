@@ -6,6 +6,8 @@
 #include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
+#include "platform/data/Database.h"
+#include "platform/data/Query.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/security/PasswordHasher.h"
 #include "platform/security/UserSecurity.h"
@@ -13,9 +15,11 @@
 #include "platform/ui/Messages.h"
 #include "platform/system/SettingsStore.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/DataGridModel.h"
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -44,6 +48,8 @@ private Q_SLOTS:
     void statusBar();
     void sortByHeading();
     void employeesAreCountedAfterTheListIsPainted();
+    void startUpPassWaitsWhileTheWindowAnswers();
+    void closingWhileTheStartUpWorkRuns();
     void navigationStates_data();
     void navigationStates();
     void bandOrderAndLayoutKeptBetweenRuns();
@@ -137,9 +143,73 @@ void TestMainWindow::employeesAreCountedAfterTheListIsPainted()
     // Shown with its first rows, not yet counted: the grid is usable and the count panel waits.
     QCOMPARE(m_window->context().employeeCount(), -1);
     QVERIFY(m_window->employeeGrid()->isEnabled());
-    QVERIFY(panel(1).isEmpty());
+    QCOMPARE(panel(1), QStringLiteral("counting\u2026"));
     QTRY_COMPARE(panel(1), QStringLiteral("5 Total Employee records"));
     QCOMPARE(m_window->context().employeeCount(), 5);
+}
+
+// Another copy holds the write lock while the window starts: the calculated-fields pass waits for it on
+// its own thread, and the window goes on answering meanwhile; once the lock is let go the pass writes and
+// the counts are shown.
+void TestMainWindow::startUpPassWaitsWhileTheWindowAnswers()
+{
+    {
+        auto db = m_env->openDatabase();
+        data::SqlCommand::exec(*db, QStringLiteral("UPDATE Employee SET LastFirstName = NULL WHERE SSN = ?"),
+                               {QStringLiteral("100-00-0001")});
+    }
+    m_window = start(QStringLiteral("gadwil"), false, false);
+    QVERIFY(m_window);
+    // Taken once the window is shown, before its first paint starts the work.
+    auto other = m_env->openDatabase();
+    other->startTransaction();
+    data::SqlCommand::exec(*other, QStringLiteral("UPDATE Training SET GroupName = GroupName"));
+    // Events are handled (this wait returns) while the pass cannot write.
+    QTest::qWait(300);
+    QCOMPARE(panel(1), QStringLiteral("counting\u2026"));
+    QVERIFY(ui::Messages::shown().isEmpty());
+    const auto lastFirst = [this] {
+        return data::SqlCommand::scalar(*dm()->Database1,
+                                        QStringLiteral("SELECT LastFirstName FROM Employee WHERE SSN = ?"),
+                                        {QStringLiteral("100-00-0001")})
+            .toString();
+    };
+    QCOMPARE(lastFirst(), QString());
+
+    other->rollback();
+    QTRY_COMPARE_WITH_TIMEOUT(panel(1), QStringLiteral("5 Total Employee records"), kodal::test::kStartTimeoutMs);
+    QVERIFY(ui::Messages::shown().isEmpty());
+    QCOMPARE(lastFirst(), QStringLiteral("Cole, Ann"));
+    // The list shows what the pass wrote.
+    QCOMPARE(dm()->qEmployee->fieldByName(u"LastFirstName")->asString(), QStringLiteral("Abbot, Ben"));
+}
+
+// The window closes while the pass runs: the work stops or ends before the database goes, and the pass has
+// written all of its rows or none.
+void TestMainWindow::closingWhileTheStartUpWorkRuns()
+{
+    constexpr int kAdded = 20000;
+    {
+        auto db = m_env->openDatabase();
+        data::Transaction transaction(*db);
+        for (int i = 0; i < kAdded; ++i)
+            data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES (?, 'Lee')"),
+                                   {QStringLiteral("2%1").arg(i, 8, 10, QLatin1Char('0'))});
+        transaction.commit();
+    }
+    m_window = start(QStringLiteral("gadwil"), false, false);
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTest::qWait(50);
+    m_window->close();
+    m_window.reset();
+
+    auto db = m_env->openDatabase();
+    const int written =
+        data::SqlCommand::scalar(
+            *db, QStringLiteral("SELECT COUNT(*) FROM Employee WHERE LastName = 'Lee' AND LastFirstName IS NOT NULL"))
+            .toInt();
+    QVERIFY2(written == 0 || written == kAdded, qPrintable(QString::number(written)));
 }
 
 void TestMainWindow::sortByHeading()
@@ -155,6 +225,12 @@ void TestMainWindow::sortByHeading()
     QCOMPARE(first(), QStringLiteral("O'Neil"));
     emit m_window->employeeGrid()->headingClicked(QStringLiteral("HireDate"));
     QCOMPARE(dm()->qEmployee->sql().value(3), QStringLiteral("ORDER BY HireDate ASC"));
+    // The heading the list is sorted by shows it.
+    QHeaderView *header = m_window->employeeGrid()->horizontalHeader();
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(),
+             m_window->employeeGrid()->gridModel()->columnOf(QStringLiteral("HireDate")));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 void TestMainWindow::navigationStates_data()

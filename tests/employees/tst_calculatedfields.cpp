@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 
 #include "employees/rules/CalculatedFields.h"
+#include "platform/data/Database.h"
 #include "platform/data/RowReader.h"
 #include "platform/data/SqlCommand.h"
 
@@ -44,6 +45,24 @@ void insert(data::Database &db, const QString &table, const Row &row)
                      values);
 }
 
+// Employees enough that the pass asks for a cancel at least once while it reads; `inOrder`: with the
+// values the pass would give them, so it writes none of them.
+void addEmployees(data::Database &db, int count, bool inOrder)
+{
+    data::Transaction transaction(db);
+    for (int i = 0; i < count; ++i) {
+        Row row{{QStringLiteral("SSN"), QStringLiteral("2%1").arg(i, 8, 10, QLatin1Char('0'))},
+                {QStringLiteral("LastName"), v("Lee")}};
+        if (inOrder)
+            row.insert({{QStringLiteral("LastFirstName"), v("Lee")},
+                        {QStringLiteral("FirstLastName"), v("Lee")},
+                        {QStringLiteral("PayType"), v("Hourly")},
+                        {QStringLiteral("Location"), v("Main Location")}});
+        insert(db, QStringLiteral("Employee"), row);
+    }
+    transaction.commit();
+}
+
 Row employee(data::Database &db, const QString &ssn)
 {
     return SqlCommand::rows(db, QStringLiteral("SELECT * FROM Employee WHERE SSN = ?"), {ssn}).value(0);
@@ -75,6 +94,11 @@ private Q_SLOTS:
     void mainLocation_data();
     void mainLocation();
     void failureLeavesEveryRowAsItWas();
+    void onlyTheEmployeesGiven_data();
+    void onlyTheEmployeesGiven();
+    void joinsTheCallersTransaction();
+    void rowChangedSinceReadIsLeftAlone();
+    void cancelledPassWritesNothing();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -263,6 +287,121 @@ void TestCalculatedFields::failureLeavesEveryRowAsItWas()
     QCOMPARE(employee(*m_db, kSsn), before);
     QVERIFY(locations(*m_db).isEmpty());
     QVERIFY(!m_db->inTransaction());
+}
+
+// The import passes only the employees it wrote: the others, and their wage rows, stay as they are.
+void TestCalculatedFields::onlyTheEmployeesGiven_data()
+{
+    QTest::addColumn<bool>("byRowIds"); // given as the range of their row ids
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("written"); // the employees that get their derived names
+    const QString a = QStringLiteral("100-00-0001"), b = QStringLiteral("100-00-0002"),
+                  c = QStringLiteral("100-00-0003");
+    QTest::newRow("one of three") << false << QStringList{b} << QStringList{b};
+    QTest::newRow("two of three") << false << QStringList{a, c} << QStringList{a, c};
+    QTest::newRow("an SSN nobody has") << false << QStringList{QStringLiteral("999-99-9999"), c} << QStringList{c};
+    QTest::newRow("none") << false << QStringList() << QStringList();
+    QTest::newRow("row ids of the last two") << true << QStringList{b, c} << QStringList{b, c};
+    QTest::newRow("row ids of the first") << true << QStringList{a} << QStringList{a};
+}
+
+void TestCalculatedFields::onlyTheEmployeesGiven()
+{
+    QFETCH(bool, byRowIds);
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, written);
+    const QStringList all{QStringLiteral("100-00-0001"), QStringLiteral("100-00-0002"),
+                          QStringLiteral("100-00-0003")};
+    for (const QString &ssn : all) {
+        insert(*m_db, QStringLiteral("Employee"),
+               {{QStringLiteral("SSN"), ssn},
+                {QStringLiteral("FirstName"), v("Ann")},
+                {QStringLiteral("LastName"), v("Lee")}});
+        insert(*m_db, QStringLiteral("Wages"),
+               {{QStringLiteral("SSN"), ssn}, {QStringLiteral("PayType"), v("Seasonal")}});
+    }
+
+    CalculatedFieldsScope scope;
+    if (byRowIds) {
+        const auto rowId = [this](const QString &ssn) {
+            return SqlCommand::scalar(*m_db, QStringLiteral("SELECT rowid FROM Employee WHERE SSN = ?"), {ssn})
+                .toLongLong();
+        };
+        scope.rowIds = std::pair{rowId(given.constFirst()), rowId(given.constLast())};
+    } else {
+        scope.ssns = given;
+    }
+    const CalculatedFieldsResult result = updateCalculatedFields(*m_db, scope);
+
+    QCOMPARE(result.employees, written.size());
+    QCOMPARE(result.wages, written.size());
+    for (const QString &ssn : all) {
+        const bool passed = written.contains(ssn);
+        QCOMPARE(employee(*m_db, ssn).value(QStringLiteral("LastFirstName")).toString(),
+                 passed ? QStringLiteral("Lee, Ann") : QString());
+        QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT PayType FROM Wages WHERE SSN = ?"), {ssn})
+                     .toString(),
+                 passed ? QStringLiteral("Salaried") : QStringLiteral("Seasonal"));
+    }
+}
+
+// Inside the import's transaction the pass's rows go with it: rolled back, nothing of the pass stays.
+void TestCalculatedFields::joinsTheCallersTransaction()
+{
+    insert(*m_db, QStringLiteral("Employee"), {{QStringLiteral("SSN"), kSsn}, {QStringLiteral("LastName"), v("Lee")}});
+    {
+        data::Transaction outer(*m_db);
+        CalculatedFieldsScope scope;
+        scope.ssns = QStringList{kSsn};
+        QCOMPARE(updateCalculatedFields(*m_db, scope).employees, 1);
+        QVERIFY(m_db->inTransaction());
+        QCOMPARE(employee(*m_db, kSsn).value(QStringLiteral("LastFirstName")).toString(), QStringLiteral("Lee"));
+    }
+    QVERIFY(!m_db->inTransaction());
+    QVERIFY(employee(*m_db, kSsn).value(QStringLiteral("LastFirstName")).isNull());
+    QVERIFY(locations(*m_db).isEmpty());
+}
+
+// Another copy changes an employee between the pass's reading and its writing: the pass does not write
+// names derived from what it read over that copy's change.
+void TestCalculatedFields::rowChangedSinceReadIsLeftAlone()
+{
+    insert(*m_db, QStringLiteral("Employee"),
+           {{QStringLiteral("SSN"), kSsn}, {QStringLiteral("FirstName"), v("Ann")}, {QStringLiteral("LastName"), v("Lee")}});
+    insert(*m_db, QStringLiteral("Employee"),
+           {{QStringLiteral("SSN"), v("100-00-0002")}, {QStringLiteral("LastName"), v("Cole")}});
+    auto other = m_env->openDatabase();
+    bool changed = false;
+    CalculatedFieldsScope scope;
+    // Asked while the rows are read; the change lands before anything is written.
+    scope.cancelled = [&] {
+        if (!changed)
+            SqlCommand::exec(*other, QStringLiteral("UPDATE Employee SET LastName = 'Wu' WHERE SSN = ?"), {kSsn});
+        changed = true;
+        return false;
+    };
+    addEmployees(*m_db, 5000, true);
+    updateCalculatedFields(*m_db, scope);
+
+    QVERIFY(changed);
+    QCOMPARE(employee(*m_db, kSsn).value(QStringLiteral("LastName")).toString(), QStringLiteral("Wu"));
+    QVERIFY(employee(*m_db, kSsn).value(QStringLiteral("LastFirstName")).toString() != QStringLiteral("Lee, Ann"));
+    QCOMPARE(employee(*m_db, QStringLiteral("100-00-0002")).value(QStringLiteral("LastFirstName")).toString(),
+             QStringLiteral("Cole"));
+}
+
+void TestCalculatedFields::cancelledPassWritesNothing()
+{
+    addEmployees(*m_db, 5000, false);
+    CalculatedFieldsScope scope;
+    scope.cancelled = [] { return true; };
+
+    QVERIFY_THROWS_EXCEPTION(data::Abort, updateCalculatedFields(*m_db, scope));
+
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM Employee WHERE LastFirstName IS NOT NULL"))
+                 .toInt(),
+             0);
+    QVERIFY(locations(*m_db).isEmpty());
 }
 
 QTEST_MAIN(TestCalculatedFields)

@@ -34,8 +34,14 @@ int sleepFor(int count)
     return count < 5 ? 2 << count : 50;
 }
 
-int waitForLock(void *, int count)
+int waitForLock(void *giveUp, int count)
 {
+    if (giveUp) {
+        if ((*static_cast<const std::function<bool()> *>(giveUp))())
+            return 0;
+        QThread::msleep(sleepFor(count));
+        return 1;
+    }
     if (count == 0 || !waitClock.isValid())
         waitClock.start();
     if (const auto hook = currentHook(); hook && *hook && !(*hook)(waitClock.elapsed()))
@@ -58,6 +64,12 @@ void BusyWait::install(const QSqlDatabase &db)
 {
     if (sqlite3 *connection = sqliteHandle(db))
         sqlite3_busy_handler(connection, &waitForLock, nullptr);
+}
+
+void BusyWait::install(const QSqlDatabase &db, const std::function<bool()> &giveUp)
+{
+    if (sqlite3 *connection = sqliteHandle(db))
+        sqlite3_busy_handler(connection, &waitForLock, const_cast<std::function<bool()> *>(&giveUp));
 }
 
 void BusyWait::waitAtMost(const QSqlDatabase &db, int ms)

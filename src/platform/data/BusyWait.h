@@ -27,6 +27,10 @@ public:
     // Makes a SQLite connection wait this way (nothing for other drivers). Call it after opening: it
     // replaces the driver's own fixed busy timeout.
     static void install(const QSqlDatabase &db);
+    // The same for a connection of a worker thread, whose wait no note shows: it waits until the lock is
+    // free or `giveUp` (asked on that thread every few milliseconds) says to stop, and the statement then
+    // fails as locked. `giveUp` must live as long as the connection.
+    static void install(const QSqlDatabase &db, const std::function<bool()> &giveUp);
     // Makes a connection wait a fixed time at most and then give up, for work that may as well be left
     // to later (the checkpoint when a connection closes); no note, no hook.
     static void waitAtMost(const QSqlDatabase &db, int ms);

@@ -105,6 +105,22 @@ public:
     int recordCount();
     // The rows the dataset would hold without its filter, counted by the database.
     int unfilteredCount();
+    // The statement recordCount() (or, `unfiltered`, unfilteredCount()) counts with, for counting on
+    // another connection: a long count off the user-interface thread.
+    struct CountStatement
+    {
+        QString sql;
+        QList<QPair<QString, QVariant>> bindings;
+        bool operator==(const CountStatement &) const = default;
+    };
+    CountStatement countStatement(bool unfiltered);
+    // Runs a count statement on a connection. Throws DatabaseError (with `context` before the driver's text).
+    static int count(const QSqlDatabase &connection, const CountStatement &statement,
+                     const QString &context = {});
+    // Takes `rows`, counted elsewhere with countStatement(false) of the rows as they are now read, as the
+    // database's count, so that the rows not read yet get their places as recordCount() gives them. Passed
+    // over once the dataset has counted or written rows itself, or reads another statement.
+    void adoptCount(const CountStatement &counted, int rows);
     bool locate(const QString &fieldNames, const QVariantList &values, LocateOptions options = {});
     Bookmark bookmark() const;
     bool gotoBookmark(const Bookmark &mark);
@@ -294,6 +310,10 @@ protected:
     // What a filter writes before each column it names. A qualified name that is not there is an error,
     // where a bare double-quoted one would be taken by SQLite for a text value and filter silently wrong.
     virtual QString filterColumnPrefix() const { return {}; }
+    // The filter's condition as selectStatement() writes it into the statement. While the pages are to be
+    // read along the order's index it comes behind a unary plus, which keeps SQLite from reading through
+    // an index of the filter's columns and sorting every match only to show the first page.
+    QString filterCondition(const FilterSql &filter) const;
 
     // Posts a modified edit, drops an untouched new row.
     void checkBrowseMode();
@@ -347,6 +367,8 @@ private:
     void notify(bool dataSet, bool current, bool state);
     int findRow(const std::function<bool(int)> &match);
     int countRows(const SelectStatement &stmt) const;
+    void choosePageStatement();
+    static QString countSql(const SelectStatement &stmt);
     void pinRecordCount();
     void placeCountedRows();
     void dropInsertedRow();
@@ -362,7 +384,9 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     // Reading: prepared statements by text, kept while the dataset stays open.
     std::map<QString, std::unique_ptr<RowCursor>> m_cursors;
-    SelectStatement m_select;           // what the rows are read from
+    SelectStatement m_select;           // what the rows are read from (and counted with)
+    QString m_pageFrom;                 // m_select's text as the pages read it (see choosePageStatement)
+    bool m_filterFollowsOrder = false;  // while the page statement is built
     QString m_readSql;                  // its text and order when the reading was planned
     QString m_readOrder;
     RowCursor *m_firstPage = nullptr;   // the first page's statement (in m_cursors)

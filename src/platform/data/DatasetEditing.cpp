@@ -286,6 +286,11 @@ FilterSql Dataset::parseFilter(const QString &text, bool caseInsensitive) const
     return FilterParser::toSql(text, resolver, options);
 }
 
+QString Dataset::filterCondition(const FilterSql &filter) const
+{
+    return m_filterFollowsOrder ? QStringLiteral("+(%1)").arg(filter.condition) : filter.condition;
+}
+
 const FilterSql *Dataset::activeFilter() const
 {
     if (m_ignoreFilter || !m_filtered || !m_filterSql || m_filterSql->condition.isEmpty())

@@ -141,15 +141,49 @@ void Dataset::placeCountedRows()
 
 int Dataset::countRows(const SelectStatement &stmt) const
 {
-    QSqlQuery q(m_database->connection());
-    q.setForwardOnly(true);
+    return count(m_database->connection(), {countSql(stmt), stmt.bindings}, name());
+}
+
+QString Dataset::countSql(const SelectStatement &stmt)
+{
     // The order is left out: sorting every row only to count them is what makes a count slow.
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1) AS kodal_count").arg(stmt.sql));
-    for (const auto &[placeholder, value] : stmt.bindings)
+    return QStringLiteral("SELECT COUNT(*) FROM (%1) AS kodal_count").arg(stmt.sql);
+}
+
+int Dataset::count(const QSqlDatabase &connection, const CountStatement &statement, const QString &context)
+{
+    QSqlQuery q(connection);
+    q.setForwardOnly(true);
+    q.prepare(statement.sql);
+    for (const auto &[placeholder, value] : statement.bindings)
         q.bindValue(placeholder, value);
     if (!q.exec() || !q.next())
-        throw DatabaseError::fromSql(q.lastError(), name());
+        throw DatabaseError::fromSql(q.lastError(), context);
     return q.value(0).toInt();
+}
+
+Dataset::CountStatement Dataset::countStatement(bool unfiltered)
+{
+    checkActive();
+    m_ignoreFilter = unfiltered;
+    SelectStatement stmt;
+    try {
+        stmt = selectStatement();
+    } catch (...) {
+        m_ignoreFilter = false;
+        throw;
+    }
+    m_ignoreFilter = false;
+    return {countSql(stmt), stmt.bindings};
+}
+
+void Dataset::adoptCount(const CountStatement &counted, int rows)
+{
+    if (!isActive() || rowCountKnown() || m_databaseCount || m_localDelta != 0 ||
+        counted != CountStatement{countSql(m_select), m_select.bindings})
+        return;
+    m_databaseCount = rows;
+    placeCountedRows();
 }
 
 void Dataset::pinRecordCount()
@@ -165,16 +199,7 @@ int Dataset::unfilteredCount()
     checkActive();
     if (!activeFilter())
         return recordCount();
-    m_ignoreFilter = true;
-    SelectStatement stmt;
-    try {
-        stmt = selectStatement();
-    } catch (...) {
-        m_ignoreFilter = false;
-        throw;
-    }
-    m_ignoreFilter = false;
-    return countRows(stmt);
+    return count(m_database->connection(), countStatement(true), name());
 }
 
 int Dataset::findRow(const std::function<bool(int)> &match)

@@ -11,6 +11,11 @@ namespace {
 // Rows one statement reads at most, so that a long jump does not hold one read open for long.
 constexpr int kLargestPage = 4096;
 
+// Matches of a filter that SQLite may find through the filter's own index and sort; past this many, the
+// pages are read along the order's index, which finds a page of matches after about page * rows / matches
+// rows (the two cost the same near the square root of page * rows: some 5,500 matches at 1,000,000 rows).
+constexpr int kSortedMatchesAtMost = 4096;
+
 QString pageSql(const QString &from, const QString &where, const QString &orderBy)
 {
     QString sql = QStringLiteral("SELECT * FROM (%1) AS kodal_page").arg(from);
@@ -87,10 +92,36 @@ void Dataset::openCursor()
     m_tailKey.clear();
     m_headRead = 0;
     m_unread = true;
-    if (m_paging)
+    if (m_paging) {
+        choosePageStatement();
         readPage(false, firstPageRows());
-    else
+    } else {
         readAll();
+    }
+}
+
+void Dataset::choosePageStatement()
+{
+    const QString before = m_pageFrom;
+    m_pageFrom = m_select.sql;
+    // A detail is read again at every move of its master: it is not counted for this.
+    if (activeFilter() && !followsMaster()) {
+        // Counted first, through the filter's index where it has one: the count is asked for anyway (the
+        // list shows it), and it tells which way finds the first page sooner.
+        m_databaseCount = countRows(m_select);
+        if (*m_databaseCount > kSortedMatchesAtMost) {
+            m_filterFollowsOrder = true;
+            try {
+                m_pageFrom = selectStatement().sql;
+            } catch (...) {
+                m_filterFollowsOrder = false;
+                throw;
+            }
+            m_filterFollowsOrder = false;
+        }
+    }
+    if (m_pageFrom != before)
+        m_firstPage = nullptr;
 }
 
 int Dataset::firstPageRows() const
@@ -165,7 +196,7 @@ int Dataset::readPage(bool backward, int rows)
     if (!backward && start.isEmpty() && bound.isEmpty()) {
         // The first page, which a detail reads at every move of its master: its statement is kept at hand.
         if (!m_firstPage)
-            m_firstPage = &cursorFor(pageSql(m_select.sql, {}, m_paging->orderBy(false)));
+            m_firstPage = &cursorFor(pageSql(m_pageFrom, {}, m_paging->orderBy(false)));
         QList<QPair<QString, QVariant>> bindings = m_select.bindings;
         bindings.append({QStringLiteral(":kodal_limit"), rows + 1});
         readRows(*m_firstPage, bindings, rows + 1, read);
@@ -175,7 +206,7 @@ int Dataset::readPage(bool backward, int rows)
         for (const PageSql::Condition &part : m_paging->after(start, bound, backward)) {
             QList<QPair<QString, QVariant>> bindings = m_select.bindings + part.bindings;
             bindings.append({QStringLiteral(":kodal_limit"), rows + 1 - int(read.size())});
-            readRows(pageSql(m_select.sql, part.where, orderBy), bindings, rows + 1 - int(read.size()), read);
+            readRows(pageSql(m_pageFrom, part.where, orderBy), bindings, rows + 1 - int(read.size()), read);
             if (int(read.size()) > rows)
                 break;
         }

@@ -12,12 +12,34 @@
 namespace kodal::data {
 
 ForwardReader::ForwardReader(Database &database, const QString &sql, const QVariantList &values)
-    : m_query(std::make_unique<QSqlQuery>(database.connection())), m_values(values)
+    : ForwardReader(database.connection(), sql, values)
+{
+}
+
+ForwardReader::ForwardReader(const QSqlDatabase &connection, const QString &sql, const QVariantList &values)
+    : m_query(std::make_unique<QSqlQuery>(connection)), m_values(values)
 {
     m_query->setForwardOnly(true);
     if (!m_query->prepare(sql))
         throw DatabaseError::fromSql(m_query->lastError());
-    sqlite3_stmt *statement = detail::sqliteStatementOf(*m_query);
+    m_prepared = detail::sqliteStatementOf(*m_query);
+    run();
+}
+
+void ForwardReader::rerun(const QVariantList &values)
+{
+    if (m_statement)
+        sqlite3_reset(m_statement);
+    else
+        m_query->finish();
+    m_statement = nullptr;
+    m_values = values;
+    run();
+}
+
+void ForwardReader::run()
+{
+    sqlite3_stmt *statement = m_prepared;
     bool direct = statement && sqlite3_bind_parameter_count(statement) == m_values.size();
     for (qsizetype i = 0; direct && i < m_values.size(); ++i)
         direct = detail::bindPlain(statement, int(i + 1), m_values.at(i));
@@ -134,8 +156,11 @@ QVariant ForwardReader::value(int column) const
         return integer(column);
     case Kind::Real:
         return real(column);
-    case Kind::Text:
-        return QString::fromUtf8(bytes(column));
+    case Kind::Text: {
+        // Empty text stays apart from NULL: a value read is bound again as it was stored.
+        const QString text = QString::fromUtf8(bytes(column));
+        return text.isNull() ? QStringLiteral("") : text;
+    }
     case Kind::Blob:
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
                           sqlite3_column_bytes(m_statement, column));

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QSqlDatabase;
 class QSqlQuery;
 struct sqlite3_stmt;
 
@@ -27,11 +28,16 @@ public:
 
     // Runs the statement. Throws DatabaseError with the driver's message.
     ForwardReader(Database &database, const QString &sql, const QVariantList &values = {});
+    // The same on a connection that is no Database component (a worker thread's own connection).
+    ForwardReader(const QSqlDatabase &connection, const QString &sql, const QVariantList &values = {});
     ~ForwardReader();
     Q_DISABLE_COPY_MOVE(ForwardReader)
 
     // Moves to the next row (the first at the first call); false after the last. Throws DatabaseError.
     bool next();
+    // Runs the statement again, prepared as it is, with other values (one statement read for each of many
+    // keys). Throws DatabaseError.
+    void rerun(const QVariantList &values);
 
     int columnCount() const { return m_columns; }
     // How the current row stores a column's value.
@@ -44,7 +50,10 @@ public:
     QVariant value(int column) const;
 
 private:
+    void run();
+
     std::unique_ptr<QSqlQuery> m_query;
+    sqlite3_stmt *m_prepared = nullptr;  // the SQLite statement under m_query, if any
     sqlite3_stmt *m_statement = nullptr; // null: the rows come through m_query
     QVariantList m_values;               // bound straight on the statement, so they must live as long
     int m_columns = 0;

@@ -71,7 +71,7 @@ Dataset::SelectStatement Query::selectStatement() const
     }
     stmt.orderBy = order < 0 ? QString() : text.mid(order).trimmed();
     if (const FilterSql *filter = activeFilter()) {
-        stmt.sql = QStringLiteral("SELECT * FROM (%1) AS kodal_q WHERE %2").arg(inner, filter->condition);
+        stmt.sql = QStringLiteral("SELECT * FROM (%1) AS kodal_q WHERE %2").arg(inner, filterCondition(*filter));
         stmt.bindings.append(filter->bindings);
     } else {
         stmt.sql = inner;

@@ -221,7 +221,7 @@ void Table::buildSelectSql(const TableDef &def, const FilterSql *filter) const
         where.append(StatementBuilder::equals(col->name, m_linkBindings.constLast()));
     }
     if (filter)
-        where.append(QLatin1Char('(') + filter->condition + QLatin1Char(')'));
+        where.append(QLatin1Char('(') + filterCondition(*filter) + QLatin1Char(')'));
     // Every row carries its row id last: the key of a table without one, and what tells rows apart when
     // they are read a page at a time. Ties in the order keep the order rows were written in, or the
     // reverse where the index says so.
@@ -237,7 +237,7 @@ Dataset::SelectStatement Table::selectStatement() const
     const FilterSql *filter = activeFilter();
     // A detail re-reads its rows at every move of its master: the text is built once per set of settings.
     const SelectKey key{m_tableName, m_indexName, m_indexFieldNames, linkFields(),
-                        filter ? filter->condition : QString()};
+                        filter ? filterCondition(*filter) : QString()};
     if (!m_selectKey || !(*m_selectKey == key)) {
         buildSelectSql(def, filter);
         m_selectKey = key;

@@ -15,6 +15,16 @@ DBRecordSearchCombo::DBRecordSearchCombo(QWidget *parent)
     useModel(m_list);
 }
 
+QString DBRecordSearchCombo::detailFields() const
+{
+    return m_list->detailFields().join(QLatin1Char(';'));
+}
+
+void DBRecordSearchCombo::setDetailFields(const QString &names)
+{
+    m_list->setDetailFields(names.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+}
+
 void DBRecordSearchCombo::bindingChanged()
 {
     m_list->setDataSource(link()->dataSource());

@@ -180,6 +180,22 @@ bool DataGrid::scrollToColumn(const QString &fieldName)
     return true;
 }
 
+void DataGrid::setSortMarker(const QString &fieldName, Qt::SortOrder order)
+{
+    const int logical = fieldName.isEmpty() ? -1 : m_model->columnOf(fieldName);
+    for (QHeaderView *header : {horizontalHeader(), m_fixed->horizontalHeader()}) {
+        header->setSortIndicatorShown(logical >= 0);
+        header->setSortIndicator(logical, order);
+    }
+    if (logical < 0)
+        return;
+    const QHeaderView *header = horizontalHeader();
+    const int marker = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    const int needed = headingWidth(m_model->headerData(logical, Qt::Horizontal).toString()) + marker + 4;
+    if (!isColumnHidden(logical) && columnWidth(logical) < needed)
+        setColumnWidth(logical, needed);
+}
+
 int DataGrid::firstShownColumn() const
 {
     const QHeaderView *heading = horizontalHeader();

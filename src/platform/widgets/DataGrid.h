@@ -69,6 +69,10 @@ public:
     // Scrolls so that the column is the first scrolling column and puts the current cell in it. False for an
     // unknown or hidden column.
     bool scrollToColumn(const QString &fieldName);
+    // Shows the sort marker on the heading of the column the rows are sorted by (the window sorts, by its
+    // SQL); an empty name or an unknown column shows none. The column is widened where its heading and the
+    // marker would not both fit.
+    void setSortMarker(const QString &fieldName, Qt::SortOrder order);
 
     // ---- look ----
     // Row height and heading height in pixels (defaults 16 and 19); every row has the same height.

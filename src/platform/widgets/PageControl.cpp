@@ -26,6 +26,9 @@ int PageControl::addPage(QWidget *page, const QString &label)
     const QScopedValueRollback<bool> quiet(m_quiet, true);
     const int index = m_stack->addWidget(page);
     m_tabBar->addTab(label);
+    // A tab row that is not shown yet does not tell its layout that it grew (it only marks itself to lay out
+    // its tabs when shown), so the layout would keep the height it had without tabs: none.
+    m_tabBar->updateGeometry();
     return index;
 }
 
@@ -109,6 +112,10 @@ void PageControl::setTabVisible(int index, bool visible)
         // Hiding the current tab makes the tab row choose another: a change by code, not by the user.
         const QScopedValueRollback<bool> quiet(m_quiet, true);
         m_tabBar->setTabVisible(index, visible);
+        // The tab row keeps the places it had before the tab came back, so the tab would stay out of reach
+        // (no place to click) until something else lays the row out again: a caption set does.
+        if (visible)
+            m_tabBar->setTabText(index, m_tabBar->tabText(index));
     }
     if (m_tabBar->currentIndex() != currentIndex() && m_tabBar->currentIndex() >= 0)
         showPage(m_tabBar->currentIndex());

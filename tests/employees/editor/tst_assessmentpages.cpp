@@ -3,14 +3,16 @@
 // organisation row after Apply and after Delete, and the list boxes.
 #include "EditorHarness.h"
 
-#include <QLineEdit>
-#include <QTabBar>
-
+#include "forms/UserLabels.h"
 #include "platform/data/DataSource.h"
+#include "platform/system/IniFile.h"
 #include "platform/data/Field.h"
 #include "platform/widgets/BoundControl.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DataGrid.h"
+
+#include <QLineEdit>
+#include <QTabBar>
 
 using namespace kodal;
 using employees::EmployeeEditor;
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void employeeCarriesNewestRowAfterDelete();
     void refusedDeleteKeepsTheEmployee();
     void organizationGridsFollowTheEdit();
+    void organizationHeadingsFollowUserLabels();
     void incentiveAmountShownAsMoney();
     void listBoxesStoreWholeValues_data();
     void listBoxesStoreWholeValues();
@@ -428,6 +431,23 @@ void TestAssessmentPages::organizationGridsFollowTheEdit()
     QTest::mouseClick(widget<QAbstractButton>(QStringLiteral("CancelBtn")), Qt::LeftButton);
     QVERIFY(general->isEnabled());
     QVERIFY(additional->isEnabled());
+}
+
+void TestAssessmentPages::organizationHeadingsFollowUserLabels()
+{
+    system::IniFile labels(forms::userLabelsFile());
+    labels.writeString(QStringLiteral("UserLabels"), QStringLiteral("Label34"), QStringLiteral("Badge No"));
+    labels.writeString(QStringLiteral("UserLabels"), QStringLiteral("Label60"), QStringLiteral("Vest Size"));
+    QVERIFY(labels.save());
+    openEditor(kAmes, placeOf(QStringLiteral("Organization")));
+    for (const char *gridName : {"tsDBGrid8", "tsDBGrid1"}) {
+        QStringList headings;
+        for (const widgets::GridColumn &c : widget<widgets::DataGrid>(QLatin1String(gridName))->columns()) {
+            if (c.fieldName.startsWith(QLatin1String("UserFld")))
+                headings.append(c.heading);
+        }
+        QCOMPARE(headings, (QStringList{"Badge No", "User Label2", "User Label3", "User Label4", "Vest Size"}));
+    }
 }
 
 void TestAssessmentPages::incentiveAmountShownAsMoney()

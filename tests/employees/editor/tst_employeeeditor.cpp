@@ -1,6 +1,7 @@
 // The employee record editor driven as a user drives it: its page tree, the states per page, the save
 // questions, Esc, the tabs the user's commands allow, and the row commands Add, Apply, Cancel and Delete.
 #include "EditorHarness.h"
+#include "RequiredMarks.h"
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -10,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QTabBar>
 #include <QFile>
 
 using namespace kodal;
@@ -29,6 +31,11 @@ private Q_SLOTS:
     void opensOnRequestedPage_data();
     void opensOnRequestedPage();
     void requestedSubPageSelectedOnce();
+    void everyPageControlShowsItsTabs_data();
+    void everyPageControlShowsItsTabs();
+    void personalInfoInReadingOrder();
+    void requiredEntriesMarked_data();
+    void requiredEntriesMarked();
     void unavailableCommandsHideTabs_data();
     void unavailableCommandsHideTabs();
     void statesPerPage_data();
@@ -176,6 +183,93 @@ void TestEmployeeEditor::opensOnRequestedPage()
     QCOMPARE(currentPageOf(QStringLiteral("nbkMain")),
              tab.isEmpty() ? QStringLiteral("tsEmployeeData") : tab);
     QCOMPARE(currentPageOf(pagesName), expectedPage);
+}
+
+void TestEmployeeEditor::everyPageControlShowsItsTabs_data()
+{
+    opensOnRequestedPage_data();
+}
+
+void TestEmployeeEditor::everyPageControlShowsItsTabs()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, subPage);
+    QFETCH(QString, pagesName);
+    openEditor(tab, subPage);
+    QCOMPARE(m_editor->size(), QSize(603, 500));
+    QApplication::processEvents();
+    // Every page control shown has its row of tabs, tall enough to click, with the current tab in view.
+    for (PageControl *pages : m_editor->findChildren<PageControl *>()) {
+        if (!pages->isVisible())
+            continue;
+        QTabBar *tabs = pages->tabBar();
+        QVERIFY2(tabs->isVisible(), qPrintable(pages->objectName()));
+        QVERIFY2(tabs->height() >= tabs->sizeHint().height(), qPrintable(pages->objectName()));
+        QVERIFY2(tabs->rect().contains(tabs->tabRect(tabs->currentIndex())), qPrintable(pages->objectName()));
+    }
+    // The user moves to the sub-page's neighbour by clicking its tab, and back.
+    PageControl *pages = this->pages(pagesName);
+    QTabBar *tabs = pages->tabBar();
+    const int from = pages->currentIndex();
+    const int to = from + 1 < pages->count() ? from + 1 : from - 1;
+    if (to < 0)
+        return; // a single page
+    QVERIFY(tabs->rect().contains(tabs->tabRect(to)));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(to).center());
+    QCOMPARE(pages->currentIndex(), to);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(from).center());
+    QCOMPARE(pages->currentIndex(), from);
+}
+
+void TestEmployeeEditor::personalInfoInReadingOrder()
+{
+    openEditor(QStringLiteral("tsEmployeeData"), QStringLiteral("tsPersonalInfo"));
+    auto *first = widget(QStringLiteral("LastName"));
+    QTest::mouseClick(first, Qt::LeftButton);
+    QStringList visited;
+    for (int i = 0; i < 14; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        while (focus && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
+        visited.append(focus ? focus->objectName() : QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, (QStringList{"LastName", "FirstName", "Init", "Nickname", "Marital", "DOB", "Gender",
+                                   "Exemptions", "Addr1", "Addr2", "City", "States", "Postal_Code",
+                                   "Country"}));
+    // Laid out the same way: names on top at the left, the address from the top at the right.
+    auto top = [this](const char *name) {
+        QWidget *w = widget(QLatin1String(name));
+        return w->mapTo(m_editor.get(), QPoint(0, 0));
+    };
+    QVERIFY(top("LastName").y() < top("Marital").y());
+    QVERIFY(top("FirstName").y() < top("Gender").y());
+    QCOMPARE(top("Addr1").y(), top("LastName").y());
+    QVERIFY(top("Addr2").y() < top("Postal_Code").y());
+    QVERIFY(top("Addr1").x() > top("LastName").x());
+}
+
+void TestEmployeeEditor::requiredEntriesMarked_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QStringList>("marked");
+    QTest::newRow("Personal Info") << "tsEmployeeData"
+                                   << "tsPersonalInfo" << QStringList{"lblFirstName"};
+    QTest::newRow("INS and Status") << "tsEEOCData"
+                                    << "tsINS_Status"
+                                    << QStringList{"lblCurrentStatus", "lblEmployeeType", "lblHireDate", "lblSSN"};
+}
+
+void TestEmployeeEditor::requiredEntriesMarked()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, subPage);
+    QFETCH(QStringList, marked);
+    openEditor(tab, subPage);
+    const test::RequiredMarks marks = test::requiredMarks(widget(subPage));
+    QCOMPARE(marks.marked, marked);
+    QCOMPARE(marks.unmarkedRequired, QStringList());
 }
 
 void TestEmployeeEditor::requestedSubPageSelectedOnce()

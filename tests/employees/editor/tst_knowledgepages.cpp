@@ -62,6 +62,7 @@ private Q_SLOTS:
     void dropDownsListTheTypes();
     void anotherGroupEmptiesTheName_data();
     void anotherGroupEmptiesTheName();
+    void educationEntriesShowTheirValues();
     void typedValueJoinsItsListWhenApplied_data();
     void typedValueJoinsItsListWhenApplied();
     void typingReplacesTheDefaultDate_data();
@@ -256,6 +257,11 @@ void TestKnowledgePages::entriesStoreTheirColumns_data()
                            << "Kim@example.org"
                            << "EmailAddr1"
                            << "Kim@example.org";
+    QTest::newRow("email kept as typed") << c << "Contacts"
+                                         << "ContactsEmailAddr1"
+                                         << "kim.ames@example.org"
+                                         << "EmailAddr1"
+                                         << "kim.ames@example.org";
     const QString e = QStringLiteral("tsEducation");
     QTest::newRow("degree") << e << "Education"
                             << "Education_Degree_Type"
@@ -463,25 +469,40 @@ void TestKnowledgePages::mailLinkOffersAMail_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<MessageButton>("answer");
+    QTest::addColumn<bool>("mailProgram"); // whether the desktop has a mail program
     QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QStringList>("told"); // the messages after the question
 
-    QTest::newRow("OK writes") << "kim@example.org" << MessageButton::Ok
-                               << QStringList{"mailto:kim@example.org"};
-    QTest::newRow("Cancel does not") << "kim@example.org" << MessageButton::Cancel << QStringList();
-    QTest::newRow("no address: nothing asked") << QString() << MessageButton::Ok << QStringList();
+    QTest::newRow("OK writes") << "kim@example.org" << MessageButton::Ok << true
+                               << QStringList{"mailto:kim@example.org"} << QStringList();
+    QTest::newRow("Cancel does not") << "kim@example.org" << MessageButton::Cancel << true << QStringList()
+                                     << QStringList();
+    QTest::newRow("no address: nothing asked") << QString() << MessageButton::Ok << true << QStringList()
+                                               << QStringList();
+    QTest::newRow("no mail program: says so")
+        << "kim@example.org" << MessageButton::Ok << false << QStringList{"mailto:kim@example.org"}
+        << QStringList{"No mail program is set up on this computer, so no message to \"kim@example.org\" "
+                       "could be started."};
 }
 
 void TestKnowledgePages::mailLinkOffersAMail()
 {
     QFETCH(QString, address);
     QFETCH(MessageButton, answer);
+    QFETCH(bool, mailProgram);
     QFETCH(QStringList, opened);
+    QFETCH(QStringList, told);
     exec(QStringLiteral("UPDATE Contacts SET EmailAddr1 = ?"), {address.isEmpty() ? QVariant() : address});
     m_module->tContacts->refresh();
     openOn(QStringLiteral("tsEmergencyContacts"));
+    ui::Desktop::setTestHandlerAvailable(mailProgram);
     Messages::queueAnswers({answer});
     QTest::mouseClick(widget(QStringLiteral("lblContactsEmail1")), Qt::LeftButton);
-    QCOMPARE(Messages::shown().size(), address.isEmpty() ? 0 : 1);
+    QStringList shown;
+    for (const Messages::Shown &m : Messages::shown())
+        shown.append(m.text);
+    QCOMPARE(shown.size(), address.isEmpty() ? 0 : 1 + told.size());
+    QCOMPARE(shown.mid(1), told);
     QCOMPARE(ui::Desktop::requests(), opened);
 }
 
@@ -670,6 +691,22 @@ void TestKnowledgePages::anotherGroupEmptiesTheName_data()
     // The group the row has already is no change of value: the row stays unedited.
     QTest::newRow("the same group") << "Safety"
                                     << "Forklift" << false;
+}
+
+void TestKnowledgePages::educationEntriesShowTheirValues()
+{
+    exec(QStringLiteral("UPDATE Education SET DegreeType = 'Bachelor of Arts', CourseName = 'Medieval History', "
+                        "InstitutionName = 'State University of Iowa'"));
+    m_module->tEducation->refresh();
+    openOn(QStringLiteral("tsEducation"));
+    for (const char *name : {"Education_Degree_Type", "Education_Course_Name", "Education_Institution_Name"}) {
+        auto *box = widget<QComboBox>(QLatin1String(name));
+        const int needed = box->lineEdit()->fontMetrics().horizontalAdvance(box->currentText());
+        QVERIFY2(!box->currentText().isEmpty(), name);
+        QVERIFY2(box->lineEdit()->width() > needed,
+                 qPrintable(QStringLiteral("%1: %2 for %3").arg(QLatin1String(name)).arg(box->lineEdit()->width())
+                                .arg(needed)));
+    }
 }
 
 void TestKnowledgePages::anotherGroupEmptiesTheName()

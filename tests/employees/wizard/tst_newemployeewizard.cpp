@@ -1,6 +1,7 @@
 // The new-employee wizard end to end: a plain new employee, a hire from an applicant, a taken SSN or
 // Employee ID, a failure in the middle of Finished, and "add another".
 #include "Fixture.h"
+#include "RequiredMarks.h"
 #include "TestEnvironment.h"
 
 #include "applicants/data/ApplicantDataModule.h"
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void hireDateSetsSeniority_data();
     void hireDateSetsSeniority();
     void addAnotherRemembersEntries();
+    void ethnicOriginShownWhole();
+    void requiredEntriesMarked();
     void leavingThroughCancel_data();
     void leavingThroughCancel();
 
@@ -79,6 +82,8 @@ private:
     void fillPages(const QString &ssn, const QString &city = QStringLiteral("Springfield"),
                    const QString &postalCode = QStringLiteral("62704"), const QString &dob = {});
     void nextTo(const char *pageName);
+    // A new employee named Jane Doe, the wizard on its INS page.
+    void openOnInsPage();
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<employees::EmployeeDataModule> m_module;
@@ -130,6 +135,16 @@ void TestNewEmployeeWizard::nextTo(const char *pageName)
     QVERIFY2(m_wizard->nextButton()->isEnabled(), qPrintable(page()));
     QTest::mouseClick(m_wizard->nextButton(), Qt::LeftButton);
     QCOMPARE(page(), QLatin1String(pageName));
+}
+
+void TestNewEmployeeWizard::openOnInsPage()
+{
+    open();
+    type(w<QLineEdit>("LastName"), QStringLiteral("Doe"));
+    type(w("FirstName"), QStringLiteral("Jane"));
+    nextTo("tsAddressInfo");
+    nextTo("tsContactInfo");
+    nextTo("tsINSInfo");
 }
 
 void TestNewEmployeeWizard::fillPages(const QString &ssn, const QString &city, const QString &postalCode,
@@ -385,12 +400,7 @@ void TestNewEmployeeWizard::employeeIdChecked_data()
 void TestNewEmployeeWizard::employeeIdChecked()
 {
     QFETCH(QString, employeeId);
-    open();
-    type(w<QLineEdit>("LastName"), QStringLiteral("Doe"));
-    type(w("FirstName"), QStringLiteral("Jane"));
-    nextTo("tsAddressInfo");
-    nextTo("tsContactInfo");
-    nextTo("tsINSInfo");
+    openOnInsPage();
     type(w<QLineEdit>("SSN"), QStringLiteral("555-12-3456"));
     if (!employeeId.isEmpty())
         type(w("EmployeeID"), employeeId);
@@ -422,6 +432,29 @@ void TestNewEmployeeWizard::hireDateSetsSeniority()
         w<QLineEdit>("SSN")->setFocus();
     }
     QTEST(m_module->qEmployee->fieldByName(u"SeniorityDate")->value().toDate(), "seniority");
+}
+
+void TestNewEmployeeWizard::ethnicOriginShownWhole()
+{
+    const QString origin = QStringLiteral("American Indian/Alaska Native");
+    exec(QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('Ethnic_Origin', '%1')").arg(origin));
+    m_module->tLookups->refresh();
+    openOnInsPage();
+    auto *box = w<QComboBox>("Ethnic_Origin");
+    type(box, origin);
+    QCOMPARE(box->currentText(), origin);
+    const int needed = box->lineEdit()->fontMetrics().horizontalAdvance(origin);
+    QVERIFY2(box->lineEdit()->width() > needed,
+             qPrintable(QStringLiteral("%1 for %2").arg(box->lineEdit()->width()).arg(needed)));
+}
+
+void TestNewEmployeeWizard::requiredEntriesMarked()
+{
+    open();
+    const test::RequiredMarks marks = test::requiredMarks(m_wizard.get());
+    QVERIFY(marks.marked.contains(QStringLiteral("lblSSN")));
+    QVERIFY(marks.marked.contains(QStringLiteral("lblHireDate")));
+    QCOMPARE(marks.unmarkedRequired, QStringList());
 }
 
 void TestNewEmployeeWizard::addAnotherRemembersEntries()

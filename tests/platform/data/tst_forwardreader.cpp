@@ -22,6 +22,8 @@ private Q_SLOTS:
     void storedValues_data();
     void storedValues();
     void badStatementIsRefused();
+    void rerunReadsWithOtherValues_data();
+    void rerunReadsWithOtherValues();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -73,6 +75,9 @@ void TestForwardReader::storedValues()
     QVERIFY(reader.next());
     QCOMPARE(reader.integer(0), -7);
     QCOMPARE(reader.bytes(2), QByteArrayView(""));
+    // Empty text, not NULL: bound again, it finds the row it came from.
+    QCOMPARE(reader.kind(2), ForwardReader::Kind::Text);
+    QVERIFY(!reader.value(2).toString().isNull());
     QVERIFY(!reader.next());
 }
 
@@ -80,6 +85,32 @@ void TestForwardReader::badStatementIsRefused()
 {
     QVERIFY_THROWS_EXCEPTION(DatabaseError,
                              ForwardReader(*m_db, QStringLiteral("SELECT * FROM NoSuchTable")));
+}
+
+void TestForwardReader::rerunReadsWithOtherValues_data()
+{
+    storedValues_data();
+}
+
+// One statement read for each of several keys, on a connection that is no Database component.
+void TestForwardReader::rerunReadsWithOtherValues()
+{
+    QFETCH(QVariant, bound);
+    SqlCommand::exec(*m_db, QStringLiteral("INSERT INTO Employee (SSN, HireDate) VALUES ('1', '2001-01-01'), "
+                                           "('2', '2002-02-02'), ('3', '2001-01-01')"));
+    ForwardReader reader(m_db->connection(),
+                         QStringLiteral("SELECT SSN FROM Employee WHERE HireDate = ? ORDER BY SSN"), {bound});
+    QStringList first;
+    while (reader.next())
+        first << reader.value(0).toString();
+    QCOMPARE(first, (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    reader.rerun({QStringLiteral("2002-02-02")});
+    QVERIFY(reader.next());
+    QCOMPARE(reader.value(0).toString(), QStringLiteral("2"));
+    // A new run in the middle of a read starts from the first row.
+    reader.rerun({bound});
+    QVERIFY(reader.next());
+    QCOMPARE(reader.value(0).toString(), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestForwardReader)

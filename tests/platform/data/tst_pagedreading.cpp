@@ -10,7 +10,10 @@
 #include "platform/data/Table.h"
 #include "platform/data/UpdateSql.h"
 
+#include <QSqlDriver>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace kodal::data;
 using kodal::test::Fixture;
@@ -19,6 +22,34 @@ using kodal::test::TestEnvironment;
 namespace {
 
 constexpr int kPage = 4;
+
+// The statements a connection prepares and runs, as their text.
+int recordStatement(unsigned type, void *statements, void *statement, void *)
+{
+    if (type == SQLITE_TRACE_STMT)
+        static_cast<QStringList *>(statements)->append(
+            QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
+    return 0;
+}
+
+sqlite3 *handleOf(Database &db)
+{
+    return *static_cast<sqlite3 *const *>(db.connection().driver()->handle().constData());
+}
+
+// How SQLite runs a statement: the details of EXPLAIN QUERY PLAN, one line each.
+QStringList queryPlan(Database &db, const QString &sql)
+{
+    sqlite3_stmt *plan = nullptr;
+    const QByteArray text = "EXPLAIN QUERY PLAN " + sql.toUtf8();
+    if (sqlite3_prepare_v2(handleOf(db), text.constData(), int(text.size()), &plan, nullptr) != SQLITE_OK)
+        return {QString::fromUtf8(sqlite3_errmsg(handleOf(db)))};
+    QStringList lines;
+    while (sqlite3_step(plan) == SQLITE_ROW)
+        lines.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3))));
+    sqlite3_finalize(plan);
+    return lines;
+}
 
 } // namespace
 
@@ -36,6 +67,8 @@ private Q_SLOTS:
     void rowsBetweenTheEndsAreReadFromEitherSide();
     void opensWithTheRowsAskedFor_data();
     void opensWithTheRowsAskedFor();
+    void filteredPagesFollowTheOrdersIndex_data();
+    void filteredPagesFollowTheOrdersIndex();
 
 private:
     void addEmployees(int count);
@@ -275,6 +308,55 @@ void TestPagedReading::opensWithTheRowsAskedFor()
     ds->moveBy(read);
     QCOMPARE(ds->fetchedRowCount(), 5 * kPage);
     QVERIFY(ds->isRowFetched(read + kPage - 1));
+}
+
+// A filter that many rows pass shows its first page read along the index of the list's order, counted
+// apart; one that few rows pass is read through the filter's own index. Either way every row comes, in
+// order.
+void TestPagedReading::filteredPagesFollowTheOrdersIndex_data()
+{
+    QTest::addColumn<bool>("query");
+    QTest::addColumn<QString>("department");
+    QTest::addColumn<QString>("index"); // the index the first page is read through
+    QTest::newRow("query, many match") << true << "Many" << "Employee_LastFirstName";
+    QTest::newRow("table, many match") << false << "Many" << "Employee_LastFirstName";
+    QTest::newRow("query, few match") << true << "Few" << "Employee_Department";
+}
+
+void TestPagedReading::filteredPagesFollowTheOrdersIndex()
+{
+    QFETCH(bool, query);
+    QFETCH(QString, department);
+    QFETCH(QString, index);
+    {
+        Transaction tx(*m_db);
+        for (int i = 1; i <= 5000; ++i)
+            Fixture::addEmployee(*m_db, QStringLiteral("1%1").arg(i, 8, 10, QLatin1Char('0')),
+                                 QStringLiteral("Name%1").arg((i * 7919) % 5000, 4, 10, QLatin1Char('0')),
+                                 QStringLiteral("F"), i % 50 == 0 ? QStringLiteral("Few") : QStringLiteral("Many"));
+        tx.commit();
+    }
+    const QString where = QStringLiteral("WHERE Department = '%1'").arg(department);
+    const QStringList expected = expectedSsns(QStringLiteral("LastFirstName"), where);
+    auto ds = makeDataset(query, QStringLiteral("LastFirstName"), QStringLiteral("Department = '%1'").arg(department));
+    QStringList statements;
+    sqlite3_trace_v2(handleOf(*m_db), SQLITE_TRACE_STMT, recordStatement, &statements);
+    ds->open();
+    sqlite3_trace_v2(handleOf(*m_db), 0, nullptr, nullptr);
+
+    const auto page = std::find_if(statements.cbegin(), statements.cend(),
+                                   [](const QString &sql) { return sql.contains(QLatin1String(":kodal_limit")); });
+    QVERIFY(page != statements.cend());
+    const QStringList plan = queryPlan(*m_db, *page);
+    QVERIFY2(plan.join(u'\n').contains(QLatin1String("USING INDEX ") + index), qPrintable(plan.join(u'\n')));
+    // Sorting every match for the first page is what the order's index spares.
+    if (index == QLatin1String("Employee_LastFirstName"))
+        QVERIFY2(!plan.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY")), qPrintable(plan.join(u'\n')));
+    QCOMPARE(ds->recordCount(), int(expected.size()));
+    QStringList seen;
+    for (ds->first(); !ds->eof(); ds->next())
+        seen << ds->fieldByName(u"SSN")->asString();
+    QCOMPARE(seen, expected);
 }
 
 QTEST_GUILESS_MAIN(TestPagedReading)

@@ -205,7 +205,9 @@ bool ReportDesigner::saveAs()
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveAsDialog"));
     dialog.setWindowTitle(tr("Save As"));
-    dialog.setLabelText(tr("Report name:"));
+    dialog.setLabelText(m_saveFolder.isEmpty()
+                            ? tr("Report name:")
+                            : tr("Report name (saved in the folder \"%1\"):").arg(m_saveFolder));
     dialog.setTextValue(m_reportName);
     if (dialog.exec() != QDialog::Accepted)
         return false;

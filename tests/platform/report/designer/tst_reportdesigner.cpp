@@ -213,13 +213,19 @@ void ReportDesignerTest::saveHandsOverJsonThatReadsBack()
     designer->document().change(QStringLiteral("Title"),
                                 [](ReportTemplate &r) { r.noDataText = QStringLiteral("Nobody"); });
     QVERIFY(designer->document().isModified());
+    designer->setSaveFolder(QStringLiteral("Payroll\\Monthly"));
+    QString asked;
     if (!typed.isEmpty()) {
-        ModalDriver::next([&typed](QDialog *dialog) {
+        ModalDriver::next([&typed, &asked](QDialog *dialog) {
+            asked = dialog->findChild<QLabel *>()->text();
             dialog->findChild<QLineEdit *>()->setText(typed);
             dialog->accept();
         });
     }
     trigger(designer.get(), "FileSave");
+    // The box says where the report goes.
+    if (!typed.isEmpty())
+        QCOMPARE(asked, QStringLiteral("Report name (saved in the folder \"Payroll\\Monthly\"):"));
     QCOMPARE(m_saved.size(), 1);
     QCOMPARE(m_saved.first().first, savedAs);
     QCOMPARE(readTemplate(m_saved.first().second), designer->document().report());

@@ -84,6 +84,7 @@ private slots:
     void zoom_data();
     void zoom();
     void searchMovesToTheFoundPage();
+    void searchBoxShowsWhatIsTyped();
     void noticeShownOnlyWhenSet();
     void escapeCloses();
     void printsTheChosenRange_data();
@@ -109,6 +110,15 @@ void PreviewWindowTest::init()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QCOMPARE(m_window->objectName(), QStringLiteral("ppPrintPreview"));
+}
+
+void PreviewWindowTest::searchBoxShowsWhatIsTyped()
+{
+    auto *search = m_window->findChild<QLineEdit *>(QStringLiteral("SearchEdit"));
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("Finance Department"));
+    const int needed = search->fontMetrics().horizontalAdvance(search->text());
+    QVERIFY2(search->width() > needed + 20, qPrintable(QStringLiteral("%1 for %2").arg(search->width()).arg(needed)));
 }
 
 void PreviewWindowTest::cleanup()

@@ -1,0 +1,88 @@
+// The main window's work at start-up: the employees counted and the calculated-fields pass, run off the
+// user-interface thread so that the window answers while they run, and shown when done.
+#include "app/MainWindow.h"
+
+#include "app/ApplicationContext.h"
+#include "app/StartupWork.h"
+#include "employees/data/EmployeeDataModule.h"
+#include "platform/data/Database.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "platform/widgets/ReportErrors.h"
+
+namespace kodal::app {
+
+void MainWindow::startStartupWork()
+{
+    cancelStartupWork();
+    employees::EmployeeDataModule *dm = m_context.dataModule();
+    if (!dm || !dm->Database1->isConnected()) {
+        m_context.setCounts(0, 0);
+        return;
+    }
+    std::optional<StartupCounts> counts;
+    data::Query *q = dm->qEmployee;
+    widgets::reportErrors(this, [&] {
+        if (!q->isActive())
+            return;
+        StartupCounts statements;
+        statements.all = q->countStatement(true);
+        statements.filtered = q->countStatement(false);
+        counts = std::move(statements);
+    });
+    m_context.setCounts(counts ? -1 : 0, counts ? -1 : 0);
+    m_startupWork = std::make_unique<StartupWork>(dm->Database1->filePath(), std::move(counts));
+    connect(m_startupWork.get(), &StartupWork::counted, this, &MainWindow::showStartupCounts);
+    connect(m_startupWork.get(), &StartupWork::passed, this, &MainWindow::showStartupPass);
+    m_startupWork->start();
+}
+
+void MainWindow::showStartupCounts(const StartupCounts &counts)
+{
+    const employees::EmployeeDataModule *dm = m_context.dataModule();
+    m_context.setCounts(0, 0);
+    widgets::reportErrors(this, [&] {
+        if (counts.error)
+            throw *counts.error;
+        m_context.setCounts(counts.employees, counts.filteredEmployees);
+        // The list takes the count as its own, as a count on this thread would have given it.
+        if (dm)
+            dm->qEmployee->adoptCount(counts.filtered, counts.filteredEmployees);
+    });
+    updateStates();
+    updateMenuStates();
+}
+
+void MainWindow::showStartupPass(const StartupPass &pass)
+{
+    employees::EmployeeDataModule *dm = m_context.dataModule();
+    widgets::reportErrors(this, [&] {
+        if (pass.error)
+            throw *pass.error;
+        if (!dm)
+            return;
+        // The list and the locations show what the pass wrote; a pass that wrote nothing leaves them be. The
+        // counts come after the pass and stand for the list read again.
+        if (pass.result.employees > 0 && dm->qEmployee->isActive()) {
+            dm->qEmployee->close();
+            dm->qEmployee->open();
+        }
+        if (pass.result.locationAdded && dm->tLocations->isActive())
+            dm->tLocations->refresh();
+    });
+    updateStates();
+    updateMenuStates();
+}
+
+void MainWindow::finishStartupWork()
+{
+    if (m_startupWork)
+        m_startupWork->finish();
+}
+
+void MainWindow::cancelStartupWork()
+{
+    m_startupWork.reset();
+}
+
+} // namespace kodal::app
