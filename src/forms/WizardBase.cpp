@@ -220,6 +220,7 @@ void WizardBase::finish()
     switch (result) {
     case SaveResult::Saved:
         ++m_saved;
+        m_newValues.store(lookupTable());
         if (startAnother())
             startRecord();
         else
@@ -260,6 +261,7 @@ bool WizardBase::hasUnsavedRecord() const
 
 void WizardBase::discardRecord()
 {
+    m_newValues.drop();
     if (dataset().isEditing())
         dataset().cancel();
 }

@@ -123,8 +123,9 @@ void WizardBase::connectEntries()
             const bool leftForSkip = m_leftForSkip == box;
             m_leftForSkip = nullptr;
             if (!leftForSkip && !isLeaving())
-                addLookupItem(box, lookupTable(), text);
+                m_newValues.hold(box, lookupTable(), text);
         });
+        connect(box, &widgets::DBLookupCombo::listWanted, this, [this, box] { filterLookups(box, lookupTable()); });
         box->installEventFilter(this);
     }
 }

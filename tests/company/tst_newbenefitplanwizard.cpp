@@ -229,8 +229,9 @@ void TestNewBenefitPlanWizard::nextNeedsTheMandatoryEntries()
     QVERIFY(!nextButton->isEnabled());
     type(w("Benefits_Plan_Type"), QStringLiteral("Vision"));
     next();
-    // The new plan type joins its pick list; the name's box, which lists the same table, stays empty.
-    QTRY_COMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups WHERE ItemName = 'Vision'")).toInt(), 1);
+    // The new plan type joins its pick list only when the plan is saved; the name's box, which lists the same
+    // table, stays empty.
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups WHERE ItemName = 'Vision'")).toInt(), 0);
     QCOMPARE(w<QComboBox>("Benefits_Plan_Name")->currentText(), QString());
     QVERIFY(!nextButton->isEnabled());
     type(w("Benefits_Plan_Name"), QStringLiteral("Eye Care"));

@@ -41,9 +41,10 @@ data::Dataset *EmployeeEditor::lookupTable() const
 bool EmployeeEditor::asksOnPageChange(const widgets::PageControl &pages, int to) const
 {
     // The wage history's General and Additional Info pages show one row side by side: no question between
-    // them. Going to Incentives leaves that row, so it asks.
+    // them. Going to Incentives leaves that row, and coming back leaves the incentive's, so both ask. The
+    // page being left is still the current one while the question is put.
     if (pages.objectName() == QLatin1String("nbkWages"))
-        return to == 2;
+        return to == 2 || pages.currentIndex() == 2;
     return &pages == m_ui->nbkMain || &pages == m_ui->nbkAssessments || &pages == m_ui->nbkEEOCData ||
            &pages == m_ui->nbkEmployeeData || &pages == m_ui->nbkKnowledgeBase;
 }

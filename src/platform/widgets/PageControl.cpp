@@ -174,13 +174,15 @@ void PageControl::tabRequested(int to)
     const int from = currentIndex();
     if (m_quiet || to < 0 || to == from)
         return;
+    const QScopedValueRollback<bool> quiet(m_quiet, true);
+    // The tab row shows the page being left until the change is allowed: a question put meanwhile is
+    // about that page.
+    m_tabBar->setCurrentIndex(from);
     bool allow = true;
     m_changing.runUntil([&allow] { return !allow; }, from, to, allow);
-    if (!allow) {
-        const QScopedValueRollback<bool> quiet(m_quiet, true);
-        m_tabBar->setCurrentIndex(from);
+    if (!allow || currentIndex() != from)
         return;
-    }
+    m_tabBar->setCurrentIndex(to);
     showPage(to);
 }
 

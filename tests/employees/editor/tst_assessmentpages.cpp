@@ -12,6 +12,9 @@
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DataGrid.h"
 
+#include <QLineEdit>
+#include <QTabBar>
+
 using namespace kodal;
 using employees::EmployeeEditor;
 using ui::MessageButton;
@@ -67,6 +70,10 @@ private Q_SLOTS:
     void incentiveAmountShownAsMoney();
     void listBoxesStoreWholeValues_data();
     void listBoxesStoreWholeValues();
+    void leavingIncentivesAsks_data();
+    void leavingIncentivesAsks();
+    void typedDateReachesTheCommand_data();
+    void typedDateReachesTheCommand();
 
 private:
     void openEditor(const QString &ssn, const Place &place);
@@ -524,7 +531,10 @@ void TestAssessmentPages::listBoxesStoreWholeValues()
     QFETCH(int, lookupsAdded);
     openEditor(kBell, placeOf(table));
     const int lookupsBefore = stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt();
-    addRow(table, {});
+    // The row that adds to its list is applied: it gets what it needs besides.
+    addRow(table, lookupsAdded ? QVariantMap{{QStringLiteral("ReportType"), QStringLiteral("Memo")},
+                                             {QStringLiteral("ReportDescription"), QStringLiteral("Late")}}
+                               : QVariantMap{});
     auto *combo = widget<QComboBox>(box);
     combo->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), combo);
@@ -534,8 +544,92 @@ void TestAssessmentPages::listBoxesStoreWholeValues()
     auto *bound = dynamic_cast<widgets::BoundControl *>(combo);
     QVERIFY(bound);
     QTRY_COMPARE(bound->dataSource()->dataset()->fieldByName(field)->asString(), expected);
+    // A typed value joins its list once its row is applied.
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), lookupsBefore);
+    if (lookupsAdded == 0)
+        return;
+    clickApply();
+    QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::shown().value(0).text));
     QTRY_COMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(),
                  lookupsBefore + lookupsAdded);
+}
+
+void TestAssessmentPages::leavingIncentivesAsks_data()
+{
+    QTest::addColumn<MessageButton>("answer");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<double>("storedAmount");
+    QTest::newRow("yes stores") << MessageButton::Yes << true << 1250.0;
+    QTest::newRow("no drops") << MessageButton::No << true << 1000.0;
+    QTest::newRow("cancel stays") << MessageButton::Cancel << false << 1000.0;
+}
+
+void TestAssessmentPages::leavingIncentivesAsks()
+{
+    // From Incentives back to the wage pages asks as the other way does; while it asks, the tab row still
+    // shows the page being left.
+    QFETCH(MessageButton, answer);
+    QFETCH(bool, moved);
+    QFETCH(double, storedAmount);
+    openEditor(kAmes, placeOf(QStringLiteral("Incentives")));
+    auto *wages = widget<PageControl>(QStringLiteral("nbkWages"));
+    const int incentives = wages->currentIndex();
+    QList<int> tabShownWhileAsking;
+    wages->changing().add([&](int, int, bool &) { tabShownWhileAsking.append(wages->tabBar()->currentIndex()); });
+    auto *amount = widget<QLineEdit>(QStringLiteral("OvcDbNumericField1"));
+    QTest::mouseClick(amount, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1250"));
+    QVERIFY(button("ApplyBtn")->isEnabled());
+    Messages::queueAnswers({answer});
+
+    QTest::mouseClick(wages->tabBar(), Qt::LeftButton, {}, wages->tabBar()->tabRect(0).center());
+
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text, QStringLiteral("Save current changes?"));
+    // The probe runs after the question, only when it let the page go.
+    QCOMPARE(tabShownWhileAsking, moved ? QList<int>{incentives} : QList<int>{});
+    QCOMPARE(wages->currentIndex(), moved ? 0 : incentives);
+    QCOMPARE(wages->tabBar()->currentIndex(), wages->currentIndex());
+    QCOMPARE(stored(QStringLiteral("SELECT Amount FROM Incentives WHERE SSN = ?"), {kAmes}).toDouble(), storedAmount);
+    QCOMPARE(button("ApplyBtn")->isEnabled(), !moved);
+}
+
+void TestAssessmentPages::typedDateReachesTheCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Apply by Alt+A") << "apply";
+    QTest::newRow("another tab, Yes") << "tab";
+}
+
+void TestAssessmentPages::typedDateReachesTheCommand()
+{
+    // The focus stays in the date entry while the command runs: its text still reaches the row.
+    QFETCH(QString, command);
+    openEditor(kAmes, placeOf(QStringLiteral("Reviews")));
+    QVERIFY(m_module->tReviews->locate(QStringLiteral("ReviewDate"), {QDate(2024, 2, 1)}));
+    auto *next = widget<QLineEdit>(QStringLiteral("DBDateEditPlus17"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), next);
+    QTest::keyClick(next, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3/13/2027"));
+
+    Messages::queueAnswers({MessageButton::Yes});
+    if (command == QLatin1String("apply")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    } else {
+        auto *main = widget<PageControl>(QStringLiteral("nbkMain"));
+        const int other = main->currentIndex() == 0 ? 1 : 0;
+        QTest::mouseClick(main->tabBar(), Qt::LeftButton, {}, main->tabBar()->tabRect(other).center());
+        QCOMPARE(main->currentIndex(), other);
+    }
+
+    QTRY_VERIFY(!m_module->tReviews->isEditing());
+    QCOMPARE(stored(QStringLiteral("SELECT NextReview FROM Reviews WHERE SSN = ? AND ReviewDate = '2024-02-01'"),
+                    {kAmes})
+                 .toString(),
+             QStringLiteral("2027-03-13"));
+    QCOMPARE(employeeValue(QStringLiteral("NextReview")), QStringLiteral("2027-03-13"));
 }
 
 QTEST_MAIN(TestAssessmentPages)

@@ -9,6 +9,7 @@
 #include "platform/widgets/BoundControl.h"
 #include "platform/widgets/DataGrid.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QTabBar>
 #include <QFile>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void helpOpensTheTabsContext_data();
     void helpOpensTheTabsContext();
     void enterMovesToTheNextControl();
+    void tabbingThroughEditsNothing();
     void adjustFollowsLeaveSettings_data();
     void adjustFollowsLeaveSettings();
 
@@ -663,15 +665,17 @@ void TestEmployeeEditor::addSetsDefaults()
 
 void TestEmployeeEditor::applyStoresTheRowInEdit()
 {
-    // An incentive left in edit while the wage pages are shown (the move there asks nothing): Apply stores
+    // An incentive in edit: the move to the wage pages asks, and Cancel keeps it shown; Apply then stores
     // the incentive, not the wage page's nothing.
     QVERIFY(m_module->qEmployee->locate(QStringLiteral("SSN"), {kBell}));
     openEditor(QStringLiteral("tsAssessments"), QStringLiteral("tsCompensation"));
     selectPage(QStringLiteral("nbkWages"), QStringLiteral("tsWages_Incentives"));
     QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
     m_module->tIncentives->fieldByName(u"Description")->setValue(QStringLiteral("Bonus"));
+    Messages::queueAnswers({MessageButton::Cancel});
     selectPage(QStringLiteral("nbkWages"), QStringLiteral("tsWages_General"));
-    QVERIFY(Messages::shown().isEmpty());
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(currentPageOf(QStringLiteral("nbkWages")), QStringLiteral("tsWages_Incentives"));
     QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
     QVERIFY(m_editor->isApplied());
     QVERIFY(!m_module->tIncentives->isEditing());
@@ -931,6 +935,23 @@ void TestEmployeeEditor::enterMovesToTheNextControl()
     QVERIFY(m_editor->isVisible());
     QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("nbFirst")));
     QVERIFY(Messages::shown().isEmpty());
+}
+
+void TestEmployeeEditor::tabbingThroughEditsNothing()
+{
+    exec(QStringLiteral("UPDATE Employee SET MaritalStatus = 'Single' WHERE SSN = ?"), {kAmes});
+    m_module->qEmployee->refresh();
+    openEditor();
+    widget(QStringLiteral("Marital"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("DOB")));
+    QCoreApplication::processEvents();
+
+    QVERIFY(!button("ApplyBtn")->isEnabled());
+    QVERIFY(!button("CancelBtn")->isEnabled());
+    QVERIFY(button("CloseBtn")->isEnabled());
+    QVERIFY(widget(QStringLiteral("EmployeeList"))->isEnabled());
+    QCOMPARE(widget<QComboBox>(QStringLiteral("Marital"))->currentText(), QStringLiteral("Single"));
 }
 
 QTEST_MAIN(TestEmployeeEditor)

@@ -550,7 +550,7 @@ void TestNewEmployeeWizard::leavingThroughCancel_data()
     QTest::newRow("bad date left through Cancel") << "DOB"
                                                   << "2/30/2001" << true << QStringList{question} << 0;
     QTest::newRow("new city left for another entry") << "City"
-                                                     << "Gotham" << false << QStringList{} << 1;
+                                                     << "Gotham" << false << QStringList{} << 0;
     QTest::newRow("new city left through Cancel") << "City"
                                                   << "Gotham" << true << QStringList{question} << 0;
 }

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void checkBoxStoresTrueAndFalse();
     void memoEditorStoresOnOkOnly_data();
     void memoEditorStoresOnOkOnly();
+    void memoTakesTypingByKeys_data();
+    void memoTakesTypingByKeys();
 
 private:
     QVariant value(const QString &field) const { return m_f->employees.fieldByName(field)->value(); }
@@ -326,6 +328,48 @@ void TestDBEdits::memoEditorStoresOnOkOnly()
     QCOMPARE(value(QStringLiteral("StatusMemo")),
              stored ? QVariant(QStringLiteral("On leave\nback in May")) : QVariant());
     QCOMPARE(memo->text(), stored ? QStringLiteral("On leave") : QString());
+    QCOMPARE(m_f->employees.state(), stored ? Dataset::State::Edit : Dataset::State::Browse);
+}
+
+void TestDBEdits::memoTakesTypingByKeys_data()
+{
+    QTest::addColumn<QKeyCombination>("closeKey");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("Ctrl+Enter is OK") << QKeyCombination(Qt::ControlModifier, Qt::Key_Return) << true;
+    QTest::newRow("Esc is Cancel") << QKeyCombination(Qt::NoModifier, Qt::Key_Escape) << false;
+}
+
+void TestDBEdits::memoTakesTypingByKeys()
+{
+    // Typing in the focused memo goes on in its editor, which the keyboard alone works and closes.
+    QFETCH(QKeyCombination, closeKey);
+    QFETCH(bool, stored);
+    auto *memo = m_f->add<DBMemo>(QStringLiteral("sdiDBMemoPopup2"));
+    memo->setDataSource(&m_f->source);
+    memo->setDataField(QStringLiteral("StatusMemo"));
+    QVERIFY(m_f->show());
+    memo->setFocus(Qt::TabFocusReason);
+    QString typedInEditor;
+    QString focusAfterTab;
+    ModalDriver::next([&](QDialog *dialog) {
+        auto *text = dialog->findChild<QPlainTextEdit *>(QStringLiteral("memoText"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("n leave"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("back"));
+        typedInEditor = text->toPlainText();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focusAfterTab = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        text->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), closeKey.key(), closeKey.keyboardModifiers());
+        if (dialog->isVisible())
+            dialog->reject(); // the key did nothing: fail below, not hang
+    });
+
+    QTest::keyClick(QApplication::focusWidget(), 'O');
+
+    QCOMPARE(typedInEditor, QStringLiteral("On leave\nback"));
+    QCOMPARE(focusAfterTab, QStringLiteral("btnOK"));
+    QCOMPARE(value(QStringLiteral("StatusMemo")), stored ? QVariant(QStringLiteral("On leave\nback")) : QVariant());
     QCOMPARE(m_f->employees.state(), stored ? Dataset::State::Edit : Dataset::State::Browse);
 }
 
