@@ -131,7 +131,9 @@ ImportFigures engineImport(BenchHome &home, const QString &dir, const QString &c
     datatools::completeDetailRows(db, datatools::DetailTable::Organization, now, written);
     datatools::completeDetailRows(db, datatools::DetailTable::Wages, now, written);
     f.completion = elapsedMs(timer) - f.rows;
-    employees::updateCalculatedFields(db);
+    employees::CalculatedFieldsScope scope;
+    scope.rowIds = std::pair{written.first, written.last};
+    employees::updateCalculatedFields(db, scope);
     f.calculated = elapsedMs(timer) - f.rows - f.completion;
     if (s.failed != 0)
         throw std::runtime_error("rows failed");

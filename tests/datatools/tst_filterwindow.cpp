@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
 
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void clearAndApplyRemovesTheFilter();
     void saveAndOpen();
     void sampleKeepsTheRestriction();
+    void everyStopReachedAndShown();
     void closingWithApplyEnabled_data();
     void closingWithApplyEnabled();
     void sampleAndButtonsShownWhole();
@@ -308,6 +311,42 @@ void TestFilterWindow::sampleKeepsTheRestriction()
     QCOMPARE(memoFirstLine(*w), QStringLiteral("Result = 1 record(s) found.")); // Baker; Abbot is hidden
     click(*w, "tbApply");
     QCOMPARE(m_employees->recordCount(), w->sample().recordCount());
+}
+
+void TestFilterWindow::everyStopReachedAndShown()
+{
+    std::unique_ptr<FilterWindow> w = openWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(QApplication::focusWidget());
+    // Tab once round the window; every control it stops at draws itself otherwise with the focus (a text
+    // caret that does not blink counts).
+    QApplication::setCursorFlashTime(0);
+    QStringList stops;
+    QStringList unshown;
+    for (int i = 0; i < 60; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        const QString name = focus->objectName().isEmpty() ? QString::fromLatin1(focus->metaObject()->className())
+                                                           : focus->objectName();
+        if (stops.contains(name))
+            break;
+        stops.append(name);
+        const QImage focused = focus->grab().toImage();
+        focus->clearFocus();
+        const QImage unfocused = focus->grab().toImage();
+        focus->setFocus(Qt::TabFocusReason);
+        if (focused == unfocused)
+            unshown.append(name);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QVERIFY2(stops.contains(QStringLiteral("AddConditionBtn")), qPrintable(stops.join(u' ')));
+    QVERIFY2(unshown.isEmpty(), qPrintable(unshown.join(u' ')));
+
+    // Reached from the keyboard, the button adds a condition.
+    while (QApplication::focusWidget()->objectName() != QLatin1String("AddConditionBtn"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(w->findChild<QWidget *>(QStringLiteral("RootGroup"))->findChildren<QComboBox *>(QStringLiteral("FieldCombo")).size(), 1);
 }
 
 void TestFilterWindow::closingWithApplyEnabled_data()

@@ -8,6 +8,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/ReportErrors.h"
 #include "platform/widgets/StyleIcons.h"
 
@@ -98,6 +99,10 @@ FilterWindow::FilterWindow(data::Query &employees, std::function<void()> clearFi
     buildSample(employees);
     loadLastSettings();
     m_loading = false;
+    // Opened with the focus shown on the first thing to do: adding a condition.
+    widgets::FormNavigator::showFocusFromTheStart(this);
+    if (auto *add = m_ui->FilterPanel->findChild<QWidget *>(QStringLiteral("AddConditionBtn")))
+        add->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 FilterWindow::~FilterWindow() = default;

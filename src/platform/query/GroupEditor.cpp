@@ -155,11 +155,10 @@ GroupEditor::GroupEditor(const PanelChoices &choices, const ConditionGroup &grou
     }
     auto *add = new QPushButton(QStringLiteral("Click here to add new condition"), this);
     add->setObjectName(QStringLiteral("AddConditionBtn"));
-    add->setFlat(true);
+    // Drawn as buttons, not flat: a flat button shows nothing when it has the focus.
     add->setAutoDefault(false);
     auto *addGroupBtn = new QPushButton(QStringLiteral("Add group"), this);
     addGroupBtn->setObjectName(QStringLiteral("AddGroupBtn"));
-    addGroupBtn->setFlat(true);
     addGroupBtn->setAutoDefault(false);
     auto *adders = new QHBoxLayout;
     adders->addWidget(add);

@@ -58,6 +58,13 @@ QString DBRecordSearchCombo::completionFor(const QString &typed)
     return found && f ? f->asString() : QString();
 }
 
+bool DBRecordSearchCombo::isCurrentValue(int row) const
+{
+    // Two employees may share a name: only the current row is no move.
+    const data::Dataset *ds = link()->dataset();
+    return ds && row == ds->currentIndex();
+}
+
 void DBRecordSearchCombo::commitTyped(const QString &)
 {
     showFieldValue();

@@ -31,6 +31,7 @@ public:
 protected:
     bool acceptsChanges() const override;
     bool beginChange() override;
+    bool isCurrentValue(int row) const override;
     QString completionFor(const QString &typed) override;
     void commitTyped(const QString &text) override;
     void commitPicked(int row) override;

@@ -24,6 +24,9 @@ DataGrid::DataGrid(QWidget *parent)
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setEditTriggers(NoEditTriggers);
+    // The grid lists rows to choose or look at, never cells to fill in: Tab leaves it for the window's next
+    // control, and the arrow keys move in it.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     // Pixel by pixel, so the scrolling columns pass smoothly under the fixed ones.
     setHorizontalScrollMode(ScrollPerPixel);

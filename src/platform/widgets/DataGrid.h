@@ -19,7 +19,7 @@ class GridItemDelegate;
 class GridPopupMenu;
 
 // A grid of a data source's records: designed columns addressed by field name, whole-row selection (one row,
-// or several with setMultiSelect), no editing in place. The grid's current row and the dataset's current row
+// or several with setMultiSelect), no editing in place, Tab leaving it. The grid's current row and the dataset's current row
 // follow each other: choosing a row moves the dataset, and a move of the dataset selects its row and scrolls
 // to it. The first columns can be fixed: they stay in place while the others scroll sideways. Headings are
 // centred and clickable (headingClicked: the window re-sorts by changing its SQL). The columns' order,

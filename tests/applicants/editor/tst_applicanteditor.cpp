@@ -453,9 +453,9 @@ void TestApplicantEditor::payEntriesShowMoney_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("shown");
     QTest::newRow("expected salary") << int(ApplicantEditor::JobInterest) << "OvcDbNumericField1"
-                                     << "Salary1Expected" << 52000.0 << "$52000.00";
+                                     << "Salary1Expected" << 52000.0 << "$52,000.00";
     QTest::newRow("salary range") << int(ApplicantEditor::JobInterest) << "OvcDbNumericField4"
-                                  << "Salary2RangeTo" << 40000.0 << "$40000.00";
+                                  << "Salary2RangeTo" << 40000.0 << "$40,000.00";
     QTest::newRow("pay rate") << int(ApplicantEditor::Experience) << "PayRate"
                               << "PayRate" << 12.5 << "$12.50";
 }

@@ -9,6 +9,7 @@
 #include "platform/widgets/BoundControl.h"
 #include "platform/widgets/DataGrid.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QTabBar>
 #include <QFile>
@@ -20,6 +21,14 @@ using ui::Messages;
 using widgets::PageControl;
 
 // Ames is first in name order and has rows in some tables; Bell has no detail rows at all.
+namespace {
+
+// A trigger refusing the employee's row: the program's words, the trigger's own text kept as the detail.
+const QString kLockedTold =
+    QStringLiteral("The employee could not be saved.\n\nDetail: Employee is locked by the test");
+
+} // namespace
+
 class TestEmployeeEditor : public QObject, public test::EditorHarness
 {
     Q_OBJECT
@@ -60,6 +69,7 @@ private Q_SLOTS:
     void helpOpensTheTabsContext_data();
     void helpOpensTheTabsContext();
     void enterMovesToTheNextControl();
+    void tabbingThroughEditsNothing();
     void adjustFollowsLeaveSettings_data();
     void adjustFollowsLeaveSettings();
 
@@ -655,21 +665,26 @@ void TestEmployeeEditor::addSetsDefaults()
 
 void TestEmployeeEditor::applyStoresTheRowInEdit()
 {
-    // An incentive left in edit while the wage pages are shown (the move there asks nothing): Apply stores
+    // An incentive in edit: the move to the wage pages asks, and Cancel keeps it shown; Apply then stores
     // the incentive, not the wage page's nothing.
     QVERIFY(m_module->qEmployee->locate(QStringLiteral("SSN"), {kBell}));
     openEditor(QStringLiteral("tsAssessments"), QStringLiteral("tsCompensation"));
     selectPage(QStringLiteral("nbkWages"), QStringLiteral("tsWages_Incentives"));
     QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
     m_module->tIncentives->fieldByName(u"Description")->setValue(QStringLiteral("Bonus"));
+    Messages::queueAnswers({MessageButton::Cancel});
     selectPage(QStringLiteral("nbkWages"), QStringLiteral("tsWages_General"));
-    QVERIFY(Messages::shown().isEmpty());
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(currentPageOf(QStringLiteral("nbkWages")), QStringLiteral("tsWages_Incentives"));
     QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
     QVERIFY(m_editor->isApplied());
     QVERIFY(!m_module->tIncentives->isEditing());
     QCOMPARE(stored(QStringLiteral("SELECT Description FROM Incentives")).toString(),
              QStringLiteral("Bonus"));
-    QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("EmployeeList")));
+    // The focus stays on the page.
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY2(widget(QStringLiteral("tsCompensation"))->isAncestorOf(QApplication::focusWidget()),
+             qPrintable(QApplication::focusWidget()->objectName()));
 }
 
 void TestEmployeeEditor::failedEmployeeApplyKeepsEverything()
@@ -681,7 +696,7 @@ void TestEmployeeEditor::failedEmployeeApplyKeepsEverything()
     Messages::queueAnswers({MessageButton::Yes});
     m_editor->close();
     // The database's own message; the window stays, the mark stays clear and the change waits to be applied.
-    QCOMPARE(Messages::shown().last().text, QStringLiteral("Employee is locked by the test"));
+    QCOMPARE(Messages::shown().last().text, kLockedTold);
     QVERIFY(m_editor->isVisible());
     QVERIFY(!m_editor->isApplied());
     QVERIFY(m_module->qEmployee->updatesPending());
@@ -729,7 +744,7 @@ void TestEmployeeEditor::rowAndEmployeeLandTogether()
     // The report was posted, then rolled back with the employee's refusal: neither is stored, and the
     // grid shows what is.
     QCOMPARE(Messages::shown().size(), 1);
-    QCOMPARE(Messages::shown().first().text, QStringLiteral("Employee is locked by the test"));
+    QCOMPARE(Messages::shown().first().text, kLockedTold);
     QVERIFY(!m_editor->isApplied());
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Reporting WHERE ReportType = 'Letter'")).toInt(), 0);
     QVERIFY(!m_module->tReporting->isEditing());
@@ -920,6 +935,23 @@ void TestEmployeeEditor::enterMovesToTheNextControl()
     QVERIFY(m_editor->isVisible());
     QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("nbFirst")));
     QVERIFY(Messages::shown().isEmpty());
+}
+
+void TestEmployeeEditor::tabbingThroughEditsNothing()
+{
+    exec(QStringLiteral("UPDATE Employee SET MaritalStatus = 'Single' WHERE SSN = ?"), {kAmes});
+    m_module->qEmployee->refresh();
+    openEditor();
+    widget(QStringLiteral("Marital"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("DOB")));
+    QCoreApplication::processEvents();
+
+    QVERIFY(!button("ApplyBtn")->isEnabled());
+    QVERIFY(!button("CancelBtn")->isEnabled());
+    QVERIFY(button("CloseBtn")->isEnabled());
+    QVERIFY(widget(QStringLiteral("EmployeeList"))->isEnabled());
+    QCOMPARE(widget<QComboBox>(QStringLiteral("Marital"))->currentText(), QStringLiteral("Single"));
 }
 
 QTEST_MAIN(TestEmployeeEditor)

@@ -63,6 +63,10 @@ private Q_SLOTS:
     void anotherGroupEmptiesTheName_data();
     void anotherGroupEmptiesTheName();
     void educationEntriesShowTheirValues();
+    void typedValueJoinsItsListWhenApplied_data();
+    void typedValueJoinsItsListWhenApplied();
+    void typingReplacesTheDefaultDate_data();
+    void typingReplacesTheDefaultDate();
 
 private:
     void openOn(const QString &subPage, const QString &ssn = kAmes);
@@ -681,9 +685,12 @@ void TestKnowledgePages::anotherGroupEmptiesTheName_data()
     QTest::addColumn<QString>("picked");
     QTest::addColumn<QString>("nameAfter");
 
-    QTest::newRow("another group") << "Office" << QString();
+    QTest::addColumn<bool>("edited");
+
+    QTest::newRow("another group") << "Office" << QString() << true;
+    // The group the row has already is no change of value: the row stays unedited.
     QTest::newRow("the same group") << "Safety"
-                                    << "Forklift";
+                                    << "Forklift" << false;
 }
 
 void TestKnowledgePages::educationEntriesShowTheirValues()
@@ -706,6 +713,7 @@ void TestKnowledgePages::anotherGroupEmptiesTheName()
 {
     QFETCH(QString, picked);
     QFETCH(QString, nameAfter);
+    QFETCH(bool, edited);
     openOn(QStringLiteral("tsTraining"));
     auto *groups = widget<employees::TrainingChoiceBox>(QStringLiteral("GroupName"));
     groups->setFocus();
@@ -717,7 +725,79 @@ void TestKnowledgePages::anotherGroupEmptiesTheName()
     QCOMPARE(m_module->tTrainingDetails->fieldByName(u"GroupName")->asString(), picked);
     QCOMPARE(m_module->tTrainingDetails->fieldByName(u"TrainingName")->asString(), nameAfter);
     QCOMPARE(widget<QComboBox>(QStringLiteral("TrainingName"))->currentText(), nameAfter);
-    QVERIFY(button("ApplyBtn")->isEnabled());
+    QCOMPARE(button("ApplyBtn")->isEnabled(), edited);
+}
+
+void TestKnowledgePages::typedValueJoinsItsListWhenApplied_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("Apply") << "ApplyBtn" << 1;
+    QTest::newRow("Cancel") << "CancelBtn" << 0;
+}
+
+void TestKnowledgePages::typedValueJoinsItsListWhenApplied()
+{
+    QFETCH(QString, command);
+    QFETCH(int, listed);
+    openOn(QStringLiteral("tsLicenses"));
+    add();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4/1/2026"));
+    auto *description = widget<QComboBox>(QStringLiteral("Licenses_Description"));
+    description->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CDL-778812"));
+    type(QStringLiteral("OvcDbSimpleField1"), QStringLiteral("L-9"));
+    QCoreApplication::processEvents();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM Lookups WHERE ItemName = 'CDL-778812'");
+    QCOMPARE(stored(count).toInt(), 0);
+
+    QTest::mouseClick(button(qPrintable(command)), Qt::LeftButton);
+
+    QVERIFY(!tableOf(QStringLiteral("Licenses"))->isEditing());
+    QCOMPARE(stored(count).toInt(), listed);
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Licenses WHERE LicenseDescription = 'CDL-778812'")).toInt(),
+             listed);
+}
+
+void TestKnowledgePages::typingReplacesTheDefaultDate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("refused"); // the text named by the bad-date message; empty for none
+    QTest::newRow("a date") << "3/1/2025"
+                            << "3/1/2025"
+                            << "";
+    QTest::newRow("a key past the end") << "12/31/20251"
+                                        << "12/31/2025"
+                                        << "12/31/20251";
+    QTest::newRow("a letter") << "3/x"
+                              << "3/"
+                              << "3/x";
+}
+
+void TestKnowledgePages::typingReplacesTheDefaultDate()
+{
+    // Add puts today's date in the issue date and the focus there: what the user types replaces it, and a
+    // key that cannot go in says so.
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, refused);
+    openOn(QStringLiteral("tsLicenses"));
+    add();
+    auto *issued = widget<QLineEdit>(QStringLiteral("Licenses_IssueDate"));
+    QCOMPARE(QApplication::focusWidget(), issued);
+    QCOMPARE(issued->text(), QStringLiteral("3/9/2026"));
+
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+
+    QCOMPARE(issued->text(), shown);
+    QCOMPARE(Messages::shown().size(), refused.isEmpty() ? 0 : 1);
+    if (!refused.isEmpty()) {
+        QCOMPARE(Messages::shown().first().text, refused + QStringLiteral(" is not a valid date."));
+        return;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(tableOf(QStringLiteral("Licenses"))->fieldByName(u"IssueDate")->value().toDate(), QDate(2025, 3, 1));
 }
 
 QTEST_MAIN(TestKnowledgePages)

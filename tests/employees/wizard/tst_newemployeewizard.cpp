@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void cleanup();
     void plainNewEmployee_data();
     void plainNewEmployee();
+    void firstEntryTakesTheFocus_data();
+    void firstEntryTakesTheFocus();
     void hireFromApplicant_data();
     void hireFromApplicant();
     void duplicateSsnKeepsEntries();
@@ -168,6 +171,8 @@ void TestNewEmployeeWizard::fillPages(const QString &ssn, const QString &city, c
     nextTo("tsWageInfo");
     type(w("PayType"), QStringLiteral("Hourly"));
     type(w("PayRate"), QStringLiteral("21.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(w<QLineEdit>("PayRate")->text(), QStringLiteral("$21.50"));
     nextTo("tsOrganization");
     type(w("EmployeeType"), QStringLiteral("Temporary"));
     type(w<QComboBox>("Department"), QStringLiteral("Sales"));
@@ -176,6 +181,49 @@ void TestNewEmployeeWizard::fillPages(const QString &ssn, const QString &city, c
     nextTo("tsNotes");
     type(w<QPlainTextEdit>("Memo"), QStringLiteral("Starts part time"));
     nextTo("tsFinished");
+}
+
+void TestNewEmployeeWizard::firstEntryTakesTheFocus_data()
+{
+    QTest::addColumn<QString>("pageName");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Address Info") << "tsAddressInfo"
+                                  << "Addr1";
+    QTest::newRow("Contact Info") << "tsContactInfo"
+                                  << "Phone1";
+    QTest::newRow("INS Info") << "tsINSInfo"
+                              << "HireDate";
+    QTest::newRow("Wage Info") << "tsWageInfo"
+                               << "PayType";
+    QTest::newRow("Organization") << "tsOrganization"
+                                  << "EmployeeType";
+    QTest::newRow("Additional Info") << "tsAdditionalInfo"
+                                     << "UserFld1";
+    QTest::newRow("Notes") << "tsNotes"
+                           << "Memo";
+}
+
+void TestNewEmployeeWizard::firstEntryTakesTheFocus()
+{
+    QFETCH(QString, pageName);
+    QFETCH(QString, entry);
+    // What the mandatory entries of each page get before Next.
+    const QHash<QString, QList<std::pair<const char *, QString>>> mandatory = {
+        {QStringLiteral("tsPersonalInfo"), {{"LastName", "Doe"}, {"FirstName", "Jane"}}},
+        {QStringLiteral("tsINSInfo"), {{"SSN", "555-12-3456"}}},
+        {QStringLiteral("tsWageInfo"), {{"PayType", "Hourly"}}},
+        {QStringLiteral("tsOrganization"),
+         {{"EmployeeType", "Temporary"}, {"Department", "Sales"}, {"Job_Title", "Clerk"}}},
+    };
+    open();
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("LastName"));
+    while (page() != pageName) {
+        for (const auto &[name, text] : mandatory.value(page()))
+            type(w(name), text);
+        QTest::mouseClick(m_wizard->nextButton(), Qt::LeftButton);
+    }
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), entry);
 }
 
 void TestNewEmployeeWizard::plainNewEmployee_data()
@@ -275,13 +323,12 @@ void TestNewEmployeeWizard::hireFromApplicant()
     applicants.openAllDatasets();
     open(&applicants);
 
-    // Filled from the applicant, yet Next waits for the user's first change of a name.
+    // Filled from the applicant: both names are there, so Next is open without retyping one.
     QCOMPARE(w<QLineEdit>("LastName")->text(), QStringLiteral("Hale"));
+    QCOMPARE(w<QLineEdit>("FirstName")->text(), QStringLiteral("Ira"));
     QCOMPARE(w<QLineEdit>("SSN")->text(), ssn);
     QCOMPARE(m_module->qEmployee->fieldByName(u"HomePhone")->asString(), QStringLiteral("555-0101"));
     QCOMPARE(m_module->qEmployee->fieldByName(u"EthnicOrigin")->asString(), QStringLiteral("Hispanic"));
-    QVERIFY(!m_wizard->nextButton()->isEnabled());
-    type(w("FirstName"), QStringLiteral("Ira"));
     nextTo("tsAddressInfo");
     nextTo("tsContactInfo");
     nextTo("tsINSInfo");
@@ -318,9 +365,12 @@ void TestNewEmployeeWizard::duplicateSsnKeepsEntries()
     fillPages(QStringLiteral("100-00-0002")); // Ben Abbot's
     QTest::mouseClick(m_wizard->nextButton(), Qt::LeftButton);
 
-    // The database's own words, then the SSN's page with the focus in it.
+    // Words that name the employee and the field, the database's own words below; then the SSN's page with
+    // the focus in it.
     QCOMPARE(Messages::shown().size(), 1);
-    QVERIFY(!Messages::shown().first().text.contains(QStringLiteral("already exists and cannot")));
+    const QStringList told = Messages::shown().first().text.split(u'\n');
+    QCOMPARE(told.first(), QStringLiteral("An employee with SSN 100-00-0002 already exists."));
+    QCOMPARE(told.last(), QStringLiteral("Detail: UNIQUE constraint failed: Employee.SSN"));
     QVERIFY(m_wizard->isVisible());
     QCOMPARE(page(), QStringLiteral("tsINSInfo"));
     QCOMPARE(m_wizard->windowTitle(), QStringLiteral("Add Records [Page 4 of 9]"));
@@ -500,7 +550,7 @@ void TestNewEmployeeWizard::leavingThroughCancel_data()
     QTest::newRow("bad date left through Cancel") << "DOB"
                                                   << "2/30/2001" << true << QStringList{question} << 0;
     QTest::newRow("new city left for another entry") << "City"
-                                                     << "Gotham" << false << QStringList{} << 1;
+                                                     << "Gotham" << false << QStringList{} << 0;
     QTest::newRow("new city left through Cancel") << "City"
                                                   << "Gotham" << true << QStringList{question} << 0;
 }
