@@ -598,7 +598,7 @@ void TestAssessmentPages::leavingIncentivesAsks()
 void TestAssessmentPages::typedDateReachesTheCommand_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("Apply by Alt+A") << "apply";
+    QTest::newRow("Apply by its accelerator") << "apply";
     QTest::newRow("another tab, Yes") << "tab";
 }
 
@@ -616,7 +616,7 @@ void TestAssessmentPages::typedDateReachesTheCommand()
 
     Messages::queueAnswers({MessageButton::Yes});
     if (command == QLatin1String("apply")) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier); // A&pply
     } else {
         auto *main = widget<PageControl>(QStringLiteral("nbkMain"));
         const int other = main->currentIndex() == 0 ? 1 : 0;
