@@ -12,6 +12,18 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 using namespace kodal::report;
 using namespace kodal::report::test;
 
@@ -283,7 +295,10 @@ void PictureDevicesTest::pageTooLargeForAPictureIsRefused()
     rlimit before{};
     QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
     rlimit bound = before;
-    bound.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(1024) * 1024 * 1024 * 4);
+    // AddressSanitizer reserves far more address space than any cap allows, so there the refusal is
+    // checked without one.
+    if (!kAddressSanitizer)
+        bound.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(1024) * 1024 * 1024 * 4);
     QCOMPARE(setrlimit(RLIMIT_AS, &bound), 0);
     QString message;
     try {
