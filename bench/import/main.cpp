@@ -24,6 +24,7 @@
 #include "schema/KodalSchema.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDate>
 #include <QDir>
@@ -130,7 +131,9 @@ ImportFigures engineImport(BenchHome &home, const QString &dir, const QString &c
     datatools::completeDetailRows(db, datatools::DetailTable::Organization, now, written);
     datatools::completeDetailRows(db, datatools::DetailTable::Wages, now, written);
     f.completion = elapsedMs(timer) - f.rows;
-    employees::updateCalculatedFields(db);
+    employees::CalculatedFieldsScope scope;
+    scope.rowIds = std::pair{written.first, written.last};
+    employees::updateCalculatedFields(db, scope);
     f.calculated = elapsedMs(timer) - f.rows - f.completion;
     if (s.failed != 0)
         throw std::runtime_error("rows failed");
@@ -234,6 +237,25 @@ TaskResult sqliteImport(const QString &dir, const QString &csv)
     return TaskResult{elapsedMs(timer), rows};
 }
 
+// The time the reader takes over a file whose one record is `bytes` long, which it reports and skips.
+double skipLongRecord(int bytes)
+{
+    QByteArray data = "SSN,Notes\n1," + QByteArray(bytes, 'x') + "\n2,short\n";
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QElapsedTimer timer;
+    timer.start();
+    import::DelimitedReader reader(buffer, import::DelimitedFormat{});
+    reader.start();
+    import::SourceRecord record;
+    int failed = 0;
+    while (reader.next(record))
+        failed += record.error.isEmpty() ? 0 : 1;
+    if (failed != 1)
+        throw std::runtime_error("the long record was not the one refused");
+    return elapsedMs(timer);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -299,6 +321,7 @@ int main(int argc, char **argv)
         }
         std::printf("peak anonymous memory while importing: %.1f MiB for %d rows, %.1f MiB for %d rows\n",
                     mib(peakSmall), rows / 10, mib(g_peakDuringImport), rows);
+        std::printf("a 5 MB record read and skipped in %.0f ms\n", skipLongRecord(5 << 20));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "kodal-bench-import: %s\n", e.what());
         return 1;

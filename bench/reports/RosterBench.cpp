@@ -30,6 +30,49 @@ namespace {
 
 const QString kGenerate = QStringLiteral("generate");
 const QString kPdf = QStringLiteral("pdf");
+// Generation of the roster with a sub-report in its summary: departments and their head counts.
+const QString kSummary = QStringLiteral("summary");
+
+report::ReportTemplate withSummarySubReport(report::ReportTemplate roster)
+{
+    using namespace report;
+    DataView departments;
+    departments.name = QStringLiteral("DepartmentCounts");
+    departments.kind = DataViewKind::Sql;
+    departments.sql = QStringLiteral("SELECT Department, COUNT(*) AS Employees FROM Employee "
+                                     "GROUP BY Department ORDER BY Department");
+    roster.dataViews.append(departments);
+    Component sub;
+    sub.kind = ComponentKind::SubReport;
+    sub.name = QStringLiteral("BenchDepartments");
+    sub.geometry = QRectF(0, 2, 120, 6);
+    sub.dataView = departments.name;
+    Band detail;
+    for (const auto &[field, x] : {std::pair{"Department", 0.0}, std::pair{"Employees", 60.0}}) {
+        Component text;
+        text.kind = ComponentKind::DataText;
+        text.name = QStringLiteral("BenchSub") + QLatin1String(field);
+        text.geometry = QRectF(x, 0, 50, 5);
+        text.dataView = departments.name;
+        text.dataField = QLatin1String(field);
+        detail.components.push_back(text);
+    }
+    detail.height = 5;
+    sub.subBands.push_back(detail);
+    auto summary = std::find_if(roster.bands.begin(), roster.bands.end(),
+                                [](const Band &b) { return b.kind == BandKind::Summary; });
+    if (summary == roster.bands.end()) {
+        Band band;
+        band.kind = BandKind::Summary;
+        band.height = 10;
+        roster.bands.push_back(band);
+        summary = roster.bands.end() - 1;
+    }
+    summary->height = std::max(summary->height, 10.0);
+    sub.geometry.moveTop(summary->height - 8);
+    summary->components.push_back(sub);
+    return roster;
+}
 const QDateTime kPrintTime(QDate(2026, 12, 12), QTime(9, 30));
 
 // Counts the rows of the main view's last pass, as the check that both sides read the same rows.
@@ -167,7 +210,7 @@ void printDevices(int runs, double pdfMs, qint64 pdfPeakKb)
 
 int RosterBench::runChild(const QString &side, const QString &task, int runs)
 {
-    if (task != kGenerate && !report::exportDevice(task))
+    if (task != kGenerate && task != kSummary && !report::exportDevice(task))
         throw std::runtime_error("The task is generate or an export device (pdf, html, rtf, excel, ...).");
     QTemporaryDir scratch;
     if (!scratch.isValid())
@@ -178,7 +221,8 @@ int RosterBench::runChild(const QString &side, const QString &task, int runs)
     db.setAliasName(QStringLiteral("Kodal"));
     db.open();
     const report::DataDictionary dictionary = dictionaryFor(db, scratch);
-    const report::ReportTemplate roster = reports::employeeRoster();
+    const report::ReportTemplate roster = task == kSummary ? withSummarySubReport(reports::employeeRoster())
+                                                           : reports::employeeRoster();
     if (side == BenchTable::engineSide()) {
         report::DatabaseDataProvider data(db, dictionary);
         BenchProcess::reportBest(runs, [&] { return engineRun(task, roster, data, pdfPath); });
@@ -214,6 +258,7 @@ int RosterBench::run(int employees, const QString &given, int smallerEmployees, 
     bool sameWork = true;
     qint64 largePeakKb = 0;
     double largePdfMs = 0;
+    double generateMs = 0;
     for (const QString &task : {kGenerate, kPdf}) {
         const BenchProcess::Figures engine = runSide(BenchTable::engineSide(), task, runs);
         const BenchProcess::Figures floor = runSide(BenchTable::sqliteSide(), task, runs);
@@ -230,9 +275,19 @@ int RosterBench::run(int employees, const QString &given, int smallerEmployees, 
         if (task == kPdf) {
             largePeakKb = engine.peakKb;
             largePdfMs = engine.result.ms;
+        } else {
+            generateMs = engine.result.ms;
         }
         std::fflush(stdout);
     }
+    // A sub-report in the summary runs once, over a few rows: the roster's time should hardly change.
+    const BenchProcess::Figures summary = runSide(BenchTable::engineSide(), kSummary, runs);
+    std::printf("\nroster with a summary sub-report: generation %s ms, roster alone %s ms: x%s "
+                "(target at most 1.1)\n",
+                qPrintable(BenchTable::number(summary.result.ms, 2)),
+                qPrintable(BenchTable::number(generateMs, 2)),
+                qPrintable(BenchTable::number(summary.result.ms / std::max(1.0, generateMs), 2)));
+    std::fflush(stdout);
     printDevices(runs, largePdfMs, largePeakKb);
     if (smallerEmployees > 0 && smallerEmployees != employees) {
         const QString smaller = BenchDatabase::dataDirectory(smallerEmployees, {});

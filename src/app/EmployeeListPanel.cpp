@@ -179,10 +179,13 @@ void EmployeeListPanel::sortByColumn(const QString &fieldName)
         const QString ascending = QStringLiteral("ORDER BY %1 ASC").arg(fieldName);
         const QString line =
             q->sql().value(3) == ascending ? QStringLiteral("ORDER BY %1 DESC").arg(fieldName) : ascending;
-        widgets::reportErrors(this, [&] {
+        const bool sorted = widgets::reportErrors(this, [&] {
             q->setSqlLine(3, line);
             q->open();
         });
+        if (sorted)
+            grid()->setSortMarker(fieldName, line.endsWith(QLatin1String("DESC")) ? Qt::DescendingOrder
+                                                                                   : Qt::AscendingOrder);
     }
     emit listChanged();
 }

@@ -17,9 +17,10 @@
 #include "platform/system/IniFile.h"
 #include "platform/system/ProgramDirs.h"
 #include "platform/ui/Messages.h"
-#include "platform/widgets/ReportErrors.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/FormBinder.h"
+#include "platform/widgets/FormNavigator.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -224,6 +225,9 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         openEmployeeList();
+        // The window opens with the focus shown in the employee list, the control the user works in.
+        widgets::FormNavigator::showFocusFromTheStart(this);
+        employeeGrid()->setFocus(Qt::ActiveWindowFocusReason);
     }
 }
 

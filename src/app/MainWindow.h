@@ -73,9 +73,10 @@ public:
     void refresh();
     // Deletes the current employee with every row of it, after the user confirms.
     void deleteEmployee();
-    // The calculated-fields pass over every employee; `silent` leaves out the closing message (at start,
-    // after an import, after emptying tables). Returns whether it completed.
-    bool updateCalculatedFields(bool silent);
+    // The calculated-fields pass over every employee, or over those whose rows lie in `rowIds` only (those
+    // an import wrote); `silent` leaves out the closing message (at start, after an import, after emptying
+    // tables). Returns whether it completed.
+    bool updateCalculatedFields(bool silent, const std::optional<std::pair<qint64, qint64>> &rowIds = {});
     // Recalculates every employee's leave balances under the progress window.
     void updateLeaveTallies();
 

@@ -19,7 +19,7 @@ void MainWindow::bindBenefitsAndApplicantCommands()
     });
     connect(action(QStringLiteral("mnuBenefitsEligibility")), &QAction::triggered, this, [this] {
         if (employees::EmployeeDataModule *dm = m_context.dataModule()) {
-            benefits::EligibleBenefitsWindow window(*dm->Database1, this);
+            benefits::EligibleBenefitsWindow window(*dm->Database1, this, this);
             window.exec();
         }
     });

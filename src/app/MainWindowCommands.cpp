@@ -35,6 +35,41 @@ const QString kSettingsSection = QStringLiteral("Settings");
 const QString kCompanyKey = QStringLiteral("Company");
 const QString kDatabaseKey = QStringLiteral("Database");
 
+// The accelerator letter of a caption, lower-cased; null when it has none.
+QChar acceleratorOf(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) == u'&' && caption.at(i + 1) != u'&')
+            return caption.at(i + 1).toLower();
+        if (caption.at(i) == u'&')
+            ++i;
+    }
+    return {};
+}
+
+// A name the user chose as the caption of a menu item, with the first of its letters that no other item
+// of the menus holding it takes as its accelerator (none when all are taken); an ampersand of the name
+// stays an ampersand.
+QString withFreeAccelerator(const QString &name, const QAction *item)
+{
+    QString taken;
+    for (const QObject *holder : item->associatedObjects()) {
+        if (const auto *menu = qobject_cast<const QMenu *>(holder)) {
+            for (const QAction *other : menu->actions()) {
+                if (other != item)
+                    taken += acceleratorOf(other->text());
+            }
+        }
+    }
+    QString caption = QString(name).replace(QStringLiteral("&"), QStringLiteral("&&"));
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption.at(i);
+        if (c.isLetterOrNumber() && !taken.contains(c.toLower()))
+            return caption.insert(i, u'&');
+    }
+    return caption;
+}
+
 } // namespace
 
 QAction *MainWindow::action(const QString &name) const
@@ -211,9 +246,10 @@ void MainWindow::updateCaption()
     setWindowTitle(
         QStringLiteral("Kodal - %1").arg(company.isEmpty() ? QStringLiteral("My Company") : company));
     QAction *myDb = action(QStringLiteral("mnuMyDatabase"));
-    myDb->setText(database.isEmpty() ? QStringLiteral("My Data") : database);
+    const QString name = database.isEmpty() ? QStringLiteral("My Data") : database;
+    myDb->setText(withFreeAccelerator(name, myDb));
     if (QTreeWidgetItem *node = explorerNode(myDb))
-        node->setText(0, myDb->text());
+        node->setText(0, name);
 }
 
 } // namespace kodal::app

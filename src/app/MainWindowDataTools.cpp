@@ -35,6 +35,11 @@ void MainWindow::openFilterWindow()
     {
         datatools::FilterWindow window(
             *dm->qEmployee, [this] { clearFilter(); }, system::programPath(QStringLiteral("Filters")), this);
+        // The status bar counts what the list shows from the Apply on, not from the window's closing.
+        connect(&window, &datatools::FilterWindow::filterApplied, this, [this] {
+            recountEmployees();
+            updateStates();
+        });
         window.exec();
     }
     // The counts come from the list itself, so they carry the user's record restriction.

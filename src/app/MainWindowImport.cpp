@@ -46,7 +46,8 @@ void MainWindow::importEmployees()
     hooks.clearDataChanged();
     Messages::note(QStringLiteral("Kodal will now update the detail tables."), this);
     completeImportedEmployees(written);
-    updateCalculatedFields(true);
+    // The pass, like the completion, looks at the imported employees only: its time follows the file.
+    updateCalculatedFields(true, std::pair{written.first, written.last});
     clearFilter();
     refresh();
     updateMenuStates();

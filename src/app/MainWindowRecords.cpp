@@ -59,7 +59,7 @@ void MainWindow::deleteEmployee()
     updateStates();
 }
 
-bool MainWindow::updateCalculatedFields(bool silent)
+bool MainWindow::updateCalculatedFields(bool silent, const std::optional<std::pair<qint64, qint64>> &rowIds)
 {
     employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm)
@@ -69,8 +69,11 @@ bool MainWindow::updateCalculatedFields(bool silent)
     bool done = false;
     {
         ui::WaitCursor wait;
-        done =
-            widgets::reportErrors(this, [&] { result = employees::updateCalculatedFields(*dm->Database1); });
+        done = widgets::reportErrors(this, [&] {
+            employees::CalculatedFieldsScope scope;
+            scope.rowIds = rowIds;
+            result = employees::updateCalculatedFields(*dm->Database1, scope);
+        });
         // The list and the locations show what the pass wrote; a pass that wrote nothing leaves them be.
         if (done && result.employees > 0 && dm->qEmployee->isActive())
             refresh();
@@ -107,7 +110,7 @@ void MainWindow::openForms()
     dialog.setDirectory(system::programPath(QStringLiteral("Forms")));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        ui::Desktop::open(dialog.selectedFiles().constFirst());
+        ui::Desktop::open(dialog.selectedFiles().constFirst(), this);
 }
 
 void MainWindow::showAbout()

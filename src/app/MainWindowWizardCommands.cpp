@@ -6,6 +6,7 @@
 #include "employees/data/EmployeeDataModule.h"
 #include "employees/wizard/NewEmployeeWizard.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QAction>
 
@@ -33,7 +34,7 @@ void MainWindow::addEmployee(applicants::ApplicantDataModule *hireFrom)
     if (!dm)
         return;
     if (dm->Database1->aliasName() == kSamplesAlias) {
-        const QString mine = action(QStringLiteral("mnuMyDatabase"))->text();
+        const QString mine = action(QStringLiteral("mnuMyDatabase"))->iconText();
         if (Messages::show(
                 QStringLiteral("Record additions are not allowed in the SAMPLES database.\r\n\r\n"
                                "Would you like to close the SAMPLES database and open\r\n%1 instead?")
@@ -49,14 +50,19 @@ void MainWindow::addEmployee(applicants::ApplicantDataModule *hireFrom)
         // user's own database gets a plain new employee, and the hire is not counted as done.
         hireFrom = nullptr;
     }
+    QString added;
     {
         employees::NewEmployeeWizard wizard(*dm, this, hireFrom, this);
         wizard.exec();
         if (wizard.isHireCompleted())
             m_context.setHireInProgress(false);
+        added = wizard.savedSsn();
     }
-    // The list shows the new employees, counted again under the user's restriction and filter.
+    // The list shows the new employees, counted again under the user's restriction and filter, with the
+    // one added last as the current employee (unless the filter leaves it out).
     refresh();
+    if (!added.isEmpty())
+        widgets::reportErrors(this, [&] { dm->qEmployee->locate(QStringLiteral("SSN"), {added}); });
     updateMenuStates();
 }
 

@@ -4,6 +4,8 @@
 
 #include "app/BusyBar.h"
 
+#include <QCloseEvent>
+
 namespace kodal::app {
 
 ProgressWindow::ProgressWindow(QWidget *parent)
@@ -48,6 +50,16 @@ void ProgressWindow::advance(int row, int rows)
         m_paintedAt = step;
         bar->repaint();
     }
+}
+
+void ProgressWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+void ProgressWindow::reject()
+{
+    // Esc: the job goes on, and so does its window.
 }
 
 void ProgressWindow::run(const QString &caption, const std::function<void(ProgressWindow &window)> &job)

@@ -17,7 +17,8 @@ class BusyBar;
 
 // The progress window of the batch jobs (component frmProgressBar): a label and a bar that stand on the
 // screen while a job walks every employee on the user-interface thread. It has no close box: the job ends
-// it. The busy-indicator bar it carries sits on a hidden panel and is never animated.
+// it, so the window refuses close requests and Esc while it runs and its owner frees it afterwards. The
+// busy-indicator bar it carries sits on a hidden panel and is never animated.
 class ProgressWindow : public QDialog
 {
     Q_OBJECT
@@ -39,6 +40,11 @@ public:
     // Runs one job with a new progress window on the screen, captioned `caption`, and frees the window
     // however the job ends; an exception of the job goes on to the caller.
     static void run(const QString &caption, const std::function<void(ProgressWindow &window)> &job);
+
+protected:
+    // Neither a close request nor Esc ends the window while its job runs: the job ends it.
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
 
 private:
     std::unique_ptr<Ui::ProgressWindow> m_ui;

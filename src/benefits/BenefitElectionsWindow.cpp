@@ -3,6 +3,7 @@
 #include "benefits/ElectionRules.h"
 #include "benefits/EligibleBenefitsWindow.h"
 #include "forms/FormRoutines.h"
+#include "forms/MainCommands.h"
 #include "forms/UserLabels.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
@@ -12,6 +13,9 @@
 
 #include "ui_BenefitElectionsWindow.h"
 
+#include <QEvent>
+#include <QLabel>
+
 namespace kodal::benefits {
 
 namespace {
@@ -19,13 +23,15 @@ namespace {
 const QString kLinkFields = QStringLiteral("SSN;PlanID;PlanType;PlanName");
 const int kCoveragePage = 0;
 const int kCobraPage = 1;
+// The tag of the labels the user may rename.
+const int kUserLabelTag = 10;
 
 } // namespace
 
 BenefitElectionsWindow::BenefitElectionsWindow(EligibleBenefitsWindow &list, data::Database &database,
-                                               QWidget *parent)
+                                               forms::MainCommands *commands, QWidget *parent)
     : forms::EditFormBase(parent), m_ui(std::make_unique<Ui::BenefitElectionsWindow>()), m_list(list),
-      m_database(database)
+      m_database(database), m_commands(commands)
 {
     createTables();
     setObjectName(QStringLiteral("frmBenefitElections"));
@@ -74,6 +80,10 @@ BenefitElectionsWindow::BenefitElectionsWindow(EligibleBenefitsWindow &list, dat
             m_ui->PaymentDate->setFocus(Qt::OtherFocusReason);
     });
     forms::loadLabelCaptions(this);
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (label->property("tag").toInt() == kUserLabelTag)
+            label->installEventFilter(this);
+    }
     setUpForm();
 }
 
@@ -87,8 +97,21 @@ BenefitElectionsWindow::~BenefitElectionsWindow()
 
 void BenefitElectionsWindow::done(int result)
 {
-    forms::saveLabelCaptions(this, nullptr);
+    forms::saveLabelCaptions(this, m_commands);
     EditFormBase::done(result);
+}
+
+bool BenefitElectionsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on a user label renames it, for the user who may.
+    if (event->type() == QEvent::MouseButtonRelease && watched->property("tag").toInt() == kUserLabelTag) {
+        if (auto *label = qobject_cast<QLabel *>(watched)) {
+            QString text;
+            forms::editFieldLabel(label, text, m_commands ? m_commands->userSecurity() : nullptr);
+            return true;
+        }
+    }
+    return EditFormBase::eventFilter(watched, event);
 }
 
 void BenefitElectionsWindow::createTables()

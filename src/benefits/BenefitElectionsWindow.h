@@ -14,6 +14,10 @@ class DataSource;
 class Table;
 } // namespace kodal::data
 
+namespace kodal::forms {
+class MainCommands;
+}
+
 namespace kodal::benefits {
 
 class EligibleBenefitsWindow;
@@ -28,7 +32,9 @@ class BenefitElectionsWindow : public forms::EditFormBase
     Q_DISABLE_COPY_MOVE(BenefitElectionsWindow)
 
 public:
-    BenefitElectionsWindow(EligibleBenefitsWindow &list, data::Database &database, QWidget *parent = nullptr);
+    // `commands`: the main window's, whose user may rename the user labels (none: nobody may).
+    BenefitElectionsWindow(EligibleBenefitsWindow &list, data::Database &database,
+                           forms::MainCommands *commands = nullptr, QWidget *parent = nullptr);
     ~BenefitElectionsWindow() override;
 
     void updateStates(QObject *sender = nullptr) override;
@@ -36,6 +42,7 @@ public:
     void done(int result) override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QList<data::Dataset *> editDatasets() const override;
     data::Database *database() const override { return &m_database; }
     void apply() override;
@@ -58,6 +65,7 @@ private:
     std::unique_ptr<Ui::BenefitElectionsWindow> m_ui;
     EligibleBenefitsWindow &m_list;
     data::Database &m_database;
+    forms::MainCommands *m_commands;
     data::Table *m_details = nullptr;
     data::DataSource *m_detailsSource = nullptr;
     data::Table *m_payments = nullptr;

@@ -24,9 +24,10 @@ const int kHelpContext = forms::help::Benefits;
 
 } // namespace
 
-EligibleBenefitsWindow::EligibleBenefitsWindow(data::Database &database, QWidget *parent)
+EligibleBenefitsWindow::EligibleBenefitsWindow(data::Database &database, forms::MainCommands *commands,
+                                               QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::EligibleBenefitsWindow>()), m_database(database),
-      m_query(new data::Query(this)), m_source(new data::DataSource(m_query, this))
+      m_commands(commands), m_query(new data::Query(this)), m_source(new data::DataSource(m_query, this))
 {
     m_query->setObjectName(QStringLiteral("qEligible"));
     m_query->setDatabase(&m_database);
@@ -110,12 +111,15 @@ void EligibleBenefitsWindow::setGridColumns()
                                QStringLiteral("Plan Type"),     QStringLiteral("Plan Name"),
                                QStringLiteral("Eligible Date"), QStringLiteral("Employee Type"),
                                QStringLiteral("Status")};
-    const QList<int> widths{150, 80, 150, 150, 80, 120, 80};
+    // Each column as wide as its heading and its usual entries need, so all seven fit the window.
+    const QList<int> widths{140, 75, 95, 140, 85, 120, 80};
     const QStringList fields = eligibilityColumns();
     QList<widgets::GridColumn> columns;
     for (int i = 0; i < fields.size(); ++i)
         columns.append({fields[i], headings[i], widths[i], Qt::AlignLeft, true, {}});
     m_ui->grdEligibleList->setColumns(columns);
+    m_ui->grdEligibleList->setSortMarker(m_sort.field(),
+                                         m_sort.isDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void EligibleBenefitsWindow::headingClicked(const QString &fieldName)
@@ -130,7 +134,7 @@ void EligibleBenefitsWindow::openElections()
     if (!m_query->isActive() || m_query->recordCount() == 0)
         return;
     {
-        BenefitElectionsWindow elections(*this, m_database, this);
+        BenefitElectionsWindow elections(*this, m_database, m_commands, this);
         elections.exec();
     }
     // These views change with the elections just made; All Eligible and Assigned are left as they were.

@@ -10,6 +10,9 @@ namespace Ui {
 class EligibleBenefitsWindow;
 }
 
+namespace kodal::forms {
+class MainCommands;
+}
 namespace kodal::data {
 class Database;
 class DataSource;
@@ -29,8 +32,10 @@ class EligibleBenefitsWindow : public QDialog
     Q_DISABLE_COPY_MOVE(EligibleBenefitsWindow)
 
 public:
-    // The window works on `database` (the database the program shows).
-    explicit EligibleBenefitsWindow(data::Database &database, QWidget *parent = nullptr);
+    // The window works on `database` (the database the program shows); `commands` are the main window's,
+    // whose user decides who may rename the elections' user labels (none: nobody may).
+    explicit EligibleBenefitsWindow(data::Database &database, forms::MainCommands *commands = nullptr,
+                                    QWidget *parent = nullptr);
     ~EligibleBenefitsWindow() override;
 
     // The list ("qEligible") and its source ("qsEligible"), whose current row the elections window follows.
@@ -50,6 +55,7 @@ private:
 
     std::unique_ptr<Ui::EligibleBenefitsWindow> m_ui;
     data::Database &m_database;
+    forms::MainCommands *m_commands;
     data::Query *m_query;
     data::DataSource *m_source;
     EligibilitySort m_sort;

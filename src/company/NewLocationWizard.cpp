@@ -6,6 +6,8 @@
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/widgets/FormBinder.h"
 
+#include <QLineEdit>
+
 namespace kodal::company {
 
 NewLocationWizard::NewLocationWizard(employees::EmployeeDataModule &module, QWidget *parent)
@@ -14,6 +16,12 @@ NewLocationWizard::NewLocationWizard(employees::EmployeeDataModule &module, QWid
     m_ui->setupUi(this);
     widgets::FormBinder(module).bind(*this);
     setUpWizard();
+    // The heading names the location as its ID and name are typed.
+    for (QLineEdit *entry : {static_cast<QLineEdit *>(m_ui->LocationID), static_cast<QLineEdit *>(m_ui->LocationName)})
+        connect(entry, &QLineEdit::textChanged, this, [this] {
+            if (!isLoading())
+                updateCaption();
+        });
 }
 
 NewLocationWizard::~NewLocationWizard() = default;

@@ -24,16 +24,6 @@ namespace {
 
 constexpr QSize kWindowSize{544, 375};
 
-// Whether a key would change the text of an entry (typing, deleting, pasting).
-bool changesText(const QKeyEvent &key)
-{
-    if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut))
-        return true;
-    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)
-        return true;
-    return !key.text().isEmpty() && key.text().at(0).isPrint();
-}
-
 } // namespace
 
 PropertyEditor::PropertyEditor(employees::EmployeeDataModule &module, forms::MainCommands *commands,
@@ -54,11 +44,6 @@ PropertyEditor::PropertyEditor(employees::EmployeeDataModule &module, forms::Mai
     setUpForm();
     // Help opens the help file (the pattern); the user then carries on in the entry he left for it.
     connect(button(Role::Help), &QAbstractButton::clicked, this, [this] { m_focus.restore(); });
-    // The location is chosen from the company's locations: nothing typed there becomes a pick-list value.
-    m_ui->PropertyLocation->disconnect(this);
-    m_ui->PropertyLocation->removeEventFilter(this);
-    m_ui->PropertyLocation->lineEdit()->installEventFilter(this);
-    m_ui->PropertyLocation->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
     forms::loadLabelCaptions(this);
     for (QLabel *label : {m_ui->lblProp_User1, m_ui->lblProp_User2})
         label->installEventFilter(this);
@@ -129,9 +114,6 @@ void PropertyEditor::done(int result)
 
 bool PropertyEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ui->PropertyLocation->lineEdit() && event->type() == QEvent::KeyPress &&
-        changesText(*static_cast<QKeyEvent *>(event)))
-        return true;
     if (event->type() == QEvent::MouseButtonRelease &&
         (watched == m_ui->lblProp_User1 || watched == m_ui->lblProp_User2)) {
         QString text;

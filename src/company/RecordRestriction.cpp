@@ -55,8 +55,8 @@ QStringList departments(data::Database &database)
 {
     QStringList result;
     for (const QVariantHash &row : SqlCommand::rows(
-             database, QStringLiteral("SELECT DISTINCT Department FROM Employee "
-                                      "WHERE COALESCE(Department, '') <> '' ORDER BY Department")))
+             database, QStringLiteral("SELECT DISTINCT COALESCE(Department, '') AS Department FROM Employee "
+                                      "ORDER BY 1")))
         result << row.value(QStringLiteral("Department")).toString();
     return result;
 }

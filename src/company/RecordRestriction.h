@@ -21,8 +21,9 @@ QString text(const QStringList &hiddenDepartments);
 // clause on "Sales Support". A clause written before quotes were doubled is still recognised.
 bool hides(const QString &stored, const QString &department);
 
-// The departments of the employees, sorted, without the empty one: employees without a department stay
-// visible to every user, so there is nothing to untick for them. Throws DatabaseError.
+// The departments of the employees, sorted. Employees without a department (NULL or '') make one empty
+// department, first, so they can be hidden like any other: its clause "(Department <> '')". Throws
+// DatabaseError.
 QStringList departments(data::Database &database);
 // The stored text of the user for the application key; empty without a row. Throws DatabaseError.
 QString stored(data::Database &database, int userId, const QString &appKey);

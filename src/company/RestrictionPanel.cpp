@@ -7,6 +7,7 @@
 
 #include "ui_RestrictionPanel.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QTableWidgetItem>
 
@@ -18,6 +19,8 @@ const int kDepartmentColumn = 0;
 const int kVisibleColumn = 1;
 // The tick of a department whose employees the user sees.
 const QString kTick = QStringLiteral("\u2714");
+// What the row of the employees without a department shows: an empty cell would look like a stray row.
+const QString kNoDepartment = QStringLiteral("(no department)");
 
 // The user's own database, held only while the page reads or writes, so other copies of the program on the
 // same data directory are not kept out.
@@ -44,9 +47,11 @@ RestrictionPanel::RestrictionPanel(std::function<int()> administeredUserId, cons
     m_database->setObjectName(QStringLiteral("KodalRestriction"));
     m_database->setDatabaseName(QStringLiteral("KodalRestriction"));
     m_database->setAliasName(QStringLiteral("Kodal"));
-    m_ui->DBGrid1->setColumnWidth(kDepartmentColumn, 427);
-    m_ui->DBGrid1->setColumnWidth(kVisibleColumn, 80);
-    m_ui->DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The tick column is as wide as its heading; the names take the rest, so the page needs no scroll bar.
+    QHeaderView *header = m_ui->DBGrid1->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignCenter);
+    header->setSectionResizeMode(kDepartmentColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(kVisibleColumn, QHeaderView::ResizeToContents);
     connect(m_ui->DBGrid1, &QTableWidget::cellClicked, this, &RestrictionPanel::toggle);
 }
 
@@ -86,8 +91,13 @@ void RestrictionPanel::load()
         return;
     m_ui->DBGrid1->setRowCount(int(departments.size()));
     for (int row = 0; row < departments.size(); ++row) {
-        auto *name = new QTableWidgetItem(departments[row]);
+        auto *name = new QTableWidgetItem(departments[row].isEmpty() ? kNoDepartment : departments[row]);
         name->setData(Qt::UserRole, departments[row]);
+        if (departments[row].isEmpty()) {
+            QFont font = name->font();
+            font.setItalic(true);
+            name->setFont(font);
+        }
         m_ui->DBGrid1->setItem(row, kDepartmentColumn, name);
         auto *mark = new QTableWidgetItem;
         mark->setTextAlignment(Qt::AlignCenter);

@@ -131,12 +131,15 @@ void EditFormBase::findButtons(QStringList &faults)
 void EditFormBase::connectButtons()
 {
     connect(button(Role::Apply), &QAbstractButton::clicked, this, &EditFormBase::applyTyped);
-    connect(button(Role::Cancel), &QAbstractButton::clicked, this, &EditFormBase::cancelEdits);
+    connect(button(Role::Cancel), &QAbstractButton::clicked, this, &EditFormBase::discardEdits);
     connect(button(Role::Close), &QAbstractButton::clicked, this, &QWidget::close);
     connect(button(Role::Help), &QAbstractButton::clicked, this,
             [this] { ui::Desktop::showHelp(helpContext(), this); });
     if (QAbstractButton *add = button(Role::Add))
-        connect(add, &QAbstractButton::clicked, this, [this] { addRecord(); });
+        connect(add, &QAbstractButton::clicked, this, [this] {
+            if (commitTypedText())
+                addRecord();
+        });
     if (QAbstractButton *del = button(Role::Delete))
         connect(del, &QAbstractButton::clicked, this, &EditFormBase::confirmDelete);
 }
@@ -154,6 +157,7 @@ void EditFormBase::setUpForm()
     }
     connectButtons();
     hookControls(*this);
+    markRequiredLabels(this);
     for (data::Dataset *ds : editDatasets())
         m_datasetConnections.append(
             connect(ds, &data::Dataset::stateChanged, this, [this] { updateStates(); }));
@@ -166,6 +170,7 @@ void EditFormBase::setUpPart(QWidget &part)
         throw widgets::FormBindingError(
             QStringLiteral("%1: has lookup boxes but no pick-list table.").arg(describe(part)));
     hookControls(part);
+    markRequiredLabels(&part);
 }
 
 void EditFormBase::hookControls(QWidget &part)
@@ -178,6 +183,10 @@ void EditFormBase::hookControls(QWidget &part)
     for (auto *box : part.findChildren<widgets::DBLookupCombo *>()) {
         connect(box, &widgets::DBLookupCombo::newValueTyped, this,
                 [this, box](const QString &text) { addPickListValue(*box, text); });
+        connect(box, &widgets::DBLookupCombo::listWanted, this, [this, box] {
+            if (listsPickList(*box, lookupTable()))
+                filterLookups(box, lookupTable());
+        });
         box->installEventFilter(this);
     }
     for (auto *pages : part.findChildren<widgets::PageControl *>()) {
@@ -287,6 +296,8 @@ bool EditFormBase::asksOnPageChange(const widgets::PageControl &, int) const
 
 bool EditFormBase::allowPageChange(int, int)
 {
+    if (!commitTypedText())
+        return false;
     if (m_loading || !isEditing())
         return true;
     switch (Messages::show(QStringLiteral("Save current changes?"), MessageType::Confirmation,
@@ -295,7 +306,7 @@ bool EditFormBase::allowPageChange(int, int)
         applyTyped();
         return m_applied;
     case MessageButton::No:
-        cancelEdits();
+        discardEdits();
         return true;
     default:
         return false;
@@ -317,16 +328,36 @@ void EditFormBase::addPickListValue(widgets::DBLookupCombo &box, const QString &
 {
     if (isSkipButtonFocused(button(Role::Cancel)) || !listsPickList(box, lookupTable()))
         return;
-    addLookupItem(&box, lookupTable(), text);
+    m_newValues.hold(&box, lookupTable(), text);
+}
+
+void EditFormBase::discardEdits()
+{
+    m_newValues.drop();
+    cancelEdits();
+}
+
+bool EditFormBase::commitTypedText()
+{
+    // A command run by its shortcut, or Yes to the save question, leaves the focus in the entry being
+    // typed in: what it holds is stored (and a new pick-list value offered) before the command acts, not
+    // after. A text that is not a date stops the command, with the bad-date message.
+    for (widgets::DBComboBox *box : findChildren<widgets::DBComboBox *>())
+        box->commitPending();
+    const QList<widgets::DBDateEdit *> dates = findChildren<widgets::DBDateEdit *>();
+    return std::all_of(dates.cbegin(), dates.cend(),
+                       [](widgets::DBDateEdit *date) { return !date->isTextPending() || date->commitText(); });
 }
 
 void EditFormBase::applyTyped()
 {
-    // Apply by its shortcut, or Yes to the save question, leaves the focus in the box being typed in: what
-    // it holds is stored (and a new pick-list value offered) before the rows are posted, not after.
-    for (widgets::DBComboBox *box : findChildren<widgets::DBComboBox *>())
-        box->commitPending();
+    if (!commitTypedText()) {
+        m_applied = false;
+        return;
+    }
     apply();
+    if (m_applied)
+        m_newValues.store(lookupTable());
 }
 
 void EditFormBase::setCloseQuestion(const QString &text, bool beep)
@@ -337,9 +368,9 @@ void EditFormBase::setCloseQuestion(const QString &text, bool beep)
 
 bool EditFormBase::canClose()
 {
-    // A date being typed is checked before the question: a bad one is reported now.
-    if (auto *date = qobject_cast<widgets::DBDateEdit *>(focusWidget()))
-        date->commitText();
+    // What is being typed is stored before the question: a bad date is reported now.
+    if (!commitTypedText())
+        return false;
     if (!isEditing())
         return true;
     if (m_beepOnCloseQuestion)
@@ -351,7 +382,7 @@ bool EditFormBase::canClose()
         // Never closes over an edit that was not stored.
         return m_applied && !isEditing();
     case MessageButton::No:
-        cancelEdits();
+        discardEdits();
         return !isEditing();
     default:
         return false;

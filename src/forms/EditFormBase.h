@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/PickLists.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -67,6 +69,9 @@ public:
     // Apply as the button and the save question's Yes run it: text still held by a box being typed in is
     // stored first.
     void applyTyped();
+    // Hands every entry's pending text (a date or a box being typed in) to its field, as leaving it would;
+    // false when a typed date is refused (its message shown), and the command must not act.
+    bool commitTypedText();
     // Cancel: drops the edits of the window's datasets.
     virtual void cancelEdits();
     // Delete: asks first, then deleteRecords.
@@ -75,7 +80,7 @@ public:
     bool allowPageChange(int from, int to);
     // The date error of a date edit of the window.
     void handleBadDate(widgets::DBDateEdit &edit, const QString &typedText, bool &handled);
-    // A value typed into a lookup box that its pick list lacks.
+    // A value typed into a lookup box that its pick list lacks: it joins the list when its row is applied.
     void addPickListValue(widgets::DBLookupCombo &box, const QString &text);
     // Whether a dataset of the window, or any open dataset on database(), is being edited. A window whose
     // datasets keep posted changes waiting (cached updates) counts those too.
@@ -134,6 +139,8 @@ private:
     void hookControls(QWidget &part);
     void connectButtons();
     bool canClose();
+    // Cancel, and No to a save question: the edits go, and the values typed for them.
+    void discardEdits();
     void showKeyControl(data::Dataset &dataset);
 
     std::array<QAbstractButton *, 6> m_buttons{};
@@ -142,6 +149,7 @@ private:
     QList<QMetaObject::Connection> m_datasetConnections;
     bool m_applied = false;
     bool m_loading = true;
+    HeldListValues m_newValues;
 };
 
 } // namespace kodal::forms

@@ -107,6 +107,22 @@ bool missingRequiredField(QWidget *container)
     return true;
 }
 
+void markRequiredLabels(QWidget *container)
+{
+    if (!container)
+        return;
+    static const QString mark = QStringLiteral("QLabel:enabled { color: #800000; }");
+    for (QLabel *label : container->findChildren<QLabel *>()) {
+        const QWidget *entry = label->buddy();
+        const bool required =
+            entry && (tagOf(entry) == kRequiredTag || entry->property("mandatory").toBool());
+        if (required)
+            label->setStyleSheet(mark);
+        else if (label->styleSheet().contains(QLatin1String("maroon")) || label->styleSheet() == mark)
+            label->setStyleSheet(QString());
+    }
+}
+
 void reportBadDate(QWidget *sender, bool &handled)
 {
     auto *edit = qobject_cast<widgets::DBDateEdit *>(sender);
@@ -203,7 +219,7 @@ void openLinkLabel(QLabel *label)
         return;
     QWidget *entry = label->buddy();
     if (!entry) {
-        ui::Desktop::open(label->text());
+        ui::Desktop::open(label->text(), label->window());
         return;
     }
     // Only a plain text entry holds a mail address; digit and phone entries never do.
@@ -215,7 +231,7 @@ void openLinkLabel(QLabel *label)
         return;
     if (Messages::show(QStringLiteral("\r\nSend Email message now?"), MessageType::Confirmation,
                        MessageButton::Ok | MessageButton::Cancel, label->window()) == MessageButton::Ok)
-        ui::Desktop::open(QStringLiteral("mailto:") + address);
+        ui::Desktop::open(QStringLiteral("mailto:") + address, label->window());
 }
 
 bool isSkipButtonFocused(QAbstractButton *button)

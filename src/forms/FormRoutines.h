@@ -28,6 +28,11 @@ QString userDataDirectory();
 // the user which one with a note, focuses it and returns true. False when every required entry is filled.
 bool missingRequiredField(QWidget *container);
 
+// Marks the label of every required entry inside the container the one way every window does: its caption
+// in maroon while it is enabled. Required is a required entry (tag 19) or a wizard's mandatory entry; every
+// other label loses a mark it was drawn with.
+void markRequiredLabels(QWidget *container);
+
 // The date error of a date edit: beeps, says that the typed text is not a valid date, sets handled and puts
 // the focus back into the edit. Any other sender is left alone.
 void reportBadDate(QWidget *sender, bool &handled);

@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <utility>
+
 namespace kodal::forms {
 
 namespace {
@@ -22,6 +24,14 @@ QString listedValue(data::Dataset &lookups, const QString &list, const QString &
             "SELECT ItemName FROM Lookups WHERE LOWER(ItemLink) = LOWER(?) AND LOWER(ItemName) = LOWER(?)"),
         {list, value});
     return found.toString();
+}
+
+void appendItem(data::Dataset &lookups, const QString &list, const QString &value)
+{
+    lookups.append();
+    lookups.fieldByName(u"ItemLink")->setValue(list);
+    lookups.fieldByName(u"ItemName")->setValue(value);
+    lookups.post();
 }
 
 } // namespace
@@ -70,20 +80,46 @@ bool addLookupItem(widgets::DBLookupCombo *box, data::Dataset *lookups, const QS
     const QString list = lookupListName(box->dataField(), box->objectName());
     const bool added = widgets::reportErrors(box, [&] {
         const QString listed = listedValue(*lookups, list, value);
-        if (!listed.isEmpty()) {
-            box->setValue(listed);
-            return;
-        }
-        box->setValue(value);
-        lookups->append();
-        lookups->fieldByName(u"ItemLink")->setValue(list);
-        lookups->fieldByName(u"ItemName")->setValue(value);
-        lookups->post();
+        box->setValue(listed.isEmpty() ? value : listed);
+        if (listed.isEmpty())
+            appendItem(*lookups, list, value);
     });
     // The shared lookup table must not stay half-way in an insert that every box would then see.
     if (!added)
         lookups->cancel();
     return added;
+}
+
+void HeldListValues::hold(widgets::DBLookupCombo *box, data::Dataset *lookups, const QString &text)
+{
+    if (!box || !lookups || !lookups->database() || text.trimmed().isEmpty())
+        return;
+    const QString value = capitalizeWords(text);
+    const QString list = lookupListName(box->dataField(), box->objectName());
+    QString listed;
+    if (!widgets::reportErrors(box, [&] { listed = listedValue(*lookups, list, value); }))
+        return;
+    box->setValue(listed.isEmpty() ? value : listed);
+    if (listed.isEmpty())
+        m_held.append({box, list, value});
+}
+
+void HeldListValues::store(data::Dataset *lookups)
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    if (!lookups || !lookups->database())
+        return;
+    for (const Held &h : held) {
+        // A box that no longer shows the value: its row was cancelled or changed again meanwhile.
+        if (!h.box || h.box->currentText() != h.value)
+            continue;
+        const bool added = widgets::reportErrors(h.box, [&] {
+            if (listedValue(*lookups, h.list, h.value).isEmpty())
+                appendItem(*lookups, h.list, h.value);
+        });
+        if (!added)
+            lookups->cancel();
+    }
 }
 
 } // namespace kodal::forms

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 namespace kodal::data {
@@ -30,5 +32,28 @@ void filterLookups(widgets::DBLookupCombo *box, data::Dataset *lookups);
 // in other case is chosen instead of added. When the database refuses the row, it is dropped, the
 // database's message is shown and the typed text stays in the box. Returns whether the list holds the value.
 bool addLookupItem(widgets::DBLookupCombo *box, data::Dataset *lookups, const QString &text);
+
+// Values typed into lookup boxes that their lists lack, held until the row they were typed for is applied:
+// a row cancelled leaves no value behind in a list.
+class HeldListValues
+{
+public:
+    // Shows the typed value in the box as the list will keep it (the list's spelling of a value it has in
+    // other case, else capitalised) and holds it for the list.
+    void hold(widgets::DBLookupCombo *box, data::Dataset *lookups, const QString &text);
+    // Adds the held values that their boxes still show to their lists (the row was applied), then holds
+    // nothing. A value the database refuses is dropped with its message.
+    void store(data::Dataset *lookups);
+    void drop() { m_held.clear(); }
+
+private:
+    struct Held
+    {
+        QPointer<widgets::DBLookupCombo> box;
+        QString list;
+        QString value;
+    };
+    QList<Held> m_held;
+};
 
 } // namespace kodal::forms

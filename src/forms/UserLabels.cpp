@@ -81,6 +81,21 @@ void loadLabelCaptions(QWidget *window)
     }
 }
 
+void applyLabelHeadings(QWidget *window)
+{
+    const QList<QLabel *> labels = userLabels(window);
+    if (labels.isEmpty())
+        return;
+    for (auto *grid : window->findChildren<widgets::DataGrid *>()) {
+        const QString source = grid->property("dataSource").toString();
+        for (const QLabel *label : labels) {
+            const QWidget *entry = label->buddy();
+            if (entry && !source.isEmpty() && entry->property("dataSource").toString() == source)
+                grid->setHeading(entry->property("dataField").toString(), label->text());
+        }
+    }
+}
+
 void saveLabelCaptions(QWidget *window, MainCommands *commands)
 {
     // Read the file as it is now: another window may have renamed other labels since this one loaded.

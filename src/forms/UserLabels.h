@@ -31,6 +31,11 @@ void loadLabelCaptions(QWidget *window);
 // survive; then tells the main window through its commands (when given), whose list headings follow.
 void saveLabelCaptions(QWidget *window, MainCommands *commands);
 
+// Gives every grid column of the window whose field a user label names (the label's buddy edits that field
+// of the grid's data source) the label's caption as its heading, so a renamed field is found in the grid
+// under its new name. Run after the captions are loaded and after a rename.
+void applyLabelHeadings(QWidget *window);
+
 // Lets the built-in administrator, logged in through `users`, rename one label (up to 14 characters); anyone
 // else is told they lack the rights. text receives the answer, or the caption when the answer is empty.
 void editFieldLabel(QLabel *label, QString &text, const security::UserSecurity *users);

@@ -93,6 +93,7 @@ void WizardBase::setUpWizard(MainCommands *commands)
     connect(m_cancel, &QAbstractButton::clicked, this, &WizardBase::reject);
     connect(m_help, &QAbstractButton::clicked, this, &WizardBase::showHelp);
     connectEntries();
+    markRequiredLabels(this);
     if (m_commands) {
         loadLabelCaptions(this);
         for (QLabel *label : findChildren<QLabel *>()) {
@@ -141,6 +142,8 @@ void WizardBase::startRecord()
     }
     focusFirstEntry();
     m_loading = false;
+    // Entries the row came with (a hire fills the names from the applicant) count as filled.
+    updateButtons();
     updateCaption();
 }
 
@@ -217,6 +220,7 @@ void WizardBase::finish()
     switch (result) {
     case SaveResult::Saved:
         ++m_saved;
+        m_newValues.store(lookupTable());
         if (startAnother())
             startRecord();
         else
@@ -257,6 +261,7 @@ bool WizardBase::hasUnsavedRecord() const
 
 void WizardBase::discardRecord()
 {
+    m_newValues.drop();
     if (dataset().isEditing())
         dataset().cancel();
 }

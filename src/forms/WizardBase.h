@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/PickLists.h"
 #include "platform/ui/Messages.h"
 
 #include <QDialog>
@@ -149,6 +150,7 @@ private:
     QMetaObject::Connection m_focusFollower;
     QPointer<QWidget> m_remembered;
     QPointer<QWidget> m_leftForSkip; // the entry the user left for Cancel or Help
+    HeldListValues m_newValues;      // typed list values, kept when the record is saved
     bool m_loading = true;
     bool m_started = false;
     bool m_focusNextAfterBack = true;

@@ -54,6 +54,32 @@ QWidget *focusTarget(QWidget *widget)
     return widget;
 }
 
+// Whether the Tab key can stop at a widget.
+bool takesTab(const QWidget *w)
+{
+    return w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->isHidden();
+}
+
+// The first control of a page in tab order. The form's tab order moves each control to follow the one
+// before it, so the first control of a page sits in the focus chain ahead of the page itself, with the
+// last controls of the page before: the first is the control met first after one outside the page.
+QWidget *firstEntryOf(QWidget *page, QWidget *outside)
+{
+    bool afterOutside = true;
+    for (QWidget *w = outside->nextInFocusChain(); w && w != outside; w = w->nextInFocusChain()) {
+        if (!takesTab(w))
+            continue;
+        if (!page->isAncestorOf(w)) {
+            afterOutside = true;
+            continue;
+        }
+        if (afterOutside && w->isVisibleTo(page))
+            return w;
+        afterOutside = false;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void WizardBase::followFocus(QWidget *old, QWidget *now)
@@ -97,8 +123,9 @@ void WizardBase::connectEntries()
             const bool leftForSkip = m_leftForSkip == box;
             m_leftForSkip = nullptr;
             if (!leftForSkip && !isLeaving())
-                addLookupItem(box, lookupTable(), text);
+                m_newValues.hold(box, lookupTable(), text);
         });
+        connect(box, &widgets::DBLookupCombo::listWanted, this, [this, box] { filterLookups(box, lookupTable()); });
         box->installEventFilter(this);
     }
 }
@@ -148,13 +175,8 @@ void WizardBase::focusFirstEntry()
             m_addAnother->setFocus();
         return;
     }
-    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-        if (!page->isAncestorOf(w) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
-            !w->isVisibleTo(page))
-            continue;
-        focusTarget(w)->setFocus(Qt::TabFocusReason);
-        return;
-    }
+    if (QWidget *first = firstEntryOf(page, m_back))
+        focusTarget(first)->setFocus(Qt::TabFocusReason);
 }
 
 void WizardBase::focusRemembered()

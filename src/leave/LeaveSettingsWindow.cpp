@@ -6,6 +6,7 @@
 #include "forms/FormRoutines.h"
 #include "leave/LeaveRecalculation.h"
 #include "leave/LeaveRules.h"
+#include "platform/data/Field.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/widgets/FormBinder.h"
@@ -14,11 +15,21 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace kodal::leave {
 
 namespace {
 
 constexpr QSize kWindowSize{544, 375};
+
+// Whether a value of the row in edit differs from what it was when the edit began.
+bool changesAValue(const data::Dataset &rows)
+{
+    const auto &fields = rows.fields();
+    return std::any_of(fields.cbegin(), fields.cend(),
+                       [](const auto &f) { return f->value() != f->oldValue(); });
+}
 
 } // namespace
 
@@ -126,6 +137,11 @@ bool LeaveSettingsWindow::applyBalances()
 bool LeaveSettingsWindow::applyRules()
 {
     data::Dataset &rules = *m_module.tLeaveRules;
+    // Rebuilding wipes everyone's carry-over: only a rule that really changed is worth it.
+    if (!changesAValue(rules)) {
+        rules.cancel();
+        return true;
+    }
     if (!widgets::reportErrors(this, [&rules] { setEligibilityFlags(rules); }) || !applyDataset(rules))
         return false;
     int rebuilt = 0;

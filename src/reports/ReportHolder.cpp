@@ -55,6 +55,20 @@ ReportHolder::ReportHolder(data::Database &reportData, std::function<QString()> 
     m_explorer->setNewReportHandler([this](int folderId) { design(report::ReportDesigner::newTemplate(), folderId, {}); });
 }
 
+// A folder as the explorer's tree shows it, from the top: "Payroll\Monthly"; "All Folders" for the top.
+QString ReportHolder::folderPath(int folderId) const
+{
+    QStringList names;
+    for (int id = folderId, steps = 0; id > 0 && steps < 100; ++steps) {
+        const std::optional<report::ReportFolder> folder = m_explorer->store().folder(id);
+        if (!folder)
+            break;
+        names.prepend(folder->name);
+        id = folder->parentId;
+    }
+    return names.isEmpty() ? QStringLiteral("All Folders") : names.join(u'\\');
+}
+
 // The designer, modal over the explorer, over the list's data; it saves into the folder the report came
 // from (or the one shown when it was made), under the name it is given.
 void ReportHolder::design(const report::ReportTemplate &report, int folderId, const QString &name)
@@ -64,6 +78,7 @@ void ReportHolder::design(const report::ReportTemplate &report, int folderId, co
     designer.setWindowModality(Qt::ApplicationModal);
     designer.setSettingsPath(builderSettingsPath());
     designer.setHelpFile(m_designerHelpFile);
+    designer.setSaveFolder(folderPath(folderId));
     designer.setSaveHandler([this, folderId, &designer](const QString &saveAs, const QByteArray &json) {
         try {
             m_explorer->store().saveTemplate(folderId, saveAs, json);

@@ -53,6 +53,7 @@ private:
                   const QByteArray &templateBytes);
     void offerSampleReports();
     void design(const report::ReportTemplate &report, int folderId, const QString &name);
+    QString folderPath(int folderId) const;
 
     data::Database &m_reportData;
     std::function<QString()> m_employeeFilter;

@@ -72,13 +72,15 @@ ReportTemplate birthdaysByMonth()
 {
     ReportBuilder b(QStringLiteral("Birthdays by Month"), QStringLiteral("Current staff, month by month"),
                     kEmployee);
-    DataView &view = b.addView(kEmployee, {kEmployee});
-    addFields(view, kEmployee,
-              {QStringLiteral("BirthMonth"), QStringLiteral("DOB"), QStringLiteral("LastFirstName"),
-               QStringLiteral("Department"), QStringLiteral("JobTitle")});
-    view.criteria = {stillEmployed(), sample::criterion(kEmployee, QStringLiteral("DOB"),
-                                                        CriterionOperator::NotBlank, {}, kDate)};
-    view.sort = {by(kEmployee, QStringLiteral("BirthMonth")), by(kEmployee, QStringLiteral("LastFirstName"))};
+    // Within a month the list runs by the day of the month, which no dictionary field holds: an SQL view
+    // sorts on the day taken from the stored date (YYYY-MM-DD), and on the name between namesakes of a day.
+    DataView &view = b.addView(kEmployee, {});
+    view.kind = DataViewKind::Sql;
+    view.sql = QStringLiteral(
+        "SELECT BirthMonth, DOB, LastFirstName, Department, JobTitle\n"
+        "FROM Employee\n"
+        "WHERE (CurrentStatus IS NULL OR CurrentStatus <> 'Terminated') AND DOB IS NOT NULL AND DOB <> ''\n"
+        "ORDER BY BirthMonth, substr(DOB, 9, 2), LastFirstName");
     addGroup(b.report(), QStringLiteral("Month"), kEmployee, QStringLiteral("BirthMonth"));
     const QList<Column> columns{
         {QStringLiteral("Employee"), QStringLiteral("LastFirstName"), 0, 60},

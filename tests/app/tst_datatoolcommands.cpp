@@ -71,7 +71,8 @@ void TestDataToolCommands::filterReachesTheList()
 {
     m_window = kodal::test::startMainWindow();
     QVERIFY(m_window);
-    ModalDriver::next([](QDialog *d) {
+    QString afterApply; // the status bar while the window is still open
+    ModalDriver::next([this, &afterApply](QDialog *d) {
         QTest::mouseClick(d->findChild<QWidget *>(QStringLiteral("RootGroup"))
                               ->findChild<QPushButton *>(QStringLiteral("AddConditionBtn")),
                           Qt::LeftButton);
@@ -81,9 +82,11 @@ void TestDataToolCommands::filterReachesTheList()
         QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("ValueEdit")), QStringLiteral("sales"));
         QTest::mouseClick(d->findChild<QToolButton *>(QStringLiteral("tbSetFilter")), Qt::LeftButton);
         QTest::mouseClick(d->findChild<QToolButton *>(QStringLiteral("tbApply")), Qt::LeftButton);
+        afterApply = panel(1);
         QTest::mouseClick(d->findChild<QToolButton *>(QStringLiteral("tbClose")), Qt::LeftButton);
     });
     m_window->action(QStringLiteral("mnuFilterData"))->trigger();
+    QVERIFY2(afterApply.startsWith(QStringLiteral("2 filtered record(s) of 5")), qPrintable(afterApply));
 
     QCOMPARE(ModalDriver::log(), QStringList{QStringLiteral("frmFilter")});
     QCOMPARE(m_window->context().filteredCount(), 2);

@@ -294,7 +294,7 @@ void TestMainCommands::switchToTheOpenDatabaseChangesNothing()
     connect(dm()->qEmployee, &data::Dataset::opened, this, [&reopened] { ++reopened; });
 
     m_window->action(QStringLiteral("mnuMyDatabase"))->trigger();
-    doubleClick(m_window->action(QStringLiteral("mnuMyDatabase"))->text());
+    doubleClick(m_window->action(QStringLiteral("mnuMyDatabase"))->iconText());
 
     QCOMPARE(reopened, 0);
     QCOMPARE(dm()->Database1->aliasName(), QStringLiteral("Kodal"));

@@ -15,9 +15,13 @@
 #include "platform/ui/Messages.h"
 #include "platform/system/SettingsStore.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/DataGridModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -56,6 +60,8 @@ private Q_SLOTS:
     void menuStates_data();
     void menuStates();
     void deleteNeedsGridFocus();
+    void opensWithTheListFocused();
+    void cancelledDeleteLeavesTheFocusInTheList();
     void columnChooserChoiceReachesGrid();
     void columnChooserCancelChangesNothing();
 
@@ -223,6 +229,12 @@ void TestMainWindow::sortByHeading()
     QCOMPARE(first(), QStringLiteral("O'Neil"));
     emit m_window->employeeGrid()->headingClicked(QStringLiteral("HireDate"));
     QCOMPARE(dm()->qEmployee->sql().value(3), QStringLiteral("ORDER BY HireDate ASC"));
+    // The heading the list is sorted by shows it.
+    QHeaderView *header = m_window->employeeGrid()->horizontalHeader();
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(),
+             m_window->employeeGrid()->gridModel()->columnOf(QStringLiteral("HireDate")));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 void TestMainWindow::navigationStates_data()
@@ -463,6 +475,50 @@ void TestMainWindow::deleteNeedsGridFocus()
     file->popup(m_window->mapToGlobal(QPoint(10, 10)));
     QVERIFY(!enabled("mnuDelete"));
     file->close();
+}
+
+void TestMainWindow::opensWithTheListFocused()
+{
+    m_window = start();
+    QVERIFY(kodal::test::activateWindow(m_window.get()));
+    QWidget *grid = m_window->employeeGrid();
+    QCOMPARE(QApplication::focusWidget(), grid);
+    // ... and shows it before any Tab was pressed.
+    const QImage focused = grid->grab().toImage();
+    grid->clearFocus();
+    QVERIFY(focused != grid->grab().toImage());
+}
+
+void TestMainWindow::cancelledDeleteLeavesTheFocusInTheList()
+{
+    m_window = start();
+    QVERIFY(kodal::test::activateWindow(m_window.get()));
+    widgets::DataGrid *grid = m_window->employeeGrid();
+    auto *popup = m_window->findChild<QMenu *>(QStringLiteral("popGridMenu"));
+    const QPoint row(grid->columnViewportPosition(3) + 5, grid->rowViewportPosition(1) + 5);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row);
+    QTRY_VERIFY(grid->hasFocus());
+    const QString current = dm()->qEmployee->fieldByName(u"SSN")->asString();
+    QMetaObject::invokeMethod(grid, [grid, row] { emit grid->customContextMenuRequested(row); });
+    QTRY_VERIFY(popup->isVisible());
+
+    // The real question, answered Cancel as a user does.
+    ui::Messages::setTestMode(false);
+    QString asked;
+    kodal::test::ModalDriver::next([&asked](QDialog *box) {
+        asked = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->text();
+        box->reject();
+    });
+    QTest::keyClick(popup, Qt::Key_D);
+    QTRY_VERIFY(!asked.isEmpty());
+    ui::Messages::setTestMode(true);
+    QVERIFY(asked.startsWith(QStringLiteral("Record deletions are permanent.")));
+    // The window is active again once the box is gone.
+    QVERIFY(kodal::test::activateWindow(m_window.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+    // Enter goes on from the list, not from the navigator's First button.
+    QCOMPARE(dm()->qEmployee->fieldByName(u"SSN")->asString(), current);
+    QCOMPARE(dm()->qEmployee->recordCount(), 5);
 }
 
 void TestMainWindow::columnChooserChoiceReachesGrid()

@@ -87,6 +87,10 @@ void TestMainWindowImport::importRunsTheWholeSequence()
     dm->qEmployee->setFilter(QStringLiteral("Department = 'Sales'"));
     dm->qEmployee->setFiltered(true);
     Messages::clearShown();
+    // An employee already there whose derived name is out of date: the import's pass does not look at it.
+    SqlCommand::exec(*dm->Database1,
+                     QStringLiteral("UPDATE Employee SET LastFirstName = 'stale' WHERE rowid = "
+                                    "(SELECT MIN(rowid) FROM Employee)"));
     const QString path = writeFile("SSN,Last Name,First Name,Hire Date,Pay Rate\r\n"
                                    "500-00-0001,Ames,Ann,3/4/2020,\"1,200.00\"\r\n"
                                    ",Nobody,No,,\r\n"
@@ -106,6 +110,7 @@ void TestMainWindowImport::importRunsTheWholeSequence()
         count(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE SSN LIKE '500-%' AND PayType = 'Hourly' "
                              "AND Location = 'Main Location' AND LastFirstName LIKE '%, %'")),
         2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE LastFirstName = 'stale'")), 1);
     QVERIFY(!dm->qEmployee->isFiltered());
     QCOMPARE(m_window->context().employeeCount(), 7);
     QStringList texts;

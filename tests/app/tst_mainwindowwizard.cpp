@@ -118,7 +118,7 @@ void TestMainWindowWizard::samplesRefused()
     QCOMPARE(Messages::shown().first().text,
              QStringLiteral("Record additions are not allowed in the SAMPLES database.\n\nWould you like to "
                             "close the SAMPLES database and open\n%1 instead?")
-                 .arg(m_window->action(QStringLiteral("mnuMyDatabase"))->text()));
+                 .arg(m_window->action(QStringLiteral("mnuMyDatabase"))->iconText()));
     QCOMPARE(Messages::shown().first().type, ui::MessageType::Information);
     QTEST(alias(), "alias");
     QTEST(ModalDriver::log(), "dialogs");
@@ -194,6 +194,10 @@ void TestMainWindowWizard::hireReportsTheSavedEmployee()
     QCOMPARE(m_window->hireApplicant(applicants), finish);
     QVERIFY(!m_window->context().hireInProgress());
     QCOMPARE(m_window->context().employeeCount(), finish ? 6 : 5);
+    // The list shows the hired employee as the current one.
+    if (finish)
+        QCOMPARE(m_window->context().dataModule()->qEmployee->fieldByName(u"SSN")->asString(),
+                 QStringLiteral("777-00-1234"));
 }
 
 void TestMainWindowWizard::hireFromTheSamplesIsNotCarriedOver()

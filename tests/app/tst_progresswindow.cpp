@@ -36,6 +36,8 @@ private Q_SLOTS:
     void barStandsAtEachRow();
     void runShowsTheWindowForTheJob();
     void windowFreedWhenTheJobThrows();
+    void staysWhileTheJobRuns_data();
+    void staysWhileTheJobRuns();
 };
 
 void TestProgressWindow::form()
@@ -114,6 +116,30 @@ void TestProgressWindow::windowFreedWhenTheJobThrows()
             throw std::runtime_error("the job failed");
         }));
     QVERIFY(seen.isNull());
+    QCOMPARE(progressWindowsAround(), 0);
+}
+
+void TestProgressWindow::staysWhileTheJobRuns_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void TestProgressWindow::staysWhileTheJobRuns()
+{
+    QFETCH(bool, escape);
+    bool shownAfter = false;
+    ProgressWindow::run(QStringLiteral("Leave Tallies"), [&](ProgressWindow &window) {
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (escape)
+            QTest::keyClick(&window, Qt::Key_Escape);
+        else
+            window.close();
+        shownAfter = window.isVisible();
+    });
+    QVERIFY(shownAfter);
     QCOMPARE(progressWindowsAround(), 0);
 }
 

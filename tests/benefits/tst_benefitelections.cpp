@@ -7,14 +7,23 @@
 #include "benefits/BenefitElectionsWindow.h"
 #include "benefits/ElectionRules.h"
 #include "benefits/EligibleBenefitsWindow.h"
+#include "ModalDriver.h"
+#include "forms/MainCommands.h"
+#include "forms/UserLabels.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/data/Table.h"
+#include "platform/security/PasswordHasher.h"
+#include "platform/security/UserSecurity.h"
+#include "platform/system/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/PageControl.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QTabBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -67,6 +76,11 @@ private Q_SLOTS:
     void noElectionWithoutEligibleRow();
     void closeQuestion_data();
     void closeQuestion();
+    void userFieldsReachedByTheirTab();
+    void cobraTabFollowsTheApply();
+    void windowKeepsItsSize();
+    void listNamesThePlan();
+    void userLabelsRenamed();
 
 private:
     // The eligibility window on the first row of its All Eligible list, and an elections window over it.
@@ -74,6 +88,8 @@ private:
     data::Table &details() { return *child<data::Table>(*m_elections, "tBenefitDetails"); }
     data::Table &payments() { return *child<data::Table>(*m_elections, "tCobraPayments"); }
     QVariantHash storedElection();
+    void clickTab(const char *pages, int index);
+    void typeInto(const char *entry, const QString &text);
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<data::Database> m_db;
@@ -300,6 +316,129 @@ void TestBenefitElections::closeQuestion()
                  QStringLiteral("Field value required - \"CoverageTypes\""));
         QCOMPARE(details().state(), data::Dataset::State::Insert);
     }
+}
+
+void TestBenefitElections::clickTab(const char *pages, int index)
+{
+    QTabBar *tabs = child<widgets::PageControl>(*m_elections, pages)->tabBar();
+    QVERIFY(tabs->isVisible());
+    const QRect rect = tabs->tabRect(index);
+    QVERIFY(!rect.isEmpty());
+    QVERIFY(tabs->rect().contains(rect));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, rect.center());
+}
+
+void TestBenefitElections::typeInto(const char *entry, const QString &text)
+{
+    auto *w = child<QWidget>(*m_elections, entry);
+    QTest::mouseClick(w, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), w);
+    QTest::keyClicks(w, text);
+}
+
+void TestBenefitElections::userFieldsReachedByTheirTab()
+{
+    openWindows();
+    clickTab("nbkCoverageElections", 1);
+    QCOMPARE(child<widgets::PageControl>(*m_elections, "nbkCoverageElections")->currentPage()->objectName(),
+             QStringLiteral("tsAdditionalInfo"));
+    QVERIFY(child<QWidget>(*m_elections, "UserFld1")->isVisible());
+    typeInto("UserFld1", QStringLiteral("Dependants: 2"));
+    clickTab("nbkCoverageElections", 0);
+    typeInto("EffectiveDate", QStringLiteral("6/1/2021"));
+    typeInto("CoverageTypes", QStringLiteral("Employee Only"));
+    click(*m_elections, "ApplyBtn");
+    QVERIFY(m_elections->isApplied());
+    QCOMPARE(storedElection().value("UserFld1").toString(), QStringLiteral("Dependants: 2"));
+}
+
+void TestBenefitElections::cobraTabFollowsTheApply()
+{
+    openWindows();
+    QTabBar *tabs = child<widgets::PageControl>(*m_elections, "nbkMain")->tabBar();
+    QVERIFY(!tabs->isTabVisible(1));
+    typeInto("EffectiveDate", QStringLiteral("6/1/2021"));
+    typeInto("CoverageTypes", QStringLiteral("Employee Only"));
+    auto *cobra = child<QCheckBox>(*m_elections, "chkCobra");
+    QTest::mouseClick(cobra, Qt::LeftButton, {}, QPoint(6, cobra->height() / 2)); // on the box itself
+    QVERIFY(cobra->isChecked());
+    typeInto("CobraBeginDate", QStringLiteral("8/1/2021"));
+    typeInto("CobraEndDate", QStringLiteral("8/1/2022"));
+    QVERIFY(!tabs->isTabVisible(1)); // not while the election is edited
+    click(*m_elections, "ApplyBtn");
+    QVERIFY(m_elections->isApplied());
+    QVERIFY(tabs->isTabVisible(1));
+    clickTab("nbkMain", 1);
+    QCOMPARE(child<widgets::PageControl>(*m_elections, "nbkMain")->currentPage()->objectName(),
+             QStringLiteral("tsCobra"));
+}
+
+void TestBenefitElections::windowKeepsItsSize()
+{
+    openWindows();
+    QCOMPARE(m_elections->size(), QSize(544, 420));
+    typeInto("CoverageTypes", QStringLiteral("Employee and Spouse"));
+    QCOMPARE(child<QLabel>(*m_elections, "lblPlanValue")->text(),
+             QStringLiteral("Plan Value = $300.00  Employee Pay = $120.00"));
+    QApplication::processEvents();
+    QCOMPARE(m_elections->size(), QSize(544, 420));
+    // Every entry of the page lies whole inside its page.
+    auto *page = child<QWidget>(*m_elections, "tsBenefits_General");
+    for (const char *name : {"EffectiveDate", "lblEligibleDate", "CoverageTypes", "CobraBeginDate",
+                             "CobraEndDate", "Premium", "lblPlanValue", "lblBenefitValue"}) {
+        auto *w = child<QWidget>(*m_elections, name);
+        const QRect inPage(w->mapTo(page, QPoint(0, 0)), w->size());
+        QVERIFY2(page->rect().contains(inPage), name);
+        QVERIFY2(w->width() >= std::min(w->sizeHint().width(), 100), name);
+    }
+}
+
+void TestBenefitElections::listNamesThePlan()
+{
+    Fx::addPlan(*m_db, QStringLiteral("Vision"), {1, 1, 0, 0}, 90);
+    openWindows();
+    auto *box = child<QComboBox>(*m_elections, "EmployeeList");
+    QCOMPARE(box->count(), 2);
+    QStringList listed;
+    for (int i = 0; i < box->count(); ++i)
+        listed.append(box->model()->index(i, 0).data().toString());
+    QCOMPARE(listed, (QStringList{QString::fromUtf8("Ames, Pat \u2013 Health, Dental"),
+                                  QString::fromUtf8("Ames, Pat \u2013 Health, Vision")}));
+    QCOMPARE(box->currentText(), QStringLiteral("Ames, Pat"));
+}
+
+void TestBenefitElections::userLabelsRenamed()
+{
+    struct Commands : forms::MainCommands
+    {
+        security::UserSecurity *userSecurity() const override { return users; }
+        void userLabelsChanged() override {}
+        bool isCommandAvailable(const QString &) const override { return true; }
+        void runCommand(const QString &) override {}
+        bool hireApplicant(applicants::ApplicantDataModule &) override { return false; }
+        security::UserSecurity *users = nullptr;
+    };
+    security::UserSecurity users;
+    users.setPasswordCost(security::PasswordHasher::Cost::Minimum);
+    users.addLoginHandler([] { return std::optional(security::LoginAnswer{"gadwil", "gadwil"}); });
+    QVERIFY(users.login());
+    Commands commands;
+    commands.users = &users;
+    m_list = std::make_unique<EligibleBenefitsWindow>(*m_db, &commands);
+    m_elections = std::make_unique<BenefitElectionsWindow>(*m_list, *m_db, &commands);
+    m_elections->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_elections.get()));
+    clickTab("nbkCoverageElections", 1);
+    test::ModalDriver::next([](QDialog *box) {
+        test::ModalDriver::type(box, "edtValue", QStringLiteral("Dependants"));
+        test::ModalDriver::click(box, "btnOK");
+    });
+    QTest::mouseClick(child<QLabel>(*m_elections, "lblBenDet_User1"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(*m_elections, "lblBenDet_User1")->text(), QStringLiteral("Dependants"));
+    m_elections->close();
+    QCOMPARE(system::IniFile(forms::userLabelsFile())
+                 .readString(QStringLiteral("UserLabels"), QStringLiteral("lblBenDet_User1"), QString()),
+             QStringLiteral("Dependants"));
 }
 
 QTEST_MAIN(TestBenefitElections)

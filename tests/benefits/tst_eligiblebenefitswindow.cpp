@@ -10,6 +10,7 @@
 #include "platform/data/Table.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/DataGridModel.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void electionsRebuildTheViewsTheyChange_data();
     void electionsRebuildTheViewsTheyChange();
     void headingClicksSortTheList();
+    void columnsFitAndShowTheSort();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -154,6 +156,33 @@ void TestEligibleBenefitsWindow::headingClicksSortTheList()
     QCOMPARE(column(window.eligibleList(), QStringLiteral("SSN")), (QStringList{"2", "1"}));
     Q_EMIT grid->headingClicked(QStringLiteral("EmployeeName"));
     QCOMPARE(column(window.eligibleList(), QStringLiteral("SSN")), (QStringList{"1", "2"}));
+}
+
+void TestEligibleBenefitsWindow::columnsFitAndShowTheSort()
+{
+    EligibleBenefitsWindow window(*m_db);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *grid = child<widgets::DataGrid>(window, "grdEligibleList");
+    QHeaderView *header = grid->horizontalHeader();
+    // All seven columns in sight at the window's size, the last one included, each heading whole.
+    const int last = header->logicalIndex(header->count() - 1);
+    QVERIFY2(header->sectionViewportPosition(last) + header->sectionSize(last) <= grid->viewport()->width(),
+             qPrintable(QString::number(header->sectionViewportPosition(last) + header->sectionSize(last))));
+    for (int i = 0; i < header->count(); ++i)
+        QVERIFY(header->sectionSize(i) >= header->fontMetrics().horizontalAdvance(
+                                              grid->model()->headerData(i, Qt::Horizontal).toString()));
+    QVERIFY(!header->isSortIndicatorShown());
+
+    // A click on the heading sorts by it, and the heading shows it.
+    const int hired = grid->gridModel()->columnOf(QStringLiteral("HireDate"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(hired) + 10, header->height() / 2));
+    QCOMPARE(column(window.eligibleList(), QStringLiteral("SSN")), (QStringList{"2", "1"}));
+    header = grid->horizontalHeader();
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), hired);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 QTEST_MAIN(TestEligibleBenefitsWindow)

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void requiredEntriesHoldTheGeneralPage();
     void coverageEntriesFollowTheirBoxes_data();
     void coverageEntriesFollowTheirBoxes();
+    void coverageAmountsShowAsMoney();
     void closeWithPendingEdits_data();
     void closeWithPendingEdits();
 
@@ -318,6 +319,14 @@ void TestBenefitPlanEditor::coverageEntriesFollowTheirBoxes()
     }
     QTEST(enabled, "enabled");
     QVERIFY(!w("chkEO")->isEnabled());
+}
+
+void TestBenefitPlanEditor::coverageAmountsShowAsMoney()
+{
+    exec(QStringLiteral("UPDATE Benefits SET EOCost = 262.5, EOFTPay = 1250 WHERE PlanID = 1"));
+    plans().refresh();
+    QCOMPARE(w<QLineEdit>("EOCost")->text(), QStringLiteral("$262.50"));
+    QCOMPARE(w<QLineEdit>("EOFTPay")->text(), QStringLiteral("$1,250.00"));
 }
 
 void TestBenefitPlanEditor::closeWithPendingEdits_data()

@@ -6,8 +6,11 @@
 #include "company/PickListNames.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "forms/PickLists.h"
+#include "platform/data/Field.h"
 #include "platform/data/SqlCommand.h"
+#include "platform/data/Table.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace kodal;
@@ -36,6 +40,8 @@ private Q_SLOTS:
     void correctingKeepsTheList();
     void disabledListHoldsNoChoice();
     void closeAsksInItsOwnWords();
+    void newValueShownAndCurrent_data();
+    void newValueShownAndCurrent();
 
 private:
     int count(const QString &sql, const QVariantList &values = {}) const
@@ -247,6 +253,49 @@ void TestListsMaintenance::closeAsksInItsOwnWords()
     QVERIFY(m_window->isVisible());
     QCOMPARE(Messages::shown().size(), 1);
     QCOMPARE(Messages::shown().first().text, QStringLiteral("\nSave current changes before exiting?"));
+}
+
+void TestListsMaintenance::newValueShownAndCurrent_data()
+{
+    QTest::addColumn<int>("startKey"); // where the grid stands when New is clicked
+    QTest::addColumn<QString>("value");
+    QTest::newRow("below the screen") << int(Qt::Key_Home) << "Zwickau";
+    QTest::newRow("above the screen") << int(Qt::Key_End) << "Aachen";
+    QTest::newRow("in between") << int(Qt::Key_End) << "Town 07a";
+}
+
+void TestListsMaintenance::newValueShownAndCurrent()
+{
+    QFETCH(int, startKey);
+    QFETCH(QString, value);
+    // Enough values that the new one lies below the grid's first screen.
+    for (int i = 0; i < 40; ++i)
+        SqlCommand::exec(*m_module->Database1,
+                         QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('City', ?)"),
+                         {QStringLiteral("Town %1").arg(i, 2, 10, QLatin1Char('0'))});
+    m_module->tLookups->refresh();
+    auto *grid = child<widgets::DataGrid>("grdLists");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key(startKey));
+    click("NewBtn");
+    auto *box = child<QComboBox>("FieldName");
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::keyClicks(box, QStringLiteral("City"));
+    QCOMPARE(box->currentText(), QStringLiteral("City"));
+    typeItem(value);
+    click("ApplyBtn");
+    QCOMPARE(Messages::shown().size(), 0);
+
+    const data::Table &lookups = *m_module->tLookups;
+    QCOMPARE(lookups.fieldByName(u"ItemName")->asString(), value);
+    const int row = lookups.currentIndex();
+    QCOMPARE(grid->currentIndex().row(), row);
+    QVERIFY(grid->selectionModel()->isRowSelected(row, {}));
+    const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+    QVERIFY2(cell.top() >= 0 && cell.bottom() < grid->viewport()->height(), qPrintable(QStringLiteral("row %1 at y %2 of %3")
+                                                                    .arg(row)
+                                                                    .arg(cell.y())
+                                                                    .arg(grid->viewport()->height())));
 }
 
 QTEST_MAIN(TestListsMaintenance)

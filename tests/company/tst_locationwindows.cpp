@@ -9,7 +9,11 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgets/PageControl.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +40,8 @@ private Q_SLOTS:
     void cityLineIsDerived_data();
     void cityLineIsDerived();
     void wizardStoresTheLocation();
+    void wizardNameFollowsTyping();
+    void firstArrowClickOffersTheBoxsList();
 
 private:
     int count(const QString &sql, const QVariantList &values = {}) const
@@ -87,6 +93,45 @@ void TestLocationWindows::cleanup()
     m_module.reset();
     m_env.reset();
     Messages::setTestMode(false);
+}
+
+void TestLocationWindows::firstArrowClickOffersTheBoxsList()
+{
+    // Another window left the shared pick-list table on its own list.
+    for (const char *plan : {"Basic", "Term"})
+        exec(QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('Plan_Name', ?)"),
+             {QString::fromLatin1(plan)});
+    exec(QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('City', 'Springfield')"));
+    m_module->tLookups->setFilter(QStringLiteral("ItemLink = 'Plan_Name'"));
+    m_module->tLookups->setFiltered(true);
+    openEditor(QStringLiteral("Harbor"));
+    auto *city = child<QComboBox>(m_editor.get(), "City");
+    QVERIFY(QApplication::focusWidget() != city);
+
+    QStyleOptionComboBox option;
+    option.initFrom(city);
+    option.editable = true;
+    const QRect arrow =
+        city->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, city);
+    QTest::mouseClick(city, Qt::LeftButton, {}, arrow.center());
+
+    const auto offered = [city] {
+        QStringList items;
+        for (int row = 0; row < city->count(); ++row)
+            items.append(city->itemText(row));
+        return items;
+    };
+    QTRY_VERIFY(city->view()->isVisible());
+    QCOMPARE(offered(), QStringList{QStringLiteral("Springfield")});
+    QTest::keyClick(city->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!city->view()->isVisible());
+
+    // The box keeps the focus while another window points the shared table elsewhere again.
+    m_module->tLookups->setFilter(QStringLiteral("ItemLink = 'Plan_Name'"));
+    QTest::mouseClick(city, Qt::LeftButton, {}, arrow.center());
+    QTRY_VERIFY(city->view()->isVisible());
+    QCOMPARE(offered(), QStringList{QStringLiteral("Springfield")});
+    city->hidePopup();
 }
 
 void TestLocationWindows::type(QWidget *entry, const QString &text)
@@ -302,6 +347,25 @@ void TestLocationWindows::wizardStoresTheLocation()
                    "AND CityStateZip = 'Springfield, IL 62704'",
                    {QStringLiteral("Dock \"B\"")}),
              1);
+}
+
+void TestLocationWindows::wizardNameFollowsTyping()
+{
+    company::NewLocationWizard wizard(*m_module);
+    wizard.show();
+    QApplication::setActiveWindow(&wizard);
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    auto *name = child<QLabel>(&wizard, "lblLocationName");
+    // The wizard opens in the ID; the heading follows each key, before the entry is left.
+    QCOMPARE(QApplication::focusWidget(), child(&wizard, "LocationID"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("07"));
+    QCOMPARE(name->text(), QStringLiteral("07 - "));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child(&wizard, "LocationName"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dock"));
+    QCOMPARE(name->text(), QStringLiteral("07 - Dock"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QCOMPARE(name->text(), QStringLiteral("07 - Doc"));
 }
 
 QTEST_MAIN(TestLocationWindows)

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void finishedPlan_data();
     void finishedPlan();
     void nextNeedsTheMandatoryEntries();
+    void firstEntryTakesTheFocus_data();
+    void firstEntryTakesTheFocus();
     void refusedSave_data();
     void refusedSave();
     void addAnotherStartsAFreshPlan();
@@ -121,6 +123,37 @@ void TestNewBenefitPlanWizard::nextTo(const char *pageName)
     QCOMPARE(page(), QLatin1String(pageName));
 }
 
+void TestNewBenefitPlanWizard::firstEntryTakesTheFocus_data()
+{
+    QTest::addColumn<QString>("pageName");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Plan Info") << "tsPlanInfo"
+                               << "Benefits_Plan_Name";
+    QTest::newRow("Address Info") << "tsAddressInfo"
+                                  << "Contact";
+    QTest::newRow("Contact Info") << "tsContactInfo"
+                                  << "Phone1";
+    QTest::newRow("Eligibility") << "tsEligibility"
+                                 << "FTEligibleTypes";
+    QTest::newRow("Additional Info") << "tsAdditionalInfo"
+                                     << "UserFld1";
+}
+
+void TestNewBenefitPlanWizard::firstEntryTakesTheFocus()
+{
+    QFETCH(QString, pageName);
+    QFETCH(QString, entry);
+    QCOMPARE(QApplication::focusWidget(), w("Benefits_Plan_Type"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Vision"));
+    next();
+    if (pageName != QLatin1String("tsPlanInfo")) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Eye Care"));
+        nextTo(qPrintable(pageName));
+    }
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), entry);
+}
+
 void TestNewBenefitPlanWizard::finishedPlan_data()
 {
     QTest::addColumn<QString>("planType");
@@ -196,8 +229,9 @@ void TestNewBenefitPlanWizard::nextNeedsTheMandatoryEntries()
     QVERIFY(!nextButton->isEnabled());
     type(w("Benefits_Plan_Type"), QStringLiteral("Vision"));
     next();
-    // The new plan type joins its pick list; the name's box, which lists the same table, stays empty.
-    QTRY_COMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups WHERE ItemName = 'Vision'")).toInt(), 1);
+    // The new plan type joins its pick list only when the plan is saved; the name's box, which lists the same
+    // table, stays empty.
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups WHERE ItemName = 'Vision'")).toInt(), 0);
     QCOMPARE(w<QComboBox>("Benefits_Plan_Name")->currentText(), QString());
     QVERIFY(!nextButton->isEnabled());
     type(w("Benefits_Plan_Name"), QStringLiteral("Eye Care"));

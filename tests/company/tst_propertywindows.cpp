@@ -44,7 +44,9 @@ private Q_SLOTS:
     void closeQuestion_data();
     void closeQuestion();
     void missingEntryRefused();
+    void locationIsChosenNotTyped_data();
     void locationIsChosenNotTyped();
+    void wizardLocationIsChosenNotTyped();
     void wizardFinished_data();
     void wizardFinished();
     void wizardDuplicateShowsTheFirstPage_data();
@@ -317,21 +319,64 @@ void TestPropertyWindows::missingEntryRefused()
     QCOMPARE(assignmentsNamed(QStringLiteral("T-100 - Laptop [Main Office]")), QStringList({"ann", "ben"}));
 }
 
+void TestPropertyWindows::locationIsChosenNotTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("location"); // where the item is kept afterwards
+    QTest::newRow("text of no location") << "zzq"
+                                         << "Main Office";
+    QTest::newRow("a location's name begun, then more") << "plant czz"
+                                                        << "Plant C";
+}
+
 void TestPropertyWindows::locationIsChosenNotTyped()
 {
+    // Keys reach the box itself, as a user's do; it only ever searches its list.
+    QFETCH(QString, typed);
+    QFETCH(QString, location);
     openEditor();
     auto *box = child<widgets::DBLookupCombo>(m_editor.get(), "PropertyLocation");
     const int lookups =
         SqlCommand::scalar(*m_module->Database1, QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt();
-    box->lineEdit()->setFocus();
-    QTest::keyClicks(box->lineEdit(), QStringLiteral("Zed"));
-    QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
-    child<QWidget>(m_editor.get(), "UserFld1")->setFocus();
-    QCoreApplication::processEvents();
-    QCOMPARE(box->currentText(), QStringLiteral("Main Office"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 4, box->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), box);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(box->currentText(), location);
+    if (location != QStringLiteral("Main Office"))
+        apply();
+
+    QCOMPARE(storedFullName(QStringLiteral("T-100"), location), QStringLiteral("T-100 - Laptop [%1]").arg(location));
+    QCOMPARE(assignmentsNamed(QStringLiteral("T-100 - Laptop [%1]").arg(location)), QStringList({"ann", "ben"}));
     QCOMPARE(m_module->tProperty->state(), data::Dataset::State::Browse);
     QCOMPARE(SqlCommand::scalar(*m_module->Database1, QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(),
              lookups);
+}
+
+void TestPropertyWindows::wizardLocationIsChosenNotTyped()
+{
+    QVERIFY(m_module->tLocations->locate(QStringLiteral("LocationName"), {QStringLiteral("Plant B")}));
+    company::NewPropertyWizard wizard(*m_module, nullptr);
+    wizard.show();
+    QApplication::setActiveWindow(&wizard);
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    type(child<QWidget>(&wizard, "PropertyID"), QStringLiteral("T-300"));
+    type(child<QWidget>(&wizard, "Property_Description"), QStringLiteral("Chair"));
+    auto *box = child<QComboBox>(&wizard, "PropertyLocation");
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 4, box->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zzq"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(box->currentText(), QStringLiteral("Plant B"));
+    auto *next = child<QAbstractButton>(&wizard, "NextBtn");
+    for (int step = 0; step < 3; ++step) {
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(storedFullName(QStringLiteral("T-300"), QStringLiteral("Plant B")),
+             QStringLiteral("T-300 - Chair [Plant B]"));
 }
 
 void TestPropertyWindows::wizardFinished_data()

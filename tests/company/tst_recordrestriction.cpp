@@ -12,6 +12,8 @@
 #include "platform/data/SqlCommand.h"
 #include "platform/ui/Messages.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -113,6 +115,8 @@ private Q_SLOTS:
     void roundTripHidesExactlyTheUnticked();
     void pageWritesUnderAdministeredUserWithSamplesOpen();
     void leavingWithoutChangeWritesNothing();
+    void employeesWithoutDepartmentCanBeHidden();
+    void columnsFitTheDesignedSize();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -196,6 +200,7 @@ void TestRecordRestriction::roundTripHidesExactlyTheUnticked_data()
     QTest::newRow("prefix name") << QStringList{"Sales"} << QStringList{"1", "3", "4", "5", "9"};
     QTest::newRow("injection text") << QStringList{"x') or (1=1", "Shipping"}
                                     << QStringList{"1", "2", "3", "9"};
+    QTest::newRow("no department") << QStringList{""} << QStringList{"1", "2", "3", "4", "5"};
 }
 
 void TestRecordRestriction::roundTripHidesExactlyTheUnticked()
@@ -223,8 +228,8 @@ void TestRecordRestriction::pageWritesUnderAdministeredUserWithSamplesOpen()
     RestrictionPanel panel([clerk] { return clerk; }, kAppKey);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    QCOMPARE(ticked(grid(panel)),
-             (QStringList{"O'Brien's", "Sales", "Sales Support", "Shipping", "x') or (1=1"}));
+    QCOMPARE(ticked(grid(panel)), (QStringList{"(no department)", "O'Brien's", "Sales", "Sales Support",
+                                               "Shipping", "x') or (1=1"}));
     clickVisible(grid(panel), QStringLiteral("O'Brien's"));
     clickVisible(grid(panel), QStringLiteral("Sales"));
     panel.hide();
@@ -236,7 +241,8 @@ void TestRecordRestriction::pageWritesUnderAdministeredUserWithSamplesOpen()
 
     // Shown again, the page loads what was stored; ticking a department back and leaving clears it.
     panel.show();
-    QCOMPARE(ticked(grid(panel)), (QStringList{"Sales Support", "Shipping", "x') or (1=1"}));
+    QCOMPARE(ticked(grid(panel)),
+             (QStringList{"(no department)", "Sales Support", "Shipping", "x') or (1=1"}));
     clickVisible(grid(panel), QStringLiteral("O'Brien's"));
     clickVisible(grid(panel), QStringLiteral("Sales"));
     panel.hide();
@@ -255,6 +261,48 @@ void TestRecordRestriction::leavingWithoutChangeWritesNothing()
     panel.hide();
     QCOMPARE(ui::Messages::shown().size(), 0);
     QCOMPARE(restriction::stored(*m_db, clerk, kAppKey), QStringLiteral("(Department <> 'Sales')"));
+}
+
+void TestRecordRestriction::employeesWithoutDepartmentCanBeHidden()
+{
+    const int clerk = addUser(*m_db, QStringLiteral("clerk"));
+    // One more employee whose department was stored empty rather than NULL: the same row covers both.
+    Fixture::addEmployee(*m_db, QStringLiteral("8"), QStringLiteral("Blank"), QStringLiteral("First"),
+                         QString());
+    SqlCommand::exec(*m_db, QStringLiteral("UPDATE Employee SET Department = '' WHERE SSN = '8'"));
+    RestrictionPanel panel([clerk] { return clerk; }, kAppKey);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QCOMPARE(rowOf(grid(panel), QStringLiteral("(no department)")), 0);
+    QCOMPARE(grid(panel)->rowCount(), kDepartments.size() + 1);
+    clickVisible(grid(panel), QStringLiteral("(no department)"));
+    panel.hide();
+    const QString stored = restriction::stored(*m_db, clerk, kAppKey);
+    QCOMPARE(stored, QStringLiteral("(Department <> '')"));
+    QCOMPARE(visibleEmployees(*m_db, stored), (QStringList{"1", "2", "3", "4", "5"}));
+
+    // Shown again, the row is unticked; ticking it back clears the restriction.
+    panel.show();
+    QVERIFY(!ticked(grid(panel)).contains(QStringLiteral("(no department)")));
+    clickVisible(grid(panel), QStringLiteral("(no department)"));
+    panel.hide();
+    QCOMPARE(restriction::stored(*m_db, clerk, kAppKey), QString());
+}
+
+void TestRecordRestriction::columnsFitTheDesignedSize()
+{
+    const int clerk = addUser(*m_db, QStringLiteral("clerk"));
+    RestrictionPanel panel([clerk] { return clerk; }, kAppKey);
+    panel.resize(544, 375);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QTableWidget *g = grid(panel);
+    QVERIFY(!g->horizontalScrollBar()->isVisible());
+    QHeaderView *header = g->horizontalHeader();
+    QVERIFY(header->sectionSize(1) >= header->sectionSizeHint(1));
+    const QFontMetrics metrics(header->font());
+    QVERIFY(header->sectionSize(0) >= metrics.horizontalAdvance(QStringLiteral("Sales Support")));
+    QCOMPARE(header->sectionViewportPosition(1) + header->sectionSize(1), g->viewport()->width());
 }
 
 QTEST_MAIN(TestRecordRestriction)

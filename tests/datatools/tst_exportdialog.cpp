@@ -33,6 +33,7 @@ private Q_SLOTS:
     void cleanup();
     void everyTableIsKnown();
     void tableChoiceFillsTheFields();
+    void allBackLeavesOnlyTheFirstChosen();
     void exportData_data();
     void exportData();
 
@@ -109,6 +110,35 @@ void TestExportDialog::tableChoiceFillsTheFields()
     QCOMPARE(chosen->count(), 0);
     QVERIFY(items(available).contains(QStringLiteral("PayRate")));
     QVERIFY(!d.findChild<QPushButton *>(QStringLiteral("ExportBtn"))->isEnabled());
+}
+
+// ">" on a clicked field, then "<<": the next ">" moves the first field alone, not also the one that was
+// left selected before.
+void TestExportDialog::allBackLeavesOnlyTheFirstChosen()
+{
+    ExportDialog d(*m_db);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *combo = d.findChild<QComboBox *>(QStringLiteral("TableList"));
+    combo->setFocus();
+    QTest::keyClicks(combo, QStringLiteral("Reviews"));
+    auto *available = d.findChild<QListWidget *>(QStringLiteral("List1"));
+    auto *chosen = d.findChild<QListWidget *>(QStringLiteral("List2"));
+    QVERIFY(available->count() > 3);
+    const auto button = [&](const char *name) {
+        QTest::mouseClick(d.findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
+    };
+    QListWidgetItem *third = available->item(2);
+    available->scrollToItem(third);
+    QTest::mouseClick(available->viewport(), Qt::LeftButton, {}, available->visualItemRect(third).center());
+    const QString thirdName = third->text();
+    button("RightBtn");
+    QCOMPARE(items(chosen), QStringList{thirdName});
+    button("AllLeftBtn");
+    QCOMPARE(chosen->count(), 0);
+    const QString first = available->item(0)->text();
+    button("RightBtn");
+    QCOMPARE(items(chosen), QStringList{first});
 }
 
 void TestExportDialog::exportData_data()

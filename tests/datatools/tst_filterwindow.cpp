@@ -9,6 +9,8 @@
 #include "platform/data/Query.h"
 #include "platform/query/FilterConditions.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/DataGridModel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +18,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
 
@@ -41,8 +45,12 @@ private Q_SLOTS:
     void clearAndApplyRemovesTheFilter();
     void saveAndOpen();
     void sampleKeepsTheRestriction();
+    void everyStopReachedAndShown();
     void closingWithApplyEnabled_data();
     void closingWithApplyEnabled();
+    void sampleAndButtonsShownWhole();
+    void operatorsFitTheField_data();
+    void operatorsFitTheField();
 
 private:
     std::unique_ptr<FilterWindow> openWindow();
@@ -157,13 +165,13 @@ void TestFilterWindow::buttonStates_data()
         << "Result = 0 record(s) found." << 0;
     QTest::newRow("refused text") << false << QStringList{"cond HireDate equal not_a_date", "tbSetFilter"}
                                   << "SCO"
-                                  << "Result = 5 record(s) found." << 1;
+                                  << "The conditions were not set." << 1;
     QTest::newRow("refused after an accepted one")
         << false
         << QStringList{"cond Department equal sales", "tbSetFilter", "cond HireDate equal 13/45/2001",
                        "tbSetFilter"}
         << "SCO"
-        << "Result = 2 record(s) found." << 1;
+        << "The conditions were not set." << 1;
     QTest::newRow("cleared, list unfiltered")
         << false << QStringList{"cond Department equal sales", "tbSetFilter", "tbClearFilter"} << "O"
         << "" << 0;
@@ -305,6 +313,42 @@ void TestFilterWindow::sampleKeepsTheRestriction()
     QCOMPARE(m_employees->recordCount(), w->sample().recordCount());
 }
 
+void TestFilterWindow::everyStopReachedAndShown()
+{
+    std::unique_ptr<FilterWindow> w = openWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(QApplication::focusWidget());
+    // Tab once round the window; every control it stops at draws itself otherwise with the focus (a text
+    // caret that does not blink counts).
+    QApplication::setCursorFlashTime(0);
+    QStringList stops;
+    QStringList unshown;
+    for (int i = 0; i < 60; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        const QString name = focus->objectName().isEmpty() ? QString::fromLatin1(focus->metaObject()->className())
+                                                           : focus->objectName();
+        if (stops.contains(name))
+            break;
+        stops.append(name);
+        const QImage focused = focus->grab().toImage();
+        focus->clearFocus();
+        const QImage unfocused = focus->grab().toImage();
+        focus->setFocus(Qt::TabFocusReason);
+        if (focused == unfocused)
+            unshown.append(name);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QVERIFY2(stops.contains(QStringLiteral("AddConditionBtn")), qPrintable(stops.join(u' ')));
+    QVERIFY2(unshown.isEmpty(), qPrintable(unshown.join(u' ')));
+
+    // Reached from the keyboard, the button adds a condition.
+    while (QApplication::focusWidget()->objectName() != QLatin1String("AddConditionBtn"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(w->findChild<QWidget *>(QStringLiteral("RootGroup"))->findChildren<QComboBox *>(QStringLiteral("FieldCombo")).size(), 1);
+}
+
 void TestFilterWindow::closingWithApplyEnabled_data()
 {
     QTest::addColumn<MessageButton>("answer");
@@ -331,6 +375,59 @@ void TestFilterWindow::closingWithApplyEnabled()
     QCOMPARE(w->isVisible(), !closed);
     QCOMPARE(m_employees->isFiltered(), applied);
     QCOMPARE(w->findChildren<QWidget *>(QStringLiteral("ConditionRow")).size(), 1);
+}
+
+void TestFilterWindow::sampleAndButtonsShownWhole()
+{
+    std::unique_ptr<FilterWindow> w = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    auto *grid = w->findChild<kodal::widgets::DataGrid *>(QStringLiteral("grdFilterList"));
+    const int ssn = grid->gridModel()->columnOf(QStringLiteral("SSN"));
+    const int needed = grid->fontMetrics().horizontalAdvance(QStringLiteral("770-28-6543"));
+    QVERIFY2(grid->columnWidth(ssn) > needed + 6,
+             qPrintable(QStringLiteral("%1 for %2").arg(grid->columnWidth(ssn)).arg(needed)));
+    for (QToolButton *button : w->findChildren<QToolButton *>()) {
+        if (button->objectName().startsWith(QLatin1String("tb")))
+            QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
+    }
+}
+
+void TestFilterWindow::operatorsFitTheField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("prefix"); // "starts with" and "does not start with" offered
+    QTest::newRow("text") << "LastName" << true;
+    QTest::newRow("currency") << "PayRate" << false;
+    QTest::newRow("whole number") << "HireMonth" << false;
+    QTest::newRow("date") << "HireDate" << false;
+}
+
+void TestFilterWindow::operatorsFitTheField()
+{
+    std::unique_ptr<FilterWindow> w = openWindow();
+    QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("RootGroup"))
+                          ->findChild<QPushButton *>(QStringLiteral("AddConditionBtn")),
+                      Qt::LeftButton);
+    auto *row = w->findChild<QWidget *>(QStringLiteral("ConditionRow"));
+    auto *fields = row->findChild<QComboBox *>(QStringLiteral("FieldCombo"));
+    auto *ops = row->findChild<QComboBox *>(QStringLiteral("OperatorCombo"));
+    // "starts with" is chosen on the first field (text); a field it does not fit takes "equal" instead.
+    ops->setFocus();
+    while (ops->currentText() != QLatin1String("starts with") && ops->currentIndex() < ops->count() - 1)
+        QTest::keyClick(ops, Qt::Key_Down);
+    QCOMPARE(ops->currentText(), QStringLiteral("starts with"));
+    QFETCH(QString, field);
+    fields->setFocus();
+    QTest::keyClicks(fields, field); // the list jumps to the name typed
+    QCOMPARE(fields->currentText(), field);
+    QStringList offered;
+    for (int i = 0; i < ops->count(); ++i)
+        offered.append(ops->itemText(i));
+    QFETCH(bool, prefix);
+    QCOMPARE(offered.contains(QStringLiteral("starts with")), prefix);
+    QCOMPARE(offered.contains(QStringLiteral("does not start with")), prefix);
+    QCOMPARE(offered.contains(QStringLiteral("equal")), true);
+    QCOMPARE(ops->currentText(), prefix ? QStringLiteral("starts with") : QStringLiteral("equal"));
 }
 
 QTEST_MAIN(TestFilterWindow)

@@ -214,7 +214,7 @@ void TestEditForm::newPickListValue_data()
 {
     QTest::addColumn<bool>("leaveThroughCancel");
     QTest::addColumn<int>("rows");
-    QTest::newRow("added when leaving for another entry") << false << 1;
+    QTest::newRow("added when its row is applied") << false << 1;
     QTest::newRow("not added when leaving through Cancel") << true << 0;
 }
 
@@ -232,9 +232,13 @@ void TestEditForm::newPickListValue()
     bool settled = false;
     QTimer::singleShot(0, m_form.get(), [&settled] { settled = true; });
     QTRY_VERIFY(settled);
-    QTEST(stored(QStringLiteral(
-              "SELECT COUNT(*) FROM Lookups WHERE ItemLink = 'City' AND ItemName = 'San Jose'")),
-          "rows");
+    const QString count =
+        QStringLiteral("SELECT COUNT(*) FROM Lookups WHERE ItemLink = 'City' AND ItemName = 'San Jose'");
+    // Held until the row it was typed for is applied.
+    QCOMPARE(stored(count), 0);
+    if (!leaveThroughCancel)
+        QTest::mouseClick(m_ui->btnApply, Qt::LeftButton);
+    QTEST(stored(count), "rows");
 }
 
 void TestEditForm::deleteAsksFirst_data()

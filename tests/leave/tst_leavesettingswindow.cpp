@@ -13,6 +13,8 @@
 #include "platform/widgets/PageControl.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QTest>
 
@@ -56,6 +58,9 @@ private Q_SLOTS:
     void advancedApplyRebuilds_data();
     void advancedApplyRebuilds();
     void noEmployeeNoBalanceRow();
+    void focusAloneEditsNoRule_data();
+    void focusAloneEditsNoRule();
+    void retypedRuleRebuildsNothing();
 
 private:
     void open();
@@ -352,6 +357,85 @@ void TestLeaveSettingsWindow::noEmployeeNoBalanceRow()
 
     QVERIFY(!m_window->isVisible());
     QCOMPARE(stored(*m_dm->Database1, QStringLiteral("SELECT COUNT(*) FROM Tallies")), 0.0);
+}
+
+void TestLeaveSettingsWindow::focusAloneEditsNoRule_data()
+{
+    QTest::addColumn<bool>("throughCloseQuestion");
+    QTest::newRow("apply") << false;
+    QTest::newRow("close question yes") << true;
+}
+
+void TestLeaveSettingsWindow::focusAloneEditsNoRule()
+{
+    // A General change, then a look at the Advanced page whose first box takes the focus: only the General
+    // change is applied, and nobody's balances are rebuilt from the untouched rules.
+    QFETCH(bool, throughCloseQuestion);
+    const QString dora = QStringLiteral("100-00-0004");
+    {
+        auto db = m_env->openDatabase();
+        LeaveFixture::addTallies(*db, dora, LeaveFixture::sameFigures({1, 2, 3, 0, 6, 9}));
+        // Not the first item of the box's list, which the box holds as its current item.
+        LeaveFixture::setRules(*db, {{QStringLiteral("FTEligibleTypes"), QStringLiteral("Salaried")},
+                                     {QStringLiteral("PTEligibleTypes"), QStringLiteral("Hourly and Salaried")}});
+    }
+    open();
+    auto *sickBegin = qobject_cast<QLineEdit *>(widget("OvcDbNumericField4"));
+    QTest::mouseClick(sickBegin, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), sickBegin);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("14"));
+    auto *pages = m_window->findChild<widgets::PageControl *>(QStringLiteral("nbkAdjustLeave"));
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    QCOMPARE(pages->currentIndex(), 1);
+    QVERIFY(widget("FTEligibleTypes")->isAncestorOf(QApplication::focusWidget()) ||
+            QApplication::focusWidget() == widget("FTEligibleTypes"));
+    QVERIFY(!m_dm->tLeaveRules->isEditing());
+
+    if (throughCloseQuestion) {
+        // Back to General, which takes the focus out of the box, and close with Yes.
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+        QCOMPARE(pages->currentIndex(), 0);
+        Messages::queueAnswers({MessageButton::Yes});
+        m_window->close();
+        QVERIFY(!m_window->isVisible());
+    } else {
+        QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    }
+
+    data::Database &db = *m_dm->Database1;
+    QCOMPARE(stored(db, QStringLiteral("SELECT BeginSick FROM Tallies WHERE SSN = '%1'").arg(kAnn)), 14.0);
+    QCOMPARE(stored(db, QStringLiteral("SELECT SickCarryOver FROM Tallies WHERE SSN = '%1'").arg(dora)), 2.0);
+    QCOMPARE(m_recalculations, 0);
+    for (const Messages::Shown &shown : Messages::shown())
+        QVERIFY2(shown.text != kNote, qPrintable(shown.text));
+}
+
+void TestLeaveSettingsWindow::retypedRuleRebuildsNothing()
+{
+    const QString dora = QStringLiteral("100-00-0004");
+    {
+        auto db = m_env->openDatabase();
+        LeaveFixture::addTallies(*db, dora, LeaveFixture::sameFigures({1, 2, 3, 0, 6, 9}));
+        LeaveFixture::setRules(*db, {{QStringLiteral("BeginSick"), 7.0},
+                                     {QStringLiteral("FTEligibleTypes"), QStringLiteral("Hourly and Salaried")},
+                                     {QStringLiteral("PTEligibleTypes"), QStringLiteral("Hourly and Salaried")}});
+        LeaveFixture::setJob(*db, dora, QStringLiteral("Full Time Regular"), QStringLiteral("Hourly"));
+    }
+    open();
+    auto *pages = m_window->findChild<widgets::PageControl *>(QStringLiteral("nbkAdjustLeave"));
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    type("BeginSick", QStringLiteral("71"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QVERIFY(button("ApplyBtn")->isEnabled());
+
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+
+    QCOMPARE(stored(*m_dm->Database1, QStringLiteral("SELECT SickCarryOver FROM Tallies WHERE SSN = '%1'").arg(dora)),
+             2.0);
+    QCOMPARE(m_recalculations, 0);
+    QVERIFY(Messages::shown().isEmpty());
+    QVERIFY(!m_dm->tLeaveRules->isEditing());
+    QVERIFY(button("CloseBtn")->isEnabled());
 }
 
 QTEST_MAIN(TestLeaveSettingsWindow)

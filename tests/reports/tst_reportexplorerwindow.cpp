@@ -13,6 +13,7 @@
 #include "reports/explorer/ReportItemList.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,6 +321,36 @@ private Q_SLOTS:
         for (int row = 0; row < model->rowCount(); ++row)
             names << model->index(row, 0).data().toString();
         QCOMPARE(names, listed);
+    }
+
+    void keysAndFocus()
+    {
+        auto window = openWindow();
+        // Opened with the focus shown in the folder tree.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window->folderTree()));
+        clickNode(*window, QStringLiteral("Kodal Reports"));
+        auto *count = window->findChild<QLabel *>(QStringLiteral("sbrExplorerPanel0"));
+        QCOMPARE(count->text(), QStringLiteral("1 item"));
+        store().addItem(id(QStringLiteral("Kodal Reports")), QStringLiteral("Phones"), QByteArray(1700, 'y'));
+        clickNode(*window, QStringLiteral("Sales"));
+        clickNode(*window, QStringLiteral("Kodal Reports"));
+        QCOMPARE(count->text(), QStringLiteral("2 items"));
+
+        // Tab reaches the list; the arrow keys move in it.
+        QListView *list = window->itemList()->listView();
+        for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != list; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+        // Reached by Tab, the list shows its first entry chosen; the arrows move from there.
+        QCOMPARE(window->itemList()->selectedName(), QStringLiteral("Phones"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(window->itemList()->selectedName(), QStringLiteral("Roster"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(window->itemList()->selectedName(), QStringLiteral("Phones"));
+
+        // Esc closes the window.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
     }
 
     void statusBarAndTitle()

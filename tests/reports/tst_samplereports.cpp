@@ -10,6 +10,8 @@
 #include "reports/SampleReports.h"
 #include "samples/SampleGenerator.h"
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void eachReportGenerates_data();
     void eachReportGenerates();
     void rosterCountsTheCurrentStaff();
+    void birthdaysRunByDayWithinEachMonth();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -279,6 +282,52 @@ void TestSampleReports::rosterCountsTheCurrentStaff()
                                           QStringLiteral(" GROUP BY Department ORDER BY Department")))
         perDepartment.append(row.value(QStringLiteral("n")).toInt());
     QCOMPARE(numbersAfter(QStringLiteral("Employees in the department")), perDepartment);
+}
+
+void TestSampleReports::birthdaysRunByDayWithinEachMonth()
+{
+    // The fixture must have a month with birthdays on different days, or the order shows nothing.
+    QVERIFY(SqlCommand::scalar(*m_samples, QStringLiteral("SELECT COUNT(*) FROM (SELECT BirthMonth FROM Employee "
+                                                          "WHERE DOB IS NOT NULL GROUP BY BirthMonth "
+                                                          "HAVING COUNT(DISTINCT substr(DOB, 9, 2)) > 1)"))
+                .toInt() > 0);
+    DatabaseDataProvider data(*m_samples, DataDictionary::load(*m_samples));
+    const ReportTemplate birthdays = reports::birthdaysByMonth();
+    ReportEngine engine(birthdays, data);
+    DocumentSink sink;
+    try {
+        engine.generate(sink);
+    } catch (const DataError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+
+    // The Birthday column reads "March 7"; the month bars carry the month's name alone.
+    const QRegularExpression birthday(QStringLiteral("^(\\w+) (\\d{1,2})$"));
+    const auto monthNamed = [](const QString &name) {
+        for (int month = 1; month <= 12; ++month) {
+            if (name == QLocale().monthName(month) || name == QLocale::c().monthName(month))
+                return month;
+        }
+        return 0;
+    };
+    QList<std::pair<int, int>> shown;
+    for (const Page &page : sink.document().pages) {
+        for (const DisplayItem &item : page.items) {
+            const QRegularExpressionMatch m = birthday.match(item.text);
+            if (item.kind != ItemKind::Text || !m.hasMatch())
+                continue;
+            if (const int month = monthNamed(m.captured(1)))
+                shown.append({month, m.captured(2).toInt()});
+        }
+    }
+    const int born = SqlCommand::scalar(*m_samples, QStringLiteral("SELECT COUNT(*) FROM Employee WHERE DOB IS NOT NULL "
+                                                                   "AND (CurrentStatus IS NULL OR CurrentStatus <> 'Terminated')"))
+                         .toInt();
+    QCOMPARE(shown.size(), born);
+    for (int i = 1; i < shown.size(); ++i)
+        QVERIFY2(shown[i - 1] <= shown[i], qPrintable(QStringLiteral("%1/%2 before %3/%4")
+                                                          .arg(shown[i - 1].first).arg(shown[i - 1].second)
+                                                          .arg(shown[i].first).arg(shown[i].second)));
 }
 
 QTEST_MAIN(TestSampleReports)

@@ -100,6 +100,7 @@ class tst_KodalSchema : public QObject
 private slots:
     void fileHoldsTheExpectedTables();
     void ssnCarryingTables();
+    void credentialTables();
     void tablesHaveTheExpectedColumns_data();
     void tablesHaveTheExpectedColumns();
     void keysTakeAnEmptyPartAsOneValue_data();
@@ -167,6 +168,18 @@ void tst_KodalSchema::fileHoldsTheExpectedTables()
                                "rbJoin",
                                "rbTable"};
     QCOMPARE(t.userTables(), expected);
+}
+
+// The tables no report reads: the security layer's users, their information and their rights, and no other.
+void tst_KodalSchema::credentialTables()
+{
+    QStringList names;
+    for (const TableDef &def : catalog().tables()) {
+        if (def.holdsCredentials)
+            names.append(def.name);
+        QCOMPARE(catalog().holdsCredentials(def.name.toUpper()), def.holdsCredentials);
+    }
+    QCOMPARE(names, (QStringList{"Ucs_users", "Ucs_userinfo", "Ucs_rights"}));
 }
 
 // The tables an SSN change or an employee's deletion reaches: every one of a person's details, the

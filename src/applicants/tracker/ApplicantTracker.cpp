@@ -12,6 +12,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/FormBinder.h"
+#include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/ReportErrors.h"
 
 #include <QApplication>
@@ -72,6 +73,12 @@ ApplicantTracker::ApplicantTracker(data::Database &database, forms::MainCommands
     });
     connect(m_module->tsApplicants, &data::DataSource::dataSetChanged, this, &ApplicantTracker::updateStates);
     updateStates();
+    // The window opens with the focus shown in its list, or on Add while there is nobody to list.
+    widgets::FormNavigator::showFocusFromTheStart(this);
+    if (m_ui->grdApplicants->isEnabled())
+        m_ui->grdApplicants->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        m_ui->AddBtn->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 ApplicantTracker::~ApplicantTracker()

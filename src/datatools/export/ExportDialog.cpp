@@ -51,6 +51,8 @@ ExportDialog::ExportDialog(data::Database &database, QWidget *parent)
     });
     connect(m_ui->AllLeftBtn, &QPushButton::clicked, this, [this] {
         moveAll(m_ui->List2, m_ui->List1);
+        // Only the first field is chosen then: one left selected from before would go with the next ">".
+        m_ui->List1->clearSelection();
         m_ui->List1->setCurrentRow(0);
         m_ui->List1->setFocus();
     });

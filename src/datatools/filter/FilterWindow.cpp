@@ -8,13 +8,18 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/ReportErrors.h"
+#include "platform/widgets/StyleIcons.h"
 
 #include "ui_FilterWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QRegularExpression>
+#include <QToolButton>
+
+#include <utility>
 
 namespace kodal::datatools {
 
@@ -59,7 +64,7 @@ const char *const kSampleColumns[] = {"Addr1",          "Addr2",
 
 const widgets::GridColumn kGridColumns[] = {{"LastFirstName", "Employee Name", 140},
                                             {"EmployeeID", "Employee ID", 70},
-                                            {"SSN", "SSN", 80},
+                                            {"SSN", "SSN", 95},
                                             {"DOB", "DOB", 80},
                                             {"HireDate", "Hire Date", 80},
                                             {"CurrentStatus", "Current Status", 100},
@@ -76,6 +81,7 @@ FilterWindow::FilterWindow(data::Query &employees, std::function<void()> clearFi
       m_source(new data::DataSource(m_sample, this))
 {
     m_ui->setupUi(this);
+    showButtonImages();
     m_sample->setObjectName(QStringLiteral("Table1"));
     m_source->setObjectName(QStringLiteral("DataSource1"));
     connect(m_ui->tbSetFilter, &QToolButton::clicked, this, &FilterWindow::setFilter);
@@ -93,9 +99,25 @@ FilterWindow::FilterWindow(data::Query &employees, std::function<void()> clearFi
     buildSample(employees);
     loadLastSettings();
     m_loading = false;
+    // Opened with the focus shown on the first thing to do: adding a condition.
+    widgets::FormNavigator::showFocusFromTheStart(this);
+    if (auto *add = m_ui->FilterPanel->findChild<QWidget *>(QStringLiteral("AddConditionBtn")))
+        add->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 FilterWindow::~FilterWindow() = default;
+
+void FilterWindow::showButtonImages()
+{
+    // The style's own pictures: the buttons show their caption under a picture, and an empty one leaves a gap.
+    const std::pair<QToolButton *, QStyle::StandardPixmap> images[] = {
+        {m_ui->tbSetFilter, QStyle::SP_DialogOkButton},   {m_ui->tbClearFilter, QStyle::SP_DialogResetButton},
+        {m_ui->tbSaveFilter, QStyle::SP_DialogSaveButton}, {m_ui->tbOpenFilter, QStyle::SP_DialogOpenButton},
+        {m_ui->tbApply, QStyle::SP_DialogApplyButton},     {m_ui->tbHelp, QStyle::SP_DialogHelpButton},
+        {m_ui->tbClose, QStyle::SP_DialogCloseButton}};
+    for (const auto &[button, image] : images)
+        button->setIcon(widgets::standardIcon(*button, image));
+}
 
 void FilterWindow::buildSample(data::Query &employees)
 {
@@ -157,11 +179,21 @@ bool FilterWindow::setSampleFilter()
     } catch (const data::FilterError &e) {
         // The previous filter stays on the sample; the user is told what in the conditions cannot be used.
         m_sample->setFiltered(!m_sample->filter().isEmpty());
+        showRefusal(e.message());
         Messages::show(e.message(), MessageType::Warning, MessageButton::Ok, this);
     } catch (const data::DatabaseError &e) {
+        showRefusal(e.message());
         Messages::show(e.message(), MessageType::Error, MessageButton::Ok, this);
     }
     return false;
+}
+
+void FilterWindow::showRefusal(const QString &message)
+{
+    // The result shown before belongs to other conditions than those in the panel now.
+    m_ui->Memo1->setPlainText(
+        QStringLiteral("The conditions were not set.\n\n%1\n\nFilter condition = %2")
+            .arg(message, m_ui->FilterPanel->filterText()));
 }
 
 bool FilterWindow::sampleUsable() const
@@ -195,7 +227,8 @@ void FilterWindow::setFilter()
     const bool usable = accepted && sampleUsable();
     m_ui->tbSaveFilter->setEnabled(usable);
     m_ui->tbApply->setEnabled(usable);
-    showFilterResult();
+    if (accepted)
+        showFilterResult();
 }
 
 void FilterWindow::clearFilter()
@@ -255,7 +288,8 @@ void FilterWindow::openFilter()
     m_ui->tbApply->setEnabled(accepted && sampleUsable());
     if (!accepted)
         m_ui->tbSaveFilter->setEnabled(false);
-    showFilterResult();
+    else
+        showFilterResult();
 }
 
 void FilterWindow::apply()
@@ -280,6 +314,7 @@ void FilterWindow::apply()
         m_clearFilter();
     }
     m_ui->tbApply->setEnabled(false);
+    Q_EMIT filterApplied();
 }
 
 bool FilterWindow::mayClose()

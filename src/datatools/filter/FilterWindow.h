@@ -45,15 +45,21 @@ public:
     void openFilter();
     void apply();
 
+Q_SIGNALS:
+    // The list's filter changed by Apply (set or cleared): whoever shows its counts counts again.
+    void filterApplied();
+
 protected:
     // Every way of closing (Close, the close box, Escape) asks first while Apply is enabled.
     void reject() override;
 
 private:
+    void showButtonImages();
     void buildSample(data::Query &employees);
     void loadLastSettings();
     bool setSampleFilter();
     void showFilterResult();
+    void showRefusal(const QString &message);
     bool sampleUsable() const;
     bool mayClose();
     void conditionChanged();

@@ -1,5 +1,6 @@
 #include "employees/data/EmployeeDataModule.h"
 
+#include "platform/data/ErrorWords.h"
 #include "platform/data/SchemaCatalog.h"
 #include "platform/data/StatementBuilder.h"
 #include "platform/ui/Messages.h"
@@ -240,10 +241,11 @@ void EmployeeDataModule::announceStateChange(Dataset &)
     Q_EMIT employeeStateChanged();
 }
 
-void EmployeeDataModule::reportEmployeeUpdateError(Dataset &, const DatabaseError &error, UpdateKind, UpdateAction &action)
+void EmployeeDataModule::reportEmployeeUpdateError(Dataset &dataset, const DatabaseError &error, UpdateKind,
+                                                   UpdateAction &action)
 {
     Messages::beep();
-    Messages::note(error.message());
+    Messages::note(describeSaveError(error, dataset, QStringLiteral("employee")));
     action = UpdateAction::Abort;
 }
 

@@ -33,13 +33,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 
-#include <algorithm>
+#include <iterator>
 #include <functional>
 
 namespace kodal::employees {
@@ -96,10 +95,9 @@ EmployeeEditor::EmployeeEditor(EmployeeDataModule &module, forms::MainCommands *
     setObjectName(QStringLiteral("frmEvents"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     createPages();
-    // 603 by 500, widened where the desktop's font needs more room for the row of main tabs.
-    const QMargins margins = layout()->contentsMargins();
-    resize(std::max(603, m_ui->nbkMain->tabBar()->sizeHint().width() + margins.left() + margins.right() + 8),
-           500);
+    // 603 by 500 whatever the desktop's font: where the main tabs need more room, their row scrolls (its
+    // arrows, the arrow keys) rather than the window growing past the size it was laid out for.
+    resize(603, 500);
     setUpNavigator();
     // The pages' controls are bound with the rest of the window, then the pattern is set up on all of it.
     widgets::FormBinder(module).bind(*this);
@@ -241,8 +239,10 @@ void EmployeeEditor::setUpBuiltPage(DetailPage &page)
     setUpPart(page);
     followPages(page);
     watchLabels(page);
-    if (m_shown)
+    if (m_shown) {
         forms::loadLabelCaptions(&page);
+        forms::applyLabelHeadings(&page);
+    }
     if (&page == m_leavePage) {
         connect(m_leavePage->adjustButton(), &QAbstractButton::clicked, this, [this] {
             if (m_commands)
@@ -296,6 +296,7 @@ void EmployeeEditor::showEvent(QShowEvent *event)
         }
     }
     forms::loadLabelCaptions(this);
+    forms::applyLabelHeadings(this);
     // The requested page is there when the window first shows, whether or not the desktop activates it.
     selectRequestedSubPage();
     m_shown = true;
@@ -365,6 +366,7 @@ bool EmployeeEditor::eventFilter(QObject *watched, QEvent *event)
             if (isRenamableLabel(label)) {
                 QString text = label->text();
                 forms::editFieldLabel(label, text, m_commands ? m_commands->userSecurity() : nullptr);
+                forms::applyLabelHeadings(this);
                 return true;
             }
         }

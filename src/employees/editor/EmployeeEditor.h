@@ -82,6 +82,9 @@ private:
     void selectRequestedSubPage();
     void showHelp();
     void rememberFocus(QWidget *now);
+    // Gives the focus back to the shown page: to `preferred` or else the entry the user was last in, when
+    // either is on the page and can take it, else to the page's first control.
+    void focusShownPage(QWidget *preferred = nullptr);
 
     // States (EmployeeEditorStates.cpp).
     QWidget *shownSubPage() const;

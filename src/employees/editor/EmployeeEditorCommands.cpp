@@ -41,9 +41,10 @@ data::Dataset *EmployeeEditor::lookupTable() const
 bool EmployeeEditor::asksOnPageChange(const widgets::PageControl &pages, int to) const
 {
     // The wage history's General and Additional Info pages show one row side by side: no question between
-    // them. Going to Incentives leaves that row, so it asks.
+    // them. Going to Incentives leaves that row, and coming back leaves the incentive's, so both ask. The
+    // page being left is still the current one while the question is put.
     if (pages.objectName() == QLatin1String("nbkWages"))
-        return to == 2;
+        return to == 2 || pages.currentIndex() == 2;
     return &pages == m_ui->nbkMain || &pages == m_ui->nbkAssessments || &pages == m_ui->nbkEEOCData ||
            &pages == m_ui->nbkEmployeeData || &pages == m_ui->nbkKnowledgeBase;
 }
@@ -150,7 +151,8 @@ void EmployeeEditor::apply()
     }
     setApplied(true);
     updateStates();
-    m_ui->EmployeeList->setFocus();
+    // The user goes on where the page was left, not nine Tabs away in the employee box.
+    focusShownPage();
 }
 
 void EmployeeEditor::cancelEdits()
@@ -191,8 +193,9 @@ void EmployeeEditor::deleteGridRows(widgets::DataGrid &grid)
         // Rolled back: every row is back, so the employee carries the newest of them again.
         widgets::reportErrors(this, [this, history] { copyNewestRowToEmployee(m_module, *history); });
     }
-    m_ui->EmployeeList->setFocus();
     updateStates(&grid);
+    // Deleted or not, the user goes on in the grid: Enter then acts there, not on another control.
+    focusShownPage(&grid);
 }
 
 } // namespace kodal::employees

@@ -30,6 +30,28 @@ QWidget *EmployeeEditor::shownSubPage() const
     return tab;
 }
 
+void EmployeeEditor::focusShownPage(QWidget *preferred)
+{
+    QWidget *page = shownSubPage();
+    if (!page)
+        return;
+    const auto takes = [page](const QWidget *w) {
+        return w && page->isAncestorOf(w) && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    for (QWidget *w : {preferred, static_cast<QWidget *>(m_rememberedControl)}) {
+        if (takes(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (takes(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 DetailPage *EmployeeEditor::shownDetailPage() const
 {
     return qobject_cast<DetailPage *>(shownSubPage());

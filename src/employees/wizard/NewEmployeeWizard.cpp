@@ -319,6 +319,7 @@ forms::WizardBase::SaveResult NewEmployeeWizard::saveRecord()
             data::showStoredRows(detail);
         return employeeRefused ? SaveResult::KeyRefused : SaveResult::Refused;
     }
+    m_savedSsn = field(employees, "SSN").asString();
     // Stored: reading the list again may fail without taking anything back.
     widgets::reportErrors(this, [&] { employees.commitCachedUpdates(); });
     m_ui->Memo->clear();

@@ -39,6 +39,8 @@ public:
 
     // A hire that was saved, education rows included.
     bool isHireCompleted() const { return m_hireCompleted; }
+    // The SSN of the employee saved last; empty while none was saved.
+    const QString &savedSsn() const { return m_savedSsn; }
 
 protected:
     data::Dataset &dataset() const override;
@@ -74,6 +76,7 @@ private:
     applicants::ApplicantDataModule *m_hireFrom;
     std::unique_ptr<Ui::NewEmployeeWizard> m_ui;
     QStringList m_remembered;
+    QString m_savedSsn;
     bool m_hireCompleted = false;
 };
 

@@ -108,16 +108,25 @@ QString Field::formatValue(FieldType type, const QVariant &v)
 
 QString Field::displayTextOf(const QVariant &v) const
 {
-    if (v.isNull() || m_displayFormat.isEmpty())
-        return formatValue(m_def.type, v);
-    const QLocale c = QLocale::c();
-    if (m_displayFormat == QLatin1String("$0.00")) {
-        const double d = v.toDouble();
-        return (d < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + c.toString(std::fabs(d), 'f', 2);
-    }
-    if (m_displayFormat == QLatin1String("0.00"))
-        return c.toString(v.toDouble(), 'f', 2);
+    if (v.isNull())
+        return {};
+    // Amounts and floating-point figures show one way in every window and grid, whether or not the
+    // dataset named a format for the column.
+    const bool byType = m_displayFormat.isEmpty();
+    if (m_displayFormat == QLatin1String("$0.00") || (byType && m_def.type == FieldType::Currency))
+        return currencyText(v.toDouble());
+    if (m_displayFormat == QLatin1String("0.00") || (byType && m_def.type == FieldType::Float))
+        return QLocale::c().toString(v.toDouble(), 'f', 2);
     return formatValue(m_def.type, v);
+}
+
+QString Field::currencyText(double amount)
+{
+    // Grouped thousands, two decimals, the sign before the dollar sign: "$60,000.00", "-$12.50".
+    QLocale grouped = QLocale::c();
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    const QString digits = grouped.toString(std::fabs(amount), 'f', 2);
+    return (amount < 0 && digits != QLatin1String("0.00") ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
 }
 
 void Field::setValue(const QVariant &input)

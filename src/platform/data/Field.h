@@ -27,7 +27,8 @@ public:
 
     QString displayLabel() const { return m_label.isEmpty() ? m_def.name : m_label; }
     void setDisplayLabel(const QString &label) { m_label = label; }
-    // "0.00" (two decimals) or "$0.00" (currency); empty: the plain value.
+    // "0.00" (two decimals) or "$0.00" (currency); empty: by the column's type, currency and float columns
+    // in those formats, other columns as their plain value.
     const QString &displayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString &format) { m_displayFormat = format; }
     bool isVisible() const { return m_visible; }
@@ -43,8 +44,11 @@ public:
     QString asString() const;
     // asString with the display format applied.
     QString displayText() const { return displayTextOf(value()); }
-    // How this field shows any value of its type (a grid's other rows).
+    // How this field shows any value of its type (a grid's other rows): amounts as currencyText,
+    // floating-point figures with two decimals.
     QString displayTextOf(const QVariant &value) const;
+    // The one way an amount of money is shown: "$60,000.00", "-$12.50".
+    static QString currencyText(double amount);
     qint64 asInteger() const { return value().toLongLong(); }
     double asFloat() const { return value().toDouble(); }
     QDate asDate() const { return value().toDate(); }

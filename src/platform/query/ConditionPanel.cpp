@@ -12,6 +12,9 @@ ConditionPanel::ConditionPanel(QWidget *parent) : QWidget(parent)
     scroll->setObjectName(QStringLiteral("ConditionScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The conditions inside are the tab stops; the area itself would be one that shows nothing, and it
+    // scrolls to the control that takes the focus anyway.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

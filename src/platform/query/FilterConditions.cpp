@@ -156,6 +156,13 @@ QList<Operator> allOperators()
     return ops;
 }
 
+bool operatorFits(Operator op, data::FieldType type)
+{
+    if (op == Operator::StartsWith || op == Operator::NotStartsWith)
+        return data::isTextual(type);
+    return true;
+}
+
 QString operatorName(Operator op)
 {
     return QLatin1String(kOperators[int(op)].name);

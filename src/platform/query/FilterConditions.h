@@ -24,6 +24,8 @@ enum class Operator {
 // The operators in the order the panel lists them, and their names there.
 QList<Operator> allOperators();
 QString operatorName(Operator op);
+// Whether the operator compares values of the type: a prefix match ("starts with") is for text only.
+bool operatorFits(Operator op, data::FieldType type);
 
 // How the members of a group combine: all, any, none or not all of them apply.
 enum class Link { All, Any, None, NotAll };

@@ -26,7 +26,7 @@ void paintText(QWidget *w, const QColor &colour)
 } // namespace
 
 ConditionRow::ConditionRow(const PanelChoices &choices, const Condition &condition, QWidget *parent)
-    : QFrame(parent), m_enabled(new QCheckBox(this)), m_field(new QComboBox(this)),
+    : QFrame(parent), m_choices(choices), m_enabled(new QCheckBox(this)), m_field(new QComboBox(this)),
       m_operator(new QComboBox(this)), m_value(new QLineEdit(this)),
       m_and(new QLabel(QStringLiteral("and"), this)), m_value2(new QLineEdit(this))
 {
@@ -47,8 +47,6 @@ ConditionRow::ConditionRow(const PanelChoices &choices, const Condition &conditi
         names.append(f.name);
     names.sort(Qt::CaseInsensitive);
     m_field->addItems(names);
-    for (Operator op : choices.operators)
-        m_operator->addItem(operatorName(op), int(op));
     // Rows share a narrow panel: the lists take what their longest entry needs only when there is room.
     for (QComboBox *c : {m_field, m_operator}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -62,7 +60,8 @@ ConditionRow::ConditionRow(const PanelChoices &choices, const Condition &conditi
 
     m_enabled->setChecked(condition.enabled);
     m_field->setCurrentIndex(condition.field.isEmpty() ? 0 : m_field->findText(condition.field));
-    m_operator->setCurrentIndex(std::max(0, m_operator->findData(int(condition.op))));
+    m_operator->addItem(operatorName(condition.op), int(condition.op));
+    offerOperators();
     m_value->setText(condition.value);
     m_value2->setText(condition.value2);
 
@@ -77,7 +76,10 @@ ConditionRow::ConditionRow(const PanelChoices &choices, const Condition &conditi
     showSecondValue();
 
     connect(m_enabled, &QCheckBox::toggled, this, &ConditionRow::changed);
-    connect(m_field, &QComboBox::currentIndexChanged, this, &ConditionRow::changed);
+    connect(m_field, &QComboBox::currentIndexChanged, this, [this] {
+        offerOperators();
+        Q_EMIT changed();
+    });
     connect(m_operator, &QComboBox::currentIndexChanged, this, [this] {
         showSecondValue();
         Q_EMIT changed();
@@ -96,6 +98,25 @@ Condition ConditionRow::condition() const
     c.value2 = c.op == Operator::Between ? m_value2->text() : QString();
     c.enabled = m_enabled->isChecked();
     return c;
+}
+
+void ConditionRow::offerOperators()
+{
+    const QString field = m_field->currentText();
+    data::FieldType type = data::FieldType::Text;
+    for (const QueryField &f : m_choices.fields) {
+        if (f.name == field)
+            type = f.type;
+    }
+    const QVariant chosen = m_operator->currentData();
+    const QSignalBlocker quiet(m_operator);
+    m_operator->clear();
+    for (Operator op : m_choices.operators) {
+        if (operatorFits(op, type))
+            m_operator->addItem(operatorName(op), int(op));
+    }
+    m_operator->setCurrentIndex(std::max(0, m_operator->findData(chosen)));
+    showSecondValue();
 }
 
 void ConditionRow::showSecondValue()
@@ -134,11 +155,10 @@ GroupEditor::GroupEditor(const PanelChoices &choices, const ConditionGroup &grou
     }
     auto *add = new QPushButton(QStringLiteral("Click here to add new condition"), this);
     add->setObjectName(QStringLiteral("AddConditionBtn"));
-    add->setFlat(true);
+    // Drawn as buttons, not flat: a flat button shows nothing when it has the focus.
     add->setAutoDefault(false);
     auto *addGroupBtn = new QPushButton(QStringLiteral("Add group"), this);
     addGroupBtn->setObjectName(QStringLiteral("AddGroupBtn"));
-    addGroupBtn->setFlat(true);
     addGroupBtn->setAutoDefault(false);
     auto *adders = new QHBoxLayout;
     adders->addWidget(add);

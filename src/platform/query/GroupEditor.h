@@ -36,7 +36,10 @@ Q_SIGNALS:
 
 private:
     void showSecondValue();
+    // Lists the operators that fit the chosen field's type, keeping the chosen one when it still fits.
+    void offerOperators();
 
+    const PanelChoices &m_choices;
     QCheckBox *m_enabled;
     QComboBox *m_field;
     QComboBox *m_operator;

@@ -55,6 +55,12 @@ bool sameFile(int fd, const QByteArray &path)
            open.st_ino == named.st_ino;
 }
 
+// Whether the last flock() failed because the file system has no locks at all.
+bool locksMissing()
+{
+    return errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+}
+
 } // namespace
 
 PrivateSaveFile::PrivateSaveFile(const QString &target, QObject *parent) : QFile(parent), m_target(target) {}
@@ -129,9 +135,10 @@ bool PrivateSaveFile::createTemporary(OpenMode mode)
             return fail(systemError());
         m_temporary = name;
         // The umask may have taken the group's bits of a shared folder. The lock tells a later run that the
-        // file is being written; a sweep between open() and flock() would have taken its name.
-        if (::fchmod(m_lockFd, fileMode) != 0 || ::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0 ||
-            !sameFile(m_lockFd, path))
+        // file is being written; a sweep between open() and flock() would have taken its name. A file system
+        // without locks still takes the file: no sweep there can take a lock to remove it either.
+        if (::fchmod(m_lockFd, fileMode) != 0 ||
+            (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0 && !locksMissing()) || !sameFile(m_lockFd, path))
             return fail(systemError());
         setFileName(name);
         if (!QFile::open(mode | Truncate))

@@ -18,6 +18,7 @@ namespace {
 struct DesktopSeam
 {
     bool testMode = false;
+    bool handlerAvailable = true;
     QStringList requests;
 };
 DesktopSeam &seam()
@@ -106,22 +107,41 @@ bool Desktop::showHelpIndex(QWidget *parent, const QString &file)
     });
 }
 
-bool Desktop::open(const QString &documentOrUrl)
+bool Desktop::open(const QString &documentOrUrl, QWidget *parent)
 {
-    if (seam().testMode) {
-        seam().requests.append(documentOrUrl);
-        return true;
-    }
     const QUrl url = documentOrUrl.contains(QLatin1String(":")) && !QFileInfo::exists(documentOrUrl)
                          ? QUrl(documentOrUrl)
                          : QUrl::fromLocalFile(documentOrUrl);
-    return QDesktopServices::openUrl(url);
+    bool opened = false;
+    if (seam().testMode) {
+        seam().requests.append(documentOrUrl);
+        opened = seam().handlerAvailable;
+    } else {
+        opened = QDesktopServices::openUrl(url);
+    }
+    if (opened)
+        return true;
+    const bool mail = url.scheme() == QLatin1String("mailto");
+    const QString what = mail ? url.path() : QDir::toNativeSeparators(url.isLocalFile() ? url.toLocalFile()
+                                                                                        : documentOrUrl);
+    Messages::show(mail ? QStringLiteral("No mail program is set up on this computer, so no message to "
+                                         "\"%1\" could be started.")
+                              .arg(what)
+                        : QStringLiteral("No program is set up on this computer to open \"%1\".").arg(what),
+                   MessageType::Warning, MessageButton::Ok, parent);
+    return false;
 }
 
 void Desktop::setTestMode(bool on)
 {
     seam().testMode = on;
+    seam().handlerAvailable = true;
     seam().requests.clear();
+}
+
+void Desktop::setTestHandlerAvailable(bool available)
+{
+    seam().handlerAvailable = available;
 }
 
 QStringList Desktop::requests()

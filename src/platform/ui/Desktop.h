@@ -21,11 +21,14 @@ public:
     // Opens the help window on its contents or on its index, the filter box ready for typing.
     static bool showHelpContents(QWidget *parent = nullptr, const QString &file = QStringLiteral("Kodal.Hlp"));
     static bool showHelpIndex(QWidget *parent = nullptr, const QString &file = QStringLiteral("Kodal.Hlp"));
-    // Opens a document or a "mailto:" address through the desktop's handler; false when none takes it.
-    static bool open(const QString &documentOrUrl);
+    // Opens a document or a "mailto:" address through the desktop's handler. When none takes it the user is
+    // told so in a note (a click that silently does nothing looks like a broken button) and false returns.
+    static bool open(const QString &documentOrUrl, QWidget *parent = nullptr);
 
     static void setTestMode(bool on);
     static QStringList requests();
+    // In test mode: whether the desktop has a handler for what is opened (it has until told otherwise).
+    static void setTestHandlerAvailable(bool available);
 };
 
 } // namespace kodal::ui

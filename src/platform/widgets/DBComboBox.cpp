@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QWheelEvent>
 
 namespace kodal::widgets {
@@ -65,6 +66,12 @@ bool DBComboBox::acceptsChanges() const
 bool DBComboBox::beginChange()
 {
     return link()->edit();
+}
+
+bool DBComboBox::isCurrentValue(int row) const
+{
+    const data::Field *f = link()->field();
+    return f && itemText(row) == f->asString();
 }
 
 QString DBComboBox::completionFor(const QString &typed)
@@ -219,6 +226,15 @@ void DBComboBox::completeTyped(const QString &typed)
 
 void DBComboBox::picked(int row)
 {
+    // Leaving the box makes Qt match its text to a list item and report that as activated: the focus
+    // moving is no change of value.
+    if (m_leaving)
+        return;
+    if (isCurrentValue(row)) {
+        // Nothing changes, and the row stays as it is.
+        showFieldValue();
+        return;
+    }
     m_pending = false;
     if (!beginChange()) {
         QApplication::beep();
@@ -238,7 +254,10 @@ void DBComboBox::commitPending()
 
 void DBComboBox::focusOutEvent(QFocusEvent *event)
 {
-    QComboBox::focusOutEvent(event);
+    {
+        const QScopedValueRollback<bool> leaving(m_leaving, true);
+        QComboBox::focusOutEvent(event);
+    }
     // Opening the list or switching to another program is not leaving the box.
     if (!m_pending || event->reason() == Qt::PopupFocusReason ||
         event->reason() == Qt::ActiveWindowFocusReason)

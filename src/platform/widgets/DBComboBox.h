@@ -40,6 +40,9 @@ protected:
     virtual bool acceptsChanges() const;
     // Before a user change: whether it may happen (default: puts the dataset into edit).
     virtual bool beginChange();
+    // Whether list row `row` is the value the box stands for already, so picking it changes nothing
+    // (default: its text is the field's text).
+    virtual bool isCurrentValue(int row) const;
     // The text that completes a typed prefix, or empty for none (default: the first list item that begins
     // with it, ignoring case).
     virtual QString completionFor(const QString &typed);
@@ -74,6 +77,7 @@ private:
     int m_entryLimit = 0;
     bool m_pending = false;
     bool m_completeNext = false;
+    bool m_leaving = false;
     QString m_savedText;
     int m_savedCursor = 0;
     int m_savedSelectionStart = -1;

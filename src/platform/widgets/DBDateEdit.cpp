@@ -119,14 +119,47 @@ void DBDateEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    const QString typed = event->text();
-    const bool character = typed.size() == 1 && typed.at(0).isPrint();
-    if (!link()->edit() || (character && !isDateChar(typed.at(0)))) {
+    if (!link()->edit()) {
         QApplication::beep();
         event->accept();
         return;
     }
+    const QString typed = event->text();
+    const bool character = typed.size() == 1 && typed.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (character && !fits(typed.at(0))) {
+        refuseKey(typed.at(0));
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+bool DBDateEdit::fits(QChar c) const
+{
+    return isDateChar(c) && (hasSelectedText() || text().size() < maxLength());
+}
+
+void DBDateEdit::refuseKey(QChar c)
+{
+    // Said, not swallowed: the user sees why the key did not go in.
+    QString would = text();
+    if (hasSelectedText())
+        would.replace(selectionStart(), selectedText().size(), c);
+    else
+        would.insert(cursorPosition(), c);
+    Messages::show(would + QStringLiteral(" is not a valid date."), ui::MessageType::Error, ui::MessageButton::Ok,
+                   this, true);
+}
+
+void DBDateEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // A date that greets the user (a default, the stored one) is selected, so typing replaces it. Coming
+    // back from the calendar or from another program keeps the cursor where it was.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason &&
+        event->reason() != Qt::MouseFocusReason && !text().isEmpty())
+        selectAll();
 }
 
 void DBDateEdit::focusOutEvent(QFocusEvent *event)

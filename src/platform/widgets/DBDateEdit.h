@@ -15,7 +15,8 @@ class QCalendarWidget;
 namespace kodal::widgets {
 
 // A date entry bound to a date field, typed as M/d/yyyy (2/14/2001), with a drop-down calendar (the button,
-// Alt+Down or F4). It may be left empty, which stores NULL. The typed text is stored when the user leaves
+// Alt+Down or F4). It may be left empty, which stores NULL. Taking the focus by the keyboard or from code
+// selects its date, so typing replaces it; a key that cannot go in is refused with the bad-date message. The typed text is stored when the user leaves
 // the entry; a text that is not a date raises the bad-date event and stays in the entry, unstored.
 class DBDateEdit : public QLineEdit, public BoundControl
 {
@@ -51,9 +52,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Whether a typed character can go into the entry (a date character, and room for it).
+    bool fits(QChar c) const;
+    // Refuses a key with the bad-date message naming the text it would have made.
+    void refuseKey(QChar c);
     BadDateHandlers m_badDate;
     void showFieldValue();
     void updateReadOnly();

@@ -1,7 +1,11 @@
 #include "platform/widgets/DBLookupCombo.h"
 
 #include "platform/widgets/DatasetListModel.h"
+#include "platform/widgets/FieldLink.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <utility>
@@ -34,6 +38,61 @@ QString DBLookupCombo::listField() const
 void DBLookupCombo::setListField(const QString &fieldName)
 {
     m_list->setFieldName(fieldName);
+}
+
+void DBLookupCombo::setListOnly(bool on)
+{
+    m_listOnly = on;
+    // The context menu would paste or undo any text into the box.
+    lineEdit()->setContextMenuPolicy(on ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+}
+
+void DBLookupCombo::keyPressEvent(QKeyEvent *event)
+{
+    if (m_listOnly && !lineEdit()->isReadOnly()) {
+        const QString typed = event->text();
+        const bool character = FieldLink::isEditKey(event) && typed.size() == 1 && typed.at(0).isPrint();
+        // Once a key found nothing, the keys after it belong to the same failed search, until the user
+        // deletes back or leaves: "Nowhere" must not end up as the first value that begins with "h".
+        if (m_searchFailed && character) {
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        if (refusedInList(event)) {
+            m_searchFailed = character;
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        if (FieldLink::isEditKey(event))
+            m_searchFailed = false;
+    }
+    DBComboBox::keyPressEvent(event);
+}
+
+void DBLookupCombo::focusOutEvent(QFocusEvent *event)
+{
+    m_searchFailed = false;
+    DBComboBox::focusOutEvent(event);
+}
+
+bool DBLookupCombo::refusedInList(const QKeyEvent *event) const
+{
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Undo) ||
+        event->matches(QKeySequence::Redo))
+        return true;
+    const QString typed = event->text();
+    if (!FieldLink::isEditKey(event) || typed.size() != 1 || !typed.at(0).isPrint())
+        return false; // deleting only shortens a search; what is left on leaving must name a value
+    const QLineEdit *edit = lineEdit();
+    const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const QString searched = edit->text().left(at) + typed;
+    for (int row = 0; row < count(); ++row) {
+        if (itemText(row).startsWith(searched, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
 }
 
 bool DBLookupCombo::setValue(const QString &text)
@@ -73,6 +132,13 @@ void DBLookupCombo::emitWaitingValue()
     const QString text = std::exchange(m_waitingValue, QString());
     if (currentText() == text)
         Q_EMIT newValueTyped(text);
+}
+
+void DBLookupCombo::showPopup()
+{
+    if (acceptsChanges())
+        Q_EMIT listWanted();
+    DBComboBox::showPopup();
 }
 
 void DBLookupCombo::commitPicked(int row)

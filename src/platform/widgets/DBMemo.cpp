@@ -44,11 +44,16 @@ void DBMemo::showFieldValue()
 
 bool DBMemo::openEditor()
 {
+    return editText({});
+}
+
+bool DBMemo::editText(const QString &typed)
+{
     const data::Field *f = link()->field();
     if (!f)
         return false;
     const QString before = memoText();
-    MemoEditorDialog dialog(f->displayLabel(), before, !link()->canModify(), this);
+    MemoEditorDialog dialog(f->displayLabel(), before + typed, !link()->canModify(), this);
     if (dialog.exec() != QDialog::Accepted || dialog.text() == before || !link()->canModify())
         return false;
     if (!link()->setValue(dialog.text())) {
@@ -64,6 +69,15 @@ void DBMemo::keyPressEvent(QKeyEvent *event)
     if (FieldLink::isDropDownKey(event)) {
         event->accept();
         openEditor();
+        return;
+    }
+    // The one line shown cannot hold the text: typing goes on in the editor, starting with this key.
+    const QString typed = event->text();
+    const bool character = typed.size() == 1 && typed.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (character && link()->canModify()) {
+        event->accept();
+        editText(typed);
         return;
     }
     QLineEdit::keyPressEvent(event);

@@ -7,7 +7,8 @@
 namespace kodal::widgets {
 
 // A memo pop-up bound to a memo field: a read-only one-line summary of the text (its first line) with a
-// button that opens a modal editor (also a double-click, Alt+Down or F4). OK in the editor puts the dataset
+// button that opens a modal editor (also a double-click, Alt+Down or F4, or typing: the editor opens with the
+// typed character after the text). OK in the editor puts the dataset
 // into edit and stores the text (an empty text stores NULL); Cancel changes nothing. While the field or
 // dataset cannot be modified the editor only shows the text.
 class DBMemo : public QLineEdit, public BoundControl
@@ -32,6 +33,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // Opens the editor on the field's text followed by `typed`; returns whether a changed text was stored.
+    bool editText(const QString &typed);
     void showFieldValue();
 };
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -42,10 +43,13 @@ void DBNumericEdit::setDecimals(int decimals)
 
 int DBNumericEdit::effectiveDecimals() const
 {
+    const Field *f = link()->field();
+    // An amount is stored to the cent: a third decimal would be typed only to be dropped.
+    if (f && f->dataType() == FieldType::Currency)
+        return m_decimals >= 0 ? std::min(m_decimals, 2) : 2;
     if (m_decimals >= 0)
         return m_decimals;
-    const Field *f = link()->field();
-    return f && f->dataType() != FieldType::Float && f->dataType() != FieldType::Currency ? 0 : 2;
+    return f && f->dataType() != FieldType::Float ? 0 : 2;
 }
 
 void DBNumericEdit::updateEntryRules()
@@ -66,17 +70,14 @@ double DBNumericEdit::value() const
 
 void DBNumericEdit::showFieldValue()
 {
+    if (m_typing)
+        return;
     const Field *f = link()->field();
     QString shown;
     if (f && !f->isNull()) {
-        // The plain number while editing; whole numbers need no decimals.
+        // While editing, the number itself with all its decimals: the digits stay where the display showed
+        // them, so a click after the cents types after the cents, not into the dollars.
         shown = hasFocus() ? QLocale::c().toString(f->asFloat(), 'f', effectiveDecimals()) : f->displayText();
-        if (hasFocus() && shown.contains(u'.')) {
-            while (shown.endsWith(u'0'))
-                shown.chop(1);
-            if (shown.endsWith(u'.'))
-                shown.chop(1);
-        }
     }
     if (shown != text())
         setText(shown);
@@ -136,6 +137,8 @@ void DBNumericEdit::userEdited(const QString &edited)
         showFieldValue();
         return;
     }
+    // The field echoes the value back: the entry keeps the text as typed ("12.5", not "12.50").
+    const QScopedValueRollback typing(m_typing, true);
     bool ok = false;
     const double number = QLocale::c().toDouble(edited, &ok);
     QVariant stored;
@@ -145,8 +148,10 @@ void DBNumericEdit::userEdited(const QString &edited)
         stored = whole ? QVariant(qint64(number)) : QVariant(number);
     }
     // An emptied entry, or one holding only a sign or a point so far, stores NULL.
-    if (!link()->setValue(stored))
+    if (!link()->setValue(stored)) {
+        m_typing = false;
         showFieldValue();
+    }
 }
 
 } // namespace kodal::widgets

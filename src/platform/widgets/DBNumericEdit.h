@@ -9,7 +9,8 @@ class QRegularExpressionValidator;
 namespace kodal::widgets {
 
 // A number or currency entry bound to a numeric field. Without the focus it shows the field's display text
-// ("0.00", "$0.00" by the field's display format); with the focus the plain number, which the user edits.
+// ("0.00", "$60,000.00"); with the focus the plain number with its decimals ("60000.00"), which the user
+// edits.
 // Every change reaches the field at once; an emptied entry stores NULL. Only digits, one leading minus and
 // (when decimals are allowed) one decimal point can be typed, within the digit limits.
 class DBNumericEdit : public QLineEdit, public BoundControl
@@ -57,6 +58,7 @@ private:
     int m_integerDigits = 12;
     int m_decimals = -1;
     bool m_arrowSteps = false;
+    bool m_typing = false; // a typed change is being stored
 };
 
 } // namespace kodal::widgets

@@ -15,6 +15,16 @@ DBRecordSearchCombo::DBRecordSearchCombo(QWidget *parent)
     useModel(m_list);
 }
 
+QString DBRecordSearchCombo::detailFields() const
+{
+    return m_list->detailFields().join(QLatin1Char(';'));
+}
+
+void DBRecordSearchCombo::setDetailFields(const QString &names)
+{
+    m_list->setDetailFields(names.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+}
+
 void DBRecordSearchCombo::bindingChanged()
 {
     m_list->setDataSource(link()->dataSource());
@@ -46,6 +56,13 @@ QString DBRecordSearchCombo::completionFor(const QString &typed)
     }
     f = link()->field();
     return found && f ? f->asString() : QString();
+}
+
+bool DBRecordSearchCombo::isCurrentValue(int row) const
+{
+    // Two employees may share a name: only the current row is no move.
+    const data::Dataset *ds = link()->dataset();
+    return ds && row == ds->currentIndex();
 }
 
 void DBRecordSearchCombo::commitTyped(const QString &)

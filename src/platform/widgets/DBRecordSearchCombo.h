@@ -15,9 +15,15 @@ class DBRecordSearchCombo : public DBComboBox
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DBRecordSearchCombo)
+    // Fields the list shows beside the field, separated by ";" (e.g. "PlanType;PlanName"), for a source
+    // whose rows share the field's text.
+    Q_PROPERTY(QString detailFields READ detailFields WRITE setDetailFields)
 
 public:
     explicit DBRecordSearchCombo(QWidget *parent = nullptr);
+
+    QString detailFields() const;
+    void setDetailFields(const QString &names);
 
     // Opens the list on the current row.
     void showPopup() override;
@@ -25,6 +31,7 @@ public:
 protected:
     bool acceptsChanges() const override;
     bool beginChange() override;
+    bool isCurrentValue(int row) const override;
     QString completionFor(const QString &typed) override;
     void commitTyped(const QString &text) override;
     void commitPicked(int row) override;

@@ -24,6 +24,9 @@ DataGrid::DataGrid(QWidget *parent)
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setEditTriggers(NoEditTriggers);
+    // The grid lists rows to choose or look at, never cells to fill in: Tab leaves it for the window's next
+    // control, and the arrow keys move in it.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     // Pixel by pixel, so the scrolling columns pass smoothly under the fixed ones.
     setHorizontalScrollMode(ScrollPerPixel);
@@ -178,6 +181,22 @@ bool DataGrid::scrollToColumn(const QString &fieldName)
     if (logical >= fixedColumnCount())
         horizontalScrollBar()->setValue(horizontalHeader()->sectionPosition(logical) - m_fixed->fixedWidth());
     return true;
+}
+
+void DataGrid::setSortMarker(const QString &fieldName, Qt::SortOrder order)
+{
+    const int logical = fieldName.isEmpty() ? -1 : m_model->columnOf(fieldName);
+    for (QHeaderView *header : {horizontalHeader(), m_fixed->horizontalHeader()}) {
+        header->setSortIndicatorShown(logical >= 0);
+        header->setSortIndicator(logical, order);
+    }
+    if (logical < 0)
+        return;
+    const QHeaderView *header = horizontalHeader();
+    const int marker = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    const int needed = headingWidth(m_model->headerData(logical, Qt::Horizontal).toString()) + marker + 4;
+    if (!isColumnHidden(logical) && columnWidth(logical) < needed)
+        setColumnWidth(logical, needed);
 }
 
 int DataGrid::firstShownColumn() const

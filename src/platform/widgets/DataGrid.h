@@ -19,7 +19,7 @@ class GridItemDelegate;
 class GridPopupMenu;
 
 // A grid of a data source's records: designed columns addressed by field name, whole-row selection (one row,
-// or several with setMultiSelect), no editing in place. The grid's current row and the dataset's current row
+// or several with setMultiSelect), no editing in place, Tab leaving it. The grid's current row and the dataset's current row
 // follow each other: choosing a row moves the dataset, and a move of the dataset selects its row and scrolls
 // to it. The first columns can be fixed: they stay in place while the others scroll sideways. Headings are
 // centred and clickable (headingClicked: the window re-sorts by changing its SQL). The columns' order,
@@ -69,6 +69,10 @@ public:
     // Scrolls so that the column is the first scrolling column and puts the current cell in it. False for an
     // unknown or hidden column.
     bool scrollToColumn(const QString &fieldName);
+    // Shows the sort marker on the heading of the column the rows are sorted by (the window sorts, by its
+    // SQL); an empty name or an unknown column shows none. The column is widened where its heading and the
+    // marker would not both fit.
+    void setSortMarker(const QString &fieldName, Qt::SortOrder order);
 
     // ---- look ----
     // Row height and heading height in pixels (defaults 16 and 19); every row has the same height.

@@ -50,6 +50,14 @@ void DatasetListModel::setFieldName(const QString &name)
     rebuild();
 }
 
+void DatasetListModel::setDetailFields(const QStringList &names)
+{
+    if (names == m_detailFields)
+        return;
+    m_detailFields = names;
+    rebuild();
+}
+
 Dataset *DatasetListModel::dataset() const
 {
     DataSource *source = m_source.source();
@@ -117,7 +125,22 @@ QVariant DatasetListModel::data(const QModelIndex &index, int role) const
             return {};
         }
     }
-    return ds->field(column)->displayTextOf(ds->valueAt(index.row(), column));
+    const QString text = ds->field(column)->displayTextOf(ds->valueAt(index.row(), column));
+    if (role == Qt::EditRole || m_detailFields.isEmpty())
+        return text;
+    QStringList details;
+    for (const QString &name : m_detailFields) {
+        const QString detail = valueText(*ds, index.row(), name);
+        if (!detail.isEmpty())
+            details.append(detail);
+    }
+    return details.isEmpty() ? text : text + QStringLiteral(" \u2013 ") + details.join(QStringLiteral(", "));
+}
+
+QString DatasetListModel::valueText(Dataset &ds, int row, const QString &fieldName) const
+{
+    const data::Field *f = ds.findField(fieldName);
+    return f ? f->displayTextOf(ds.valueAt(row, f->index())) : QString();
 }
 
 bool DatasetListModel::canFetchMore(const QModelIndex &parent) const

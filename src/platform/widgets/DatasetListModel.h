@@ -3,6 +3,7 @@
 #include "platform/widgets/SourceConnections.h"
 
 #include <QAbstractListModel>
+#include <QStringList>
 
 namespace kodal::data {
 class DataSource;
@@ -28,6 +29,10 @@ public:
     QString fieldName() const { return m_fieldName; }
     // The field whose display text each row shows.
     void setFieldName(const QString &name);
+    // Fields shown in the list after the field, so rows that share its text can be told apart ("Ames, Ann
+    // - Medical, Blue Cross"). The edit text (EditRole) stays the field's own.
+    QStringList detailFields() const { return m_detailFields; }
+    void setDetailFields(const QStringList &names);
 
     // Reads rows into the list until it holds `count` rows or every row of the dataset.
     void fetchRows(int count);
@@ -45,7 +50,10 @@ private:
     void rebuild();
 
     SourceConnections m_source;
+    QString valueText(data::Dataset &ds, int row, const QString &fieldName) const;
+
     QString m_fieldName;
+    QStringList m_detailFields;
     int m_rows = 0;
 };
 

@@ -29,6 +29,7 @@ bool isMultiLineEditor(const QWidget *widget)
 FormNavigator::FormNavigator(QWidget *window) : QObject(window), m_window(window)
 {
     setObjectName(QLatin1String(kNavigatorName));
+    showFocusFromTheStart(window);
     for (QPushButton *button : window->findChildren<QPushButton *>())
         button->setAutoDefault(false);
     // Seeing every event of the application lets the window see a key before the focused control does.
@@ -41,6 +42,43 @@ FormNavigator *FormNavigator::install(QWidget *window)
             window->findChild<FormNavigator *>(QLatin1String(kNavigatorName), Qt::FindDirectChildrenOnly))
         return existing;
     return new FormNavigator(window);
+}
+
+namespace {
+
+// Marks its window as changed by the keyboard whenever the window shows or becomes active, which is when
+// Qt forgets the mark.
+class FocusShower : public QObject
+{
+public:
+    explicit FocusShower(QWidget *window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("kodalFocusShower"));
+        window->installEventFilter(this);
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window &&
+            (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate ||
+             event->type() == QEvent::ActivationChange))
+            m_window->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+} // namespace
+
+void FormNavigator::showFocusFromTheStart(QWidget *window)
+{
+    QWidget *top = window->window();
+    if (!top->findChild<QObject *>(QStringLiteral("kodalFocusShower"), Qt::FindDirectChildrenOnly))
+        new FocusShower(top);
 }
 
 bool FormNavigator::isSkipButton(const QObject *object)

@@ -12,7 +12,8 @@ namespace kodal::widgets {
 //   in a multi-line editor Enter stays a line break, and on a push button Enter clicks it;
 // - no push button of the window is an automatic default button, so Enter never presses one by surprise;
 // - a skip button (dynamic property "tag" == 10: Cancel, Help) takes the focus as soon as it is pressed,
-//   before it is clicked, so that the control being left can see that the user is leaving through it.
+//   before it is clicked, so that the control being left can see that the user is leaving through it;
+// - the focus is drawn from the moment the window opens (showFocusFromTheStart).
 class FormNavigator : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,9 @@ public:
     static void focusNextControl(QWidget *window);
     // Whether a widget is a skip button: a button whose "tag" property is 10.
     static bool isSkipButton(const QObject *object);
+    // Makes a window draw the focus of its controls from the moment it opens; by default a style draws it
+    // only once the user has pressed Tab in the window, so a window opened with a focused control shows none.
+    static void showFocusFromTheStart(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

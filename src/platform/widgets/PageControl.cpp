@@ -1,5 +1,6 @@
 #include "platform/widgets/PageControl.h"
 
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -19,6 +20,43 @@ PageControl::PageControl(QWidget *parent)
     layout->addWidget(m_stack, 1);
     // The tab row changes first; the page follows only once the change is allowed.
     connect(m_tabBar, &QTabBar::currentChanged, this, &PageControl::tabRequested);
+    m_tabBar->installEventFilter(this);
+}
+
+bool PageControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // The tab row's own arrow keys would land on a hidden tab, so that the key seems lost.
+    if (watched == m_tabBar && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            selectNextPage((key->key() == Qt::Key_Right) != isRightToLeft());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PageControl::keyPressEvent(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!ctrl || !tab || !isTabBarShown()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    stepRound(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+}
+
+bool PageControl::stepRound(bool forward)
+{
+    const int pages = count();
+    for (int step = 1; step < pages; ++step) {
+        const int index = (currentIndex() + (forward ? step : pages - step)) % pages;
+        if (isTabVisible(index))
+            return selectPage(index);
+    }
+    return false;
 }
 
 int PageControl::addPage(QWidget *page, const QString &label)
@@ -26,6 +64,9 @@ int PageControl::addPage(QWidget *page, const QString &label)
     const QScopedValueRollback<bool> quiet(m_quiet, true);
     const int index = m_stack->addWidget(page);
     m_tabBar->addTab(label);
+    // A tab row that is not shown yet does not tell its layout that it grew (it only marks itself to lay out
+    // its tabs when shown), so the layout would keep the height it had without tabs: none.
+    m_tabBar->updateGeometry();
     return index;
 }
 
@@ -109,6 +150,10 @@ void PageControl::setTabVisible(int index, bool visible)
         // Hiding the current tab makes the tab row choose another: a change by code, not by the user.
         const QScopedValueRollback<bool> quiet(m_quiet, true);
         m_tabBar->setTabVisible(index, visible);
+        // The tab row keeps the places it had before the tab came back, so the tab would stay out of reach
+        // (no place to click) until something else lays the row out again: a caption set does.
+        if (visible)
+            m_tabBar->setTabText(index, m_tabBar->tabText(index));
     }
     if (m_tabBar->currentIndex() != currentIndex() && m_tabBar->currentIndex() >= 0)
         showPage(m_tabBar->currentIndex());
@@ -129,13 +174,15 @@ void PageControl::tabRequested(int to)
     const int from = currentIndex();
     if (m_quiet || to < 0 || to == from)
         return;
+    const QScopedValueRollback<bool> quiet(m_quiet, true);
+    // The tab row shows the page being left until the change is allowed: a question put meanwhile is
+    // about that page.
+    m_tabBar->setCurrentIndex(from);
     bool allow = true;
     m_changing.runUntil([&allow] { return !allow; }, from, to, allow);
-    if (!allow) {
-        const QScopedValueRollback<bool> quiet(m_quiet, true);
-        m_tabBar->setCurrentIndex(from);
+    if (!allow || currentIndex() != from)
         return;
-    }
+    m_tabBar->setCurrentIndex(to);
     showPage(to);
 }
 

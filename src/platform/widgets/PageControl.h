@@ -12,7 +12,8 @@ class QTabBar;
 namespace kodal::widgets {
 
 // Pages with a row of tabs, like QTabWidget, whose page changes can be refused: before the user's change
-// (a click on a tab, the keyboard, a page step, selectPage) the changing handlers are asked and the page
+// (a click on a tab, an arrow key on the tabs, Ctrl+Tab or Ctrl+Shift+Tab, a page step, selectPage) the
+// changing handlers are asked and the page
 // stays when it answers false. The page being left stays shown while the handler runs, so it can put the
 // focus into it. Tabs can be hidden one by one (pages the user may not see) or all at once (a wizard, which
 // steps with selectNextPage).
@@ -65,7 +66,14 @@ Q_SIGNALS:
     // The page shown changed (by the user or by code).
     void currentChanged(int index);
 
+protected:
+    // Ctrl+Tab and Ctrl+Shift+Tab from anywhere on the pages step to the next and previous tab, round the row.
+    void keyPressEvent(QKeyEvent *event) override;
+    // The arrow keys on the tab row step over hidden tabs.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    bool stepRound(bool forward);
     ChangingHandlers m_changing;
     void tabRequested(int to);
     void showPage(int index);

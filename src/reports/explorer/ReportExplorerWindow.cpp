@@ -5,6 +5,7 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/report/explorer/ReportExplorer.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/FormNavigator.h"
 #include "reports/explorer/ExplorerSettings.h"
 #include "reports/explorer/FolderTree.h"
 #include "reports/explorer/ReportItemList.h"
@@ -12,6 +13,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -56,6 +58,9 @@ ReportExplorerWindow::ReportExplorerWindow(report::ReportExplorer &explorer, con
     showFolder(folder);
     if (!item.isEmpty())
         m_list->selectByName(item);
+    // The window opens with the focus shown in its folder tree, the first of its controls.
+    widgets::FormNavigator::showFocusFromTheStart(this);
+    m_ui->trvFolders->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 ReportExplorerWindow::~ReportExplorerWindow()
@@ -112,6 +117,15 @@ void ReportExplorerWindow::exec()
     QEventLoop loop;
     connect(this, &ReportExplorerWindow::closed, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+void ReportExplorerWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void ReportExplorerWindow::closeEvent(QCloseEvent *event)
@@ -307,7 +321,7 @@ void ReportExplorerWindow::updateStatusBar()
     bool anyReport = false;
     const qint64 total = m_list->totalSize(!tree, &anyReport);
     const int count = tree ? m_list->count() : m_list->selectedCount();
-    m_countPanel->setText(tree ? QStringLiteral("%1 items").arg(count)
+    m_countPanel->setText(tree ? (count == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(count))
                                : QStringLiteral("%1 item(s) selected").arg(count));
     if (!anyReport && count > 0)
         m_sizePanel->clear();

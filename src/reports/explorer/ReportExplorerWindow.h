@@ -57,6 +57,8 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Esc that no control of the window used closes it, as Esc closes every other window.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setImages();

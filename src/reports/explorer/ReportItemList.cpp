@@ -4,6 +4,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QListView>
 #include <QMimeData>
@@ -132,6 +133,14 @@ ReportItemList::ReportItemList(ReportStore &store, QWidget *parent)
 
 bool ReportItemList::eventFilter(QObject *watched, QEvent *event)
 {
+    // Reached from the keyboard with nothing chosen, the list shows its current entry chosen, so the focus
+    // can be seen and the arrow keys move on from the entry the user sees.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason &&
+        !m_selection->hasSelection() && m_proxy->rowCount() > 0) {
+        const QModelIndex current = m_selection->currentIndex();
+        m_selection->setCurrentIndex(current.isValid() ? current : m_proxy->index(0, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         Q_EMIT focusChanged();
     return QWidget::eventFilter(watched, event);

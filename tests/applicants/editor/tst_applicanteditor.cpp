@@ -2,6 +2,7 @@
 // same transaction, a used SSN is refused, a failure half-way keeps nothing), the Experience page's checks
 // and years, the duplicate message kept for real key violations, the job-interest row and New, money shown
 // as money, and the detail grids' pop-up menu.
+#include "RequiredMarks.h"
 #include "TestEnvironment.h"
 
 #include "applicants/data/ApplicantDataModule.h"
@@ -43,6 +44,7 @@ class TestApplicantEditor : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void requiredEntriesMarked();
     void ssnChangeMovesTheDetailRows_data();
     void ssnChangeMovesTheDetailRows();
     void ssnChangeRefused_data();
@@ -153,6 +155,13 @@ void TestApplicantEditor::cleanup()
     system::Clock::setFixed(QDateTime());
     ui::Desktop::setTestMode(false);
     Messages::setTestMode(false);
+}
+
+void TestApplicantEditor::requiredEntriesMarked()
+{
+    const test::RequiredMarks marks = test::requiredMarks(m_editor.get());
+    QVERIFY(!marks.marked.isEmpty());
+    QCOMPARE(marks.unmarkedRequired, QStringList());
 }
 
 QList<int> TestApplicantEditor::rowsOf(const QString &ssn) const
@@ -444,9 +453,9 @@ void TestApplicantEditor::payEntriesShowMoney_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("shown");
     QTest::newRow("expected salary") << int(ApplicantEditor::JobInterest) << "OvcDbNumericField1"
-                                     << "Salary1Expected" << 52000.0 << "$52000.00";
+                                     << "Salary1Expected" << 52000.0 << "$52,000.00";
     QTest::newRow("salary range") << int(ApplicantEditor::JobInterest) << "OvcDbNumericField4"
-                                  << "Salary2RangeTo" << 40000.0 << "$40000.00";
+                                  << "Salary2RangeTo" << 40000.0 << "$40,000.00";
     QTest::newRow("pay rate") << int(ApplicantEditor::Experience) << "PayRate"
                               << "PayRate" << 12.5 << "$12.50";
 }

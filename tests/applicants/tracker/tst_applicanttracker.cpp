@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSet>
+#include <QApplication>
 #include <QTest>
 
 using namespace kodal;
@@ -181,6 +182,13 @@ void TestApplicantTracker::statesFollowTheList()
     for (const char *name : {"AddBtn", "HelpBtn", "CloseBtn"})
         QVERIFY2(button(name)->isEnabled(), name);
     QCOMPARE(!button("HireBtn")->isHidden(), hireShown);
+    // Opened with the focus in the list, or on Add while the list is empty.
+    m_tracker->show();
+    QApplication::setActiveWindow(m_tracker.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_tracker.get()));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(),
+             enabled ? QStringLiteral("grdApplicants") : QStringLiteral("AddBtn"));
     // The last applicant leaving disables what needs one.
     if (applicants == 1) {
         Messages::queueAnswers({MessageButton::Ok});

@@ -450,17 +450,17 @@ void TestNewApplicantWizard::lookupBoxesFillTheirLists()
     pick(w<QComboBox>("Applicants_Primary_Position"), QStringLiteral("Welder"));
     type(w("Applicants_Secondary_Position"), QStringLiteral("night clerk"));
     nextTo("tsFinished");
-    // Each new value joins the list of its box, capitalised, and the box shows it so.
-    QTRY_COMPARE(lookupRows(QStringLiteral("Applicants_Secondary_Position"), QStringLiteral("Night Clerk")),
-                 1);
+    // The box shows each new value capitalised; it joins its list once the applicant is saved.
+    QTRY_COMPARE(shown("City"), QStringLiteral("Springfield"));
+    QCOMPARE(lookupRows(QStringLiteral("City"), QStringLiteral("Springfield")), 0);
+    finish();
+    QVERIFY(!m_wizard->isVisible());
+    QCOMPARE(lookupRows(QStringLiteral("Applicants_Secondary_Position"), QStringLiteral("Night Clerk")), 1);
     QCOMPARE(lookupRows(QStringLiteral("Applicants_Military_Status"), QStringLiteral("Veteran")), 1);
     QCOMPARE(lookupRows(QStringLiteral("City"), QStringLiteral("Springfield")), 1);
     QCOMPARE(lookupRows(QStringLiteral("States"), QStringLiteral("New York")), 1);
-    QCOMPARE(shown("City"), QStringLiteral("Springfield"));
     // A value picked from its list is not added again.
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), 8);
-    finish();
-    QVERIFY(!m_wizard->isVisible());
     QCOMPARE(Messages::shown().size(), 0);
     const QList<QVariantHash> applicant =
         data::SqlCommand::rows(*m_db, QStringLiteral("SELECT * FROM ApplicantsPerInfo WHERE SSN = '555'"));

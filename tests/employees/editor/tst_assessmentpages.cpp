@@ -2,12 +2,18 @@
 // required entries Apply asks for, a refused row, the employee record carrying the newest review, wage and
 // organisation row after Apply and after Delete, and the list boxes.
 #include "EditorHarness.h"
+#include "ModalDriver.h"
 
+#include "forms/UserLabels.h"
 #include "platform/data/DataSource.h"
+#include "platform/system/IniFile.h"
 #include "platform/data/Field.h"
 #include "platform/widgets/BoundControl.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DataGrid.h"
+
+#include <QLineEdit>
+#include <QTabBar>
 
 using namespace kodal;
 using employees::EmployeeEditor;
@@ -58,10 +64,16 @@ private Q_SLOTS:
     void employeeCarriesNewestRowAfterDelete_data();
     void employeeCarriesNewestRowAfterDelete();
     void refusedDeleteKeepsTheEmployee();
+    void cancelledDeleteLeavesTheFocusInTheGrid();
     void organizationGridsFollowTheEdit();
+    void organizationHeadingsFollowUserLabels();
     void incentiveAmountShownAsMoney();
     void listBoxesStoreWholeValues_data();
     void listBoxesStoreWholeValues();
+    void leavingIncentivesAsks_data();
+    void leavingIncentivesAsks();
+    void typedDateReachesTheCommand_data();
+    void typedDateReachesTheCommand();
 
 private:
     void openEditor(const QString &ssn, const Place &place);
@@ -386,6 +398,34 @@ void TestAssessmentPages::employeeCarriesNewestRowAfterDelete()
         QCOMPARE(employeeValue(it.key()), it.value().toString());
 }
 
+void TestAssessmentPages::cancelledDeleteLeavesTheFocusInTheGrid()
+{
+    openEditor(kAmes, placeOf(QStringLiteral("Wages")));
+    auto *g = widget<widgets::DataGrid>(QStringLiteral("grdCompensation1"));
+    const QPoint row(g->columnViewportPosition(0) + 5, g->rowViewportPosition(0) + 5);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, row);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
+    const int wages = g->model()->rowCount();
+
+    // The real question, answered Cancel as a user does.
+    Messages::setTestMode(false);
+    bool asked = false;
+    test::ModalDriver::next([&asked](QDialog *box) {
+        asked = true;
+        box->reject();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    Messages::setTestMode(true);
+    QVERIFY(asked);
+    QApplication::setActiveWindow(m_editor.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
+    // Enter goes on from the grid and leaves the employee where it was.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(m_module->qEmployee->fieldByName(u"SSN")->asString(), kAmes);
+    QCOMPARE(g->model()->rowCount(), wages);
+}
+
 void TestAssessmentPages::refusedDeleteKeepsTheEmployee()
 {
     // The row goes, the employee's copy of the next one is refused: the deletion is rolled back with it.
@@ -397,7 +437,9 @@ void TestAssessmentPages::refusedDeleteKeepsTheEmployee()
     g->selectRow(0);
     Messages::queueAnswers({MessageButton::Ok});
     QTest::keyClick(g, Qt::Key_Delete);
-    QCOMPARE(Messages::shown().last().text, QStringLiteral("Employee is locked by the test"));
+    // The program's words first, the trigger's own text kept as the detail.
+    QCOMPARE(Messages::shown().last().text,
+             QStringLiteral("The employee could not be saved.\n\nDetail: Employee is locked by the test"));
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Wages WHERE SSN = ?"), {kAmes}).toInt(), 3);
     // Every row is back, and so is the pay the employee shows and will store.
     QCOMPARE(employeeValue(QStringLiteral("PayRate")), QStringLiteral("20"));
@@ -423,12 +465,29 @@ void TestAssessmentPages::organizationGridsFollowTheEdit()
     QVERIFY(additional->isEnabled());
 }
 
+void TestAssessmentPages::organizationHeadingsFollowUserLabels()
+{
+    system::IniFile labels(forms::userLabelsFile());
+    labels.writeString(QStringLiteral("UserLabels"), QStringLiteral("Label34"), QStringLiteral("Badge No"));
+    labels.writeString(QStringLiteral("UserLabels"), QStringLiteral("Label60"), QStringLiteral("Vest Size"));
+    QVERIFY(labels.save());
+    openEditor(kAmes, placeOf(QStringLiteral("Organization")));
+    for (const char *gridName : {"tsDBGrid8", "tsDBGrid1"}) {
+        QStringList headings;
+        for (const widgets::GridColumn &c : widget<widgets::DataGrid>(QLatin1String(gridName))->columns()) {
+            if (c.fieldName.startsWith(QLatin1String("UserFld")))
+                headings.append(c.heading);
+        }
+        QCOMPARE(headings, (QStringList{"Badge No", "User Label2", "User Label3", "User Label4", "Vest Size"}));
+    }
+}
+
 void TestAssessmentPages::incentiveAmountShownAsMoney()
 {
     openEditor(kAmes, placeOf(QStringLiteral("Incentives")));
     QCOMPARE(
         widget<widgets::DataGrid>(QStringLiteral("grdIncentives"))->model()->index(0, 1).data().toString(),
-        QStringLiteral("$1000.00"));
+        QStringLiteral("$1,000.00"));
 }
 
 void TestAssessmentPages::listBoxesStoreWholeValues_data()
@@ -472,7 +531,10 @@ void TestAssessmentPages::listBoxesStoreWholeValues()
     QFETCH(int, lookupsAdded);
     openEditor(kBell, placeOf(table));
     const int lookupsBefore = stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt();
-    addRow(table, {});
+    // The row that adds to its list is applied: it gets what it needs besides.
+    addRow(table, lookupsAdded ? QVariantMap{{QStringLiteral("ReportType"), QStringLiteral("Memo")},
+                                             {QStringLiteral("ReportDescription"), QStringLiteral("Late")}}
+                               : QVariantMap{});
     auto *combo = widget<QComboBox>(box);
     combo->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), combo);
@@ -482,8 +544,92 @@ void TestAssessmentPages::listBoxesStoreWholeValues()
     auto *bound = dynamic_cast<widgets::BoundControl *>(combo);
     QVERIFY(bound);
     QTRY_COMPARE(bound->dataSource()->dataset()->fieldByName(field)->asString(), expected);
+    // A typed value joins its list once its row is applied.
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), lookupsBefore);
+    if (lookupsAdded == 0)
+        return;
+    clickApply();
+    QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::shown().value(0).text));
     QTRY_COMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(),
                  lookupsBefore + lookupsAdded);
+}
+
+void TestAssessmentPages::leavingIncentivesAsks_data()
+{
+    QTest::addColumn<MessageButton>("answer");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<double>("storedAmount");
+    QTest::newRow("yes stores") << MessageButton::Yes << true << 1250.0;
+    QTest::newRow("no drops") << MessageButton::No << true << 1000.0;
+    QTest::newRow("cancel stays") << MessageButton::Cancel << false << 1000.0;
+}
+
+void TestAssessmentPages::leavingIncentivesAsks()
+{
+    // From Incentives back to the wage pages asks as the other way does; while it asks, the tab row still
+    // shows the page being left.
+    QFETCH(MessageButton, answer);
+    QFETCH(bool, moved);
+    QFETCH(double, storedAmount);
+    openEditor(kAmes, placeOf(QStringLiteral("Incentives")));
+    auto *wages = widget<PageControl>(QStringLiteral("nbkWages"));
+    const int incentives = wages->currentIndex();
+    QList<int> tabShownWhileAsking;
+    wages->changing().add([&](int, int, bool &) { tabShownWhileAsking.append(wages->tabBar()->currentIndex()); });
+    auto *amount = widget<QLineEdit>(QStringLiteral("OvcDbNumericField1"));
+    QTest::mouseClick(amount, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1250"));
+    QVERIFY(button("ApplyBtn")->isEnabled());
+    Messages::queueAnswers({answer});
+
+    QTest::mouseClick(wages->tabBar(), Qt::LeftButton, {}, wages->tabBar()->tabRect(0).center());
+
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text, QStringLiteral("Save current changes?"));
+    // The probe runs after the question, only when it let the page go.
+    QCOMPARE(tabShownWhileAsking, moved ? QList<int>{incentives} : QList<int>{});
+    QCOMPARE(wages->currentIndex(), moved ? 0 : incentives);
+    QCOMPARE(wages->tabBar()->currentIndex(), wages->currentIndex());
+    QCOMPARE(stored(QStringLiteral("SELECT Amount FROM Incentives WHERE SSN = ?"), {kAmes}).toDouble(), storedAmount);
+    QCOMPARE(button("ApplyBtn")->isEnabled(), !moved);
+}
+
+void TestAssessmentPages::typedDateReachesTheCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Apply by its accelerator") << "apply";
+    QTest::newRow("another tab, Yes") << "tab";
+}
+
+void TestAssessmentPages::typedDateReachesTheCommand()
+{
+    // The focus stays in the date entry while the command runs: its text still reaches the row.
+    QFETCH(QString, command);
+    openEditor(kAmes, placeOf(QStringLiteral("Reviews")));
+    QVERIFY(m_module->tReviews->locate(QStringLiteral("ReviewDate"), {QDate(2024, 2, 1)}));
+    auto *next = widget<QLineEdit>(QStringLiteral("DBDateEditPlus17"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), next);
+    QTest::keyClick(next, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3/13/2027"));
+
+    Messages::queueAnswers({MessageButton::Yes});
+    if (command == QLatin1String("apply")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier); // A&pply
+    } else {
+        auto *main = widget<PageControl>(QStringLiteral("nbkMain"));
+        const int other = main->currentIndex() == 0 ? 1 : 0;
+        QTest::mouseClick(main->tabBar(), Qt::LeftButton, {}, main->tabBar()->tabRect(other).center());
+        QCOMPARE(main->currentIndex(), other);
+    }
+
+    QTRY_VERIFY(!m_module->tReviews->isEditing());
+    QCOMPARE(stored(QStringLiteral("SELECT NextReview FROM Reviews WHERE SSN = ? AND ReviewDate = '2024-02-01'"),
+                    {kAmes})
+                 .toString(),
+             QStringLiteral("2027-03-13"));
+    QCOMPARE(employeeValue(QStringLiteral("NextReview")), QStringLiteral("2027-03-13"));
 }
 
 QTEST_MAIN(TestAssessmentPages)

@@ -1,6 +1,7 @@
 // The employee record editor driven as a user drives it: its page tree, the states per page, the save
 // questions, Esc, the tabs the user's commands allow, and the row commands Add, Apply, Cancel and Delete.
 #include "EditorHarness.h"
+#include "RequiredMarks.h"
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -8,7 +9,9 @@
 #include "platform/widgets/BoundControl.h"
 #include "platform/widgets/DataGrid.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QTabBar>
 #include <QFile>
 
 using namespace kodal;
@@ -18,6 +21,14 @@ using ui::Messages;
 using widgets::PageControl;
 
 // Ames is first in name order and has rows in some tables; Bell has no detail rows at all.
+namespace {
+
+// A trigger refusing the employee's row: the program's words, the trigger's own text kept as the detail.
+const QString kLockedTold =
+    QStringLiteral("The employee could not be saved.\n\nDetail: Employee is locked by the test");
+
+} // namespace
+
 class TestEmployeeEditor : public QObject, public test::EditorHarness
 {
     Q_OBJECT
@@ -28,6 +39,11 @@ private Q_SLOTS:
     void opensOnRequestedPage_data();
     void opensOnRequestedPage();
     void requestedSubPageSelectedOnce();
+    void everyPageControlShowsItsTabs_data();
+    void everyPageControlShowsItsTabs();
+    void personalInfoInReadingOrder();
+    void requiredEntriesMarked_data();
+    void requiredEntriesMarked();
     void unavailableCommandsHideTabs_data();
     void unavailableCommandsHideTabs();
     void statesPerPage_data();
@@ -53,6 +69,7 @@ private Q_SLOTS:
     void helpOpensTheTabsContext_data();
     void helpOpensTheTabsContext();
     void enterMovesToTheNextControl();
+    void tabbingThroughEditsNothing();
     void adjustFollowsLeaveSettings_data();
     void adjustFollowsLeaveSettings();
 
@@ -174,6 +191,93 @@ void TestEmployeeEditor::opensOnRequestedPage()
     QCOMPARE(currentPageOf(QStringLiteral("nbkMain")),
              tab.isEmpty() ? QStringLiteral("tsEmployeeData") : tab);
     QCOMPARE(currentPageOf(pagesName), expectedPage);
+}
+
+void TestEmployeeEditor::everyPageControlShowsItsTabs_data()
+{
+    opensOnRequestedPage_data();
+}
+
+void TestEmployeeEditor::everyPageControlShowsItsTabs()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, subPage);
+    QFETCH(QString, pagesName);
+    openEditor(tab, subPage);
+    QCOMPARE(m_editor->size(), QSize(603, 500));
+    QApplication::processEvents();
+    // Every page control shown has its row of tabs, tall enough to click, with the current tab in view.
+    for (PageControl *pages : m_editor->findChildren<PageControl *>()) {
+        if (!pages->isVisible())
+            continue;
+        QTabBar *tabs = pages->tabBar();
+        QVERIFY2(tabs->isVisible(), qPrintable(pages->objectName()));
+        QVERIFY2(tabs->height() >= tabs->sizeHint().height(), qPrintable(pages->objectName()));
+        QVERIFY2(tabs->rect().contains(tabs->tabRect(tabs->currentIndex())), qPrintable(pages->objectName()));
+    }
+    // The user moves to the sub-page's neighbour by clicking its tab, and back.
+    PageControl *pages = this->pages(pagesName);
+    QTabBar *tabs = pages->tabBar();
+    const int from = pages->currentIndex();
+    const int to = from + 1 < pages->count() ? from + 1 : from - 1;
+    if (to < 0)
+        return; // a single page
+    QVERIFY(tabs->rect().contains(tabs->tabRect(to)));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(to).center());
+    QCOMPARE(pages->currentIndex(), to);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(from).center());
+    QCOMPARE(pages->currentIndex(), from);
+}
+
+void TestEmployeeEditor::personalInfoInReadingOrder()
+{
+    openEditor(QStringLiteral("tsEmployeeData"), QStringLiteral("tsPersonalInfo"));
+    auto *first = widget(QStringLiteral("LastName"));
+    QTest::mouseClick(first, Qt::LeftButton);
+    QStringList visited;
+    for (int i = 0; i < 14; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        while (focus && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
+        visited.append(focus ? focus->objectName() : QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, (QStringList{"LastName", "FirstName", "Init", "Nickname", "Marital", "DOB", "Gender",
+                                   "Exemptions", "Addr1", "Addr2", "City", "States", "Postal_Code",
+                                   "Country"}));
+    // Laid out the same way: names on top at the left, the address from the top at the right.
+    auto top = [this](const char *name) {
+        QWidget *w = widget(QLatin1String(name));
+        return w->mapTo(m_editor.get(), QPoint(0, 0));
+    };
+    QVERIFY(top("LastName").y() < top("Marital").y());
+    QVERIFY(top("FirstName").y() < top("Gender").y());
+    QCOMPARE(top("Addr1").y(), top("LastName").y());
+    QVERIFY(top("Addr2").y() < top("Postal_Code").y());
+    QVERIFY(top("Addr1").x() > top("LastName").x());
+}
+
+void TestEmployeeEditor::requiredEntriesMarked_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QStringList>("marked");
+    QTest::newRow("Personal Info") << "tsEmployeeData"
+                                   << "tsPersonalInfo" << QStringList{"lblFirstName"};
+    QTest::newRow("INS and Status") << "tsEEOCData"
+                                    << "tsINS_Status"
+                                    << QStringList{"lblCurrentStatus", "lblEmployeeType", "lblHireDate", "lblSSN"};
+}
+
+void TestEmployeeEditor::requiredEntriesMarked()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, subPage);
+    QFETCH(QStringList, marked);
+    openEditor(tab, subPage);
+    const test::RequiredMarks marks = test::requiredMarks(widget(subPage));
+    QCOMPARE(marks.marked, marked);
+    QCOMPARE(marks.unmarkedRequired, QStringList());
 }
 
 void TestEmployeeEditor::requestedSubPageSelectedOnce()
@@ -561,21 +665,26 @@ void TestEmployeeEditor::addSetsDefaults()
 
 void TestEmployeeEditor::applyStoresTheRowInEdit()
 {
-    // An incentive left in edit while the wage pages are shown (the move there asks nothing): Apply stores
+    // An incentive in edit: the move to the wage pages asks, and Cancel keeps it shown; Apply then stores
     // the incentive, not the wage page's nothing.
     QVERIFY(m_module->qEmployee->locate(QStringLiteral("SSN"), {kBell}));
     openEditor(QStringLiteral("tsAssessments"), QStringLiteral("tsCompensation"));
     selectPage(QStringLiteral("nbkWages"), QStringLiteral("tsWages_Incentives"));
     QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
     m_module->tIncentives->fieldByName(u"Description")->setValue(QStringLiteral("Bonus"));
+    Messages::queueAnswers({MessageButton::Cancel});
     selectPage(QStringLiteral("nbkWages"), QStringLiteral("tsWages_General"));
-    QVERIFY(Messages::shown().isEmpty());
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(currentPageOf(QStringLiteral("nbkWages")), QStringLiteral("tsWages_Incentives"));
     QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
     QVERIFY(m_editor->isApplied());
     QVERIFY(!m_module->tIncentives->isEditing());
     QCOMPARE(stored(QStringLiteral("SELECT Description FROM Incentives")).toString(),
              QStringLiteral("Bonus"));
-    QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("EmployeeList")));
+    // The focus stays on the page.
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY2(widget(QStringLiteral("tsCompensation"))->isAncestorOf(QApplication::focusWidget()),
+             qPrintable(QApplication::focusWidget()->objectName()));
 }
 
 void TestEmployeeEditor::failedEmployeeApplyKeepsEverything()
@@ -587,7 +696,7 @@ void TestEmployeeEditor::failedEmployeeApplyKeepsEverything()
     Messages::queueAnswers({MessageButton::Yes});
     m_editor->close();
     // The database's own message; the window stays, the mark stays clear and the change waits to be applied.
-    QCOMPARE(Messages::shown().last().text, QStringLiteral("Employee is locked by the test"));
+    QCOMPARE(Messages::shown().last().text, kLockedTold);
     QVERIFY(m_editor->isVisible());
     QVERIFY(!m_editor->isApplied());
     QVERIFY(m_module->qEmployee->updatesPending());
@@ -635,7 +744,7 @@ void TestEmployeeEditor::rowAndEmployeeLandTogether()
     // The report was posted, then rolled back with the employee's refusal: neither is stored, and the
     // grid shows what is.
     QCOMPARE(Messages::shown().size(), 1);
-    QCOMPARE(Messages::shown().first().text, QStringLiteral("Employee is locked by the test"));
+    QCOMPARE(Messages::shown().first().text, kLockedTold);
     QVERIFY(!m_editor->isApplied());
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Reporting WHERE ReportType = 'Letter'")).toInt(), 0);
     QVERIFY(!m_module->tReporting->isEditing());
@@ -826,6 +935,23 @@ void TestEmployeeEditor::enterMovesToTheNextControl()
     QVERIFY(m_editor->isVisible());
     QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("nbFirst")));
     QVERIFY(Messages::shown().isEmpty());
+}
+
+void TestEmployeeEditor::tabbingThroughEditsNothing()
+{
+    exec(QStringLiteral("UPDATE Employee SET MaritalStatus = 'Single' WHERE SSN = ?"), {kAmes});
+    m_module->qEmployee->refresh();
+    openEditor();
+    widget(QStringLiteral("Marital"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("DOB")));
+    QCoreApplication::processEvents();
+
+    QVERIFY(!button("ApplyBtn")->isEnabled());
+    QVERIFY(!button("CancelBtn")->isEnabled());
+    QVERIFY(button("CloseBtn")->isEnabled());
+    QVERIFY(widget(QStringLiteral("EmployeeList"))->isEnabled());
+    QCOMPARE(widget<QComboBox>(QStringLiteral("Marital"))->currentText(), QStringLiteral("Single"));
 }
 
 QTEST_MAIN(TestEmployeeEditor)

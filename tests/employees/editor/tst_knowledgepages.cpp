@@ -62,6 +62,11 @@ private Q_SLOTS:
     void dropDownsListTheTypes();
     void anotherGroupEmptiesTheName_data();
     void anotherGroupEmptiesTheName();
+    void educationEntriesShowTheirValues();
+    void typedValueJoinsItsListWhenApplied_data();
+    void typedValueJoinsItsListWhenApplied();
+    void typingReplacesTheDefaultDate_data();
+    void typingReplacesTheDefaultDate();
 
 private:
     void openOn(const QString &subPage, const QString &ssn = kAmes);
@@ -252,6 +257,11 @@ void TestKnowledgePages::entriesStoreTheirColumns_data()
                            << "Kim@example.org"
                            << "EmailAddr1"
                            << "Kim@example.org";
+    QTest::newRow("email kept as typed") << c << "Contacts"
+                                         << "ContactsEmailAddr1"
+                                         << "kim.ames@example.org"
+                                         << "EmailAddr1"
+                                         << "kim.ames@example.org";
     const QString e = QStringLiteral("tsEducation");
     QTest::newRow("degree") << e << "Education"
                             << "Education_Degree_Type"
@@ -459,25 +469,40 @@ void TestKnowledgePages::mailLinkOffersAMail_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<MessageButton>("answer");
+    QTest::addColumn<bool>("mailProgram"); // whether the desktop has a mail program
     QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QStringList>("told"); // the messages after the question
 
-    QTest::newRow("OK writes") << "kim@example.org" << MessageButton::Ok
-                               << QStringList{"mailto:kim@example.org"};
-    QTest::newRow("Cancel does not") << "kim@example.org" << MessageButton::Cancel << QStringList();
-    QTest::newRow("no address: nothing asked") << QString() << MessageButton::Ok << QStringList();
+    QTest::newRow("OK writes") << "kim@example.org" << MessageButton::Ok << true
+                               << QStringList{"mailto:kim@example.org"} << QStringList();
+    QTest::newRow("Cancel does not") << "kim@example.org" << MessageButton::Cancel << true << QStringList()
+                                     << QStringList();
+    QTest::newRow("no address: nothing asked") << QString() << MessageButton::Ok << true << QStringList()
+                                               << QStringList();
+    QTest::newRow("no mail program: says so")
+        << "kim@example.org" << MessageButton::Ok << false << QStringList{"mailto:kim@example.org"}
+        << QStringList{"No mail program is set up on this computer, so no message to \"kim@example.org\" "
+                       "could be started."};
 }
 
 void TestKnowledgePages::mailLinkOffersAMail()
 {
     QFETCH(QString, address);
     QFETCH(MessageButton, answer);
+    QFETCH(bool, mailProgram);
     QFETCH(QStringList, opened);
+    QFETCH(QStringList, told);
     exec(QStringLiteral("UPDATE Contacts SET EmailAddr1 = ?"), {address.isEmpty() ? QVariant() : address});
     m_module->tContacts->refresh();
     openOn(QStringLiteral("tsEmergencyContacts"));
+    ui::Desktop::setTestHandlerAvailable(mailProgram);
     Messages::queueAnswers({answer});
     QTest::mouseClick(widget(QStringLiteral("lblContactsEmail1")), Qt::LeftButton);
-    QCOMPARE(Messages::shown().size(), address.isEmpty() ? 0 : 1);
+    QStringList shown;
+    for (const Messages::Shown &m : Messages::shown())
+        shown.append(m.text);
+    QCOMPARE(shown.size(), address.isEmpty() ? 0 : 1 + told.size());
+    QCOMPARE(shown.mid(1), told);
     QCOMPARE(ui::Desktop::requests(), opened);
 }
 
@@ -660,15 +685,35 @@ void TestKnowledgePages::anotherGroupEmptiesTheName_data()
     QTest::addColumn<QString>("picked");
     QTest::addColumn<QString>("nameAfter");
 
-    QTest::newRow("another group") << "Office" << QString();
+    QTest::addColumn<bool>("edited");
+
+    QTest::newRow("another group") << "Office" << QString() << true;
+    // The group the row has already is no change of value: the row stays unedited.
     QTest::newRow("the same group") << "Safety"
-                                    << "Forklift";
+                                    << "Forklift" << false;
+}
+
+void TestKnowledgePages::educationEntriesShowTheirValues()
+{
+    exec(QStringLiteral("UPDATE Education SET DegreeType = 'Bachelor of Arts', CourseName = 'Medieval History', "
+                        "InstitutionName = 'State University of Iowa'"));
+    m_module->tEducation->refresh();
+    openOn(QStringLiteral("tsEducation"));
+    for (const char *name : {"Education_Degree_Type", "Education_Course_Name", "Education_Institution_Name"}) {
+        auto *box = widget<QComboBox>(QLatin1String(name));
+        const int needed = box->lineEdit()->fontMetrics().horizontalAdvance(box->currentText());
+        QVERIFY2(!box->currentText().isEmpty(), name);
+        QVERIFY2(box->lineEdit()->width() > needed,
+                 qPrintable(QStringLiteral("%1: %2 for %3").arg(QLatin1String(name)).arg(box->lineEdit()->width())
+                                .arg(needed)));
+    }
 }
 
 void TestKnowledgePages::anotherGroupEmptiesTheName()
 {
     QFETCH(QString, picked);
     QFETCH(QString, nameAfter);
+    QFETCH(bool, edited);
     openOn(QStringLiteral("tsTraining"));
     auto *groups = widget<employees::TrainingChoiceBox>(QStringLiteral("GroupName"));
     groups->setFocus();
@@ -680,7 +725,79 @@ void TestKnowledgePages::anotherGroupEmptiesTheName()
     QCOMPARE(m_module->tTrainingDetails->fieldByName(u"GroupName")->asString(), picked);
     QCOMPARE(m_module->tTrainingDetails->fieldByName(u"TrainingName")->asString(), nameAfter);
     QCOMPARE(widget<QComboBox>(QStringLiteral("TrainingName"))->currentText(), nameAfter);
-    QVERIFY(button("ApplyBtn")->isEnabled());
+    QCOMPARE(button("ApplyBtn")->isEnabled(), edited);
+}
+
+void TestKnowledgePages::typedValueJoinsItsListWhenApplied_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("Apply") << "ApplyBtn" << 1;
+    QTest::newRow("Cancel") << "CancelBtn" << 0;
+}
+
+void TestKnowledgePages::typedValueJoinsItsListWhenApplied()
+{
+    QFETCH(QString, command);
+    QFETCH(int, listed);
+    openOn(QStringLiteral("tsLicenses"));
+    add();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4/1/2026"));
+    auto *description = widget<QComboBox>(QStringLiteral("Licenses_Description"));
+    description->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CDL-778812"));
+    type(QStringLiteral("OvcDbSimpleField1"), QStringLiteral("L-9"));
+    QCoreApplication::processEvents();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM Lookups WHERE ItemName = 'CDL-778812'");
+    QCOMPARE(stored(count).toInt(), 0);
+
+    QTest::mouseClick(button(qPrintable(command)), Qt::LeftButton);
+
+    QVERIFY(!tableOf(QStringLiteral("Licenses"))->isEditing());
+    QCOMPARE(stored(count).toInt(), listed);
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Licenses WHERE LicenseDescription = 'CDL-778812'")).toInt(),
+             listed);
+}
+
+void TestKnowledgePages::typingReplacesTheDefaultDate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("refused"); // the text named by the bad-date message; empty for none
+    QTest::newRow("a date") << "3/1/2025"
+                            << "3/1/2025"
+                            << "";
+    QTest::newRow("a key past the end") << "12/31/20251"
+                                        << "12/31/2025"
+                                        << "12/31/20251";
+    QTest::newRow("a letter") << "3/x"
+                              << "3/"
+                              << "3/x";
+}
+
+void TestKnowledgePages::typingReplacesTheDefaultDate()
+{
+    // Add puts today's date in the issue date and the focus there: what the user types replaces it, and a
+    // key that cannot go in says so.
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, refused);
+    openOn(QStringLiteral("tsLicenses"));
+    add();
+    auto *issued = widget<QLineEdit>(QStringLiteral("Licenses_IssueDate"));
+    QCOMPARE(QApplication::focusWidget(), issued);
+    QCOMPARE(issued->text(), QStringLiteral("3/9/2026"));
+
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+
+    QCOMPARE(issued->text(), shown);
+    QCOMPARE(Messages::shown().size(), refused.isEmpty() ? 0 : 1);
+    if (!refused.isEmpty()) {
+        QCOMPARE(Messages::shown().first().text, refused + QStringLiteral(" is not a valid date."));
+        return;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(tableOf(QStringLiteral("Licenses"))->fieldByName(u"IssueDate")->value().toDate(), QDate(2025, 3, 1));
 }
 
 QTEST_MAIN(TestKnowledgePages)

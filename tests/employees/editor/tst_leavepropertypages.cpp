@@ -260,12 +260,16 @@ void TestLeavePropertyPages::leaveDescriptionJoinsItsPickList()
     box->setFocus();
     QTest::keyClicks(box, typed);
     widget(QStringLiteral("LeaveAmt"))->setFocus();
-    QTRY_COMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), 2);
+    // Held for the list until the row is applied.
+    QTRY_COMPARE(m_module->tLeaveDetails->fieldByName(u"LeaveDescription")->asString(), listed);
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), 1);
+    QVERIFY(widget<widgets::DBFixedCombo>(QStringLiteral("Leave_Type"))->setValue(QStringLiteral("Vacation")));
+    clickApply();
+    QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::shown().value(0).text));
     QCOMPARE(stored(QStringLiteral("SELECT ItemName FROM Lookups WHERE ItemLink = 'Leave_Description' AND "
                                    "ItemName <> 'Holiday'"))
                  .toString(),
              listed);
-    QCOMPARE(m_module->tLeaveDetails->fieldByName(u"LeaveDescription")->asString(), listed);
 }
 
 void TestLeavePropertyPages::propertyAssignmentCopiesItem_data()

@@ -1,6 +1,7 @@
 // The new-employee wizard end to end: a plain new employee, a hire from an applicant, a taken SSN or
 // Employee ID, a failure in the middle of Finished, and "add another".
 #include "Fixture.h"
+#include "RequiredMarks.h"
 #include "TestEnvironment.h"
 
 #include "applicants/data/ApplicantDataModule.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void cleanup();
     void plainNewEmployee_data();
     void plainNewEmployee();
+    void firstEntryTakesTheFocus_data();
+    void firstEntryTakesTheFocus();
     void hireFromApplicant_data();
     void hireFromApplicant();
     void duplicateSsnKeepsEntries();
@@ -52,6 +56,8 @@ private Q_SLOTS:
     void hireDateSetsSeniority_data();
     void hireDateSetsSeniority();
     void addAnotherRemembersEntries();
+    void ethnicOriginShownWhole();
+    void requiredEntriesMarked();
     void leavingThroughCancel_data();
     void leavingThroughCancel();
 
@@ -79,6 +85,8 @@ private:
     void fillPages(const QString &ssn, const QString &city = QStringLiteral("Springfield"),
                    const QString &postalCode = QStringLiteral("62704"), const QString &dob = {});
     void nextTo(const char *pageName);
+    // A new employee named Jane Doe, the wizard on its INS page.
+    void openOnInsPage();
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<employees::EmployeeDataModule> m_module;
@@ -132,6 +140,16 @@ void TestNewEmployeeWizard::nextTo(const char *pageName)
     QCOMPARE(page(), QLatin1String(pageName));
 }
 
+void TestNewEmployeeWizard::openOnInsPage()
+{
+    open();
+    type(w<QLineEdit>("LastName"), QStringLiteral("Doe"));
+    type(w("FirstName"), QStringLiteral("Jane"));
+    nextTo("tsAddressInfo");
+    nextTo("tsContactInfo");
+    nextTo("tsINSInfo");
+}
+
 void TestNewEmployeeWizard::fillPages(const QString &ssn, const QString &city, const QString &postalCode,
                                       const QString &dob)
 {
@@ -153,6 +171,8 @@ void TestNewEmployeeWizard::fillPages(const QString &ssn, const QString &city, c
     nextTo("tsWageInfo");
     type(w("PayType"), QStringLiteral("Hourly"));
     type(w("PayRate"), QStringLiteral("21.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(w<QLineEdit>("PayRate")->text(), QStringLiteral("$21.50"));
     nextTo("tsOrganization");
     type(w("EmployeeType"), QStringLiteral("Temporary"));
     type(w<QComboBox>("Department"), QStringLiteral("Sales"));
@@ -161,6 +181,49 @@ void TestNewEmployeeWizard::fillPages(const QString &ssn, const QString &city, c
     nextTo("tsNotes");
     type(w<QPlainTextEdit>("Memo"), QStringLiteral("Starts part time"));
     nextTo("tsFinished");
+}
+
+void TestNewEmployeeWizard::firstEntryTakesTheFocus_data()
+{
+    QTest::addColumn<QString>("pageName");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Address Info") << "tsAddressInfo"
+                                  << "Addr1";
+    QTest::newRow("Contact Info") << "tsContactInfo"
+                                  << "Phone1";
+    QTest::newRow("INS Info") << "tsINSInfo"
+                              << "HireDate";
+    QTest::newRow("Wage Info") << "tsWageInfo"
+                               << "PayType";
+    QTest::newRow("Organization") << "tsOrganization"
+                                  << "EmployeeType";
+    QTest::newRow("Additional Info") << "tsAdditionalInfo"
+                                     << "UserFld1";
+    QTest::newRow("Notes") << "tsNotes"
+                           << "Memo";
+}
+
+void TestNewEmployeeWizard::firstEntryTakesTheFocus()
+{
+    QFETCH(QString, pageName);
+    QFETCH(QString, entry);
+    // What the mandatory entries of each page get before Next.
+    const QHash<QString, QList<std::pair<const char *, QString>>> mandatory = {
+        {QStringLiteral("tsPersonalInfo"), {{"LastName", "Doe"}, {"FirstName", "Jane"}}},
+        {QStringLiteral("tsINSInfo"), {{"SSN", "555-12-3456"}}},
+        {QStringLiteral("tsWageInfo"), {{"PayType", "Hourly"}}},
+        {QStringLiteral("tsOrganization"),
+         {{"EmployeeType", "Temporary"}, {"Department", "Sales"}, {"Job_Title", "Clerk"}}},
+    };
+    open();
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("LastName"));
+    while (page() != pageName) {
+        for (const auto &[name, text] : mandatory.value(page()))
+            type(w(name), text);
+        QTest::mouseClick(m_wizard->nextButton(), Qt::LeftButton);
+    }
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), entry);
 }
 
 void TestNewEmployeeWizard::plainNewEmployee_data()
@@ -260,13 +323,12 @@ void TestNewEmployeeWizard::hireFromApplicant()
     applicants.openAllDatasets();
     open(&applicants);
 
-    // Filled from the applicant, yet Next waits for the user's first change of a name.
+    // Filled from the applicant: both names are there, so Next is open without retyping one.
     QCOMPARE(w<QLineEdit>("LastName")->text(), QStringLiteral("Hale"));
+    QCOMPARE(w<QLineEdit>("FirstName")->text(), QStringLiteral("Ira"));
     QCOMPARE(w<QLineEdit>("SSN")->text(), ssn);
     QCOMPARE(m_module->qEmployee->fieldByName(u"HomePhone")->asString(), QStringLiteral("555-0101"));
     QCOMPARE(m_module->qEmployee->fieldByName(u"EthnicOrigin")->asString(), QStringLiteral("Hispanic"));
-    QVERIFY(!m_wizard->nextButton()->isEnabled());
-    type(w("FirstName"), QStringLiteral("Ira"));
     nextTo("tsAddressInfo");
     nextTo("tsContactInfo");
     nextTo("tsINSInfo");
@@ -303,9 +365,12 @@ void TestNewEmployeeWizard::duplicateSsnKeepsEntries()
     fillPages(QStringLiteral("100-00-0002")); // Ben Abbot's
     QTest::mouseClick(m_wizard->nextButton(), Qt::LeftButton);
 
-    // The database's own words, then the SSN's page with the focus in it.
+    // Words that name the employee and the field, the database's own words below; then the SSN's page with
+    // the focus in it.
     QCOMPARE(Messages::shown().size(), 1);
-    QVERIFY(!Messages::shown().first().text.contains(QStringLiteral("already exists and cannot")));
+    const QStringList told = Messages::shown().first().text.split(u'\n');
+    QCOMPARE(told.first(), QStringLiteral("An employee with SSN 100-00-0002 already exists."));
+    QCOMPARE(told.last(), QStringLiteral("Detail: UNIQUE constraint failed: Employee.SSN"));
     QVERIFY(m_wizard->isVisible());
     QCOMPARE(page(), QStringLiteral("tsINSInfo"));
     QCOMPARE(m_wizard->windowTitle(), QStringLiteral("Add Records [Page 4 of 9]"));
@@ -385,12 +450,7 @@ void TestNewEmployeeWizard::employeeIdChecked_data()
 void TestNewEmployeeWizard::employeeIdChecked()
 {
     QFETCH(QString, employeeId);
-    open();
-    type(w<QLineEdit>("LastName"), QStringLiteral("Doe"));
-    type(w("FirstName"), QStringLiteral("Jane"));
-    nextTo("tsAddressInfo");
-    nextTo("tsContactInfo");
-    nextTo("tsINSInfo");
+    openOnInsPage();
     type(w<QLineEdit>("SSN"), QStringLiteral("555-12-3456"));
     if (!employeeId.isEmpty())
         type(w("EmployeeID"), employeeId);
@@ -422,6 +482,29 @@ void TestNewEmployeeWizard::hireDateSetsSeniority()
         w<QLineEdit>("SSN")->setFocus();
     }
     QTEST(m_module->qEmployee->fieldByName(u"SeniorityDate")->value().toDate(), "seniority");
+}
+
+void TestNewEmployeeWizard::ethnicOriginShownWhole()
+{
+    const QString origin = QStringLiteral("American Indian/Alaska Native");
+    exec(QStringLiteral("INSERT INTO Lookups (ItemLink, ItemName) VALUES ('Ethnic_Origin', '%1')").arg(origin));
+    m_module->tLookups->refresh();
+    openOnInsPage();
+    auto *box = w<QComboBox>("Ethnic_Origin");
+    type(box, origin);
+    QCOMPARE(box->currentText(), origin);
+    const int needed = box->lineEdit()->fontMetrics().horizontalAdvance(origin);
+    QVERIFY2(box->lineEdit()->width() > needed,
+             qPrintable(QStringLiteral("%1 for %2").arg(box->lineEdit()->width()).arg(needed)));
+}
+
+void TestNewEmployeeWizard::requiredEntriesMarked()
+{
+    open();
+    const test::RequiredMarks marks = test::requiredMarks(m_wizard.get());
+    QVERIFY(marks.marked.contains(QStringLiteral("lblSSN")));
+    QVERIFY(marks.marked.contains(QStringLiteral("lblHireDate")));
+    QCOMPARE(marks.unmarkedRequired, QStringList());
 }
 
 void TestNewEmployeeWizard::addAnotherRemembersEntries()
@@ -467,7 +550,7 @@ void TestNewEmployeeWizard::leavingThroughCancel_data()
     QTest::newRow("bad date left through Cancel") << "DOB"
                                                   << "2/30/2001" << true << QStringList{question} << 0;
     QTest::newRow("new city left for another entry") << "City"
-                                                     << "Gotham" << false << QStringList{} << 1;
+                                                     << "Gotham" << false << QStringList{} << 0;
     QTest::newRow("new city left through Cancel") << "City"
                                                   << "Gotham" << true << QStringList{question} << 0;
 }

@@ -16,6 +16,9 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QApplication>
 #include <QTest>
 
 using namespace kodal::data;
@@ -46,6 +49,7 @@ private Q_SLOTS:
     void fixedColumnStaysWhileOthersScroll();
     void fixedColumnPassesOnMenuRequests();
     void largeListOpensWithOnePage();
+    void tabLeavesTheGridArrowsMoveInIt();
 
 private:
     QModelIndex cell(int row, const QString &field) const;
@@ -362,6 +366,35 @@ void TestDataGrid::largeListOpensWithOnePage()
     QCOMPARE(model->rowCount(), total);
     QVERIFY(m_query->allRowsFetched());
     QCOMPARE(m_query->currentIndex(), 0);
+}
+
+void TestDataGrid::tabLeavesTheGridArrowsMoveInIt()
+{
+    // The grid in a window with a button after it, as the tracker and the set-up window have them.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = new DataGrid(&window);
+    grid->setColumns(GridTestData::employeeColumns());
+    grid->setDataSource(m_source.get());
+    auto *button = new QPushButton(QStringLiteral("&Close"), &window);
+    layout->addWidget(grid);
+    layout->addWidget(button);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (!m_query->isActive())
+        m_query->open();
+    m_query->first();
+    grid->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), grid);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(m_query->recNo(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(m_query->recNo(), 2);
 }
 
 QTEST_MAIN(TestDataGrid)

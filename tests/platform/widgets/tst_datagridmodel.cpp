@@ -232,7 +232,7 @@ void TestDataGridModel::showsFieldText_data()
     QTest::newRow("currency") << "100-00-0002"
                               << "PayRate"
                               << "$0.00"
-                              << "$1234.50" << right;
+                              << "$1,234.50" << right;
     QTest::newRow("field the query lacks") << "100-00-0002"
                                            << "Nickname"
                                            << ""

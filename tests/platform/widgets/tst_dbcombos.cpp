@@ -16,6 +16,7 @@
 
 using namespace kodal::data;
 using kodal::test::ControlFixture;
+using kodal::widgets::DBComboBox;
 using kodal::widgets::DBEdit;
 using kodal::widgets::DBFixedCombo;
 using kodal::widgets::DBLookupCombo;
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void lookupListFollowsItsSource();
     void fixedListStoresNamedItem_data();
     void fixedListStoresNamedItem();
+    void passingThroughEditsNothing_data();
+    void passingThroughEditsNothing();
     void recordSearchMovesDataset();
     void recordSearchLeftOnItsRowStays();
 
@@ -228,6 +231,47 @@ void TestDBCombos::fixedListStoresNamedItem()
     ControlFixture::leaveFor(next);
     QCOMPARE(value(QStringLiteral("MaritalStatus")), stored);
     QCOMPARE(marital->currentText(), stored.toString());
+}
+
+void TestDBCombos::passingThroughEditsNothing_data()
+{
+    QTest::addColumn<bool>("lookup");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("fixed list, not its first item") << false << "Single";
+    QTest::newRow("fixed list, in other case") << false << "married";
+    QTest::newRow("lookup list, not its first item") << true << "San Jose";
+}
+
+void TestDBCombos::passingThroughEditsNothing()
+{
+    // Tabbing into a box and out again changes no value, so the row stays unedited.
+    QFETCH(bool, lookup);
+    QFETCH(QString, value);
+    const QString field = lookup ? QStringLiteral("City") : QStringLiteral("MaritalStatus");
+    SqlCommand::exec(*m_f->db, QStringLiteral("UPDATE Employee SET %1 = ?").arg(field), {value});
+    m_f->employees.refresh();
+    auto *before = m_f->add<DBEdit>(QStringLiteral("Before"));
+    DBComboBox *box = nullptr;
+    if (lookup) {
+        box = cityBox();
+    } else {
+        auto *marital = m_f->add<DBFixedCombo>(QStringLiteral("Marital"));
+        marital->setItems({QStringLiteral("Married"), QStringLiteral("Single")});
+        marital->setDataSource(&m_f->source);
+        marital->setDataField(field);
+        box = marital;
+        m_f->add<DBEdit>(QStringLiteral("After"));
+    }
+    QVERIFY(m_f->show());
+    before->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != box);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(m_f->employees.state(), Dataset::State::Browse);
+    QCOMPARE(box->currentText(), value);
 }
 
 void TestDBCombos::recordSearchMovesDataset()

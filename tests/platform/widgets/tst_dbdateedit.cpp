@@ -67,12 +67,14 @@ void TestDBDateEdit::typedTextStoredOnLeaving_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("refused"); // the texts the bad-date messages name, one a refused key
 
-    QTest::newRow("M/d/yyyy") << "7/4/2003" << QVariant(QDate(2003, 7, 4)) << "7/4/2003";
-    QTest::newRow("leading zeros") << "02/09/1999" << QVariant(QDate(1999, 2, 9)) << "2/9/1999";
-    QTest::newRow("leap day") << "2/29/2000" << QVariant(QDate(2000, 2, 29)) << "2/29/2000";
-    QTest::newRow("emptied") << "" << QVariant() << "";
-    QTest::newRow("letters cannot be typed") << "1x/2y/2004" << QVariant(QDate(2004, 1, 2)) << "1/2/2004";
+    QTest::newRow("M/d/yyyy") << "7/4/2003" << QVariant(QDate(2003, 7, 4)) << "7/4/2003" << QStringList();
+    QTest::newRow("leading zeros") << "02/09/1999" << QVariant(QDate(1999, 2, 9)) << "2/9/1999" << QStringList();
+    QTest::newRow("leap day") << "2/29/2000" << QVariant(QDate(2000, 2, 29)) << "2/29/2000" << QStringList();
+    QTest::newRow("emptied") << "" << QVariant() << "" << QStringList();
+    QTest::newRow("letters cannot be typed")
+        << "1x/2y/2004" << QVariant(QDate(2004, 1, 2)) << "1/2/2004" << QStringList{"1x", "1/2y"};
 }
 
 void TestDBDateEdit::typedTextStoredOnLeaving()
@@ -80,6 +82,7 @@ void TestDBDateEdit::typedTextStoredOnLeaving()
     QFETCH(QString, typed);
     QFETCH(QVariant, stored);
     QFETCH(QString, shown);
+    QFETCH(QStringList, refused);
 
     QCOMPARE(m_date->text(), QStringLiteral("2/14/2001"));
     retype(typed);
@@ -89,7 +92,10 @@ void TestDBDateEdit::typedTextStoredOnLeaving()
     ControlFixture::leaveFor(m_next);
     QCOMPARE(hireDate(), stored);
     QCOMPARE(m_date->text(), shown);
-    QVERIFY(Messages::shown().isEmpty());
+    QStringList told;
+    for (const Messages::Shown &message : Messages::shown())
+        told.append(message.text.chopped(int(QStringLiteral(" is not a valid date.").size())));
+    QCOMPARE(told, refused);
 }
 
 void TestDBDateEdit::badDateKeepsTextAndFocus_data()

@@ -11,6 +11,7 @@
 #include "platform/widgets/DBMemo.h"
 #include "platform/widgets/DBNumericEdit.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -39,9 +40,13 @@ private Q_SLOTS:
     void typedTextUnderLimitAndMask();
     void numericEntry_data();
     void numericEntry();
+    void numericEditingWorksOnTheNumber_data();
+    void numericEditingWorksOnTheNumber();
     void checkBoxStoresTrueAndFalse();
     void memoEditorStoresOnOkOnly_data();
     void memoEditorStoresOnOkOnly();
+    void memoTakesTypingByKeys_data();
+    void memoTakesTypingByKeys();
 
 private:
     QVariant value(const QString &field) const { return m_f->employees.fieldByName(field)->value(); }
@@ -188,10 +193,11 @@ void TestDBEdits::numericEntry_data()
     QTest::addColumn<QString>("shownAfterwards");
     QTest::addColumn<bool>("emptyValue");
 
-    QTest::newRow("currency") << "1234.5" << QVariant(1234.5) << "$1234.50" << false;
+    QTest::newRow("currency") << "1234.5" << QVariant(1234.5) << "$1,234.50" << false;
     QTest::newRow("at most two decimals") << "7.125" << QVariant(7.12) << "$7.12" << false;
-    QTest::newRow("integer digits limited") << "12345678" << QVariant(12345.0) << "$12345.00" << false;
+    QTest::newRow("integer digits limited") << "12345678" << QVariant(12345.0) << "$12,345.00" << false;
     QTest::newRow("letters refused") << "4x2" << QVariant(42.0) << "$42.00" << false;
+    QTest::newRow("negative") << "-1234.5" << QVariant(-1234.5) << "-$1,234.50" << false;
     QTest::newRow("zero counts as empty") << "0" << QVariant(0.0) << "$0.00" << true;
     QTest::newRow("empty counts as empty") << "" << QVariant() << "" << true;
 }
@@ -223,6 +229,45 @@ void TestDBEdits::numericEntry()
     ControlFixture::leaveFor(other);
     QCOMPARE(rate->text(), shownAfterwards);
     QCOMPARE(rate->isEmptyValue(), emptyValue);
+}
+
+void TestDBEdits::numericEditingWorksOnTheNumber_data()
+{
+    QTest::addColumn<QString>("typed"); // after a click behind the last digit
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shownAfterwards");
+    QTest::newRow("a digit after the cents is refused") << "1" << QVariant(60000.0) << "$60,000.00";
+    QTest::newRow("the cents mended") << "\b5" << QVariant(60000.05) << "$60,000.05";
+    QTest::newRow("no stray characters") << "$," << QVariant(60000.0) << "$60,000.00";
+}
+
+void TestDBEdits::numericEditingWorksOnTheNumber()
+{
+    QFETCH(QString, typed);
+    SqlCommand::exec(*m_f->db, QStringLiteral("UPDATE Employee SET PayRate = 60000"));
+    m_f->employees.refresh();
+    auto *other = m_f->add<DBEdit>(QStringLiteral("Other"));
+    auto *rate = m_f->add<DBNumericEdit>(QStringLiteral("PayRate"));
+    rate->setDataSource(&m_f->source);
+    rate->setDataField(QStringLiteral("PayRate"));
+    QVERIFY(m_f->show());
+    // One format for an amount, with its thousands grouped, whether or not the dataset set one.
+    QCOMPARE(rate->text(), QStringLiteral("$60,000.00"));
+
+    // The user clicks behind the last digit shown and types there.
+    QTest::mouseClick(rate, Qt::LeftButton, {}, QPoint(rate->width() - 4, rate->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), rate);
+    QCOMPARE(rate->text(), QStringLiteral("60000.00"));
+    QCOMPARE(rate->cursorPosition(), rate->text().size());
+    for (const QChar c : typed) {
+        if (c == u'\b')
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    QTEST(value(QStringLiteral("PayRate")), "stored");
+    ControlFixture::leaveFor(other);
+    QTEST(rate->text(), "shownAfterwards");
 }
 
 void TestDBEdits::checkBoxStoresTrueAndFalse()
@@ -283,6 +328,48 @@ void TestDBEdits::memoEditorStoresOnOkOnly()
     QCOMPARE(value(QStringLiteral("StatusMemo")),
              stored ? QVariant(QStringLiteral("On leave\nback in May")) : QVariant());
     QCOMPARE(memo->text(), stored ? QStringLiteral("On leave") : QString());
+    QCOMPARE(m_f->employees.state(), stored ? Dataset::State::Edit : Dataset::State::Browse);
+}
+
+void TestDBEdits::memoTakesTypingByKeys_data()
+{
+    QTest::addColumn<QKeyCombination>("closeKey");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("Ctrl+Enter is OK") << QKeyCombination(Qt::ControlModifier, Qt::Key_Return) << true;
+    QTest::newRow("Esc is Cancel") << QKeyCombination(Qt::NoModifier, Qt::Key_Escape) << false;
+}
+
+void TestDBEdits::memoTakesTypingByKeys()
+{
+    // Typing in the focused memo goes on in its editor, which the keyboard alone works and closes.
+    QFETCH(QKeyCombination, closeKey);
+    QFETCH(bool, stored);
+    auto *memo = m_f->add<DBMemo>(QStringLiteral("sdiDBMemoPopup2"));
+    memo->setDataSource(&m_f->source);
+    memo->setDataField(QStringLiteral("StatusMemo"));
+    QVERIFY(m_f->show());
+    memo->setFocus(Qt::TabFocusReason);
+    QString typedInEditor;
+    QString focusAfterTab;
+    ModalDriver::next([&](QDialog *dialog) {
+        auto *text = dialog->findChild<QPlainTextEdit *>(QStringLiteral("memoText"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("n leave"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("back"));
+        typedInEditor = text->toPlainText();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focusAfterTab = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        text->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), closeKey.key(), closeKey.keyboardModifiers());
+        if (dialog->isVisible())
+            dialog->reject(); // the key did nothing: fail below, not hang
+    });
+
+    QTest::keyClick(QApplication::focusWidget(), 'O');
+
+    QCOMPARE(typedInEditor, QStringLiteral("On leave\nback"));
+    QCOMPARE(focusAfterTab, QStringLiteral("btnOK"));
+    QCOMPARE(value(QStringLiteral("StatusMemo")), stored ? QVariant(QStringLiteral("On leave\nback")) : QVariant());
     QCOMPARE(m_f->employees.state(), stored ? Dataset::State::Edit : Dataset::State::Browse);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/PageControl.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void pageChangeAskedFirst_data();
     void pageChangeAskedFirst();
     void pageStepsSkipHiddenTabs();
+    void keysSwitchPages_data();
+    void keysSwitchPages();
     void pageChangeAsksEveryListener();
     void enterKey_data();
     void enterKey();
@@ -57,6 +60,48 @@ PageControl *makePages(QWidget *parent)
 }
 
 } // namespace
+
+void TestFormBehaviour::keysSwitchPages_data()
+{
+    QTest::addColumn<bool>("onTabs"); // the tab bar has the focus; else the page's entry
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("page");
+    const int ctrl = int(Qt::ControlModifier);
+    QTest::newRow("Right on the tabs") << true << int(Qt::Key_Right) << 0 << 3;
+    QTest::newRow("Left on the tabs") << true << int(Qt::Key_Left) << 0 << 0;
+    QTest::newRow("Ctrl+Tab in an entry") << false << int(Qt::Key_Tab) << ctrl << 3;
+    QTest::newRow("Ctrl+Shift+Tab in an entry") << false << int(Qt::Key_Backtab) << (ctrl | int(Qt::ShiftModifier))
+                                                << 0;
+    QTest::newRow("Ctrl+Tab on the tabs") << true << int(Qt::Key_Tab) << ctrl << 3;
+}
+
+void TestFormBehaviour::keysSwitchPages()
+{
+    QFETCH(bool, onTabs);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    PageControl *pages = makePages(&window);
+    layout->addWidget(pages);
+    // The second page's tab is hidden: the keys pass over it.
+    pages->setCurrentIndex(0);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    pages->setTabVisible(1, false);
+    QVERIFY(pages->selectPage(2) || pages->currentIndex() == 2);
+    if (onTabs)
+        pages->tabBar()->setFocus(Qt::TabFocusReason);
+    else
+        pages->currentPage()->findChild<QLineEdit *>()->setFocus(Qt::TabFocusReason);
+    QVERIFY(QApplication::focusWidget());
+    // From the third page, one step each way.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTEST(pages->currentIndex(), "page");
+    QTEST(pages->tabBar()->currentIndex(), "page");
+}
 
 void TestFormBehaviour::pageChangeAskedFirst_data()
 {

@@ -180,7 +180,7 @@ void TestGridOutput::htmlShowsWhatTheGridShows()
     QVERIFY2(html.contains(QStringLiteral("<title>Staff List</title>")), qPrintable(html));
     QVERIFY(html.contains(QStringLiteral("<th>Last Name, as filed</th><th>Pay Rate</th><th>Hire Date</th>")));
     QVERIFY2(html.contains(QStringLiteral("<tr><td>&lt;b&gt;Smith &amp; &quot;Sons&quot;</td>"
-                                          "<td align=\"right\">$1234.50</td><td>2/14/2001</td></tr>")),
+                                          "<td align=\"right\">$1,234.50</td><td>2/14/2001</td></tr>")),
              qPrintable(html));
     QVERIFY(
         html.contains(QStringLiteral("<tr><td>Two<br>Lines</td><td align=\"right\"></td><td></td></tr>")));

@@ -1,6 +1,8 @@
 #include "platform/report/designer/DataViewsEditor.h"
 
+#include "platform/data/SchemaCatalog.h"
 #include "platform/report/designer/DataViewDialogs.h"
+#include "platform/report/designer/DesignEdits.h"
 #include "platform/report/designer/QueryViewDialog.h"
 #include "platform/report/designer/ViewFields.h"
 #include "platform/report/engine/RowSource.h"
@@ -136,6 +138,25 @@ QString DataViewsEditor::fieldCaption(const DataView &view, const QString &field
             aliases.append(known.alias);
     }
     return aliases.size() == 1 ? aliases.front() : field;
+}
+
+int DataViewsEditor::fieldDisplayChars(const DataView &view, const QString &field) const
+{
+    const DictionaryField *known = nullptr;
+    for (const ViewField &shown : view.fields) {
+        const QString name = shown.alias.isEmpty() ? shown.field : shown.alias;
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            known = m_dictionary.field(shown.table, shown.field);
+    }
+    const QList<DictionaryField> named = m_dictionary.fieldsNamed(field);
+    if (!known && !named.isEmpty())
+        known = &named.front();
+    if (!known)
+        return 0;
+    const data::SchemaCatalog *catalog = data::SchemaCatalog::installed();
+    const data::TableDef *table = catalog ? catalog->table(known->table) : nullptr;
+    const data::ColumnDef *column = table ? table->column(known->field) : nullptr;
+    return report::fieldDisplayChars(known->dataType, column ? column->size : 0);
 }
 
 // A new view (oldName empty) is added, made the main view when it is the first; an edited one replaces the

@@ -40,6 +40,9 @@ public:
     // A field of the view as users read it: the dictionary's name for the field it shows ("Last Name"), or
     // the field's own name when the dictionary has none or several.
     QString fieldCaption(const DataView &view, const QString &field) const;
+    // How many characters the field shows: its column's entry limit in the catalog, else by its data type
+    // (0 when the dictionary does not know it).
+    int fieldDisplayChars(const DataView &view, const QString &field) const;
 
     // The commands of the tab's buttons, on the view chosen in the list.
     void newQueryView();

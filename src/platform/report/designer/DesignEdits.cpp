@@ -2,6 +2,10 @@
 
 #include "platform/report/model/EnumNames.h"
 #include "platform/report/model/TemplateJson.h"
+#include "platform/report/render/PagePainter.h"
+
+#include <QFontMetricsF>
+#include <QHash>
 
 #include <QSet>
 
@@ -149,6 +153,25 @@ QSizeF defaultComponentSize(ComponentKind kind)
     default:
         return {25, 5};
     }
+}
+
+double bandWidthMm(const PageSetup &page)
+{
+    const double paper =
+        page.orientation == PageOrientation::Landscape ? page.paperSize.height() : page.paperSize.width();
+    return std::max(10.0, paper - page.marginLeft - page.marginRight);
+}
+
+int fieldDisplayChars(const QString &dataType, int size)
+{
+    if (size > 0)
+        return size;
+    static const QHash<QString, int> byType{
+        {QStringLiteral("date"), 10},     {QStringLiteral("time"), 8},     {QStringLiteral("datetime"), 19},
+        {QStringLiteral("integer"), 10},  {QStringLiteral("float"), 14},   {QStringLiteral("currency"), 14},
+        {QStringLiteral("boolean"), 5},
+    };
+    return byType.value(dataType.toLower(), 30);
 }
 
 Component newComponent(const ReportTemplate &report, ComponentKind kind, QPointF topLeft)
@@ -312,7 +335,7 @@ ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QStri
 
 ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int band, QPointF at,
                        const QString &view, const QString &field, const ComponentRef &region,
-                       const QString &caption)
+                       const QString &caption, int displayChars)
 {
     const std::vector<Band> *bands = bandsOf(report, scope);
     if (!bands || band < 0 || band >= int(bands->size()))
@@ -321,6 +344,14 @@ ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int ban
     const ComponentRef inside = holder && holder->kind == ComponentKind::Region ? region : ComponentRef{};
     Component label = newComponent(report, ComponentKind::Label, at);
     label.text = caption.isEmpty() ? field : caption;
+    if (displayChars > 0) {
+        // Pixel-sized, the font measures the same on any screen. One character more, so that a short code in
+        // capitals ("NY") still fits.
+        constexpr double dotsPerMm = 20;
+        const QFontMetricsF metrics(toQFont(label.font, dotsPerMm));
+        const double wide = (displayChars + 1) * metrics.averageCharWidth() / dotsPerMm;
+        label.geometry.setWidth(std::min(wide, bandWidthMm(report.page)));
+    }
     // Inside a region both stay in it, side by side.
     const bool above = (*bands)[size_t(band)].kind == BandKind::Detail && band > 0 && inside.index < 0;
     if (above) {
@@ -333,6 +364,7 @@ ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int ban
     Component text = newComponent(report, ComponentKind::DataText, at);
     text.dataView = view;
     text.dataField = field;
+    text.geometry.setWidth(label.geometry.width());
     if (!above)
         text.geometry.moveLeft(label.geometry.right() + 1);
     return addComponent(report, scope, band, std::move(text), inside);

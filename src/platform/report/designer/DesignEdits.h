@@ -78,6 +78,13 @@ inline constexpr const char *fieldMimeType = "application/x-kodal-report-field";
 // whole template, regions and sub-reports included.
 QString uniqueComponentName(const ReportTemplate &report, ComponentKind kind);
 QSizeF defaultComponentSize(ComponentKind kind);
+
+// The width a band offers its components: the paper's, as oriented, less the side margins.
+double bandWidthMm(const PageSetup &page);
+
+// How many characters a field shows, from the catalog's entry limit of a text column, else from its data type
+// (the dictionary's "String", "Date", "Currency", ...).
+int fieldDisplayChars(const QString &dataType, int size);
 // Whether a component anywhere in the template has the name, ignoring case.
 bool nameInUse(const ReportTemplate &report, const QString &name);
 
@@ -139,9 +146,10 @@ QList<ComponentRef> pasteComponents(ReportTemplate &report, const DesignScope &s
 ComponentRef dropField(ReportTemplate &report, int band, QPointF at, const QString &view,
                        const QString &field);
 // Dropped inside a region of that band (at any depth), both become the region's children, the label where
-// dropped. The label reads `caption` when there is one.
+// dropped. The label reads `caption` when there is one. With `displayChars`, the field and its label are as
+// wide as that many average characters of their font (at most the band's width), else of the default size.
 ComponentRef dropField(ReportTemplate &report, const DesignScope &scope, int band, QPointF at,
                        const QString &view, const QString &field, const ComponentRef &region = {},
-                       const QString &caption = {});
+                       const QString &caption = {}, int displayChars = 0);
 
 } // namespace kodal::report

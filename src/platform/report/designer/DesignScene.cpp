@@ -16,17 +16,6 @@
 
 namespace kodal::report {
 
-namespace {
-
-double bandWidthMm(const PageSetup &page)
-{
-    const double paper =
-        page.orientation == PageOrientation::Landscape ? page.paperSize.height() : page.paperSize.width();
-    return std::max(10.0, paper - page.marginLeft - page.marginRight);
-}
-
-} // namespace
-
 DesignScene::DesignScene(TemplateDocument &document, QObject *parent)
     : QGraphicsScene(parent), m_document(document)
 {
@@ -336,7 +325,7 @@ void DesignScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     const DesignScope scope = m_scope;
     const QStringList parts =
         QString::fromUtf8(event->mimeData()->data(QLatin1String(fieldMimeType))).split(QLatin1Char('\n'));
-    if (band < 0 || parts.size() < 2 || parts.size() > 3 || parts.at(1).isEmpty()) {
+    if (band < 0 || parts.size() < 2 || parts.size() > 4 || parts.at(1).isEmpty()) {
         event->ignore();
         return;
     }
@@ -350,7 +339,8 @@ void DesignScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     mm = QPointF(snapMm(mm.x()), snapMm(mm.y()));
     ComponentRef added;
     m_document.change(QStringLiteral("Add Field"), [&](ReportTemplate &r) {
-        added = dropField(r, scope, band, mm, parts.at(0), parts.at(1), region, parts.value(2));
+        added = dropField(r, scope, band, mm, parts.at(0), parts.at(1), region, parts.value(2),
+                          parts.value(3).toInt());
     });
     setSelection({added});
 }

@@ -23,8 +23,12 @@ QMimeData *DataFieldTree::mimeData(const QList<QTreeWidgetItem *> &items) const
         return nullptr;
     auto *data = new QMimeData;
     QString text = items.front()->parent()->text(0) + QLatin1Char('\n') + items.front()->text(0);
-    if (const QString caption = items.front()->data(0, Qt::UserRole).toString(); !caption.isEmpty())
+    const QString caption = items.front()->data(0, Qt::UserRole).toString();
+    const int chars = items.front()->data(0, Qt::UserRole + 1).toInt();
+    if (!caption.isEmpty() || chars > 0)
         text += QLatin1Char('\n') + caption;
+    if (chars > 0)
+        text += QLatin1Char('\n') + QString::number(chars);
     data->setData(QLatin1String(fieldMimeType), text.toUtf8());
     data->setText(items.front()->text(0));
     return data;
@@ -108,7 +112,8 @@ void DesignSurface::buildPalette()
 }
 
 void DesignSurface::setDataFields(const QList<QPair<QString, QStringList>> &viewsAndFields,
-                                  const QHash<QString, QString> &captions)
+                                  const QHash<QString, QString> &captions,
+                                  const QHash<QString, int> &displayChars)
 {
     m_dataTree->clear();
     for (const auto &[view, fields] : viewsAndFields) {
@@ -117,7 +122,9 @@ void DesignSurface::setDataFields(const QList<QPair<QString, QStringList>> &view
         for (const QString &field : fields) {
             auto *item = new QTreeWidgetItem(top, {field});
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
-            const QString caption = captions.value(view + QLatin1Char('\n') + field);
+            const QString key = view + QLatin1Char('\n') + field;
+            item->setData(0, Qt::UserRole + 1, displayChars.value(key));
+            const QString caption = captions.value(key);
             if (!caption.isEmpty() && caption != field) {
                 item->setData(0, Qt::UserRole, caption);
                 item->setToolTip(0, caption);

@@ -50,9 +50,11 @@ public:
 
     // The fields offered in the data tree (the template's views as the data layer names their fields).
     // `captions` names a field as users read it ("Last Name"), by "view\nfield"; a field dropped on a band
-    // is labelled with it, or with its own name when it has none.
+    // is labelled with it, or with its own name when it has none. `displayChars` gives, by the same key, how
+    // many characters a field shows; dropped, the field and its label take that width.
     void setDataFields(const QList<QPair<QString, QStringList>> &viewsAndFields,
-                       const QHash<QString, QString> &captions = {});
+                       const QHash<QString, QString> &captions = {},
+                       const QHash<QString, int> &displayChars = {});
 
     QList<ComponentRef> selection() const;
     void setSelection(const QList<ComponentRef> &refs);

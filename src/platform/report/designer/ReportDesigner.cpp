@@ -134,13 +134,17 @@ void ReportDesigner::updateDataFields()
     m_fieldsShownFor = views;
     QList<QPair<QString, QStringList>> fields;
     QHash<QString, QString> captions;
+    QHash<QString, int> displayChars;
     for (const DataView &view : views) {
         const QStringList names = m_data->fieldsOf(view);
         fields.append({view.name, names});
-        for (const QString &name : names)
-            captions.insert(view.name + QLatin1Char('\n') + name, m_data->fieldCaption(view, name));
+        for (const QString &name : names) {
+            const QString key = view.name + QLatin1Char('\n') + name;
+            captions.insert(key, m_data->fieldCaption(view, name));
+            displayChars.insert(key, m_data->fieldDisplayChars(view, name));
+        }
     }
-    m_design->setDataFields(fields, captions);
+    m_design->setDataFields(fields, captions, displayChars);
 }
 
 // The status bar tells where the selected component stands, in the rulers' units, and what the template
@@ -205,7 +209,9 @@ bool ReportDesigner::saveAs()
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveAsDialog"));
     dialog.setWindowTitle(tr("Save As"));
-    dialog.setLabelText(tr("Report name:"));
+    dialog.setLabelText(m_saveFolder.isEmpty()
+                            ? tr("Report name:")
+                            : tr("Report name (saved in the folder \"%1\"):").arg(m_saveFolder));
     dialog.setTextValue(m_reportName);
     if (dialog.exec() != QDialog::Accepted)
         return false;

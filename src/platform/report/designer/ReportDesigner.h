@@ -51,6 +51,8 @@ public:
     // Saves the template as JSON under a name; false when it could not (the handler told the user).
     using SaveHandler = std::function<bool(const QString &name, const QByteArray &json)>;
     void setSaveHandler(SaveHandler handler) { m_saveHandler = std::move(handler); }
+    // The folder the save handler saves into, as Save As names it to the user ("Payroll\\Monthly").
+    void setSaveFolder(const QString &folder) { m_saveFolder = folder; }
 
     // Reads the window and view settings from the file (call before show()); they are written on close.
     void setSettingsPath(const QString &iniPath);
@@ -132,6 +134,7 @@ private:
     TemplateDocument m_document;
     QString m_reportName;
     SaveHandler m_saveHandler;
+    QString m_saveFolder;
     QString m_settingsPath;
     QString m_helpFile;
 

@@ -46,6 +46,22 @@ const ExportDevice *exportDeviceForFile(const QString &path)
     return nullptr;
 }
 
+const ExportDevice &deviceForName(QString &path, const ExportDevice &chosen)
+{
+    if (const ExportDevice *named = exportDeviceForFile(path))
+        return *named;
+    path += QLatin1Char('.') + chosen.extension;
+    return chosen;
+}
+
+QString withExtension(const QString &path, const ExportDevice &device)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    return base + QLatin1Char('.') + device.extension;
+}
+
 QString pageFileName(const QString &path, int page)
 {
     const QFileInfo info(path);

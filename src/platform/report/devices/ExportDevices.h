@@ -29,6 +29,13 @@ const ExportDevice *exportDevice(const QString &name);
 // The device whose file type a file name ends with ("htm", "html", "jpg", "jpeg", ... any case), or null.
 const ExportDevice *exportDeviceForFile(const QString &path);
 
+// One rule wherever a report is written to a file: the name's extension chooses the device. A name without
+// an extension of a device takes `chosen` (the type picked from a list), and its extension is added to `path`.
+const ExportDevice &deviceForName(QString &path, const ExportDevice &chosen);
+
+// `path` with its extension replaced by (or, without one, given) the device's.
+QString withExtension(const QString &path, const ExportDevice &device);
+
 // The file name of page `page` (1-based) for a device writing one file per page.
 QString pageFileName(const QString &path, int page);
 

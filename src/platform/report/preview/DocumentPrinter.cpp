@@ -2,6 +2,7 @@
 
 #include "platform/report/devices/DeviceError.h"
 #include "platform/report/devices/ExportDevices.h"
+#include "platform/report/preview/FileTypeChoice.h"
 #include "platform/report/render/PagePainter.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
@@ -103,6 +104,8 @@ bool askAndPrint(const Document &document, QWidget *parent, bool allowPrintToFil
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (allowPrintToFile)
+        offerExportTypes(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QString error;

@@ -3,6 +3,7 @@
 #include "platform/report/devices/DeviceError.h"
 #include "platform/report/devices/ExportDevices.h"
 #include "platform/report/preview/DocumentPrinter.h"
+#include "platform/report/preview/FileTypeChoice.h"
 #include "platform/report/preview/PageView.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
@@ -10,7 +11,6 @@
 
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextDocumentFragment>
@@ -226,22 +226,24 @@ bool PreviewWindow::printDocument(QPrinter &printer)
     return printChosenRange(m_document, printer, currentPage());
 }
 
-// Every export device is offered; the file type chosen in the dialog picks the device.
+// Every export device is offered; the name's extension picks the device, the type chosen in the list only
+// when the name has no extension of a device.
 void PreviewWindow::exportToFile()
 {
-    const QList<ExportDevice> &devices = exportDevices();
-    QStringList filters;
-    for (const ExportDevice &device : devices)
-        filters.append(device.fileFilter);
-    QString chosen = filters.constFirst();
     const QString name = m_document.name.isEmpty() ? tr("Report") : m_document.name;
-    QString path = QFileDialog::getSaveFileName(this, tr("Export"), name + QStringLiteral(".pdf"),
-                                                filters.join(QStringLiteral(";;")), &chosen);
-    if (path.isEmpty())
+    QFileDialog dialog(this, tr("Export"), name + QStringLiteral(".pdf"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    offerExportTypes(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const ExportDevice &device = devices.at(qMax(0, int(filters.indexOf(chosen))));
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + device.extension;
+    QString path = dialog.selectedFiles().constFirst();
+    const QList<ExportDevice> &devices = exportDevices();
+    const ExportDevice *chosen = &devices.constFirst();
+    for (const ExportDevice &device : devices) {
+        if (device.fileFilter == dialog.selectedNameFilter())
+            chosen = &device;
+    }
+    const ExportDevice &device = deviceForName(path, *chosen);
     exportTo(device, path);
 }
 

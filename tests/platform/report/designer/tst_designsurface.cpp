@@ -5,12 +5,14 @@
 #include "platform/report/designer/DesignSurface.h"
 #include "platform/report/designer/PropertyInspector.h"
 #include "platform/report/model/EnumNames.h"
+#include "platform/report/render/PagePainter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QImage>
@@ -53,6 +55,8 @@ private slots:
     void inspectorRefuses();
     void dropFieldOnBand_data();
     void dropFieldOnBand();
+    void droppedFieldTakesItsDisplayWidth_data();
+    void droppedFieldTakesItsDisplayWidth();
     void cutCopyPaste();
     void undoRedoWalksBackThroughEveryState();
 
@@ -64,6 +68,18 @@ private:
                                                QPointF(x, y) * designDotsPerMm);
     }
     QWidget *viewport() const { return m_surface->view()->viewport(); }
+    // Drags the data tree's mime data onto the view at `pos` and drops it there.
+    void dragAndDrop(QMimeData *mime, QPoint pos)
+    {
+        QDragEnterEvent enter(pos, Qt::CopyAction, mime, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(pos, Qt::CopyAction, mime, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(pos, Qt::CopyAction, mime, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &drop);
+    }
     const Component &comp(int band, int index) const
     {
         return m_document->report().bands[size_t(band)].components[size_t(index)];
@@ -422,15 +438,7 @@ void TestDesignSurface::dropFieldOnBand()
     std::unique_ptr<QMimeData> mime(tree->model()->mimeData({index}));
     QVERIFY(mime);
 
-    const QPoint pos = at(band, 30.4, 14.9);
-    QDragEnterEvent enter(pos, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(viewport(), &enter);
-    QVERIFY(enter.isAccepted());
-    QDragMoveEvent move(pos, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(viewport(), &move);
-    QVERIFY(move.isAccepted());
-    QDropEvent drop(pos, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(viewport(), &drop);
+    dragAndDrop(mime.get(), at(band, 30.4, 14.9));
 
     const auto &texts = m_document->report().bands[size_t(band)].components;
     const Component &text = texts.back();
@@ -447,6 +455,51 @@ void TestDesignSurface::dropFieldOnBand()
     QVERIFY(near(label.geometry, labelRect));
     QCOMPARE(m_document->undoStack()->count(), 1);
     QCOMPARE(m_surface->selection(), (QList<ComponentRef>{{band, int(texts.size()) - 1}}));
+}
+
+void TestDesignSurface::droppedFieldTakesItsDisplayWidth_data()
+{
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<QString>("value"); // a value of that many characters, which must fit
+
+    QTest::newRow("department, 30") << 30 << QStringLiteral("Human Resources Department");
+    QTest::newRow("state, 2") << 2 << QStringLiteral("NY");
+    QTest::newRow("memo, wider than the band") << 500 << QString();
+}
+
+// A field dropped on a band, and its heading, are as wide as the characters the field shows (at most the
+// band's width), not of one fixed width that cuts "Human Resources" short.
+void TestDesignSurface::droppedFieldTakesItsDisplayWidth()
+{
+    QFETCH(int, chars);
+    QFETCH(QString, value);
+    const QString key = QStringLiteral("Employee\nDepartment");
+    m_surface->setDataFields({{QStringLiteral("Employee"), {QStringLiteral("Department")}}},
+                             {{key, QStringLiteral("Department")}}, {{key, chars}});
+    QTreeWidget *tree = m_surface->dataTree();
+    const QModelIndex index = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    std::unique_ptr<QMimeData> mime(tree->model()->mimeData({index}));
+    QVERIFY(mime);
+    dragAndDrop(mime.get(), at(Detail, 10, 2));
+
+    const Component &text = m_document->report().bands[Detail].components.back();
+    const Component &heading = m_document->report().bands[Header].components.back();
+    QCOMPARE(text.dataField, QStringLiteral("Department"));
+    QCOMPARE(heading.text, QStringLiteral("Department"));
+    QCOMPARE(heading.geometry.width(), text.geometry.width());
+    const PageSetup &page = m_document->report().page;
+    const double band = page.paperSize.width() - page.marginLeft - page.marginRight;
+    QVERIFY(text.geometry.width() <= band + 1e-6);
+    if (value.isEmpty()) {
+        QVERIFY(qFuzzyCompare(text.geometry.width(), band));
+        return;
+    }
+    constexpr double dotsPerMm = 20;
+    const double needed =
+        QFontMetricsF(toQFont(text.font, dotsPerMm)).horizontalAdvance(value) / dotsPerMm;
+    QVERIFY2(text.geometry.width() >= needed,
+             qPrintable(QStringLiteral("%1 mm for %2 mm").arg(text.geometry.width()).arg(needed)));
+    QVERIFY2(text.geometry.width() < needed * 3, qPrintable(QString::number(text.geometry.width())));
 }
 
 void TestDesignSurface::cutCopyPaste()

@@ -9,6 +9,7 @@
 #include "platform/report/model/EnumNames.h"
 #include "platform/report/model/TemplateJson.h"
 #include "platform/report/preview/PageView.h"
+#include "platform/report/render/PagePainter.h"
 #include "platform/system/IniFile.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
@@ -22,6 +23,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -213,13 +215,19 @@ void ReportDesignerTest::saveHandsOverJsonThatReadsBack()
     designer->document().change(QStringLiteral("Title"),
                                 [](ReportTemplate &r) { r.noDataText = QStringLiteral("Nobody"); });
     QVERIFY(designer->document().isModified());
+    designer->setSaveFolder(QStringLiteral("Payroll\\Monthly"));
+    QString asked;
     if (!typed.isEmpty()) {
-        ModalDriver::next([&typed](QDialog *dialog) {
+        ModalDriver::next([&typed, &asked](QDialog *dialog) {
+            asked = dialog->findChild<QLabel *>()->text();
             dialog->findChild<QLineEdit *>()->setText(typed);
             dialog->accept();
         });
     }
     trigger(designer.get(), "FileSave");
+    // The box says where the report goes.
+    if (!typed.isEmpty())
+        QCOMPARE(asked, QStringLiteral("Report name (saved in the folder \"Payroll\\Monthly\"):"));
     QCOMPARE(m_saved.size(), 1);
     QCOMPARE(m_saved.first().first, savedAs);
     QCOMPARE(readTemplate(m_saved.first().second), designer->document().report());
@@ -1027,16 +1035,18 @@ void ReportDesignerTest::droppedFieldsAreLabelledAsUsersReadThem_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("value"); // a value the field holds, which its column must show whole
     QTest::newRow("the dictionary's name") << "LastName"
-                                           << "Last Name";
+                                           << "Last Name" << "Fitzgerald-Montgomery";
     QTest::newRow("no other name") << "Department"
-                                   << "Department";
+                                   << "Department" << "Human Resources Department";
 }
 
 void ReportDesignerTest::droppedFieldsAreLabelledAsUsersReadThem()
 {
     QFETCH(QString, field);
     QFETCH(QString, label);
+    QFETCH(QString, value);
     data::SqlCommand::exec(
         *m_database,
         QStringLiteral("UPDATE rbField SET FieldAlias = 'Last Name' WHERE FieldName = 'LastName'"));
@@ -1066,6 +1076,13 @@ void ReportDesignerTest::droppedFieldsAreLabelledAsUsersReadThem()
     QCOMPARE(report.bands[1].components.front().dataField, field);
     QCOMPARE(report.bands[0].components.size(), size_t(1)); // the heading, on the page header
     QCOMPARE(report.bands[0].components.front().text, label);
+    // Both as wide as the field's column shows, not of one fixed width.
+    const Component &text = report.bands[1].components.front();
+    QCOMPARE(report.bands[0].components.front().geometry.width(), text.geometry.width());
+    constexpr double dotsPerMm = 20;
+    const double needed = QFontMetricsF(toQFont(text.font, dotsPerMm)).horizontalAdvance(value) / dotsPerMm;
+    QVERIFY2(text.geometry.width() >= needed,
+             qPrintable(QStringLiteral("%1 mm for %2 mm").arg(text.geometry.width()).arg(needed)));
 }
 
 QTEST_MAIN(ReportDesignerTest)

@@ -6,11 +6,13 @@
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -84,6 +86,7 @@ private slots:
     void zoom_data();
     void zoom();
     void searchMovesToTheFoundPage();
+    void searchBoxShowsWhatIsTyped();
     void noticeShownOnlyWhenSet();
     void escapeCloses();
     void printsTheChosenRange_data();
@@ -93,6 +96,9 @@ private slots:
     void exportWritesEveryPageOrSaysWhyNot();
     void exportOffersEveryDevice_data();
     void exportOffersEveryDevice();
+    void exportNameChoosesTheDevice_data();
+    void exportNameChoosesTheDevice();
+    void printDialogListsTheFileTypes();
 
 private:
     std::unique_ptr<test::TestEnvironment> m_environment;
@@ -109,6 +115,15 @@ void PreviewWindowTest::init()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QCOMPARE(m_window->objectName(), QStringLiteral("ppPrintPreview"));
+}
+
+void PreviewWindowTest::searchBoxShowsWhatIsTyped()
+{
+    auto *search = m_window->findChild<QLineEdit *>(QStringLiteral("SearchEdit"));
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("Finance Department"));
+    const int needed = search->fontMetrics().horizontalAdvance(search->text());
+    QVERIFY2(search->width() > needed + 20, qPrintable(QStringLiteral("%1 for %2").arg(search->width()).arg(needed)));
 }
 
 void PreviewWindowTest::cleanup()
@@ -367,6 +382,97 @@ void PreviewWindowTest::exportOffersEveryDevice()
     m_window->exportToFile();
     const QString written = path + QLatin1Char('.') + chosen->extension;
     QVERIFY2(QFile::exists(chosen->filePerPage ? pageFileName(written, 5) : written), qPrintable(written));
+    QVERIFY(ui::Messages::shown().isEmpty());
+}
+
+void PreviewWindowTest::exportNameChoosesTheDevice_data()
+{
+    QTest::addColumn<QString>("picked"); // the device picked from the type list before the name is typed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("listed"); // the type the list shows once the name is typed
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("begins");
+
+    QTest::newRow("htm over PDF") << "PDF" << "pay.htm" << "HTML" << "pay.htm" << QByteArray("<?xml");
+    QTest::newRow("pdf over HTML") << "HTML" << "pay.pdf" << "PDF" << "pay.pdf" << QByteArray("%PDF");
+    QTest::newRow("rtf over Excel") << "Excel" << "pay.rtf" << "RTF" << "pay.rtf" << QByteArray("{\\rtf1");
+    QTest::newRow("no extension: the list's") << "Excel" << "pay" << "Excel" << "pay.xlsx" << QByteArray("PK");
+    QTest::newRow("unknown extension: the list's")
+        << "RTF" << "pay.txt" << "RTF" << "pay.txt.rtf" << QByteArray("{\\rtf1");
+}
+
+// The name's extension chooses the device, and the type list follows the name as it is typed.
+void PreviewWindowTest::exportNameChoosesTheDevice()
+{
+    QFETCH(QString, picked);
+    QFETCH(QString, typed);
+    QFETCH(QString, listed);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, begins);
+
+    // The dialog opens in the working folder, as it does for a user; the name is typed there.
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_environment->path({})));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(working); });
+    QString shown;
+    test::ModalDriver::next([&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        auto *types = files->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Home);
+        for (int i = 0; exportDevices().at(i).name != picked; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(files->selectedNameFilter(), exportDevice(picked)->fileFilter);
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, typed);
+        shown = files->selectedNameFilter();
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("ExportBtn")), Qt::LeftButton);
+    QCOMPARE(shown, exportDevice(listed)->fileFilter);
+    QFile out(m_environment->path(written));
+    QVERIFY2(out.open(QIODevice::ReadOnly), qPrintable(out.fileName()));
+    QCOMPARE(out.read(begins.size()), begins);
+    QVERIFY(ui::Messages::shown().isEmpty());
+}
+
+// Printing to a file offers the file types: the list follows the typed name, and a type chosen from it gives
+// the name its extension and writes through that device.
+void PreviewWindowTest::printDialogListsTheFileTypes()
+{
+    QString listedForHtm;
+    QString nameAfterChoice;
+    test::ModalDriver::next([&](QDialog *dialog) {
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("FileTypeCombo"));
+        QVERIFY(printers && name && types);
+        QCOMPARE(types->count(), int(exportDevices().size()));
+        printers->setFocus();
+        QTest::keyClick(printers, Qt::Key_End); // "Print to File" ends the list
+        QVERIFY(name->isEnabled());
+        QVERIFY(types->isEnabled());
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, m_environment->path(QStringLiteral("printed.htm")));
+        listedForHtm = types->currentText();
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Home);
+        while (types->currentText() != exportDevice(QStringLiteral("Excel"))->fileFilter)
+            QTest::keyClick(types, Qt::Key_Down);
+        nameAfterChoice = name->text();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("PrintBtn")), Qt::LeftButton);
+    QCOMPARE(listedForHtm, exportDevice(QStringLiteral("HTML"))->fileFilter);
+    QCOMPARE(nameAfterChoice, m_environment->path(QStringLiteral("printed.xlsx")));
+    QFile out(m_environment->path(QStringLiteral("printed.xlsx")));
+    QVERIFY2(out.open(QIODevice::ReadOnly), qPrintable(out.fileName()));
+    QCOMPARE(out.read(2), QByteArray("PK"));
     QVERIFY(ui::Messages::shown().isEmpty());
 }
 
