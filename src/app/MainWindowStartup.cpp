@@ -45,7 +45,7 @@ void MainWindow::showStartupCounts(const StartupCounts &counts)
         if (counts.error)
             throw *counts.error;
         m_context.setCounts(counts.employees, counts.filteredEmployees);
-        // The list takes the count as its own, as a count on this thread would have given it.
+        // The list keeps the count as its own, so that Ctrl+End need not count again.
         if (dm)
             dm->qEmployee->adoptCount(counts.filtered, counts.filteredEmployees);
     });

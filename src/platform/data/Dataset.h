@@ -118,8 +118,9 @@ public:
     static int count(const QSqlDatabase &connection, const CountStatement &statement,
                      const QString &context = {});
     // Takes `rows`, counted elsewhere with countStatement(false) of the rows as they are now read, as the
-    // database's count, so that the rows not read yet get their places as recordCount() gives them. Passed
-    // over once the dataset has counted or written rows itself, or reads another statement.
+    // database's count: recordCount() answers from it (and then gives the rows not read yet their places),
+    // and a read from the end needs no count of its own. Passed over once the dataset has counted or
+    // written rows itself, or reads another statement.
     void adoptCount(const CountStatement &counted, int rows);
     bool locate(const QString &fieldNames, const QVariantList &values, LocateOptions options = {});
     Bookmark bookmark() const;
