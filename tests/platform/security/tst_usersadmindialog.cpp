@@ -317,7 +317,10 @@ void TestUsersAdminDialog::builtInAdministratorCannotBeTakenOver()
         for (const char *name : {"edtNewPassword", "edtConfirmPassword"}) {
             auto *entry = dialog->findChild<QLineEdit *>(QLatin1String(name));
             QTest::mouseClick(entry, Qt::LeftButton);
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("taken"));
+            // The entries are disabled for this account, so the click may leave no widget focused at all;
+            // the keys then go to the dialog, as a user's would.
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClicks(focused ? focused : dialog, QStringLiteral("taken"));
         }
         ModalDriver::click(dialog, "btnSetPassword");
         QTest::keyClick(dialog, Qt::Key_S, Qt::AltModifier);
