@@ -214,6 +214,16 @@ void TestEmployeeEditor::everyPageControlShowsItsTabs()
         QVERIFY2(tabs->isVisible(), qPrintable(pages->objectName()));
         QVERIFY2(tabs->height() >= tabs->sizeHint().height(), qPrintable(pages->objectName()));
         QVERIFY2(tabs->rect().contains(tabs->tabRect(tabs->currentIndex())), qPrintable(pages->objectName()));
+        // ... and every tab whole in the row at the window's size: none behind the row's scroll arrows.
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            const QRect tab = tabs->tabRect(i);
+            const QString caption = tabs->tabText(i);
+            QVERIFY2(tab.left() >= 0 && tab.right() < tabs->width(), qPrintable(caption));
+            QVERIFY2(tab.width() > tabs->fontMetrics().size(Qt::TextShowMnemonic, caption).width(),
+                     qPrintable(caption));
+        }
     }
     // The user moves to the sub-page's neighbour by clicking its tab, and back.
     PageControl *pages = this->pages(pagesName);
