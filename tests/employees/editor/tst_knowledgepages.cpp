@@ -738,6 +738,12 @@ void TestKnowledgePages::entriesShowTheUsualValues()
         QVERIFY2(box->lineEdit()->width() > needed,
                  qPrintable(QStringLiteral("%1 for %2").arg(box->lineEdit()->width()).arg(needed)));
     }
+    // ... and so does every other entry beside it.
+    for (const QLineEdit *edit : m_editor->findChildren<QLineEdit *>()) {
+        if (edit->isVisible() && !edit->text().isEmpty())
+            QVERIFY2(edit->width() > edit->fontMetrics().horizontalAdvance(edit->text()),
+                     qPrintable(edit->text()));
+    }
     auto *rows = widget<widgets::DataGrid>(grid);
     const int column = rows->gridModel()->columnOf(field);
     QVERIFY(column >= 0);
