@@ -158,17 +158,20 @@ QString employeeSelect()
            QStringLiteral(", rowid FROM \"Employee\"");
 }
 
-// The current row of the reader in kColumns' order, with the dates as dates.
+// A column's value as the derivation takes it: the dates as dates (a null value for none), the rest as stored.
+QVariant derivationValue(int column, const QVariant &stored)
+{
+    if (column != HireDate && column != Dob)
+        return stored;
+    const QDate date = QDate::fromString(stored.toString(), Qt::ISODate);
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+// The current row of the reader in kColumns' order, as the derivation takes it.
 void readRow(const data::ForwardReader &reader, QVariantList &row)
 {
-    for (int i = 0; i < ColumnCount; ++i) {
-        if (i == HireDate || i == Dob) {
-            const QDate date = QDate::fromString(reader.value(i).toString(), Qt::ISODate);
-            row[i] = date.isValid() ? QVariant(date) : QVariant();
-        } else {
-            row[i] = reader.value(i);
-        }
-    }
+    for (int i = 0; i < ColumnCount; ++i)
+        row[i] = derivationValue(i, reader.value(i));
 }
 
 // The derived values of a row in kDerived's order into `derived`, when any differs from the stored one.
@@ -339,7 +342,7 @@ bool locationsEmpty(const QSqlDatabase &db)
     return !reader.next();
 }
 
-// Adds the location when Locations is empty or, when the pass gave an employee that location, no row
+// Adds the location when Locations is empty or, when the employees were given that location, no row
 // names it: one statement that writes, so it looks at the table as it is under the write lock.
 bool addMainLocation(const QSqlDatabase &db, bool gotMainLocation)
 {
@@ -392,6 +395,55 @@ CalculatedFieldsResult updateCalculatedFields(QSqlDatabase &connection, const Ca
 {
     return passInTwoSteps(connection, scope,
                           [&connection]() -> data::Transaction { return data::Transaction(connection); });
+}
+
+bool addMainLocation(data::Database &database)
+{
+    data::Transaction transaction(database);
+    const bool added = addMainLocation(database.connection(), true);
+    transaction.commit();
+    return added;
+}
+
+CalculatedFieldsFiller::CalculatedFieldsFiller(const QStringList &fields) : m_source(ColumnCount, -1)
+{
+    for (int c = 0; c < ColumnCount; ++c) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (fields.at(i).compare(QLatin1String(kColumns[c]), Qt::CaseInsensitive) == 0)
+                m_source[c] = int(i);
+        }
+    }
+    for (Column c : kDerived) {
+        if (m_source.at(c) < 0)
+            m_added.append(c);
+    }
+}
+
+QStringList CalculatedFieldsFiller::addedFields() const
+{
+    QStringList names;
+    for (int c : m_added)
+        names.append(QLatin1String(kColumns[c]));
+    return names;
+}
+
+bool CalculatedFieldsFiller::fill(QVariantList &values, QVariantList &added) const
+{
+    QVariantList row(ColumnCount);
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (const int i = m_source.at(c); i >= 0)
+            row[c] = derivationValue(c, values.at(i));
+    }
+    bool gotMainLocation = false;
+    const QVariantList out = derivedValues(row, gotMainLocation);
+    for (Column c : kDerived) {
+        if (const int i = m_source.at(c); i >= 0)
+            values[i] = out[c];
+    }
+    added.resize(m_added.size());
+    for (qsizetype j = 0; j < m_added.size(); ++j)
+        added[j] = out[m_added.at(j)];
+    return gotMainLocation;
 }
 
 } // namespace kodal::employees

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -53,5 +55,30 @@ CalculatedFieldsResult updateCalculatedFields(data::Database &database,
 // The same on a connection that is no Database component: a worker thread's own connection.
 CalculatedFieldsResult updateCalculatedFields(QSqlDatabase &connection,
                                               const CalculatedFieldsScope &scope = {});
+
+// Adds the location "Main Location" (ID "0001") to Locations unless a row names it, joining the caller's
+// transaction; true when it did. For a writer that gave employees that location itself. Throws
+// DatabaseError.
+bool addMainLocation(data::Database &database);
+
+// The calculated fields of employee rows about to be written, derived as the pass derives them, so that a
+// writer of many new rows (the import) writes each row once, whole, and the pass finds nothing to change.
+class CalculatedFieldsFiller
+{
+public:
+    // `fields`: the fields a row's values stand for, in order (names as the catalog writes them).
+    explicit CalculatedFieldsFiller(const QStringList &fields);
+
+    // The calculated fields that are not among the row's fields; fill() gives their values apart.
+    QStringList addedFields() const;
+    // Sets the calculated fields among `values` (every other field counting as empty, dates as yyyy-MM-dd
+    // text) and the values of addedFields() in `added`, in that order. True when it gave the employee the
+    // location "Main Location", which then needs its row in Locations (see addMainLocation).
+    bool fill(QVariantList &values, QVariantList &added) const;
+
+private:
+    QList<int> m_source; // for each column the pass reads, its index among the row's values or -1
+    QList<int> m_added;  // the pass's columns given in `added`, in order
+};
 
 } // namespace kodal::employees
