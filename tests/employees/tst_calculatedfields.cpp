@@ -97,7 +97,7 @@ private Q_SLOTS:
     void onlyTheEmployeesGiven_data();
     void onlyTheEmployeesGiven();
     void joinsTheCallersTransaction();
-    void rowChangedSinceReadIsLeftAlone();
+    void rowChangedByAnotherCopyIsDerivedAsItStands();
     void cancelledPassWritesNothing();
 
 private:
@@ -364,7 +364,7 @@ void TestCalculatedFields::joinsTheCallersTransaction()
 
 // Another copy changes an employee while the pass looks through the rows without the write lock: what the
 // pass writes is derived from the row as that copy left it, never from what the pass saw before.
-void TestCalculatedFields::rowChangedSinceReadIsLeftAlone()
+void TestCalculatedFields::rowChangedByAnotherCopyIsDerivedAsItStands()
 {
     // Rows in order first, so the change comes while the pass is still looking for a row to write.
     addEmployees(*m_db, 5000, true);

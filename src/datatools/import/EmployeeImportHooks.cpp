@@ -68,9 +68,12 @@ void EmployeeImportHooks::afterPost(bool &cancelImport)
 
 QStringList EmployeeImportHooks::filledFields(const QString &table, const QStringList &mapped)
 {
-    Q_UNUSED(table);
-    m_calculated.emplace(mapped);
     m_gaveMainLocation = false;
+    if (table.compare(QLatin1String("Employee"), Qt::CaseInsensitive) != 0) {
+        m_calculated.reset();
+        return {};
+    }
+    m_calculated.emplace(mapped);
     return m_calculated->addedFields();
 }
 
