@@ -1,7 +1,7 @@
 // The main window's list and explorer as the user sees them: the go-to-column box, the designed
 // headings and the samples' values shown whole, the status bar inside the window, the explorer's nodes and heading at its width, and the rights list of the user
 // administration nested as the menus are.
-#include "GridFit.h"
+#include "WindowLayout.h"
 #include "MainWindowHarness.h"
 #include "ModalDriver.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // What a user sees of a window's layout at its designed size, measured: controls drawn over each other, and
-// grid columns that do not show their heading or their rows whole.
+// grid columns that do not show their heading or their rows whole (as a list of faults, or column by column
+// for a test that tabulates the columns).
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QHeaderView>
@@ -82,6 +83,44 @@ inline QStringList gridLayoutFaults(QTableView *grid)
     if (grid->horizontalScrollBar()->isVisible())
         faults.append(QStringLiteral("horizontal scroll bar"));
     return faults;
+}
+
+// Width the column's heading needs to show whole: its text in the header's font between the style's two
+// margins, and the section's lines. (The header's own size hint measures a bold heading, which the grids
+// never draw.)
+inline int headingNeeds(const QTableView &grid, int column)
+{
+    const QHeaderView *header = grid.horizontalHeader();
+    const QString heading = grid.model()->headerData(column, Qt::Horizontal).toString();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return header->fontMetrics().horizontalAdvance(heading) + 2 * margin + 2;
+}
+
+// Width the column needs for the widest of its values (those of the first thousand rows; 0 with no rows).
+inline int contentNeeds(const QTableView &grid, int column)
+{
+    return static_cast<const QAbstractItemView &>(grid).sizeHintForColumn(column);
+}
+
+// The logical index of the column headed `heading`, or -1.
+inline int columnHeaded(const QTableView &grid, const QString &heading)
+{
+    const QAbstractItemModel *model = grid.model();
+    for (int column = 0; model && column < model->columnCount(); ++column) {
+        if (model->headerData(column, Qt::Horizontal).toString() == heading)
+            return column;
+    }
+    return -1;
+}
+
+// Whether the user would have to scroll sideways to see every column: the bar shows, or the last shown
+// column ends past the visible area.
+inline bool scrollsSideways(const QTableView &grid)
+{
+    if (grid.horizontalScrollBar()->isVisible())
+        return true;
+    const QHeaderView *header = grid.horizontalHeader();
+    return header->length() > grid.viewport()->width();
 }
 
 } // namespace kodal::test

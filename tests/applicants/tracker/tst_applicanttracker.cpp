@@ -1,7 +1,7 @@
 // The applicant tracker: its states, deleting an applicant with all its rows (hostile SSNs, a failure half
 // way), hiring through the main window's commands (refused, cancelled, done), the list's pop-up menu, and its
 // columns at the window's designed size.
-#include "GridFit.h"
+#include "WindowLayout.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 

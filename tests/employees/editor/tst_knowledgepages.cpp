@@ -2,7 +2,7 @@
 // editor as a user drives them: what the entries store, the required entries, a refused row, the mail link,
 // and the training type chosen by group and name with what applying the row takes from it.
 #include "EditorHarness.h"
-#include "GridFit.h"
+#include "WindowLayout.h"
 
 #include "employees/editor/TrainingChoiceBox.h"
 #include "platform/data/Table.h"
