@@ -248,7 +248,7 @@ void TestEmployeeEditor::usualValuesShowWhole_data()
     QTest::addColumn<QString>("subPage");
     QTest::addColumn<QString>("sql"); // stores the value (first ?) for Ames (second ?)
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("value"); // the longest of its kind in the samples' pick lists
+    QTest::addColumn<QString>("value"); // the longest of its kind in the samples' pick lists or rows
     QTest::newRow("ethnic origin") << "tsEEOCData" << "tsINS_Status"
                                    << "UPDATE Employee SET EthnicOrigin = ? WHERE SSN = ?" << "Ethnic_Origin"
                                    << "American Indian/Alaska Native";
@@ -258,6 +258,9 @@ void TestEmployeeEditor::usualValuesShowWhole_data()
     QTest::newRow("EEO class") << "tsEEOCData" << "tsOrganization"
                                << "INSERT INTO Organization (EEOClass, SSN, ChangeDate) VALUES (?, ?, '2024-01-01')"
                                << "EEO_Class" << "First/Mid-Level Managers";
+    QTest::newRow("e-mail address 2") << "tsEmployeeData" << "tsPersonalInfo"
+                                      << "UPDATE Employee SET EmailAddr2 = ? WHERE SSN = ?" << "EmployeeEmailAddr2"
+                                      << "valerie.lambright@example.net";
     QTest::newRow("term reason") << "tsEEOCData" << "tsINS_Status"
                                  << "UPDATE Employee SET TermReason = ? WHERE SSN = ?" << "Term_Reason"
                                  << "Better Opportunity";
@@ -296,8 +299,19 @@ void TestEmployeeEditor::usualValuesShowWhole()
             ds->refresh();
     }
     openEditor(tab, subPage);
-    auto *box = widget<QComboBox>(entry);
-    QCOMPARE(box->currentText(), value);
+    QWidget *shown = widget(entry);
+    // An entry on an inner page is reached by its tab, as the user reaches it.
+    for (PageControl *inner : m_editor->findChildren<PageControl *>()) {
+        for (int i = 0; i < inner->count(); ++i) {
+            if (inner->isVisible() && inner->currentIndex() != i && inner->page(i)->isAncestorOf(shown)) {
+                QTabBar *tabs = inner->tabBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            }
+        }
+    }
+    QVERIFY(shown->isVisible());
+    const auto *box = qobject_cast<const QComboBox *>(shown);
+    QCOMPARE(box ? box->currentText() : widget<QLineEdit>(entry)->text(), value);
     for (const QLineEdit *edit : m_editor->findChildren<QLineEdit *>()) {
         if (edit->isVisible() && !edit->text().isEmpty())
             QVERIFY2(edit->width() > edit->fontMetrics().horizontalAdvance(edit->text()),
