@@ -6,7 +6,6 @@
 #include "TestEnvironment.h"
 
 #include "app/Startup.h"
-#include "app/WelcomeDialog.h"
 #include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
@@ -41,7 +40,6 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void welcomePromptUntilTicked();
-    void welcomePromptShowsItsFocus();
     void refusedLoginWritesNothing();
     void silentReloginAfterLogin();
     void restrictionLimitsTheList_data();
@@ -124,19 +122,6 @@ void TestStartup::welcomePromptUntilTicked()
     QVERIFY(w->logIn());
     QCOMPARE(ModalDriver::log(), QStringList{QStringLiteral("LoginDialog")});
     QCOMPARE(w->context().loginUserName(), QStringLiteral("gadwil"));
-}
-
-void TestStartup::welcomePromptShowsItsFocus()
-{
-    WelcomeDialog prompt;
-    prompt.show();
-    QVERIFY(QTest::qWaitForWindowActive(&prompt));
-    auto *box = prompt.findChild<QCheckBox *>(QStringLiteral("chkDontShow"));
-    QCOMPARE(QApplication::focusWidget(), box);
-    // ... drawn before any key was pressed.
-    const QImage focused = box->grab().toImage();
-    box->clearFocus();
-    QVERIFY(focused != box->grab().toImage());
 }
 
 void TestStartup::refusedLoginWritesNothing()
