@@ -404,6 +404,15 @@ void DataGrid::resizeEvent(QResizeEvent *event)
     m_model->setFirstPageRows(viewport()->height() / std::max(1, m_rowHeight) + 2);
 }
 
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // The fixed columns share the row header: when they scrolled first (a drag past their edge), the grid
+    // finds no rows moved and must show the rows the header gives now.
+    if (dy != 0)
+        viewport()->update();
+}
+
 void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (index.isValid() && index.column() < fixedColumnCount()) {
