@@ -14,6 +14,7 @@
 #include "platform/widgets/DataGridModel.h"
 
 #include <QContextMenuEvent>
+#include <QWheelEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void fixedColumnPassesOnMenuRequests();
     void largeListOpensWithOnePage();
     void countedListTakesItsExtentInOneStep();
+    void wheelOverTheFixedColumnScrollsBoth();
     void tabLeavesTheGridArrowsMoveInIt();
 
 private:
@@ -431,6 +433,31 @@ void TestDataGrid::countedListTakesItsExtentInOneStep()
     QCOMPARE(fixedShown.top(), shown.top());
     QCOMPARE(model->data(fixedCell).toString(),
              m_query->fieldByName(QStringLiteral("LastFirstName"))->displayText());
+}
+
+void TestDataGrid::wheelOverTheFixedColumnScrollsBoth()
+{
+    GridTestData::addEmployees(*m_db, 95);
+    m_query->open();
+    m_query->last();
+    m_query->first();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_grid->verticalScrollBar()->value(), 0);
+
+    // A turn of the wheel down, where the user's mouse is: over the fixed column.
+    QWidget *cells = fixedView()->viewport();
+    const QPoint at = fixedView()->visualRect(cell(1, QStringLiteral("LastFirstName"))).center();
+    QWheelEvent turn(at, cells->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(cells, &turn);
+    QCoreApplication::processEvents();
+    const int top = m_grid->verticalScrollBar()->value();
+    QVERIFY(top > 0);
+    QCOMPARE(fixedView()->verticalScrollBar()->value(), top);
+    QCOMPARE(fixedView()->visualRect(cell(top, QStringLiteral("LastFirstName"))).top(),
+             m_grid->visualRect(cell(top, QStringLiteral("SSN"))).top());
+    QCOMPARE(m_grid->rowAt(0), top);
+    QCOMPARE(fixedView()->rowAt(0), top);
 }
 
 void TestDataGrid::tabLeavesTheGridArrowsMoveInIt()
