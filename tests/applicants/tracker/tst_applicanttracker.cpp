@@ -316,7 +316,7 @@ void TestApplicantTracker::listOffersPrintPreviewAndExport()
     for (const QAction *action : grid->popupMenu()->actions())
         actions << action->objectName() + u'=' + action->text();
     QCOMPARE(actions,
-             (QStringList{"popPrint=Print...", "popPrintPreview=Print Preview...", "popExport=Export..."}));
+             (QStringList{"popPrint=&Print...", "popPrintPreview=Print Pre&view...", "popExport=&Export..."}));
 
     // Export as a user does it: the menu's action, a file name typed and the HTML type chosen.
     const QString path = m_env->path(QStringLiteral("applicants.htm"));
