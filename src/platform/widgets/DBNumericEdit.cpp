@@ -87,7 +87,8 @@ void DBNumericEdit::updateEntryRules()
 double DBNumericEdit::value() const
 {
     const Field *f = link()->field();
-    if (isFree())
+    // An entry without a field whose text was set from code reads that text.
+    if (isFree() && !m_ownValue.isNull())
         return m_ownValue.toDouble();
     return f ? f->asFloat() : QLocale::c().toDouble(text());
 }
