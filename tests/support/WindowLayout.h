@@ -24,7 +24,7 @@ inline QStringList overlappingControls(QWidget *window)
     parents.prepend(window);
     for (QWidget *parent : parents) {
         if (!parent->isVisible() || qobject_cast<QAbstractScrollArea *>(parent) || parent->inherits("QComboBox") ||
-            parent->inherits("QAbstractSpinBox"))
+            parent->inherits("QAbstractSpinBox") || parent->inherits("QTabBar"))
             continue;
         QList<QWidget *> shown;
         for (QObject *child : parent->children()) {
@@ -38,6 +38,19 @@ inline QStringList overlappingControls(QWidget *window)
                     pairs.append(shown[i]->objectName() + QStringLiteral(" & ") + shown[j]->objectName());
     }
     return pairs;
+}
+
+// Whether the whole of `control` is in view: inside each of its parents up to its window, so neither a scroll
+// area's viewport nor a page edge cuts any of it off.
+inline bool isShownWhole(const QWidget *control)
+{
+    QRect area = control->rect();
+    for (const QWidget *w = control; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        area.translate(w->pos());
+        if (!w->parentWidget()->rect().contains(area))
+            return false;
+    }
+    return true;
 }
 
 // What keeps a grid from showing every column whole at its present size: a heading wider than its column

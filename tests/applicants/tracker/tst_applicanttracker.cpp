@@ -1,9 +1,9 @@
 // The applicant tracker: its states, deleting an applicant with all its rows (hostile SSNs, a failure half
 // way), hiring through the main window's commands (refused, cancelled, done), the list's pop-up menu, and its
 // columns at the window's designed size.
-#include "WindowLayout.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
+#include "WindowLayout.h"
 
 #include "applicants/data/ApplicantDataModule.h"
 #include "applicants/tracker/ApplicantTracker.h"
@@ -14,12 +14,15 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridPopupMenu.h"
 #include "samples/SampleGenerator.h"
+#include "platform/widgets/PageControl.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSet>
+#include <QTabBar>
+#include <QToolButton>
 #include <QApplication>
 #include <QTest>
 
@@ -80,6 +83,8 @@ private Q_SLOTS:
     void listOffersPrintPreviewAndExport();
     void columnsFitTheDesignedSize_data();
     void columnsFitTheDesignedSize();
+    void editorPagesInReachAtItsSize_data();
+    void editorPagesInReachAtItsSize();
 
 private:
     void exec(const QString &sql, const QVariantList &values = {})
@@ -388,6 +393,92 @@ void TestApplicantTracker::columnsFitTheDesignedSize()
                             .arg(header->sectionViewportPosition(column) + width)
                             .arg(grid->viewport()->width())));
     QVERIFY(!test::scrollsSideways(*grid));
+}
+
+void TestApplicantTracker::editorPagesInReachAtItsSize_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("details");
+    QTest::addColumn<QString>("lastEntry");
+    QTest::newRow("General") << 0 << false << "DBCheckBox1";
+    QTest::newRow("Contact Info") << 1 << false << "EmailAddr2";
+    QTest::newRow("Job Interest") << 2 << false << "sdiDBMemoPopup2";
+    QTest::newRow("Experience") << 3 << false << "Term_Reason";
+    QTest::newRow("Experience, employer's details") << 3 << true << "Term_Reason";
+    QTest::newRow("Education") << 4 << false << "EducationMemo";
+    QTest::newRow("Training/Skills") << 5 << false << "TrainingMemo";
+    QTest::newRow("References") << 6 << false << "RefPhoneChk";
+    QTest::newRow("Interviews") << 7 << false << "sdiDBMemoPopup3";
+}
+
+// A tab the user can click: inside the tab row and not under its scroll arrows.
+static bool tabInReach(QTabBar *tabs, int index)
+{
+    const QRect tab = tabs->tabRect(index);
+    if (!tabs->rect().contains(tab))
+        return false;
+    for (QToolButton *arrow : tabs->findChildren<QToolButton *>())
+        if (arrow->isVisible() && arrow->geometry().intersects(tab))
+            return false;
+    return true;
+}
+
+void TestApplicantTracker::editorPagesInReachAtItsSize()
+{
+    QFETCH(int, page);
+    QFETCH(bool, details);
+    QFETCH(QString, lastEntry);
+    addApplicant(QStringLiteral("111"), QStringLiteral("2024-01-10"));
+    openTracker();
+    m_tracker->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_tracker.get()));
+    bool checked = false;
+    ModalDriver::next([&](QDialog *editor) {
+        QCOMPARE(editor->objectName(), QStringLiteral("frmApplicants"));
+        QCOMPARE(editor->size(), QSize(585, 500));
+        QCOMPARE(editor->minimumSize(), editor->maximumSize());
+        auto *pages = editor->findChild<widgets::PageControl *>(QStringLiteral("nbkApplicants"));
+        QTabBar *tabs = pages->tabBar();
+        // The tab row scrolls with its right arrow until the tab is in reach, then the tab is clicked.
+        for (int i = 0; i < pages->count() && !tabInReach(tabs, page); ++i) {
+            auto *right = tabs->findChild<QToolButton *>(QStringLiteral("ScrollRightButton"));
+            QVERIFY(right && right->isVisible());
+            QTest::mouseClick(right, Qt::LeftButton);
+        }
+        QVERIFY(tabInReach(tabs, page));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        QCOMPARE(pages->currentIndex(), page);
+        if (details)
+            QTest::mouseClick(editor->findChild<QAbstractButton *>(QStringLiteral("ExperienceDetailsBtn")),
+                              Qt::LeftButton);
+        QApplication::processEvents();
+        QCOMPARE(test::overlappingControls(editor), QStringList());
+        for (QTableView *grid : pages->currentPage()->findChildren<QTableView *>())
+            QCOMPARE(test::gridLayoutFaults(grid), QStringList());
+        for (QAbstractScrollArea *area : pages->currentPage()->findChildren<QAbstractScrollArea *>())
+            QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(area->objectName()));
+        // Tab walks into the page and through it: every control that takes the focus is in view whole.
+        QStringList visited;
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            const bool onPage = pages->currentPage()->isAncestorOf(focus);
+            if (!onPage && !visited.isEmpty())
+                break;
+            if (!onPage)
+                continue;
+            QVERIFY2(test::isShownWhole(focus), qPrintable(focus->objectName()));
+            while (focus && focus->objectName().isEmpty())
+                focus = focus->parentWidget();
+            visited.append(focus->objectName());
+        }
+        QVERIFY2(visited.contains(lastEntry), qPrintable(visited.join(u',')));
+        checked = true;
+        QTest::mouseClick(editor->findChild<QAbstractButton *>(QStringLiteral("CloseBtn")), Qt::LeftButton);
+    });
+    QTest::mouseClick(button("PropertiesBtn"), Qt::LeftButton);
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(TestApplicantTracker)
