@@ -45,7 +45,8 @@ void MainWindow::showStartupCounts(const StartupCounts &counts)
         if (counts.error)
             throw *counts.error;
         m_context.setCounts(counts.employees, counts.filteredEmployees);
-        // The list keeps the count as its own, so that Ctrl+End need not count again.
+        // The list takes the count as its own: the grid gets the whole extent now, and Ctrl+End need not
+        // count again.
         if (dm)
             dm->qEmployee->adoptCount(counts.filtered, counts.filteredEmployees);
     });

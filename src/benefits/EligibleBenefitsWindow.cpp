@@ -112,7 +112,7 @@ void EligibleBenefitsWindow::setGridColumns()
                                QStringLiteral("Eligible Date"), QStringLiteral("Employee Type"),
                                QStringLiteral("Status")};
     // Each column as wide as its heading and its usual entries need, so all seven fit the window.
-    const QList<int> widths{140, 75, 95, 140, 85, 120, 80};
+    const QList<int> widths{140, 85, 95, 140, 85, 120, 80};
     const QStringList fields = eligibilityColumns();
     QList<widgets::GridColumn> columns;
     for (int i = 0; i < fields.size(); ++i)

@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableWidgetItem>
 
 namespace kodal::company {
@@ -53,6 +54,7 @@ RestrictionPanel::RestrictionPanel(std::function<int()> administeredUserId, cons
     header->setSectionResizeMode(kDepartmentColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(kVisibleColumn, QHeaderView::ResizeToContents);
     connect(m_ui->DBGrid1, &QTableWidget::cellClicked, this, &RestrictionPanel::toggle);
+    m_ui->DBGrid1->installEventFilter(this);
 }
 
 RestrictionPanel::~RestrictionPanel() = default;
@@ -124,6 +126,18 @@ void RestrictionPanel::save()
         restriction::store(*m_database, m_loadedUser, m_appKey, text);
         m_loadedText = text;
     });
+}
+
+bool RestrictionPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Without this the ticks could be changed only with the mouse.
+    if (watched == m_ui->DBGrid1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier && m_ui->DBGrid1->currentRow() >= 0) {
+        toggle(m_ui->DBGrid1->currentRow(), kVisibleColumn);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RestrictionPanel::toggle(int row, int column)

@@ -26,7 +26,7 @@ class ReportHolder
 {
 public:
     static QString caption() { return QStringLiteral("End-User Reporting Solution"); }
-    // Where the designer finds its help: the program directory's "Help/LearnReportBuilder.Hlp".
+    // Where the designer finds its help: the program directory's "Help/Reports.Hlp".
     static QString defaultDesignerHelpFile();
 
     // `reportData` is the database the employee list shows; `employeeFilter` gives the list's filter text as

@@ -1,10 +1,12 @@
 // Accelerators are unique within each menu of the main window and within each window the program opens,
-// and every menu item has one: a table over the menus and the windows, each window opened the way a user
-// opens it and looked at as it shows.
+// on every page it shows, and every menu item has one: a table over the menus and the windows, each window
+// opened the way a user opens it, its tabs clicked and a wizard's pages reached with Next as the user does.
 #include "Accelerators.h"
 #include "MainWindowHarness.h"
 
+#include "forms/WizardBase.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/PageControl.h"
 
 #include <QAction>
 #include <QAbstractButton>
@@ -14,9 +16,103 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QMenuBar>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QWizard>
 
 using namespace kodal;
 using kodal::test::TestEnvironment;
+
+namespace {
+
+// Which page a wizard shows: the pattern's page control, or the import wizard's page id.
+int wizardPage(QWidget *window)
+{
+    if (auto *wizard = qobject_cast<QWizard *>(window))
+        return wizard->currentId();
+    return static_cast<forms::WizardBase *>(window)->pages()->currentIndex();
+}
+
+QString entryText(QWidget *entry)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(entry))
+        return line->text();
+    if (auto *box = qobject_cast<QComboBox *>(entry))
+        return box->currentText();
+    return QStringLiteral("?");
+}
+
+// Types into the entries the shown page needs before Next lets the user on, as the user fills them: the
+// mandatory entries left empty, the import wizard's file name and the training's hours (none is refused).
+void fillPage(QWidget *window, const QString &sourceFile)
+{
+    const QList<QPair<QString, QString>> typed = {{QStringLiteral("edFile"), sourceFile},
+                                                  {QStringLiteral("RequiredHours"), QStringLiteral("2")}};
+    QList<QPair<QWidget *, QString>> needed;
+    for (QWidget *entry : window->findChildren<QWidget *>()) {
+        if (entry->isVisibleTo(window) && entry->property(forms::WizardBase::MandatoryProperty).toBool()
+            && entryText(entry).isEmpty())
+            needed.append({entry, QStringLiteral("A1")});
+    }
+    for (const auto &[name, text] : typed) {
+        if (auto *entry = window->findChild<QLineEdit *>(name); entry && entry->isVisibleTo(window))
+            needed.append({entry, text});
+    }
+    for (const auto &[entry, text] : needed) {
+        const auto inEntry = [entry] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == entry || entry->isAncestorOf(focus));
+        };
+        // The window that opened the wizard may still take the activation back: the click is repeated
+        // until the wizard is active and the entry has the focus, as a user clicks again.
+        for (int tries = 0; tries < 5 && !inEntry(); ++tries) {
+            test::activateWindow(window);
+            QTest::mouseClick(entry, Qt::LeftButton);
+            QTest::qWaitFor(inEntry, 500);
+        }
+        QWidget *focused = QApplication::focusWidget();
+        if (focused != entry && !entry->isAncestorOf(focused))
+            focused = entry;
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused, text);
+    }
+}
+
+// The clashes on every page a window shows: a wizard's pages one after the other, reached with Next as a
+// user reaches them, and each tab of any window's tab rows; then the faults of the window's menus.
+QStringList allPageFaults(QWidget *window, const QString &sourceFile)
+{
+    QStringList faults = test::windowMenuFaults(window);
+    auto *wizard = qobject_cast<QWizard *>(window);
+    QAbstractButton *next = wizard ? wizard->button(QWizard::NextButton)
+                                   : (qobject_cast<forms::WizardBase *>(window)
+                                          ? static_cast<forms::WizardBase *>(window)->nextButton()
+                                          : nullptr);
+    if (!next)
+        return faults + test::pageFaults(window);
+    for (int page = 1;; ++page) {
+        faults += test::pageFaults(window, QStringLiteral("page %1").arg(page));
+        if (!next->isVisible() || next->text().contains(QLatin1String("Finish")) || page > 12)
+            break;
+        // The wizard is the window the user works in: a click gives its entries the focus.
+        if (!test::activateWindow(window)) {
+            faults.append(window->objectName() + QStringLiteral(": the window does not become active"));
+            break;
+        }
+        fillPage(window, sourceFile);
+        const int shown = wizardPage(window);
+        QTest::mouseClick(next, Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return wizardPage(window) != shown; }, 5000)) {
+            faults.append(window->objectName() + QStringLiteral(": Next does not leave page ")
+                          + QString::number(page));
+            break;
+        }
+    }
+    return faults;
+}
+
+} // namespace
 
 class TestAccelerators : public QObject
 {
@@ -33,6 +129,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<app::MainWindow> m_window;
+    QString m_sourceFile; // the file the import wizard reads
 };
 
 void TestAccelerators::init()
@@ -46,6 +143,11 @@ void TestAccelerators::init()
                                                    "FirstName) VALUES ('777-00-1234', '2024-04-01', 'Hale', "
                                                    "'Ira')"));
     }
+    m_sourceFile = m_env->path(QStringLiteral("staff.csv"));
+    QFile source(m_sourceFile);
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write("SSN,LastName,FirstName\n555-01-0001,Moss,Ann\n");
+    source.close();
     m_window = test::startMainWindow();
     QVERIFY(m_window);
 }
@@ -92,7 +194,7 @@ void TestAccelerators::windows_data()
           "smnuINS_Status", "smnuOrganization", "smnuContacts", "smnuPersonalInfo", "smnuEducation",
           "smnuLicenses", "smnuTraining", "mnuLeaveTallies", "mnuPropertyAssignments", "mnuApplicants",
           "mnuReports", "mnuChangePassword", "smnuCompanySetup", "smnuLeaveSettings", "smnuResetLeave",
-          "smnuListsMaintenance", "smnuUsersAdministration", "mnuColumns", "mnuFilterData", "mnuExport",
+          "smnuListsMaintenance", "smnuUsersAdministration", "mnuColumns", "mnuFilterData", "mnuImport", "mnuExport",
           "mnuEmptyTables", "mnuAbout"})
         QTest::newRow(command) << QString::fromLatin1(command) << QStringList{};
     const QString setup = QStringLiteral("smnuCompanySetup");
@@ -108,6 +210,14 @@ void TestAccelerators::windows_data()
         }
     }
     QTest::newRow("applicant wizard") << "mnuApplicants" << QStringList{QStringLiteral("AddBtn")};
+    QTest::newRow("new user") << "smnuUsersAdministration" << QStringList{QStringLiteral("btnAdd")};
+    const QString reports = QStringLiteral("mnuReports");
+    const QString newReport = QStringLiteral("spbNewReport");
+    QTest::newRow("report designer") << reports << QStringList{newReport};
+    QTest::newRow("page set-up") << reports << QStringList{newReport, QStringLiteral("action:FilePageSetup")};
+    QTest::newRow("groups") << reports << QStringList{newReport, QStringLiteral("action:ReportGroups")};
+    QTest::newRow("query view") << reports << QStringList{newReport, QStringLiteral("tab:1"), QStringLiteral("NewQueryBtn")};
+    QTest::newRow("SQL view") << reports << QStringList{newReport, QStringLiteral("tab:1"), QStringLiteral("NewSqlBtn")};
     QTest::newRow("applicant editor") << "mnuApplicants" << QStringList{QStringLiteral("PropertiesBtn")};
 }
 
@@ -146,17 +256,30 @@ void TestAccelerators::windows()
         }
         chain.append(window);
         if (chain.size() > path.size()) {
-            faults = test::windowFaults(window);
+            faults = allPageFaults(window, m_sourceFile);
             closing = true;
             window->close();
             return;
         }
         for (QString step = path.at(chain.size() - 1); step.startsWith(QLatin1String("tab:"));) {
-            auto *bar = window->findChild<QTabBar *>();
+            QTabBar *bar = test::shownTabBars(window).value(0);
             const int tab = step.mid(4).toInt();
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
             path.removeAt(chain.size() - 1);
             step = path.at(chain.size() - 1);
+        }
+        // "action:name" picks the window's menu command of that name.
+        if (const QString step = path.at(chain.size() - 1); step.startsWith(QLatin1String("action:"))) {
+            auto *command = window->findChild<QAction *>(step.mid(7));
+            if (!command || !command->isEnabled()) {
+                fault = window->objectName() + QStringLiteral(": cannot pick ") + step;
+                closing = true;
+                window->close();
+                return;
+            }
+            waited.restart();
+            QTimer::singleShot(0, command, &QAction::trigger);
+            return;
         }
         auto *button = window->findChild<QAbstractButton *>(path.at(chain.size() - 1));
         if (!button || !button->isEnabled()) {

@@ -3,6 +3,7 @@
 // payment takes the election's coverage type and plan name), with no election while the list is empty.
 #include "BenefitsFixture.h"
 #include "TestEnvironment.h"
+#include "WindowLayout.h"
 
 #include "benefits/BenefitElectionsWindow.h"
 #include "benefits/ElectionRules.h"
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void userFieldsReachedByTheirTab();
     void cobraTabFollowsTheApply();
     void windowKeepsItsSize();
+    void noControlOverAnotherOnAnyPage_data();
+    void noControlOverAnotherOnAnyPage();
     void listNamesThePlan();
     void userLabelsRenamed();
 
@@ -391,6 +394,30 @@ void TestBenefitElections::windowKeepsItsSize()
         QVERIFY2(page->rect().contains(inPage), name);
         QVERIFY2(w->width() >= std::min(w->sizeHint().width(), 100), name);
     }
+}
+
+void TestBenefitElections::noControlOverAnotherOnAnyPage_data()
+{
+    QTest::addColumn<QByteArray>("pages");
+    QTest::addColumn<int>("page");
+    QTest::newRow("General") << QByteArray("nbkCoverageElections") << 0;
+    QTest::newRow("Additional Info") << QByteArray("nbkCoverageElections") << 1;
+    QTest::newRow("COBRA") << QByteArray("nbkMain") << 1;
+}
+
+void TestBenefitElections::noControlOverAnotherOnAnyPage()
+{
+    QFETCH(QByteArray, pages);
+    QFETCH(int, page);
+    // An election with COBRA, so that the COBRA page shows, of the longest coverage type.
+    Fx::addElection(*m_db, QStringLiteral("1"), m_plan, {}, true);
+    SqlCommand::exec(*m_db, QStringLiteral("UPDATE BenefitDetails SET CoverageType = 'Employee and Family'"));
+    openWindows();
+    clickTab(pages.constData(), page);
+    QCOMPARE(child<widgets::PageControl>(*m_elections, pages.constData())->currentIndex(), page);
+    QCOMPARE(m_elections->size(), QSize(544, 420));
+    const QStringList overlaps = test::overlappingControls(m_elections.get());
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral("; "))));
 }
 
 void TestBenefitElections::listNamesThePlan()

@@ -3,6 +3,7 @@
 #include "BenefitsFixture.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
+#include "WindowLayout.h"
 
 #include "benefits/EligibleBenefitsWindow.h"
 #include "platform/data/Query.h"
@@ -160,29 +161,30 @@ void TestEligibleBenefitsWindow::headingClicksSortTheList()
 
 void TestEligibleBenefitsWindow::columnsFitAndShowTheSort()
 {
+    // A hire date of two-digit month and day, the widest a date gets.
+    Fx::addEmployee(*m_db, QStringLiteral("3"), QStringLiteral("Farrow"), QStringLiteral("Full Time Regular"),
+                    QStringLiteral("Hourly"), QStringLiteral("2020-10-18"));
     EligibleBenefitsWindow window(*m_db);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *grid = child<widgets::DataGrid>(window, "grdEligibleList");
     QHeaderView *header = grid->horizontalHeader();
-    // All seven columns in sight at the window's size, the last one included, each heading whole.
-    const int last = header->logicalIndex(header->count() - 1);
-    QVERIFY2(header->sectionViewportPosition(last) + header->sectionSize(last) <= grid->viewport()->width(),
-             qPrintable(QString::number(header->sectionViewportPosition(last) + header->sectionSize(last))));
-    for (int i = 0; i < header->count(); ++i)
-        QVERIFY(header->sectionSize(i) >= header->fontMetrics().horizontalAdvance(
-                                              grid->model()->headerData(i, Qt::Horizontal).toString()));
+    // All seven columns in sight at the window's size, each heading and each entry whole.
+    QStringList faults = test::gridLayoutFaults(grid);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     QVERIFY(!header->isSortIndicatorShown());
 
-    // A click on the heading sorts by it, and the heading shows it.
+    // A click on the heading sorts by it, and the heading shows it, still whole.
     const int hired = grid->gridModel()->columnOf(QStringLiteral("HireDate"));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(hired) + 10, header->height() / 2));
-    QCOMPARE(column(window.eligibleList(), QStringLiteral("SSN")), (QStringList{"2", "1"}));
+    QCOMPARE(column(window.eligibleList(), QStringLiteral("SSN")), (QStringList{"2", "3", "1"}));
     header = grid->horizontalHeader();
     QVERIFY(header->isSortIndicatorShown());
     QCOMPARE(header->sortIndicatorSection(), hired);
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    faults = test::gridLayoutFaults(grid);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestEligibleBenefitsWindow)

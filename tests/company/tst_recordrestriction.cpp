@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QApplication>
 #include <QTest>
 
 using namespace kodal;
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void leavingWithoutChangeWritesNothing();
     void employeesWithoutDepartmentCanBeHidden();
     void columnsFitTheDesignedSize();
+    void ticksChangedFromTheKeyboard();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -303,6 +305,33 @@ void TestRecordRestriction::columnsFitTheDesignedSize()
     const QFontMetrics metrics(header->font());
     QVERIFY(header->sectionSize(0) >= metrics.horizontalAdvance(QStringLiteral("Sales Support")));
     QCOMPARE(header->sectionViewportPosition(1) + header->sectionSize(1), g->viewport()->width());
+}
+
+void TestRecordRestriction::ticksChangedFromTheKeyboard()
+{
+    const int clerk = addUser(*m_db, QStringLiteral("clerk"));
+    RestrictionPanel panel([clerk] { return clerk; }, kAppKey);
+    panel.resize(544, 375);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QTableWidget *g = grid(panel);
+    // A click on the name only chooses the row; Space unticks it, Down and Space the next one too.
+    const int sales = rowOf(g, QStringLiteral("Sales"));
+    QVERIFY(sales >= 0 && sales + 1 < g->rowCount());
+    const QString next = g->item(sales + 1, 0)->text();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(sales, 0)).center());
+    QCOMPARE(QApplication::focusWidget(), g);
+    QCOMPARE(ticked(g).size(), g->rowCount());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!ticked(g).contains(QStringLiteral("Sales")));
+    QVERIFY(!ticked(g).contains(next));
+    QCOMPARE(ticked(g).size(), g->rowCount() - 2);
+    panel.hide();
+    QCOMPARE(restriction::stored(*m_db, clerk, kAppKey),
+             QStringLiteral("(Department <> 'Sales') and (Department <> '%1')").arg(next));
 }
 
 QTEST_MAIN(TestRecordRestriction)

@@ -5,6 +5,7 @@
 
 #include "datatools/import/DetailCompletion.h"
 #include "datatools/import/EmployeeImportHooks.h"
+#include "employees/rules/CalculatedFields.h"
 #include "platform/data/SchemaCatalog.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/ui/Messages.h"
@@ -24,6 +25,17 @@ using kodal::ui::MessageButton;
 using kodal::ui::Messages;
 namespace imp = kodal::import;
 
+namespace {
+
+// The import as it ran before it wrote the calculated fields itself: the pass gave them afterwards.
+class UnfilledHooks : public EmployeeImportHooks
+{
+public:
+    QStringList filledFields(const QString &, const QStringList &) override { return {}; }
+};
+
+} // namespace
+
 class TestEmployeeImport : public QObject
 {
     Q_OBJECT
@@ -40,6 +52,8 @@ private Q_SLOTS:
     void refusedRowSkipsOnlyItsEmployee();
     void completionCoversOnlyTheImportedRows();
     void noteNamesTheFirstFew();
+    void importWritesTheCalculatedFields_data();
+    void importWritesTheCalculatedFields();
 
 private:
     // The file imported with its columns mapped by name.
@@ -247,6 +261,58 @@ void TestEmployeeImport::noteNamesTheFirstFew()
                             "5 (L5, F), no Wages row: refused\r\n2, no Organization row: too long\r\n"
                             "... and 2 more."));
     QCOMPARE(kodal::datatools::skippedEmployeesNote({}), QString());
+}
+
+// The import writes every row whole, with the calculated fields the pass would give it and the "Main
+// Location" row it needs: the pass over the imported rows then finds nothing, and the tables hold what
+// an import followed by the pass left in them.
+void TestEmployeeImport::importWritesTheCalculatedFields_data()
+{
+    QTest::addColumn<QStringList>("locations"); // in Locations before the import
+    QTest::newRow("no location") << QStringList();
+    QTest::newRow("another location") << QStringList{QStringLiteral("Depot")};
+    QTest::newRow("main location there") << QStringList{QStringLiteral("Main Location")};
+}
+
+void TestEmployeeImport::importWritesTheCalculatedFields()
+{
+    QFETCH(QStringList, locations);
+    const QByteArray file = "SSN,LastName,FirstName,Init,Nickname,City,State,PostalCode,HireDate,DOB\n"
+                            "1,Lee,Ann,K,,Springfield,IL,62704,2/14/2001,12/31/1970\n"
+                            "2,Cole,,,,Springfield,IL,,,\n"
+                            "3,,Bo,,Bobby,,,,2001-03-01,\n"
+                            "4,,,,,,,,,\n";
+    const auto tables = [this] {
+        QList<QVariantHash> rows = SqlCommand::rows(*m_db, QStringLiteral("SELECT * FROM Employee ORDER BY SSN"));
+        rows += SqlCommand::rows(*m_db, QStringLiteral("SELECT * FROM Locations ORDER BY LocationName"));
+        return rows;
+    };
+    const auto start = [&] {
+        SqlCommand::exec(*m_db, QStringLiteral("DELETE FROM Employee"));
+        SqlCommand::exec(*m_db, QStringLiteral("DELETE FROM Locations"));
+        for (const QString &name : locations)
+            SqlCommand::exec(*m_db, QStringLiteral("INSERT INTO Locations (LocationName, LocationID) VALUES (?, '7')"),
+                             {name});
+    };
+    const auto pass = [this](const imp::ImportSummary &s) {
+        kodal::employees::CalculatedFieldsScope scope;
+        scope.rowIds = std::pair{s.firstRowId, s.lastRowId};
+        return kodal::employees::updateCalculatedFields(*m_db, scope);
+    };
+
+    start();
+    UnfilledHooks unfilled;
+    QCOMPARE(pass(importFile(file, unfilled)).employees, 4);
+    const QList<QVariantHash> passed = tables();
+
+    start();
+    EmployeeImportHooks hooks;
+    const imp::ImportSummary s = importFile(file, hooks);
+    QCOMPARE(s.written, 4);
+    QCOMPARE(tables(), passed);
+    const kodal::employees::CalculatedFieldsResult again = pass(s);
+    QCOMPARE(again.employees, 0);
+    QVERIFY(!again.locationAdded);
 }
 
 QTEST_MAIN(TestEmployeeImport)

@@ -97,7 +97,7 @@ private Q_SLOTS:
     void onlyTheEmployeesGiven_data();
     void onlyTheEmployeesGiven();
     void joinsTheCallersTransaction();
-    void rowChangedSinceReadIsLeftAlone();
+    void rowChangedByAnotherCopyIsDerivedAsItStands();
     void cancelledPassWritesNothing();
 
 private:
@@ -362,10 +362,12 @@ void TestCalculatedFields::joinsTheCallersTransaction()
     QVERIFY(locations(*m_db).isEmpty());
 }
 
-// Another copy changes an employee between the pass's reading and its writing: the pass does not write
-// names derived from what it read over that copy's change.
-void TestCalculatedFields::rowChangedSinceReadIsLeftAlone()
+// Another copy changes an employee while the pass looks through the rows without the write lock: what the
+// pass writes is derived from the row as that copy left it, never from what the pass saw before.
+void TestCalculatedFields::rowChangedByAnotherCopyIsDerivedAsItStands()
 {
+    // Rows in order first, so the change comes while the pass is still looking for a row to write.
+    addEmployees(*m_db, 5000, true);
     insert(*m_db, QStringLiteral("Employee"),
            {{QStringLiteral("SSN"), kSsn}, {QStringLiteral("FirstName"), v("Ann")}, {QStringLiteral("LastName"), v("Lee")}});
     insert(*m_db, QStringLiteral("Employee"),
@@ -373,19 +375,17 @@ void TestCalculatedFields::rowChangedSinceReadIsLeftAlone()
     auto other = m_env->openDatabase();
     bool changed = false;
     CalculatedFieldsScope scope;
-    // Asked while the rows are read; the change lands before anything is written.
     scope.cancelled = [&] {
         if (!changed)
             SqlCommand::exec(*other, QStringLiteral("UPDATE Employee SET LastName = 'Wu' WHERE SSN = ?"), {kSsn});
         changed = true;
         return false;
     };
-    addEmployees(*m_db, 5000, true);
     updateCalculatedFields(*m_db, scope);
 
     QVERIFY(changed);
     QCOMPARE(employee(*m_db, kSsn).value(QStringLiteral("LastName")).toString(), QStringLiteral("Wu"));
-    QVERIFY(employee(*m_db, kSsn).value(QStringLiteral("LastFirstName")).toString() != QStringLiteral("Lee, Ann"));
+    QCOMPARE(employee(*m_db, kSsn).value(QStringLiteral("LastFirstName")).toString(), QStringLiteral("Wu, Ann"));
     QCOMPARE(employee(*m_db, QStringLiteral("100-00-0002")).value(QStringLiteral("LastFirstName")).toString(),
              QStringLiteral("Cole"));
 }

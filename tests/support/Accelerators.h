@@ -10,7 +10,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
+#include <QSet>
 #include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTest>
 #include <QWidget>
 
 namespace kodal::test {
@@ -108,6 +112,67 @@ inline QStringList windowFaults(const QWidget *window)
     QStringList faults;
     for (const QString &clash : clashes(windowCaptions(window)))
         faults.append(window->objectName() + QStringLiteral(": ") + clash);
+    return faults;
+}
+
+// The faults of the menus a window owns: those of its menu bar and its pop-up menus, with their submenus.
+inline QStringList windowMenuFaults(const QWidget *window)
+{
+    QStringList faults;
+    for (const QMenu *menu : window->findChildren<QMenu *>()) {
+        // The overflow list of a tool bar repeats its buttons, which carry pictures rather than captions.
+        const QWidget *owner = menu->parentWidget();
+        if (qobject_cast<const QToolButton *>(owner) && qobject_cast<const QToolBar *>(owner->parentWidget()))
+            continue;
+        faults += menuFaults(menu);
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+// The tab bars a window shows now.
+inline QList<QTabBar *> shownTabBars(QWidget *window)
+{
+    QList<QTabBar *> bars;
+    for (QTabBar *bar : window->findChildren<QTabBar *>()) {
+        if (bar->isVisibleTo(window) && bar->window() == window)
+            bars.append(bar);
+    }
+    return bars;
+}
+
+// The clashes of every page of a window: the page it shows, then each tab of each tab row it shows, clicked
+// as a user clicks it, with the inner rows that tab brings up walked the same way. `walked`: the rows an
+// enclosing page is walking already. Each row is left on the tab it showed.
+inline QStringList pageFaults(QWidget *window, const QString &where = {}, QSet<QTabBar *> walked = {})
+{
+    QStringList faults;
+    for (const QString &fault : windowFaults(window))
+        faults.append(where.isEmpty() ? fault : where + QStringLiteral(" > ") + fault);
+    QList<QTabBar *> bars;
+    for (QTabBar *bar : shownTabBars(window)) {
+        if (!walked.contains(bar))
+            bars.append(bar);
+    }
+    for (QTabBar *bar : bars)
+        walked.insert(bar);
+    for (QTabBar *bar : bars) {
+        const int shownFirst = bar->currentIndex();
+        for (int i = 0; i < bar->count(); ++i) {
+            if (i == shownFirst || !bar->isTabVisible(i) || !bar->isTabEnabled(i))
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            const QString page = (where.isEmpty() ? QString() : where + QStringLiteral(" > ")) + bar->tabText(i);
+            if (bar->currentIndex() != i) {
+                faults.append(window->objectName() + QStringLiteral(": the tab does not open: ") + page);
+                continue;
+            }
+            faults += pageFaults(window, page, walked);
+        }
+        if (shownFirst >= 0 && bar->currentIndex() != shownFirst)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(shownFirst).center());
+    }
+    faults.removeDuplicates();
     return faults;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/data/Table.h"
 #include "platform/widgets/DBDateEdit.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/FocusScrollArea.h"
 #include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/ReportErrors.h"
@@ -24,7 +25,6 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QTabBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -74,9 +74,15 @@ ApplicantEditor::ApplicantEditor(ApplicantDataModule &module, forms::MainCommand
     // The pick lists of the lookup boxes, read while the window is open.
     m_lookups = new ApplicantLookups(m_module, this);
 
+    // Each page scrolls where its entries need more height than the window gives (the General page, the
+    // employer's details opened), keeping the focused entry in view.
+    // Narrow margins leave the detail grids the width of their columns at the window's size.
+    layout()->setContentsMargins(8, 8, 8, 8);
     for (QWidget *page : {m_ui->tsGeneral, m_ui->tsContactInfo, m_ui->tsJobInterest, m_ui->tsExperience,
-                          m_ui->tsEducation, m_ui->tsTraining, m_ui->tsReferences, m_ui->tsInterviews})
-        m_ui->nbkApplicants->addPage(page, page->windowTitle());
+                          m_ui->tsEducation, m_ui->tsTraining, m_ui->tsReferences, m_ui->tsInterviews}) {
+        page->layout()->setContentsMargins(4, 4, 4, 4);
+        m_ui->nbkApplicants->addPage(new widgets::FocusScrollArea(page), page->windowTitle());
+    }
     setUpGrids();
     setUpNavigator();
     m_lookups->binder().bind(*this);
@@ -84,11 +90,9 @@ ApplicantEditor::ApplicantEditor(ApplicantDataModule &module, forms::MainCommand
     watchControls();
     m_ui->nbkApplicants->setCurrentIndex(General);
     forms::loadLabelCaptions(this);
-    // 585 by 500, widened where the desktop's font needs more room for the row of tabs.
-    const QMargins margins = layout()->contentsMargins();
-    resize(std::max(585,
-                    m_ui->nbkApplicants->tabBar()->sizeHint().width() + margins.left() + margins.right() + 8),
-           500);
+    // 585 by 500 with a fixed border, whatever the desktop's font: where the tabs need more room their row
+    // scrolls (its arrows, Ctrl+Tab), and a page taller than the room scrolls, rather than the window growing.
+    setFixedSize(585, 500);
     // The employer panel takes the room its entries need, collapsed or not; the grid takes the rest.
     m_ui->pnlPreviousEmployer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     updateStates();

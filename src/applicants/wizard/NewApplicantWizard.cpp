@@ -10,6 +10,7 @@
 #include "platform/data/FieldType.h"
 #include "platform/data/Table.h"
 #include "platform/system/Clock.h"
+#include "platform/widgets/DBNumericEdit.h"
 #include "platform/ui/Desktop.h"
 
 #include <QKeyEvent>
@@ -41,7 +42,7 @@ Field &field(const Dataset &dataset, const char *name)
     return *dataset.fieldByName(QString::fromLatin1(name));
 }
 
-QVariant money(const QDoubleSpinBox *box)
+QVariant money(const widgets::DBNumericEdit *box)
 {
     return box->value();
 }

@@ -62,12 +62,39 @@ void EmployeeImportHooks::afterPost(bool &cancelImport)
 {
     Q_UNUSED(cancelImport);
     m_dataChanged = true;
+    // Only a row written needs the location's row.
+    m_gaveMainLocation = m_gaveMainLocation || m_rowGetsMainLocation;
 }
 
-import::ImportTarget EmployeeImportHooks::target(){
+QStringList EmployeeImportHooks::filledFields(const QString &table, const QStringList &mapped)
+{
+    m_gaveMainLocation = false;
+    if (table.compare(QLatin1String("Employee"), Qt::CaseInsensitive) != 0) {
+        m_calculated.reset();
+        return {};
+    }
+    m_calculated.emplace(mapped);
+    return m_calculated->addedFields();
+}
+
+// Each row is written once, whole: the pass that follows the import then finds nothing to write.
+void EmployeeImportHooks::fillFields(QVariantList &values, QVariantList &filled)
+{
+    m_rowGetsMainLocation = m_calculated && m_calculated->fill(values, filled);
+}
+
+void EmployeeImportHooks::beforeCommit(data::Database &database)
+{
+    if (m_gaveMainLocation)
+        employees::addMainLocation(database);
+    m_gaveMainLocation = false;
+}
+
+import::ImportTarget EmployeeImportHooks::target()
+{
     return import::ImportTarget{QStringLiteral("Employee"),
                                 {QStringLiteral("SSN")},
                                 {QStringLiteral("SSN"), QStringLiteral("EmployeeID")}};
-} // namespace kodal::datatools
+}
 
 } // namespace kodal::datatools

@@ -2,16 +2,15 @@
 
 #include "employees/rules/DerivedNames.h"
 #include "platform/data/Database.h"
-#include "platform/data/PreparedStatement.h"
 #include "platform/data/ForwardReader.h"
+#include "platform/data/PreparedStatement.h"
 
 #include <QDate>
-
 #include <QSqlDatabase>
 
-#include <iterator>
+#include <algorithm>
+#include <functional>
 #include <optional>
-#include <vector>
 
 namespace kodal::employees {
 
@@ -69,13 +68,6 @@ bool same(const QVariant &a, const QVariant &b)
     return a.toLongLong() == b.toLongLong();
 }
 
-struct EmployeeChange
-{
-    // The derived columns in the order of kDerived, the SSN, then every other column as it was read: the
-    // row is written only while it still holds what the pass read.
-    QVariantList values;
-};
-
 // The derived values of one row; `row` holds the columns in kColumns' order.
 QVariantList derivedValues(const QVariantList &row, bool &gotMainLocation)
 {
@@ -103,6 +95,26 @@ QVariantList derivedValues(const QVariantList &row, bool &gotMainLocation)
 // Rows read between two looks at the caller's cancel request.
 constexpr int kRowsBetweenChecks = 4096;
 
+// Looks at the caller's cancel request every so many rows read, and stops the pass with data::Abort.
+class CancelCheck
+{
+public:
+    explicit CancelCheck(const std::function<bool()> &cancelled) : m_cancelled(cancelled) {}
+
+    void rowRead()
+    {
+        if (!m_cancelled || ++m_rows < kRowsBetweenChecks)
+            return;
+        m_rows = 0;
+        if (m_cancelled())
+            throw data::Abort();
+    }
+
+private:
+    const std::function<bool()> &m_cancelled;
+    int m_rows = 0;
+};
+
 // Which rows a read takes: every row, those its condition selects, or those of each SSN in turn (the
 // statement run once for each, the SSN bound as its one value).
 struct Selection
@@ -112,16 +124,22 @@ struct Selection
     const QStringList *each = nullptr;
 };
 
-// The employees of a scope, and their wage rows.
-Selection employeesOf(const CalculatedFieldsScope &scope)
+// The employees of a scope, from the row id `from` on where the scope is read in row-id order (an SSN list
+// is read whole).
+Selection employeesOf(const CalculatedFieldsScope &scope, std::optional<qint64> from = {})
 {
     if (scope.ssns)
         return {QStringLiteral(" WHERE \"SSN\" = ?"), {}, &*scope.ssns};
-    if (scope.rowIds)
-        return {QStringLiteral(" WHERE rowid BETWEEN ? AND ?"), {scope.rowIds->first, scope.rowIds->second}};
+    if (scope.rowIds) {
+        const qint64 first = from ? std::max(*from, scope.rowIds->first) : scope.rowIds->first;
+        return {QStringLiteral(" WHERE rowid BETWEEN ? AND ?"), {first, scope.rowIds->second}};
+    }
+    if (from)
+        return {QStringLiteral(" WHERE rowid >= ?"), {*from}};
     return {};
 }
 
+// The wage rows of a scope's employees.
 Selection wagesOf(const CalculatedFieldsScope &scope)
 {
     if (scope.rowIds)
@@ -130,31 +148,34 @@ Selection wagesOf(const CalculatedFieldsScope &scope)
     return employeesOf(scope);
 }
 
+// The columns of kColumns, then the row id.
 QString employeeSelect()
 {
     QStringList names;
     for (const char *c : kColumns)
         names.append(QLatin1Char('"') + QLatin1String(c) + QLatin1Char('"'));
-    return QStringLiteral("SELECT ") + names.join(QLatin1String(", ")) + QStringLiteral(" FROM \"Employee\"");
+    return QStringLiteral("SELECT ") + names.join(QLatin1String(", ")) +
+           QStringLiteral(", rowid FROM \"Employee\"");
 }
 
-// The current row of the reader in kColumns' order, as stored and with the dates as dates.
-void readRow(const data::ForwardReader &reader, QVariantList &stored, QVariantList &row)
+// A column's value as the derivation takes it: the dates as dates (a null value for none), the rest as stored.
+QVariant derivationValue(int column, const QVariant &stored)
 {
-    for (int i = 0; i < ColumnCount; ++i) {
-        stored[i] = reader.value(i);
-        if (i == HireDate || i == Dob) {
-            const QDate date = QDate::fromString(stored[i].toString(), Qt::ISODate);
-            row[i] = date.isValid() ? QVariant(date) : QVariant();
-        } else {
-            row[i] = stored[i];
-        }
-    }
+    if (column != HireDate && column != Dob)
+        return stored;
+    const QDate date = QDate::fromString(stored.toString(), Qt::ISODate);
+    return date.isValid() ? QVariant(date) : QVariant();
 }
 
-// The change of one row, when its derived values differ from the stored ones.
-std::optional<EmployeeChange> changeOf(const QVariantList &stored, const QVariantList &row,
-                                       bool &gotMainLocation)
+// The current row of the reader in kColumns' order, as the derivation takes it.
+void readRow(const data::ForwardReader &reader, QVariantList &row)
+{
+    for (int i = 0; i < ColumnCount; ++i)
+        row[i] = derivationValue(i, reader.value(i));
+}
+
+// The derived values of a row in kDerived's order into `derived`, when any differs from the stored one.
+bool changeOf(const QVariantList &row, QVariantList &derived, bool &gotMainLocation)
 {
     bool main = false;
     const QVariantList out = derivedValues(row, main);
@@ -162,149 +183,173 @@ std::optional<EmployeeChange> changeOf(const QVariantList &stored, const QVarian
     for (Column c : kDerived)
         changed = changed || !same(row[c], out[c]);
     if (!changed)
-        return std::nullopt;
+        return false;
     gotMainLocation = gotMainLocation || main;
-    EmployeeChange change;
-    change.values.reserve(std::size(kDerived) + ColumnCount);
+    derived.clear();
     for (Column c : kDerived)
-        change.values.append(out[c]);
-    change.values.append(stored);
-    return change;
+        derived.append(out[c]);
+    return true;
 }
 
-// Runs the statement on the rows of the selection and hands each row read to `take`.
-void readRows(const QSqlDatabase &db, const QString &select, const Selection &rows,
-              const std::function<void(const data::ForwardReader &)> &take)
+// Runs the statement on the rows of the selection and hands each row read to `take` until it returns
+// false; false when it did.
+bool readRows(const QSqlDatabase &db, const QString &select, const Selection &rows,
+              const std::function<bool(const data::ForwardReader &)> &take)
 {
     const QString sql = select + rows.where;
     if (!rows.each) {
         data::ForwardReader reader(db, sql, rows.values);
-        while (reader.next())
-            take(reader);
-        return;
+        while (reader.next()) {
+            if (!take(reader))
+                return false;
+        }
+        return true;
     }
     if (rows.each->isEmpty())
-        return;
+        return true;
     data::ForwardReader reader(db, sql, {rows.each->constFirst()});
     for (qsizetype i = 0; i < rows.each->size(); ++i) {
         if (i > 0)
             reader.rerun({rows.each->at(i)});
-        while (reader.next())
-            take(reader);
-    }
-}
-
-// Reads the employees of the selection and gathers the rows whose derived values differ from the stored ones.
-std::vector<EmployeeChange> employeeChanges(const QSqlDatabase &db, const Selection &employees,
-                                            const std::function<bool()> &cancelled, bool &gotMainLocation)
-{
-    std::vector<EmployeeChange> changes;
-    QVariantList stored(ColumnCount);
-    QVariantList row(ColumnCount);
-    int sinceCheck = 0;
-    readRows(db, employeeSelect(), employees, [&](const data::ForwardReader &reader) {
-        if (cancelled && ++sinceCheck >= kRowsBetweenChecks) {
-            sinceCheck = 0;
-            if (cancelled())
-                throw data::Abort();
+        while (reader.next()) {
+            if (!take(reader))
+                return false;
         }
-        readRow(reader, stored, row);
-        if (std::optional<EmployeeChange> change = changeOf(stored, row, gotMainLocation))
-            changes.push_back(std::move(*change));
-    });
-    return changes;
+    }
+    return true;
 }
 
-int writeEmployees(const QSqlDatabase &db, const std::vector<EmployeeChange> &changes)
+// Takes an employee row to write: its row id and derived values in kDerived's order; false stops the read.
+using EmployeeChange = std::function<bool(qint64 rowId, const QVariantList &derived)>;
+
+// Reads the employees of the selection one at a time and hands each whose derived values differ from the
+// stored ones to `take`. Only the current row is held.
+void forEachEmployeeChange(const QSqlDatabase &db, const Selection &employees, CancelCheck &check,
+                           bool &gotMainLocation, const EmployeeChange &take)
 {
-    if (changes.empty())
-        return 0;
+    QVariantList row(ColumnCount);
+    QVariantList derived;
+    readRows(db, employeeSelect(), employees, [&](const data::ForwardReader &reader) {
+        check.rowRead();
+        readRow(reader, row);
+        if (!changeOf(row, derived, gotMainLocation))
+            return true;
+        return take(reader.integer(ColumnCount), derived);
+    });
+}
+
+// The row id of the first employee of the scope the pass would write, when there is one.
+std::optional<qint64> firstEmployeeChange(const QSqlDatabase &db, const CalculatedFieldsScope &scope,
+                                          CancelCheck &check)
+{
+    std::optional<qint64> first;
+    bool gotMainLocation = false;
+    forEachEmployeeChange(db, employeesOf(scope), check, gotMainLocation,
+                          [&first](qint64 rowId, const QVariantList &) {
+                              first = rowId;
+                              return false;
+                          });
+    return first;
+}
+
+// Writes the derived values of the scope's employees from the row id `from` on, each row as it is read.
+int writeEmployees(const QSqlDatabase &db, const CalculatedFieldsScope &scope, qint64 from,
+                   CancelCheck &check, bool &gotMainLocation)
+{
     QStringList assignments;
     for (Column c : kDerived)
         assignments.append(QLatin1Char('"') + QLatin1String(kColumns[c]) + QLatin1String("\" = ?"));
-    QStringList unchanged;
-    for (int c = 0; c < ColumnCount; ++c)
-        unchanged.append(QLatin1Char('"') + QLatin1String(kColumns[c]) +
-                         QLatin1String(c == Ssn ? "\" = ?" : "\" IS ?"));
     data::PreparedStatement update(db, QStringLiteral("UPDATE \"Employee\" SET ") +
-                                           assignments.join(QLatin1String(", ")) + QStringLiteral(" WHERE ") +
-                                           unchanged.join(QLatin1String(" AND ")));
+                                           assignments.join(QLatin1String(", ")) +
+                                           QStringLiteral(" WHERE rowid = ?"));
     int written = 0;
-    for (const EmployeeChange &change : changes) {
-        for (int i = 0; i < change.values.size(); ++i)
-            update.bind(i, change.values.at(i));
-        update.exec();
-        written += update.rowsAffected();
-    }
+    forEachEmployeeChange(db, employeesOf(scope, from), check, gotMainLocation,
+                          [&](qint64 rowId, const QVariantList &derived) {
+                              for (int i = 0; i < derived.size(); ++i)
+                                  update.bind(i, derived.at(i));
+                              update.bind(int(derived.size()), rowId);
+                              update.exec();
+                              written += update.rowsAffected();
+                              return true;
+                          });
     return written;
 }
 
-// A stored pay type of the wage history that needs another, for one employee or (a null SSN) for all.
-struct WageFix
+bool needsFixing(const QVariant &payType)
 {
-    QVariant ssn;
-    QVariant stored;
-    QString normal;
-};
+    return payType.toString() != normalizedPayType(payType.toString());
+}
 
-// The wage history's pay types that need another: the distinct stored values, of every row, or of each
-// employee of the selection.
-std::vector<WageFix> wageFixes(const QSqlDatabase &db, const Selection &wages)
+const QString kWagePayTypes = QStringLiteral("SELECT DISTINCT \"PayType\" FROM \"Wages\"");
+
+// Whether a wage row of the scope holds a pay type the pass would change.
+bool wagesNeedFixing(const QSqlDatabase &db, const CalculatedFieldsScope &scope)
 {
-    std::vector<WageFix> fixes;
-    const QString select = wages.where.isEmpty()
-                               ? QStringLiteral("SELECT DISTINCT NULL, \"PayType\" FROM \"Wages\"")
-                               : QStringLiteral("SELECT DISTINCT \"SSN\", \"PayType\" FROM \"Wages\"");
-    readRows(db, select, wages, [&fixes](const data::ForwardReader &reader) {
-        const QVariant stored = reader.value(1);
-        const QString normal = normalizedPayType(stored.toString());
-        if (stored.toString() != normal)
-            fixes.push_back({reader.value(0), stored, normal});
+    return !readRows(db, kWagePayTypes, wagesOf(scope),
+                     [](const data::ForwardReader &reader) { return !needsFixing(reader.value(0)); });
+}
+
+// Every wage row: one statement for each distinct stored value that needs another (they are few).
+int writeAllWagePayTypes(const QSqlDatabase &db)
+{
+    QVariantList fixes;
+    readRows(db, kWagePayTypes, {}, [&fixes](const data::ForwardReader &reader) {
+        if (needsFixing(reader.value(0)))
+            fixes.append(reader.value(0));
+        return true;
     });
-    return fixes;
-}
-
-int writeWagePayTypes(const QSqlDatabase &db, const std::vector<WageFix> &fixes)
-{
+    data::PreparedStatement update(
+        db, QStringLiteral("UPDATE \"Wages\" SET \"PayType\" = ? WHERE \"PayType\" IS ?"));
     int written = 0;
-    data::PreparedStatement all(db, QStringLiteral("UPDATE \"Wages\" SET \"PayType\" = ? WHERE \"PayType\" IS ?"));
-    data::PreparedStatement one(db, QStringLiteral("UPDATE \"Wages\" SET \"PayType\" = ? "
-                                                   "WHERE \"SSN\" = ? AND \"PayType\" IS ?"));
-    for (const WageFix &fix : fixes) {
-        data::PreparedStatement &update = fix.ssn.isNull() ? all : one;
-        int position = 0;
-        update.bind(position++, fix.normal);
-        if (!fix.ssn.isNull())
-            update.bind(position++, fix.ssn);
-        update.bind(position, fix.stored);
+    for (const QVariant &stored : fixes) {
+        update.bind(0, normalizedPayType(stored.toString()));
+        update.bind(1, stored);
         update.exec();
         written += update.rowsAffected();
     }
     return written;
 }
 
-bool hasRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+// The wage rows of the scope's employees, each written as it is read.
+int writeWagePayTypes(const QSqlDatabase &db, const CalculatedFieldsScope &scope)
 {
-    data::ForwardReader reader(db, sql, values);
-    return reader.next();
+    if (!scope.ssns && !scope.rowIds)
+        return writeAllWagePayTypes(db);
+    data::PreparedStatement update(db,
+                                   QStringLiteral("UPDATE \"Wages\" SET \"PayType\" = ? WHERE rowid = ?"));
+    int written = 0;
+    readRows(db, QStringLiteral("SELECT rowid, \"PayType\" FROM \"Wages\""), wagesOf(scope),
+             [&](const data::ForwardReader &reader) {
+                 const QVariant stored = reader.value(1);
+                 if (!needsFixing(stored))
+                     return true;
+                 update.bind(0, normalizedPayType(stored.toString()));
+                 update.bind(1, reader.integer(0));
+                 update.exec();
+                 written += update.rowsAffected();
+                 return true;
+             });
+    return written;
 }
 
-const QString kNoMainLocation = QStringLiteral("SELECT 1 FROM \"Locations\" WHERE \"LocationName\" = ? LIMIT 1");
-const QString kNoLocation = QStringLiteral("SELECT 1 FROM \"Locations\" LIMIT 1");
+const QString kMainLocationRow =
+    QStringLiteral("SELECT 1 FROM \"Locations\" WHERE \"LocationName\" = ? LIMIT 1");
+const QString kAnyLocation = QStringLiteral("SELECT 1 FROM \"Locations\" LIMIT 1");
 
-bool mainLocationMissing(const QSqlDatabase &db, bool gotMainLocation)
+bool locationsEmpty(const QSqlDatabase &db)
 {
-    return gotMainLocation ? !hasRow(db, kNoMainLocation, {kMainLocation}) : !hasRow(db, kNoLocation);
+    data::ForwardReader reader(db, kAnyLocation);
+    return !reader.next();
 }
 
-// Adds the location unless a row has come meanwhile: one statement that writes, so that inside a
-// transaction of its own it waits for another copy's write lock like every other write.
+// Adds the location when Locations is empty or, when the employees were given that location, no row
+// names it: one statement that writes, so it looks at the table as it is under the write lock.
 bool addMainLocation(const QSqlDatabase &db, bool gotMainLocation)
 {
     data::PreparedStatement insert(
         db, QStringLiteral("INSERT INTO \"Locations\" (\"LocationName\", \"LocationID\") SELECT ?, ? "
                            "WHERE NOT EXISTS (%1)")
-                .arg(gotMainLocation ? kNoMainLocation : kNoLocation));
+                .arg(gotMainLocation ? kMainLocationRow : kAnyLocation));
     insert.bind(0, kMainLocation);
     insert.bind(1, QStringLiteral("0001"));
     if (gotMainLocation)
@@ -313,49 +358,26 @@ bool addMainLocation(const QSqlDatabase &db, bool gotMainLocation)
     return insert.rowsAffected() > 0;
 }
 
-// What a pass found to write.
-struct Findings
-{
-    std::vector<EmployeeChange> employees;
-    std::vector<WageFix> wages;
-    bool gotMainLocation = false;
-    bool locationMissing = false;
-
-    bool empty() const { return employees.empty() && wages.empty() && !locationMissing; }
-};
-
-Findings find(const QSqlDatabase &db, const CalculatedFieldsScope &scope)
-{
-    Findings found;
-    found.employees = employeeChanges(db, employeesOf(scope), scope.cancelled, found.gotMainLocation);
-    found.wages = wageFixes(db, wagesOf(scope));
-    found.locationMissing = mainLocationMissing(db, found.gotMainLocation);
-    return found;
-}
-
-CalculatedFieldsResult write(const QSqlDatabase &db, const Findings &found)
-{
-    CalculatedFieldsResult result;
-    result.employees = writeEmployees(db, found.employees);
-    result.wages = writeWagePayTypes(db, found.wages);
-    if (found.locationMissing)
-        result.locationAdded = addMainLocation(db, found.gotMainLocation);
-    return result;
-}
-
-// Reads without the write lock, then writes what it found in one short transaction that `begin` opens. Every
-// statement of it writes first, so it waits for another copy's write lock, and each writes a row only while
-// the row still holds what was read: a row another copy changed in between is left to the next pass.
+// Looks without the write lock for something to write, so that a pass over a database in order keeps no
+// other copy waiting. When there is, writes in one transaction that `begin` opens, reading and writing row
+// by row from the first employee to change on: each row is read under the write lock, so what is written
+// is derived from what the row holds then, and only the current row is held in memory.
 template <typename Begin>
 CalculatedFieldsResult passInTwoSteps(const QSqlDatabase &db, const CalculatedFieldsScope &scope, Begin begin)
 {
-    const Findings found = find(db, scope);
-    if (found.empty())
+    CancelCheck check(scope.cancelled);
+    const std::optional<qint64> firstChange = firstEmployeeChange(db, scope, check);
+    if (!firstChange && !wagesNeedFixing(db, scope) && !locationsEmpty(db))
         return {};
     if (scope.cancelled && scope.cancelled())
         throw data::Abort();
     data::Transaction transaction = begin();
-    const CalculatedFieldsResult result = write(db, found);
+    CalculatedFieldsResult result;
+    bool gotMainLocation = false;
+    if (firstChange)
+        result.employees = writeEmployees(db, scope, *firstChange, check, gotMainLocation);
+    result.wages = writeWagePayTypes(db, scope);
+    result.locationAdded = addMainLocation(db, gotMainLocation);
     transaction.commit();
     return result;
 }
@@ -364,7 +386,7 @@ CalculatedFieldsResult passInTwoSteps(const QSqlDatabase &db, const CalculatedFi
 
 CalculatedFieldsResult updateCalculatedFields(data::Database &database, const CalculatedFieldsScope &scope)
 {
-    // Inside the caller's transaction the guard joins it, and the rows read are the rows written.
+    // Inside the caller's transaction the guard joins it.
     return passInTwoSteps(database.connection(), scope,
                           [&database]() -> data::Transaction { return data::Transaction(database); });
 }
@@ -373,6 +395,55 @@ CalculatedFieldsResult updateCalculatedFields(QSqlDatabase &connection, const Ca
 {
     return passInTwoSteps(connection, scope,
                           [&connection]() -> data::Transaction { return data::Transaction(connection); });
+}
+
+bool addMainLocation(data::Database &database)
+{
+    data::Transaction transaction(database);
+    const bool added = addMainLocation(database.connection(), true);
+    transaction.commit();
+    return added;
+}
+
+CalculatedFieldsFiller::CalculatedFieldsFiller(const QStringList &fields) : m_source(ColumnCount, -1)
+{
+    for (int c = 0; c < ColumnCount; ++c) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (fields.at(i).compare(QLatin1String(kColumns[c]), Qt::CaseInsensitive) == 0)
+                m_source[c] = int(i);
+        }
+    }
+    for (Column c : kDerived) {
+        if (m_source.at(c) < 0)
+            m_added.append(c);
+    }
+}
+
+QStringList CalculatedFieldsFiller::addedFields() const
+{
+    QStringList names;
+    for (int c : m_added)
+        names.append(QLatin1String(kColumns[c]));
+    return names;
+}
+
+bool CalculatedFieldsFiller::fill(QVariantList &values, QVariantList &added) const
+{
+    QVariantList row(ColumnCount);
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (const int i = m_source.at(c); i >= 0)
+            row[c] = derivationValue(c, values.at(i));
+    }
+    bool gotMainLocation = false;
+    const QVariantList out = derivedValues(row, gotMainLocation);
+    for (Column c : kDerived) {
+        if (const int i = m_source.at(c); i >= 0)
+            values[i] = out[c];
+    }
+    added.resize(m_added.size());
+    for (qsizetype j = 0; j < m_added.size(); ++j)
+        added[j] = out[m_added.at(j)];
+    return gotMainLocation;
 }
 
 } // namespace kodal::employees

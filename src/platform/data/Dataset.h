@@ -118,8 +118,8 @@ public:
     static int count(const QSqlDatabase &connection, const CountStatement &statement,
                      const QString &context = {});
     // Takes `rows`, counted elsewhere with countStatement(false) of the rows as they are now read, as the
-    // database's count: recordCount() answers from it (and then gives the rows not read yet their places),
-    // and a read from the end needs no count of its own. Passed over once the dataset has counted or
+    // database's count and gives the rows not read yet their places (rowsCounted), as recordCount() would:
+    // a read from the end then needs no count of its own. Passed over once the dataset has counted or
     // written rows itself, or reads another statement.
     void adoptCount(const CountStatement &counted, int rows);
     bool locate(const QString &fieldNames, const QVariantList &values, LocateOptions options = {});

@@ -182,9 +182,10 @@ void Dataset::adoptCount(const CountStatement &counted, int rows)
     if (!isActive() || rowCountKnown() || m_databaseCount || m_localDelta != 0 ||
         counted != CountStatement{countSql(m_select), m_select.bindings})
         return;
-    // Only kept: giving a long list its whole extent at once holds the user interface for a while (some
-    // 100 ms at 1,000,000 rows), which recordCount() does when asked for it.
+    // The rows not read yet take their places now, while the user looks at the first screen: a grid takes
+    // the whole extent in one step then, and Ctrl+End later only reads the last screen.
     m_databaseCount = rows;
+    placeCountedRows();
 }
 
 void Dataset::pinRecordCount()

@@ -30,17 +30,21 @@ QString nameKey(const QString &name)
 struct Prepared
 {
     QList<const ColumnDef *> columns;
+    QVariantList filled; // the values of the fields the hooks fill in, bound after the mapped ones
     std::unique_ptr<PreparedStatement> insert;
     std::vector<std::pair<int, std::unique_ptr<PreparedStatement>>> lookups;
     int keyIndex = -1; // the mapping index of the table's one-field primary key // mapping index, statement
 };
 
 Prepared prepare(data::Database &database, const data::TableDef &table, const QList<FieldMapping> &mapping,
-                 const ImportTarget &target)
+                 const ImportTarget &target, ImportHooks &hooks)
 {
     Prepared p;
     QStringList names;
     QStringList marks;
+    QStringList mapped;
+    for (const FieldMapping &m : mapping)
+        mapped.append(table.column(m.field)->name);
     for (qsizetype i = 0; i < mapping.size(); ++i) {
         const ColumnDef *column = table.column(mapping.at(i).field);
         p.columns.append(column);
@@ -55,6 +59,15 @@ Prepared prepare(data::Database &database, const data::TableDef &table, const QL
                               .arg(SqlCommand::tableSql(table.name), names.last()));
             p.lookups.emplace_back(int(i), std::move(lookup));
         }
+    }
+    for (const QString &field : hooks.filledFields(table.name, mapped)) {
+        const ColumnDef *column = table.column(field);
+        if (!column)
+            throw data::DatabaseError(data::DatabaseError::Kind::NotFound,
+                                      QStringLiteral("Unknown field %1").arg(field));
+        names.append(SqlCommand::quoted(column->name));
+        marks.append(QStringLiteral("?"));
+        p.filled.append(QVariant());
     }
     p.insert = std::make_unique<PreparedStatement>(database, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                                  .arg(SqlCommand::tableSql(table.name),
@@ -152,8 +165,11 @@ Outcome writeRecord(Prepared &p, const SourceRecord &record, const ImportTarget 
     }
     if (!error.isEmpty())
         return Outcome::Failed;
+    hooks.fillFields(values, p.filled);
     for (qsizetype i = 0; i < mapping.size(); ++i)
         p.insert->bind(int(i), values.at(i));
+    for (qsizetype i = 0; i < p.filled.size(); ++i)
+        p.insert->bind(int(mapping.size() + i), p.filled.at(i));
     try {
         p.insert->exec();
     } catch (const data::DatabaseError &e) {
@@ -193,7 +209,7 @@ ImportSummary runImport(data::Database &database, DelimitedReader &reader, const
         throw data::DatabaseError(data::DatabaseError::Kind::NotFound,
                                   QStringLiteral("Unknown table %1").arg(target.table));
     data::Transaction transaction(database);
-    Prepared p = prepare(database, *table, mapping, target);
+    Prepared p = prepare(database, *table, mapping, target, hooks);
     SourceRecord record;
     QVariantList values(mapping.size());
     while (!summary.cancelled && reader.next(record)) {
@@ -222,6 +238,7 @@ ImportSummary runImport(data::Database &database, DelimitedReader &reader, const
         }
         summary.cancelled = outcome == Outcome::Stop || outcome == Outcome::SkippedAndStop;
     }
+    hooks.beforeCommit(database);
     transaction.commit();
     return summary;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -28,6 +29,24 @@ public:
     virtual void beforePost(bool &cancelRow, bool &cancelImport) = 0;
     // After a row was written.
     virtual void afterPost(bool &cancelImport) = 0;
+    // The fields the program fills in itself on every row, besides the mapped ones (`mapped`, the mapped
+    // fields in mapping order); asked once before the first row. None unless a hook says so.
+    virtual QStringList filledFields(const QString &table, const QStringList &mapped)
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(mapped);
+        return {};
+    }
+    // Just before a row is written: the values of filledFields() into `filled`, in that order, from the
+    // mapped fields' converted values (`values`, in mapping order), which the hook may also change.
+    virtual void fillFields(QVariantList &values, QVariantList &filled)
+    {
+        Q_UNUSED(values);
+        Q_UNUSED(filled);
+    }
+    // After the last row, inside the import's transaction (also when the import was cancelled): what the
+    // rows written need besides themselves is written with them or not at all. Throws DatabaseError.
+    virtual void beforeCommit(data::Database &database) { Q_UNUSED(database); }
 };
 
 // The table the rows go to, the fields that must be mapped and never empty, and the fields whose values

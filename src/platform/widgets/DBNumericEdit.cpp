@@ -41,11 +41,33 @@ void DBNumericEdit::setDecimals(int decimals)
     updateEntryRules();
 }
 
+void DBNumericEdit::setCurrency(bool on)
+{
+    m_currency = on;
+    updateEntryRules();
+    showFieldValue();
+}
+
+void DBNumericEdit::setOwnValue(const QVariant &value)
+{
+    m_ownValue = value;
+    showFieldValue();
+}
+
+bool DBNumericEdit::store(const QVariant &value)
+{
+    if (!isFree())
+        return link()->setValue(value);
+    m_ownValue = value;
+    return true;
+}
+
 int DBNumericEdit::effectiveDecimals() const
 {
     const Field *f = link()->field();
+    const bool money = f ? f->dataType() == FieldType::Currency : isFree() && m_currency;
     // An amount is stored to the cent: a third decimal would be typed only to be dropped.
-    if (f && f->dataType() == FieldType::Currency)
+    if (money)
         return m_decimals >= 0 ? std::min(m_decimals, 2) : 2;
     if (m_decimals >= 0)
         return m_decimals;
@@ -59,12 +81,15 @@ void DBNumericEdit::updateEntryRules()
     if (decimals > 0)
         pattern += QStringLiteral("(\\.\\d{0,%1})?").arg(decimals);
     m_validator->setRegularExpression(QRegularExpression(pattern));
-    setReadOnly(!link()->canModify());
+    setReadOnly(!isFree() && !link()->canModify());
 }
 
 double DBNumericEdit::value() const
 {
     const Field *f = link()->field();
+    // An entry without a field whose text was set from code reads that text.
+    if (isFree() && !m_ownValue.isNull())
+        return m_ownValue.toDouble();
     return f ? f->asFloat() : QLocale::c().toDouble(text());
 }
 
@@ -74,7 +99,11 @@ void DBNumericEdit::showFieldValue()
         return;
     const Field *f = link()->field();
     QString shown;
-    if (f && !f->isNull()) {
+    if (isFree() && !m_ownValue.isNull()) {
+        const double number = m_ownValue.toDouble();
+        shown = m_currency && !hasFocus() ? Field::currencyText(number)
+                                          : QLocale::c().toString(number, 'f', effectiveDecimals());
+    } else if (f && !f->isNull()) {
         // While editing, the number itself with all its decimals: the digits stay where the display showed
         // them, so a click after the cents types after the cents, not into the dollars.
         shown = hasFocus() ? QLocale::c().toString(f->asFloat(), 'f', effectiveDecimals()) : f->displayText();
@@ -92,7 +121,7 @@ void DBNumericEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!isReadOnly() && FieldLink::isEditKey(event) && !link()->edit()) {
+    if (!isReadOnly() && !isFree() && FieldLink::isEditKey(event) && !link()->edit()) {
         QApplication::beep();
         event->accept();
         return;
@@ -109,7 +138,7 @@ bool DBNumericEdit::step(int by)
     // At either end the value stays; storing it again would only put the row into edit.
     if (double(next) == std::round(value()) && !text().isEmpty())
         return false;
-    if (!link()->setValue(next))
+    if (!store(next))
         return false;
     showFieldValue();
     selectAll();
@@ -133,7 +162,7 @@ void DBNumericEdit::focusOutEvent(QFocusEvent *event)
 
 void DBNumericEdit::userEdited(const QString &edited)
 {
-    if (!link()->editForText(this, edited)) {
+    if (!isFree() && !link()->editForText(this, edited)) {
         showFieldValue();
         return;
     }
@@ -148,7 +177,7 @@ void DBNumericEdit::userEdited(const QString &edited)
         stored = whole ? QVariant(qint64(number)) : QVariant(number);
     }
     // An emptied entry, or one holding only a sign or a point so far, stores NULL.
-    if (!link()->setValue(stored)) {
+    if (!store(stored)) {
         m_typing = false;
         showFieldValue();
     }

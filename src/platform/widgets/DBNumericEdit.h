@@ -3,6 +3,7 @@
 #include "platform/widgets/BoundControl.h"
 
 #include <QLineEdit>
+#include <QVariant>
 
 class QRegularExpressionValidator;
 
@@ -13,6 +14,8 @@ namespace kodal::widgets {
 // edits.
 // Every change reaches the field at once; an emptied entry stores NULL. Only digits, one leading minus and
 // (when decimals are allowed) one decimal point can be typed, within the digit limits.
+// An entry given no data field holds its own value (a wizard's entry whose row is written only at the end),
+// edited and shown the same way; its currency property makes it an amount of money.
 class DBNumericEdit : public QLineEdit, public BoundControl
 {
     Q_OBJECT
@@ -21,6 +24,7 @@ class DBNumericEdit : public QLineEdit, public BoundControl
     Q_PROPERTY(int integerDigits READ integerDigits WRITE setIntegerDigits)
     Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
     Q_PROPERTY(bool arrowSteps READ arrowSteps WRITE setArrowSteps)
+    Q_PROPERTY(bool currency READ isCurrency WRITE setCurrency)
 
 public:
     explicit DBNumericEdit(QWidget *parent = nullptr);
@@ -37,8 +41,14 @@ public:
     bool arrowSteps() const { return m_arrowSteps; }
     void setArrowSteps(bool on) { m_arrowSteps = on; }
 
+    // Without a data field: whether the value is an amount of money ("$60,000.00", two decimals at most).
+    bool isCurrency() const { return m_currency; }
+    void setCurrency(bool on);
+
     // The entry's value; an empty entry reads as 0.
     double value() const;
+    // Sets the value of an entry without a data field (null empties it).
+    void setOwnValue(const QVariant &value);
     // Whether the value is 0, as the required-field test counts a numeric entry empty.
     bool isEmptyValue() const { return value() == 0.0; }
 
@@ -46,8 +56,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // Given a data field, the entry follows the field's rules instead of its own.
+    void bindingChanged() override { updateEntryRules(); }
 
 private:
+    bool isFree() const { return dataField().isEmpty(); }
+    bool store(const QVariant &value);
     int effectiveDecimals() const;
     void showFieldValue();
     void updateEntryRules();
@@ -58,6 +72,8 @@ private:
     int m_integerDigits = 12;
     int m_decimals = -1;
     bool m_arrowSteps = false;
+    bool m_currency = false;
+    QVariant m_ownValue; // the value of an entry without a data field
     bool m_typing = false; // a typed change is being stored
 };
 

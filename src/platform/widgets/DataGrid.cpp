@@ -404,6 +404,15 @@ void DataGrid::resizeEvent(QResizeEvent *event)
     m_model->setFirstPageRows(viewport()->height() / std::max(1, m_rowHeight) + 2);
 }
 
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // The fixed columns share the row header: when they scrolled first (a drag past their edge), the grid
+    // finds no rows moved and must show the rows the header gives now.
+    if (dy != 0)
+        viewport()->update();
+}
+
 void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (index.isValid() && index.column() < fixedColumnCount()) {
@@ -423,11 +432,16 @@ void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     // Ctrl+End goes to the last record of the whole set, not of the rows read so far: the dataset reads
-    // the rest in one go and the model takes them in as its current row moves.
+    // the last screen from the end and the grid follows it there.
     if (action == MoveEnd && (modifiers & Qt::ControlModifier)) {
         data::Dataset *ds = m_model->dataset();
-        if (ds && ds->isActive())
+        if (ds && ds->isActive()) {
             reportErrors(this, [ds] { ds->last(); });
+            // Followed, the row is current and selected in the column the user was in. The view's own move
+            // would go on to the last column and, Ctrl being held, take the selection off that row.
+            if (currentIndex().isValid() && currentIndex().row() == ds->currentIndex())
+                return currentIndex();
+        }
     }
     return QTableView::moveCursor(action, modifiers);
 }

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace kodal::widgets {
 
@@ -13,10 +14,16 @@ FixedColumnView::FixedColumnView(QTableView *grid) : QTableView(grid), m_grid(gr
     setObjectName(QStringLiteral("fixedColumns"));
     setModel(grid->model());
     setSelectionModel(grid->selectionModel());
+    // The rows are the grid's, so are their positions: the view lays its rows out by the grid's row
+    // header. A header keeps an entry per row, which a list of a million rows would otherwise build twice
+    // when it takes its whole extent. The header stays the grid's child, to go with the grid.
+    QHeaderView *rows = grid->verticalHeader();
+    setVerticalHeader(rows);
+    rows->setParent(grid);
+    rows->hide();
     setItemDelegate(grid->itemDelegate());
     setFocusPolicy(Qt::NoFocus);
     setFrameStyle(QFrame::NoFrame);
-    verticalHeader()->hide();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(NoEditTriggers);
@@ -91,6 +98,26 @@ void FixedColumnView::followGridColumn(int logicalIndex, int, int newSize)
     if (newSize > 0 && columnWidth(logicalIndex) != newSize)
         setColumnWidth(logicalIndex, newSize);
     place();
+}
+
+void FixedColumnView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // The grid scrolls first and moves the shared row header, so the view finds no rows moved and would
+    // keep its old picture: show the rows the header gives now.
+    if (dy != 0)
+        viewport()->update();
+}
+
+void FixedColumnView::wheelEvent(QWheelEvent *event)
+{
+    // The grid scrolls the rows of both views: a turn of the wheel over the fixed columns scrolls the grid.
+    QWidget *cells = m_grid->viewport();
+    QWheelEvent forwarded(cells->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                          event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(),
+                          event->phase(), event->inverted(), event->source(), event->pointingDevice());
+    QCoreApplication::sendEvent(cells, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
 }
 
 void FixedColumnView::contextMenuEvent(QContextMenuEvent *event)

@@ -6,8 +6,9 @@ namespace kodal::widgets {
 
 // The fixed columns of a grid: a second view over the grid's model and selection model, laid over the left
 // edge of the grid's cells and heading and showing only the grid's first columns, so these stay in place
-// while the other columns scroll sideways under it. Rows scroll together with the grid; clicks select in the
-// shared selection model; pop-up menu requests, clicks and double clicks are passed on to the grid.
+// while the other columns scroll sideways under it. Rows scroll together with the grid, laid out by the grid's
+// own row header; clicks select in the shared selection model; pop-up menu requests, wheel turns, clicks and
+// double clicks are passed on to the grid.
 class FixedColumnView : public QTableView
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     void place();
 
 protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:

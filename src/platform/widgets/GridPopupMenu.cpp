@@ -36,9 +36,9 @@ GridPopupMenu::GridPopupMenu(DataGrid &grid) : QMenu(&grid), m_grid(grid)
         const char *name;
         QString text;
         void (GridPopupMenu::*run)();
-    } actions[] = {{PrintName, QStringLiteral("Print..."), &GridPopupMenu::print},
-                   {PreviewName, QStringLiteral("Print Preview..."), &GridPopupMenu::preview},
-                   {ExportName, QStringLiteral("Export..."), &GridPopupMenu::exportContents}};
+    } actions[] = {{PrintName, QStringLiteral("&Print..."), &GridPopupMenu::print},
+                   {PreviewName, QStringLiteral("Print Pre&view..."), &GridPopupMenu::preview},
+                   {ExportName, QStringLiteral("&Export..."), &GridPopupMenu::exportContents}};
     for (const auto &a : actions) {
         QAction *action = addAction(a.text);
         action->setObjectName(QLatin1String(a.name));

@@ -45,7 +45,7 @@ void ReportExplorerWindow::buildPopups()
     m_reportsPopup->addSeparator();
     m_reportsPopup->addActions({u.ppmReportsDesign, u.ppmReportsPrint, u.ppmReportsPrintPreview});
     m_reportsPopup->addSeparator();
-    QMenu *view = m_reportsPopup->addMenu(QStringLiteral("&View"));
+    QMenu *view = m_reportsPopup->addMenu(QStringLiteral("Vie&w"));
     view->setObjectName(QStringLiteral("ppmReportsView"));
     view->addActions({u.ppmReportsViewList, u.ppmReportsViewDetails});
     m_reportsPopup->addSeparator();

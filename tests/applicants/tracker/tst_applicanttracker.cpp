@@ -2,6 +2,7 @@
 // way), hiring through the main window's commands (refused, cancelled, done), and the list's pop-up menu.
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
+#include "WindowLayout.h"
 
 #include "applicants/data/ApplicantDataModule.h"
 #include "applicants/tracker/ApplicantTracker.h"
@@ -11,12 +12,15 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridPopupMenu.h"
+#include "platform/widgets/PageControl.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSet>
+#include <QTabBar>
+#include <QToolButton>
 #include <QApplication>
 #include <QTest>
 
@@ -75,6 +79,8 @@ private Q_SLOTS:
     void hire_data();
     void hire();
     void listOffersPrintPreviewAndExport();
+    void editorPagesInReachAtItsSize_data();
+    void editorPagesInReachAtItsSize();
 
 private:
     void exec(const QString &sql, const QVariantList &values = {})
@@ -310,7 +316,7 @@ void TestApplicantTracker::listOffersPrintPreviewAndExport()
     for (const QAction *action : grid->popupMenu()->actions())
         actions << action->objectName() + u'=' + action->text();
     QCOMPARE(actions,
-             (QStringList{"popPrint=Print...", "popPrintPreview=Print Preview...", "popExport=Export..."}));
+             (QStringList{"popPrint=&Print...", "popPrintPreview=Print Pre&view...", "popExport=&Export..."}));
 
     // Export as a user does it: the menu's action, a file name typed and the HTML type chosen.
     const QString path = m_env->path(QStringLiteral("applicants.htm"));
@@ -332,6 +338,92 @@ void TestApplicantTracker::listOffersPrintPreviewAndExport()
     QVERIFY2(html.contains(QStringLiteral("<td>1/10/2024</td><td>O'Hara &amp; Sons, Jo</td><td>Clerk</td>")),
              qPrintable(html));
     QCOMPARE(Messages::shown().size(), 0);
+}
+
+void TestApplicantTracker::editorPagesInReachAtItsSize_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("details");
+    QTest::addColumn<QString>("lastEntry");
+    QTest::newRow("General") << 0 << false << "DBCheckBox1";
+    QTest::newRow("Contact Info") << 1 << false << "EmailAddr2";
+    QTest::newRow("Job Interest") << 2 << false << "sdiDBMemoPopup2";
+    QTest::newRow("Experience") << 3 << false << "Term_Reason";
+    QTest::newRow("Experience, employer's details") << 3 << true << "Term_Reason";
+    QTest::newRow("Education") << 4 << false << "EducationMemo";
+    QTest::newRow("Training/Skills") << 5 << false << "TrainingMemo";
+    QTest::newRow("References") << 6 << false << "RefPhoneChk";
+    QTest::newRow("Interviews") << 7 << false << "sdiDBMemoPopup3";
+}
+
+// A tab the user can click: inside the tab row and not under its scroll arrows.
+static bool tabInReach(QTabBar *tabs, int index)
+{
+    const QRect tab = tabs->tabRect(index);
+    if (!tabs->rect().contains(tab))
+        return false;
+    for (QToolButton *arrow : tabs->findChildren<QToolButton *>())
+        if (arrow->isVisible() && arrow->geometry().intersects(tab))
+            return false;
+    return true;
+}
+
+void TestApplicantTracker::editorPagesInReachAtItsSize()
+{
+    QFETCH(int, page);
+    QFETCH(bool, details);
+    QFETCH(QString, lastEntry);
+    addApplicant(QStringLiteral("111"), QStringLiteral("2024-01-10"));
+    openTracker();
+    m_tracker->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_tracker.get()));
+    bool checked = false;
+    ModalDriver::next([&](QDialog *editor) {
+        QCOMPARE(editor->objectName(), QStringLiteral("frmApplicants"));
+        QCOMPARE(editor->size(), QSize(585, 500));
+        QCOMPARE(editor->minimumSize(), editor->maximumSize());
+        auto *pages = editor->findChild<widgets::PageControl *>(QStringLiteral("nbkApplicants"));
+        QTabBar *tabs = pages->tabBar();
+        // The tab row scrolls with its right arrow until the tab is in reach, then the tab is clicked.
+        for (int i = 0; i < pages->count() && !tabInReach(tabs, page); ++i) {
+            auto *right = tabs->findChild<QToolButton *>(QStringLiteral("ScrollRightButton"));
+            QVERIFY(right && right->isVisible());
+            QTest::mouseClick(right, Qt::LeftButton);
+        }
+        QVERIFY(tabInReach(tabs, page));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        QCOMPARE(pages->currentIndex(), page);
+        if (details)
+            QTest::mouseClick(editor->findChild<QAbstractButton *>(QStringLiteral("ExperienceDetailsBtn")),
+                              Qt::LeftButton);
+        QApplication::processEvents();
+        QCOMPARE(test::overlappingControls(editor), QStringList());
+        for (QTableView *grid : pages->currentPage()->findChildren<QTableView *>())
+            QCOMPARE(test::gridLayoutFaults(grid), QStringList());
+        for (QAbstractScrollArea *area : pages->currentPage()->findChildren<QAbstractScrollArea *>())
+            QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(area->objectName()));
+        // Tab walks into the page and through it: every control that takes the focus is in view whole.
+        QStringList visited;
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            const bool onPage = pages->currentPage()->isAncestorOf(focus);
+            if (!onPage && !visited.isEmpty())
+                break;
+            if (!onPage)
+                continue;
+            QVERIFY2(test::isShownWhole(focus), qPrintable(focus->objectName()));
+            while (focus && focus->objectName().isEmpty())
+                focus = focus->parentWidget();
+            visited.append(focus->objectName());
+        }
+        QVERIFY2(visited.contains(lastEntry), qPrintable(visited.join(u',')));
+        checked = true;
+        QTest::mouseClick(editor->findChild<QAbstractButton *>(QStringLiteral("CloseBtn")), Qt::LeftButton);
+    });
+    QTest::mouseClick(button("PropertiesBtn"), Qt::LeftButton);
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(TestApplicantTracker)

@@ -1,6 +1,7 @@
 // The new-applicant wizard end to end: the values a new applicant starts with, Finished (hostile values,
 // a taken SSN, another failure of the applicant, a failure of the job-interest row), add another, leaving
 // it, and its lookup boxes (Next follows a mandatory one, new values join their pick lists).
+#include "RequiredMarks.h"
 #include "TestEnvironment.h"
 
 #include "applicants/data/ApplicantDataModule.h"
@@ -9,13 +10,13 @@
 #include "platform/system/Clock.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/DBNumericEdit.h"
 #include "platform/widgets/PageControl.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -54,6 +55,9 @@ private Q_SLOTS:
     void mandatoryLookupEnablesNext_data();
     void mandatoryLookupEnablesNext();
     void lookupBoxesFillTheirLists();
+    void moneyShownAsMoney_data();
+    void moneyShownAsMoney();
+    void requiredCaptionsMarked();
 
 private:
     void open();
@@ -356,7 +360,7 @@ void TestNewApplicantWizard::addAnotherRemembersEntries()
     QCOMPARE(field("Country"), QStringLiteral("United States"));
     // The unbound job-interest entries stay as they were.
     QCOMPARE(w<QComboBox>("Available")->currentText(), QStringLiteral("Evenings"));
-    QCOMPARE(w<QDoubleSpinBox>("Salary1Expected")->value(), 52000.5);
+    QCOMPARE(w<widgets::DBNumericEdit>("Salary1Expected")->value(), 52000.5);
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM ApplicantsPerInfo")).toInt(), 3);
 }
 
@@ -478,6 +482,62 @@ void TestNewApplicantWizard::lookupBoxesFillTheirLists()
                                    "WHERE SSN = '555'"))
                  .toString(),
              QStringLiteral("Welder|Night Clerk"));
+}
+
+void TestNewApplicantWizard::moneyShownAsMoney_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("value");
+    QTest::newRow("whole dollars") << "60000" << "$60,000.00" << 60000.0;
+    QTest::newRow("cents") << "52000.5" << "$52,000.50" << 52000.5;
+    QTest::newRow("a third decimal is not taken") << "1234.567" << "$1,234.56" << 1234.56;
+}
+
+void TestNewApplicantWizard::moneyShownAsMoney()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, value);
+    open();
+    fillPages(QStringLiteral("555"), QStringLiteral("Doe"), QStringLiteral("Clerk"));
+    QTest::mouseClick(m_wizard->backButton(), Qt::LeftButton);
+    QCOMPARE(page(), QStringLiteral("tsJobInterest"));
+    const char *boxes[] = {"Salary1Expected", "Salary1RangeFrom", "Salary1RangeTo",
+                           "Salary2Expected", "Salary2RangeFrom", "Salary2RangeTo"};
+    // Each box typed into as a user does (a click, select all, the digits, Tab on), then read back.
+    for (const char *name : boxes) {
+        auto *box = w<widgets::DBNumericEdit>(name);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(!box->hasFocus());
+        QCOMPARE(box->text(), shown);
+        // Back in the box the number itself is edited: a digit typed after the cents changes nothing.
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_1);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(box->text(), shown);
+    }
+    QTest::mouseClick(m_wizard->nextButton(), Qt::LeftButton);
+    finish();
+    for (const char *name : boxes)
+        QCOMPARE(stored(QStringLiteral("SELECT %1 FROM ApplicantsJobInterest WHERE SSN = '555'")
+                            .arg(QLatin1String(name)))
+                     .toDouble(),
+                 value);
+}
+
+void TestNewApplicantWizard::requiredCaptionsMarked()
+{
+    open();
+    const test::RequiredMarks marks = test::requiredMarks(m_wizard.get());
+    QCOMPARE(marks.unmarkedRequired, QStringList());
+    for (const char *label : {"lblApplyDate", "lblSSN", "lblLastName", "lblFirstName", "lblPosition1"})
+        QVERIFY2(marks.marked.contains(QLatin1String(label)), label);
 }
 
 QTEST_MAIN(TestNewApplicantWizard)

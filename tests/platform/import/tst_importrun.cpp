@@ -46,6 +46,30 @@ private:
     QString m_ssn;
 };
 
+// Fills the hidden PayType of each row from its SSN, raises its last name, and notes the commit.
+class FillingHooks : public RecordingHooks
+{
+public:
+    kodal::data::Database *database = nullptr;
+    QStringList mapped;
+
+    QStringList filledFields(const QString &, const QStringList &fields) override
+    {
+        mapped = fields;
+        return {QStringLiteral("PayType")};
+    }
+    void fillFields(QVariantList &values, QVariantList &filled) override
+    {
+        const qsizetype last = mapped.indexOf(QLatin1String("LastName"));
+        values[last] = values.at(last).toString().toUpper();
+        filled[0] = QStringLiteral("P-") + values.at(mapped.indexOf(QLatin1String("SSN"))).toString();
+    }
+    void beforeCommit(kodal::data::Database &db) override
+    {
+        log.append(db.inTransaction() ? QStringLiteral("commit in transaction") : QStringLiteral("commit"));
+    }
+};
+
 ImportTarget employeeTarget()
 {
     return ImportTarget{QStringLiteral("Employee"),
@@ -69,6 +93,7 @@ private Q_SLOTS:
     void cancelKeepsWholeRows();
     void databaseFailureLeavesNothing();
     void hiddenFieldsAreNotMapped();
+    void filledFieldsAreWrittenWithTheRow();
 
 private:
     ImportSummary run(const QByteArray &bytes, RecordingHooks &hooks,
@@ -234,6 +259,23 @@ void TestImportRun::hiddenFieldsAreNotMapped()
     for (const FieldMapping &m : mapping)
         mapped.append(QStringLiteral("%1<-%2").arg(m.field).arg(m.column));
     QCOMPARE(mapped.join(QLatin1Char(' ')), QStringLiteral("SSN<-2 LastName<-1"));
+}
+
+// The fields the hooks fill in go into the row's one write, with the mapped values as the hooks left them;
+// a row that fails gets nothing written, and the hooks have the last word inside the transaction.
+void TestImportRun::filledFieldsAreWrittenWithTheRow()
+{
+    FillingHooks hooks;
+    const ImportSummary s = run("SSN,LastName\n1,a\n,b\n3,c\n", hooks);
+    QCOMPARE(s.written, 2);
+    QStringList rows;
+    for (const auto &row : SqlCommand::rows(
+             *m_db, QStringLiteral("SELECT SSN, LastName, PayType FROM Employee WHERE SSN <> '900' ORDER BY SSN")))
+        rows.append(row.value("SSN").toString() + QLatin1Char(' ') + row.value("LastName").toString() +
+                    QLatin1Char(' ') + row.value("PayType").toString());
+    QCOMPARE(rows, (QStringList{QStringLiteral("1 A P-1"), QStringLiteral("3 C P-3")}));
+    QCOMPARE(hooks.log.last(), QStringLiteral("commit in transaction"));
+    QCOMPARE(hooks.log.count(QStringLiteral("commit in transaction")), 1);
 }
 
 QTEST_MAIN(TestImportRun)

@@ -1,6 +1,7 @@
 // The data grid over the employee query: the grid's row and the dataset's row follow each other, headings
 // report their field, several rows can be selected, columns are shown, hidden and moved by field name, the
-// fixed column stays while the others scroll, and a large list opens with one page of rows.
+// fixed column stays while the others scroll, a large list opens with one page of rows and takes its whole
+// extent once counted.
 #include "Fixture.h"
 #include "GridTestData.h"
 #include "TestEnvironment.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/DataGridModel.h"
 
 #include <QContextMenuEvent>
+#include <QWheelEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void fixedColumnStaysWhileOthersScroll();
     void fixedColumnPassesOnMenuRequests();
     void largeListOpensWithOnePage();
+    void countedListTakesItsExtentInOneStep();
+    void wheelOverTheFixedColumnScrollsBoth();
     void tabLeavesTheGridArrowsMoveInIt();
 
 private:
@@ -366,6 +370,94 @@ void TestDataGrid::largeListOpensWithOnePage()
     QCOMPARE(model->rowCount(), total);
     QVERIFY(m_query->allRowsFetched());
     QCOMPARE(m_query->currentIndex(), 0);
+}
+
+void TestDataGrid::countedListTakesItsExtentInOneStep()
+{
+    const int total = 3005;
+    GridTestData::addEmployees(*m_db, total - 5);
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_query->open();
+    QCoreApplication::processEvents();
+    DataGridModel *model = m_grid->gridModel();
+    // The user has gone a screen down the first rows while the list is being counted elsewhere.
+    click(1, QStringLiteral("SSN"));
+    QCOMPARE(QApplication::focusWidget(), m_grid.get());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    const int firstRows = model->rowCount();
+    QVERIFY(firstRows < total);
+    const int current = m_grid->currentIndex().row();
+    QVERIFY(current > 1);
+    const int scrolled = m_grid->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    // The count arrives: the rows not read yet take their places in one insert, and what the user looks at
+    // stays as it was.
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    m_query->adoptCount(m_query->countStatement(false), total);
+    QCoreApplication::processEvents();
+    QCOMPARE(model->rowCount(), total);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.constFirst().at(1).toInt(), firstRows);
+    QCOMPARE(inserted.constFirst().at(2).toInt(), total - 1);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(m_grid->currentIndex().row(), current);
+    QCOMPARE(m_query->currentIndex(), current);
+    QCOMPARE(m_grid->selectedRows(), QList<int>{current});
+    QCOMPARE(m_grid->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(fixedView()->verticalScrollBar()->value(), scrolled);
+    // The scroll bar spans the whole list: the user can drag it to the end.
+    QVERIFY(m_grid->verticalScrollBar()->maximum() > firstRows);
+
+    // Ctrl+End: the last employee, selected, in the grid and in its fixed column, with no second change of
+    // extent; the grid scrolls down only and stays in the column the user was in.
+    const int across = m_grid->horizontalScrollBar()->value();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_query->currentIndex(), total - 1);
+    QCOMPARE(m_grid->currentIndex(), cell(total - 1, QStringLiteral("SSN")));
+    QCOMPARE(m_grid->horizontalScrollBar()->value(), across);
+    QCOMPARE(m_grid->selectedRows(), QList<int>{total - 1});
+    QCOMPARE(model->rowCount(), total);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(reset.size(), 0);
+    const QRect shown = m_grid->visualRect(cell(total - 1, QStringLiteral("SSN")));
+    QVERIFY(m_grid->viewport()->rect().contains(shown));
+    QCOMPARE(fixedView()->verticalScrollBar()->value(), m_grid->verticalScrollBar()->value());
+    const QModelIndex fixedCell = cell(total - 1, QStringLiteral("LastFirstName"));
+    const QRect fixedShown = fixedView()->visualRect(fixedCell);
+    QVERIFY(fixedView()->viewport()->rect().contains(fixedShown));
+    QCOMPARE(fixedShown.top(), shown.top());
+    QCOMPARE(model->data(fixedCell).toString(),
+             m_query->fieldByName(QStringLiteral("LastFirstName"))->displayText());
+}
+
+void TestDataGrid::wheelOverTheFixedColumnScrollsBoth()
+{
+    GridTestData::addEmployees(*m_db, 95);
+    m_query->open();
+    m_query->last();
+    m_query->first();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_grid->verticalScrollBar()->value(), 0);
+
+    // A turn of the wheel down, where the user's mouse is: over the fixed column.
+    QWidget *cells = fixedView()->viewport();
+    const QPoint at = fixedView()->visualRect(cell(1, QStringLiteral("LastFirstName"))).center();
+    QWheelEvent turn(at, cells->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(cells, &turn);
+    QCoreApplication::processEvents();
+    const int top = m_grid->verticalScrollBar()->value();
+    QVERIFY(top > 0);
+    QCOMPARE(fixedView()->verticalScrollBar()->value(), top);
+    QCOMPARE(fixedView()->visualRect(cell(top, QStringLiteral("LastFirstName"))).top(),
+             m_grid->visualRect(cell(top, QStringLiteral("SSN"))).top());
+    QCOMPARE(m_grid->rowAt(0), top);
+    QCOMPARE(fixedView()->rowAt(0), top);
 }
 
 void TestDataGrid::tabLeavesTheGridArrowsMoveInIt()

@@ -265,7 +265,7 @@ void TestGridOutput::menuOpens()
     QStringList texts;
     for (const QAction *action : menu->actions())
         texts << action->text();
-    QCOMPARE(texts, (QStringList{"Print...", "Print Preview...", "Export..."}));
+    QCOMPARE(texts, (QStringList{"&Print...", "Print Pre&view...", "&Export..."}));
     menu->close();
     // A grid without the option keeps its own behaviour: no menu of this kind.
     m_grid->setPopupMenuEnabled(false);

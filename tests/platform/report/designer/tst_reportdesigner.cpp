@@ -513,7 +513,7 @@ void ReportDesignerTest::menusReachTheDesignTab()
 void ReportDesignerTest::helpOpensTheGivenFile()
 {
     auto designer = makeDesigner();
-    const QString help = m_environment->path(QStringLiteral("Help/LearnReportBuilder.Hlp"));
+    const QString help = m_environment->path(QStringLiteral("Help/Reports.Hlp"));
     designer->setHelpFile(help);
     QDir().mkpath(QFileInfo(help).path());
     QFile file(help);
@@ -521,7 +521,7 @@ void ReportDesignerTest::helpOpensTheGivenFile()
     file.close();
     trigger(designer.get(), "HelpContents");
     QCOMPARE(ui::Desktop::requests().size(), 1);
-    QVERIFY2(ui::Desktop::requests().first().contains(QStringLiteral("LearnReportBuilder.Hlp")),
+    QVERIFY2(ui::Desktop::requests().first().contains(QStringLiteral("Reports.Hlp")),
              qPrintable(ui::Desktop::requests().first()));
 }
 

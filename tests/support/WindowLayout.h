@@ -1,0 +1,100 @@
+#pragma once
+
+// What a user sees of a window's layout at its designed size, measured: controls drawn over each other, and
+// grid columns that do not show their heading or their rows whole.
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QWidget>
+
+namespace kodal::test {
+
+// The pairs of shown controls that lie over each other in one parent ("first & second"), as the layout put
+// them. A scroll area's or a composite control's own parts are not looked into.
+inline QStringList overlappingControls(QWidget *window)
+{
+    QStringList pairs;
+    QList<QWidget *> parents = window->findChildren<QWidget *>();
+    parents.prepend(window);
+    for (QWidget *parent : parents) {
+        if (!parent->isVisible() || qobject_cast<QAbstractScrollArea *>(parent) || parent->inherits("QComboBox") ||
+            parent->inherits("QAbstractSpinBox") || parent->inherits("QTabBar"))
+            continue;
+        QList<QWidget *> shown;
+        for (QObject *child : parent->children()) {
+            auto *w = qobject_cast<QWidget *>(child);
+            if (w && w->isVisible() && !w->isWindow() && !w->inherits("QScrollBar") && !w->inherits("QFocusFrame"))
+                shown.append(w);
+        }
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                    pairs.append(shown[i]->objectName() + QStringLiteral(" & ") + shown[j]->objectName());
+    }
+    return pairs;
+}
+
+// Whether the whole of `control` is in view: inside each of its parents up to its window, so neither a scroll
+// area's viewport nor a page edge cuts any of it off.
+inline bool isShownWhole(const QWidget *control)
+{
+    QRect area = control->rect();
+    for (const QWidget *w = control; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        area.translate(w->pos());
+        if (!w->parentWidget()->rect().contains(area))
+            return false;
+    }
+    return true;
+}
+
+// What keeps a grid from showing every column whole at its present size: a heading wider than its column
+// (with the sort marker where one shows), a row's text wider than its column, a column past the right edge,
+// a horizontal scroll bar. Rows are those in view.
+inline QStringList gridLayoutFaults(QTableView *grid)
+{
+    QStringList faults;
+    QHeaderView *header = grid->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int marker = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    QAbstractItemModel *model = grid->model();
+    const int firstRow = grid->rowAt(0);
+    int lastRow = grid->rowAt(grid->viewport()->height() - 1);
+    if (lastRow < 0)
+        lastRow = model->rowCount() - 1;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const QString heading = model->headerData(column, Qt::Horizontal).toString();
+        const int width = header->sectionSize(column);
+        int needed = header->fontMetrics().horizontalAdvance(heading) + 2 * margin;
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
+            needed += marker + margin;
+        if (width < needed)
+            faults.append(QStringLiteral("heading %1: %2 < %3").arg(heading).arg(width).arg(needed));
+        if (header->sectionViewportPosition(column) + width > grid->viewport()->width())
+            faults.append(QStringLiteral("%1 past the right edge").arg(heading));
+        for (int row = firstRow; row >= 0 && row <= lastRow; ++row) {
+            const QModelIndex index = model->index(row, column);
+            QStyleOptionViewItem option;
+            option.initFrom(grid);
+            const int text = grid->itemDelegateForIndex(index)->sizeHint(option, index).width();
+            if (text > width) {
+                faults.append(QStringLiteral("%1 of row %2: %3 > %4")
+                                  .arg(heading, index.data().toString())
+                                  .arg(text)
+                                  .arg(width));
+                break;
+            }
+        }
+    }
+    if (grid->horizontalScrollBar()->isVisible())
+        faults.append(QStringLiteral("horizontal scroll bar"));
+    return faults;
+}
+
+} // namespace kodal::test
