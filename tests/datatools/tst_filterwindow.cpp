@@ -2,9 +2,9 @@
 // and to the last settings, the files it saves and opens, and a sample that counts only the employees the
 // user may see.
 #include "Fixture.h"
-#include "LayoutFaults.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
+#include "WindowLayout.h"
 
 #include "datatools/filter/FilterWindow.h"
 #include "platform/data/Query.h"
