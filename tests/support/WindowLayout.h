@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -134,6 +135,51 @@ inline bool scrollsSideways(const QTableView &grid)
         return true;
     const QHeaderView *header = grid.horizontalHeader();
     return header->length() > grid.viewport()->width();
+}
+
+// Is `w` the content of a scroll area (its viewport or what the viewport shows), which may be larger than
+// the area on purpose?
+inline bool isScrolledContent(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(p))
+            return area->viewport()->isAncestorOf(w);
+    }
+    return false;
+}
+
+// What is cut at the window's present size: shown controls not in view whole (a grid pushed past its panel's
+// edge loses its scroll bar), the content of scroll areas aside, and plain labels whose caption is wider
+// than they are.
+inline QStringList cutControls(QWidget *window)
+{
+    QStringList faults;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->window() != window || isScrolledContent(w))
+            continue;
+        if (!isShownWhole(w))
+            faults.append(w->objectName() + QStringLiteral(" cut off"));
+        const auto *label = qobject_cast<const QLabel *>(w);
+        if (label && !label->wordWrap() && label->pixmap().isNull() && label->textFormat() != Qt::RichText &&
+            !Qt::mightBeRichText(label->text())) {
+            QString text = label->text();
+            text.remove(QLatin1Char('&'));
+            if (label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() > label->contentsRect().width())
+                faults.append(QStringLiteral("\"%1\" clipped").arg(text));
+        }
+    }
+    return faults;
+}
+
+// The scroll areas and lists inside `part` that show a horizontal scroll bar.
+inline QStringList sidewaysScrolling(const QWidget *part)
+{
+    QStringList faults;
+    for (const QAbstractScrollArea *area : part->findChildren<QAbstractScrollArea *>()) {
+        if (area->isVisible() && area->horizontalScrollBar()->isVisible())
+            faults.append(area->objectName() + QStringLiteral(" scrolls sideways"));
+    }
+    return faults;
 }
 
 } // namespace kodal::test
