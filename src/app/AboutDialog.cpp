@@ -2,6 +2,8 @@
 
 #include "ui_AboutDialog.h"
 
+#include "platform/widgets/FormNavigator.h"
+
 #include <QStyle>
 
 namespace kodal::app {
@@ -17,6 +19,9 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), m_ui(std::make_uniq
     m_ui->ProductName->setFont(name);
     m_ui->Version->setText(releaseText());
     setFixedSize(sizeHint());
+    // The box opens with the focus shown on OK, its one working control.
+    widgets::FormNavigator::showFocusFromTheStart(this);
+    m_ui->OKButton->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 AboutDialog::~AboutDialog() = default;

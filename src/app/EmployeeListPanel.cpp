@@ -33,7 +33,9 @@ constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 // The file the user's column layout is kept in, in the program directory.
 const QString kLayoutFileName = QStringLiteral("EmployeeList.set");
 
-// The employee list's designed columns; the first is the fixed Employee Name column.
+// The employee list's designed columns; the first is the fixed Employee Name column. Job Title, EEO Class
+// and Ethnic Origin are wider than first drawn, which cut the usual titles ("Customer Service
+// Representative"), classes and origins.
 QList<GridColumn> designedColumns()
 {
     const struct
@@ -55,14 +57,14 @@ QList<GridColumn> designedColumns()
         {"Location", "Location", 198, kLeft},
         {"Supervisor", "Supervisor", 198, kLeft},
         {"Department", "Dept/Division", 120, kLeft},
-        {"JobTitle", "Job Title", 120, kLeft},
-        {"EEOClass", "EEO CLass", 126, kLeft},
+        {"JobTitle", "Job Title", 172, kLeft},
+        {"EEOClass", "EEO CLass", 130, kLeft},
         {"CurrentStatus", "Current Status", 126, kLeft},
         {"LastReview", "LastReview", 70, kCentre},
         {"NextReview", "NextReview", 70, kCentre},
         {"LastPayReview", "LastPayReview", 70, kCentre},
         {"NextPayReview", "NextPayReview", 70, kCentre},
-        {"EthnicOrigin", "Ethnic Origin", 120, kLeft},
+        {"EthnicOrigin", "Ethnic Origin", 134, kLeft},
         {"Citizenship", "Citizenship", 120, kLeft},
         {"ReverifyI9", "Reverify I-9", 70, kCentre},
         {"VisaExp", "Visa Exp", 70, kCentre},

@@ -101,7 +101,9 @@ void MainWindow::setToolIcons()
 
 void MainWindow::createStatusPanels()
 {
-    const int widths[3] = {110, 600, 80};
+    // The middle panel takes what the other two leave: at its 600 pixels the three would be wider than the
+    // window at its least width, and the last panel and the size grip would lie past its edge.
+    const int widths[3] = {110, 0, 80};
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(m_ui->stbMainfrm);
         m_panels[i]->setObjectName(QStringLiteral("stbPanel%1").arg(i));

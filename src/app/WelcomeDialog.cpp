@@ -2,6 +2,8 @@
 
 #include "ui_WelcomeDialog.h"
 
+#include "platform/widgets/FormNavigator.h"
+
 #include <QStyle>
 
 namespace kodal::app {
@@ -15,6 +17,9 @@ WelcomeDialog::WelcomeDialog(QWidget *parent) : QDialog(parent), m_ui(std::make_
     m_ui->imgIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     m_ui->btnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, m_ui->btnOK));
     setFixedSize(sizeHint());
+    // The prompt opens with the focus shown on its check box; Enter still answers OK, the default button.
+    widgets::FormNavigator::showFocusFromTheStart(this);
+    m_ui->chkDontShow->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 WelcomeDialog::~WelcomeDialog() = default;

@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/widgets/FormBinder.h"
+#include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/ReportErrors.h"
 
 #include <QShowEvent>
@@ -57,6 +58,10 @@ LeaveSettingsWindow::LeaveSettingsWindow(employees::EmployeeDataModule &module, 
             [this] { updateStates(); });
     connect(m_module.qEmployee, &data::Dataset::dataSetChanged, this, [this] { updateStates(); });
     setUpForm();
+    // The window opens on the first entry of its tab order (Vacation's beginning hours) with the focus shown,
+    // not on the row of tabs.
+    widgets::FormNavigator::showFocusFromTheStart(this);
+    m_ui->OvcDbNumericField1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 LeaveSettingsWindow::~LeaveSettingsWindow() = default;

@@ -7,6 +7,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/ReportErrors.h"
 
 #include <QShowEvent>
@@ -55,6 +56,9 @@ ResetLeaveWindow::ResetLeaveWindow(employees::EmployeeDataModule &module, QWidge
     });
     connect(m_ui->CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
     updateButtons();
+    // The window opens on its list of leave types with the focus shown, not on its one tab, which draws none.
+    widgets::FormNavigator::showFocusFromTheStart(this);
+    available->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 ResetLeaveWindow::~ResetLeaveWindow() = default;

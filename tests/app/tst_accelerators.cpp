@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QPointer>
 #include <QTabBar>
 #include <QApplication>
@@ -79,6 +81,101 @@ void fillPage(QWidget *window, const QString &sourceFile)
     }
 }
 
+// A row in each detail table the employee editor shows, for every employee: a page shows its inner
+// General / Additional Info row only while the employee has rows there.
+void addDetailRows(const TestEnvironment &env)
+{
+    auto db = env.openDatabase();
+    const QList<QPair<const char *, const char *>> tables = {
+        {"Reporting", "ReportDate"},     {"Reviews", "ReviewDate"},         {"Wages", "WageChangeDate"},
+        {"Incentives", "ReceiveDate"},   {"Contacts", "ContactName"},       {"Education", "GraduationDate"},
+        {"Licenses", "IssueDate"},       {"TrainingDetails", "CompletionDate"}, {"LeaveDetails", "LeaveDate"},
+        {"PropertyDetails", "Assigned"}};
+    for (const QVariantHash &employee : data::SqlCommand::rows(*db, QStringLiteral("SELECT SSN FROM Employee"))) {
+        const QVariant ssn = employee.value(QStringLiteral("SSN"));
+        for (const auto &[table, field] : tables)
+            data::SqlCommand::exec(*db,
+                                   QStringLiteral("INSERT INTO %1 (SSN, %2) VALUES (?, '2024-02-01')")
+                                       .arg(QLatin1String(table), QLatin1String(field)),
+                                   {ssn});
+    }
+}
+
+// Clicks the entry of a list or tree the window shows whose text starts with `text`, as a user picks it
+// (a tree opens the branches above it); whether it became the current entry. "view:text" looks only in
+// the view of that name (a folder shows in the tree and in the list beside it).
+bool pickEntry(QWidget *window, QString text)
+{
+    QString viewName;
+    if (const qsizetype colon = text.indexOf(u':'); colon > 0) {
+        viewName = text.left(colon);
+        text = text.mid(colon + 1);
+    }
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+        if (qobject_cast<QHeaderView *>(view) || !view->isVisibleTo(window) || !view->model()
+            || (!viewName.isEmpty() && view->objectName() != viewName))
+            continue;
+        const QModelIndexList found =
+            view->model()->match(view->model()->index(0, 0, view->rootIndex()), Qt::DisplayRole, text, 1,
+                                 Qt::MatchStartsWith | Qt::MatchRecursive | Qt::MatchWrap);
+        if (found.isEmpty())
+            continue;
+        view->scrollTo(found.constFirst());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found.constFirst()).center());
+        return view->currentIndex() == found.constFirst();
+    }
+    return false;
+}
+
+// Clicks a tab the window shows: "n", the n-th tab of its first tab row, or the tab of that caption in
+// any row. Whether the tab is then the current one.
+bool clickTab(QWidget *window, const QString &tabName)
+{
+    bool isIndex = false;
+    const int index = tabName.toInt(&isIndex);
+    for (QTabBar *bar : test::shownTabBars(window)) {
+        int tab = isIndex ? index : -1;
+        for (int i = 0; !isIndex && i < bar->count(); ++i) {
+            if (bar->tabText(i) == tabName)
+                tab = i;
+        }
+        if (tab < 0 || tab >= bar->count()) {
+            if (isIndex)
+                return false;
+            continue;
+        }
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        QCoreApplication::processEvents();
+        return bar->currentIndex() == tab;
+    }
+    return false;
+}
+
+bool isStepInWindow(const QString &step)
+{
+    return step.startsWith(QLatin1String("tab:")) || step.startsWith(QLatin1String("press:"))
+           || step.startsWith(QLatin1String("pick:"));
+}
+
+// A click that stays in the window, as a user makes it: "tab:n" or "tab:caption" (see clickTab),
+// "press:caption" on a button that changes the window itself ("&Options >>"), "pick:text" on an entry of
+// its lists or trees. Whether it could be made.
+bool stepInWindow(QWidget *window, const QString &step)
+{
+    if (step.startsWith(QLatin1String("pick:")))
+        return pickEntry(window, step.mid(5));
+    if (step.startsWith(QLatin1String("tab:")))
+        return clickTab(window, step.mid(4));
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->text() == step.mid(6)) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            return true;
+        }
+    }
+    return false;
+}
+
 // The clashes on every page a window shows: a wizard's pages one after the other, reached with Next as a
 // user reaches them, and each tab of any window's tab rows; then the faults of the window's menus.
 QStringList allPageFaults(QWidget *window, const QString &sourceFile)
@@ -143,6 +240,8 @@ void TestAccelerators::init()
                                                    "FirstName) VALUES ('777-00-1234', '2024-04-01', 'Hale', "
                                                    "'Ira')"));
     }
+    addDetailRows(*m_env);
+    test::addMainWindowUser(*m_env, QStringLiteral("clerk"), {});
     m_sourceFile = m_env->path(QStringLiteral("staff.csv"));
     QFile source(m_sourceFile);
     QVERIFY(source.open(QIODevice::WriteOnly));
@@ -216,8 +315,26 @@ void TestAccelerators::windows_data()
     QTest::newRow("report designer") << reports << QStringList{newReport};
     QTest::newRow("page set-up") << reports << QStringList{newReport, QStringLiteral("action:FilePageSetup")};
     QTest::newRow("groups") << reports << QStringList{newReport, QStringLiteral("action:ReportGroups")};
-    QTest::newRow("query view") << reports << QStringList{newReport, QStringLiteral("tab:1"), QStringLiteral("NewQueryBtn")};
-    QTest::newRow("SQL view") << reports << QStringList{newReport, QStringLiteral("tab:1"), QStringLiteral("NewSqlBtn")};
+    QTest::newRow("query view") << reports << QStringList{newReport, QStringLiteral("tab:Data"), QStringLiteral("NewQueryBtn")};
+    QTest::newRow("SQL view") << reports << QStringList{newReport, QStringLiteral("tab:Data"), QStringLiteral("NewSqlBtn")};
+    // The report windows, over the sample reports the explorer offers.
+    const QString samples = QStringLiteral("pick:trvFolders:Kodal Reports");
+    const QString preview = QStringLiteral("spbPrintPreview");
+    QTest::newRow("report preview") << reports << QStringList{samples, QStringLiteral("pick:Employee Roster"), preview};
+    QTest::newRow("print dialog") << reports
+                                  << QStringList{samples, QStringLiteral("pick:Employee Roster"), preview,
+                                                 QStringLiteral("PrintBtn"), QStringLiteral("press:&Options >>")};
+    QTest::newRow("search values") << reports
+                                   << QStringList{samples, QStringLiteral("pick:Employee Phone List"), preview};
+    const QStringList views = {samples, QStringLiteral("pick:Wage History"), QStringLiteral("action:mniOpen"),
+                               QStringLiteral("tab:Data"), QStringLiteral("pick:Wages")};
+    QTest::newRow("designer with a report") << reports << views.mid(0, 3);
+    QTest::newRow("edit view") << reports << views + QStringList{QStringLiteral("EditBtn")};
+    QTest::newRow("view filter") << reports << views + QStringList{QStringLiteral("FilterBtn")};
+    QTest::newRow("master link") << reports << views + QStringList{QStringLiteral("LinkBtn")};
+    QTest::newRow("input box") << reports << views + QStringList{QStringLiteral("RenameBtn")};
+    // A user who is not an administrator shows the Rights page.
+    QTest::newRow("user rights") << "smnuUsersAdministration" << QStringList{QStringLiteral("pick:clerk")};
     QTest::newRow("applicant editor") << "mnuApplicants" << QStringList{QStringLiteral("PropertiesBtn")};
 }
 
@@ -255,18 +372,24 @@ void TestAccelerators::windows()
             return;
         }
         chain.append(window);
+        // First the clicks inside the window (tabs, buttons that change it, entries picked).
+        while (chain.size() <= path.size()) {
+            const QString step = path.at(chain.size() - 1);
+            if (!isStepInWindow(step))
+                break;
+            if (!stepInWindow(window, step)) {
+                fault = window->objectName() + QStringLiteral(": cannot take the step ") + step;
+                closing = true;
+                window->close();
+                return;
+            }
+            path.removeAt(chain.size() - 1);
+        }
         if (chain.size() > path.size()) {
             faults = allPageFaults(window, m_sourceFile);
             closing = true;
             window->close();
             return;
-        }
-        for (QString step = path.at(chain.size() - 1); step.startsWith(QLatin1String("tab:"));) {
-            QTabBar *bar = test::shownTabBars(window).value(0);
-            const int tab = step.mid(4).toInt();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-            path.removeAt(chain.size() - 1);
-            step = path.at(chain.size() - 1);
         }
         // "action:name" picks the window's menu command of that name.
         if (const QString step = path.at(chain.size() - 1); step.startsWith(QLatin1String("action:"))) {
@@ -281,8 +404,9 @@ void TestAccelerators::windows()
             QTimer::singleShot(0, command, &QAction::trigger);
             return;
         }
+        // Only a button the user sees on the page shown can be pressed.
         auto *button = window->findChild<QAbstractButton *>(path.at(chain.size() - 1));
-        if (!button || !button->isEnabled()) {
+        if (!button || !button->isVisible() || !button->isEnabled()) {
             fault = window->objectName() + QStringLiteral(": cannot press ") + path.at(chain.size() - 1);
             closing = true;
             window->close();

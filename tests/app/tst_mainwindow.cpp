@@ -3,8 +3,10 @@
 #include "MainWindowHarness.h"
 #include "ModalDriver.h"
 
+#include "app/AboutDialog.h"
 #include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
+#include "app/WelcomeDialog.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void menuStates();
     void deleteNeedsGridFocus();
     void opensWithTheListFocused();
+    void promptsOpenWithTheirFocusShown_data();
+    void promptsOpenWithTheirFocusShown();
     void cancelledDeleteLeavesTheFocusInTheList();
     void columnChooserChoiceReachesGrid();
     void columnChooserCancelChangesNothing();
@@ -475,6 +479,34 @@ void TestMainWindow::deleteNeedsGridFocus()
     file->popup(m_window->mapToGlobal(QPoint(10, 10)));
     QVERIFY(!enabled("mnuDelete"));
     file->close();
+}
+
+void TestMainWindow::promptsOpenWithTheirFocusShown_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("welcome") << "welcome" << "chkDontShow";
+    QTest::newRow("about") << "about" << "OKButton";
+}
+
+void TestMainWindow::promptsOpenWithTheirFocusShown()
+{
+    QFETCH(QString, prompt);
+    QFETCH(QString, focused);
+    std::unique_ptr<QDialog> dialog;
+    if (prompt == QLatin1String("welcome"))
+        dialog = std::make_unique<WelcomeDialog>();
+    else
+        dialog = std::make_unique<AboutDialog>();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QWidget *control = dialog->findChild<QWidget *>(focused);
+    QVERIFY(control);
+    QCOMPARE(QApplication::focusWidget(), control);
+    // ... drawn before any key was pressed.
+    const QImage shown = control->grab().toImage();
+    control->clearFocus();
+    QVERIFY(shown != control->grab().toImage());
 }
 
 void TestMainWindow::opensWithTheListFocused()

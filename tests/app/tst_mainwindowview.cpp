@@ -1,10 +1,12 @@
 // The main window's list and explorer as the user sees them: the go-to-column box, the designed
-// headings shown whole, the explorer's nodes and heading at its width, and the rights list of the user
+// headings and the samples' values shown whole, the status bar inside the window, the explorer's nodes and heading at its width, and the rights list of the user
 // administration nested as the menus are.
+#include "WindowLayout.h"
 #include "MainWindowHarness.h"
 #include "ModalDriver.h"
 
 #include "app/MainWindow.h"
+#include "app/Startup.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
@@ -43,6 +46,8 @@ private Q_SLOTS:
     void currentEmployeeBoxFollowsTheList();
     void tabOrder();
     void designedHeadingsUncut();
+    void samplesValuesUncut();
+    void statusBarWithinTheWindow();
     void rightsListedAsTheMenusNest();
 
 private:
@@ -210,6 +215,45 @@ void TestMainWindowView::designedHeadingsUncut()
         QVERIFY2(needed <= c.width,
                  qPrintable(QStringLiteral("%1: %2 > %3").arg(c.heading).arg(needed).arg(c.width)));
         QCOMPARE(grid->columnWidth(grid->gridModel()->columnOf(c.fieldName)), c.width);
+    }
+}
+
+void TestMainWindowView::samplesValuesUncut()
+{
+    app::registerSampleData();
+    m_window = kodal::test::startMainWindow(QStringLiteral("gadwil"), true);
+    QVERIFY(m_window);
+    const widgets::DataGrid *grid = m_window->employeeGrid();
+    // Every sample employee, as a user scrolling to the end has them.
+    while (grid->gridModel()->canFetchMore({}))
+        grid->gridModel()->fetchMore({});
+    QCOMPARE(grid->gridModel()->rowCount(), 60);
+    for (int column = 0; column < grid->gridModel()->columnCount(); ++column) {
+        const QString heading = grid->gridModel()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(test::contentNeeds(*grid, column) <= grid->columnWidth(column),
+                 qPrintable(QStringLiteral("%1: %2 > %3")
+                                .arg(heading)
+                                .arg(test::contentNeeds(*grid, column))
+                                .arg(grid->columnWidth(column))));
+    }
+}
+
+void TestMainWindowView::statusBarWithinTheWindow()
+{
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    QCOMPARE(m_window->size(), QSize(800, 600));
+    QApplication::processEvents();
+    const auto *bar = m_window->findChild<QStatusBar *>(QStringLiteral("stbMainfrm"));
+    QVERIFY(bar);
+    QVERIFY(m_window->rect().contains(bar->geometry()));
+    for (const char *name : {"stbPanel0", "stbPanel1", "stbPanel2"}) {
+        const auto *panel = bar->findChild<QLabel *>(QLatin1String(name));
+        QVERIFY2(panel && panel->isVisible(), name);
+        const QRect inWindow(panel->mapTo(m_window.get(), QPoint(0, 0)), panel->size());
+        QVERIFY2(m_window->rect().contains(inWindow), name);
+        QVERIFY2(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width(),
+                 qPrintable(panel->text()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/data/Table.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -31,6 +32,7 @@ class TestEmptyTables : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void opensOnTheTableChoice();
     void emptyChoice_data();
     void emptyChoice();
     void detailFailureLeavesBothTables();
@@ -68,6 +70,18 @@ void TestEmptyTables::cleanup()
 {
     m_db.reset();
     m_env.reset();
+}
+
+// The window opens with the focus on the table list, the first thing a user does here, and shown.
+void TestEmptyTables::opensOnTheTableChoice()
+{
+    EmptyTablesDialog dialog(*m_db, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus->objectName(), QStringLiteral("TableList"));
+    QVERIFY(dialog.testAttribute(Qt::WA_KeyboardFocusChange));
 }
 
 QString TestEmptyTables::counts() const

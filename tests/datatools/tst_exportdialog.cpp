@@ -9,6 +9,7 @@
 #include "platform/data/SchemaCatalog.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -31,6 +32,7 @@ class TestExportDialog : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void opensOnTheTableChoice();
     void everyTableIsKnown();
     void tableChoiceFillsTheFields();
     void allBackLeavesOnlyTheFirstChosen();
@@ -79,6 +81,18 @@ void TestExportDialog::cleanup()
 {
     m_db.reset();
     m_env.reset();
+}
+
+// The window opens with the focus on the table list, the first thing a user does here, and shown.
+void TestExportDialog::opensOnTheTableChoice()
+{
+    ExportDialog dialog(*m_db);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus->objectName(), QStringLiteral("TableList"));
+    QVERIFY(dialog.testAttribute(Qt::WA_KeyboardFocusChange));
 }
 
 void TestExportDialog::everyTableIsKnown()

@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
+#include "WindowLayout.h"
 
 #include "datatools/filter/FilterWindow.h"
 #include "platform/data/Query.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void closingWithApplyEnabled_data();
     void closingWithApplyEnabled();
     void sampleAndButtonsShownWhole();
+    void nothingCutAtTheDesignedSize_data();
+    void nothingCutAtTheDesignedSize();
     void operatorsFitTheField_data();
     void operatorsFitTheField();
 
@@ -390,6 +394,32 @@ void TestFilterWindow::sampleAndButtonsShownWhole()
         if (button->objectName().startsWith(QLatin1String("tb")))
             QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
     }
+}
+
+void TestFilterWindow::nothingCutAtTheDesignedSize_data()
+{
+    QTest::addColumn<int>("conditions");
+    QTest::newRow("no condition") << 0;
+    QTest::newRow("two conditions") << 2;
+    QTest::newRow("more than the panel shows") << 6;
+}
+
+// The sample grid keeps its scroll bar in sight (its columns are wider than the window), and the conditions
+// with their heading fit the panel's width.
+void TestFilterWindow::nothingCutAtTheDesignedSize()
+{
+    QFETCH(int, conditions);
+    std::unique_ptr<FilterWindow> w = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(w->size(), QSize(609, 408));
+    for (int i = 0; i < conditions; ++i)
+        addCondition(*w, QStringLiteral("Department"), QStringLiteral("equal"), QStringLiteral("Finance"));
+    QTest::qWait(50);
+    QStringList faults = kodal::test::cutControls(w.get());
+    faults += kodal::test::sidewaysScrolling(w->findChild<QWidget *>(QStringLiteral("FilterPanel")));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    auto *grid = w->findChild<QAbstractScrollArea *>(QStringLiteral("grdFilterList"));
+    QVERIFY(grid->horizontalScrollBar()->isVisible());
 }
 
 void TestFilterWindow::operatorsFitTheField_data()

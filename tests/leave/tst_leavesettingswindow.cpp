@@ -48,6 +48,7 @@ class TestLeaveSettingsWindow : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void opensOnTheFirstEntryWithTheFocusShown();
     void generalApplyRecalculates_data();
     void generalApplyRecalculates();
     void applyPostsWhicheverPageIsEdited_data();
@@ -136,6 +137,18 @@ void TestLeaveSettingsWindow::showPage(int index)
     auto *pages = m_window->findChild<widgets::PageControl *>(QStringLiteral("nbkAdjustLeave"));
     if (pages->currentIndex() != index)
         QVERIFY(pages->selectPage(index));
+}
+
+void TestLeaveSettingsWindow::opensOnTheFirstEntryWithTheFocusShown()
+{
+    open();
+    QWidget *first = widget("OvcDbNumericField1");
+    QCOMPARE(QApplication::focusWidget(), first);
+    // ... and shows it before any key was pressed.
+    const QImage focused = first->grab().toImage();
+    first->clearFocus();
+    QVERIFY(focused != first->grab().toImage());
+    QVERIFY(!button("ApplyBtn")->isEnabled());
 }
 
 void TestLeaveSettingsWindow::generalApplyRecalculates_data()

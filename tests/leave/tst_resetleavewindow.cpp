@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QListWidget>
+#include <QApplication>
 #include <QTest>
 
 using namespace kodal;
@@ -49,6 +50,7 @@ class TestResetLeaveWindow : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void opensOnTheTypesWithTheFocusShown();
     void movesFollowTheLists();
     void doubleClickMovesTheSelection();
     void reset_data();
@@ -112,6 +114,17 @@ QList<bool> TestResetLeaveWindow::states() const
          {"List1", "RightBtn", "AllRightBtn", "List2", "LeftBtn", "AllLeftBtn", "ResetBtn"})
         out.append(m_window->findChild<QWidget *>(QLatin1String(name))->isEnabled());
     return out;
+}
+
+void TestResetLeaveWindow::opensOnTheTypesWithTheFocusShown()
+{
+    open();
+    QWidget *types = list("List1");
+    QCOMPARE(QApplication::focusWidget(), types);
+    // ... and shows it before any key was pressed.
+    const QImage focused = types->grab().toImage();
+    types->clearFocus();
+    QVERIFY(focused != types->grab().toImage());
 }
 
 void TestResetLeaveWindow::movesFollowTheLists()

@@ -162,6 +162,9 @@ inline QStringList pageFaults(QWidget *window, const QString &where = {}, QSet<Q
             if (i == shownFirst || !bar->isTabVisible(i) || !bar->isTabEnabled(i))
                 continue;
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            // A page built the first time it shows has its controls shown by queued events, as the user
+            // sees them a moment after the click.
+            QCoreApplication::processEvents();
             const QString page = (where.isEmpty() ? QString() : where + QStringLiteral(" > ")) + bar->tabText(i);
             if (bar->currentIndex() != i) {
                 faults.append(window->objectName() + QStringLiteral(": the tab does not open: ") + page);

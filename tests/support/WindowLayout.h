@@ -1,10 +1,12 @@
 #pragma once
 
 // What a user sees of a window's layout at its designed size, measured: controls drawn over each other, and
-// grid columns that do not show their heading or their rows whole.
+// grid columns that do not show their heading or their rows whole (as a list of faults, or column by column
+// for a test that tabulates the columns).
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -94,6 +96,89 @@ inline QStringList gridLayoutFaults(QTableView *grid)
     }
     if (grid->horizontalScrollBar()->isVisible())
         faults.append(QStringLiteral("horizontal scroll bar"));
+    return faults;
+}
+
+// Width the column's heading needs to show whole: its text in the header's font between the style's two
+// margins, and the section's lines. (The header's own size hint measures a bold heading, which the grids
+// never draw.)
+inline int headingNeeds(const QTableView &grid, int column)
+{
+    const QHeaderView *header = grid.horizontalHeader();
+    const QString heading = grid.model()->headerData(column, Qt::Horizontal).toString();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return header->fontMetrics().horizontalAdvance(heading) + 2 * margin + 2;
+}
+
+// Width the column needs for the widest of its values (those of the first thousand rows; 0 with no rows).
+inline int contentNeeds(const QTableView &grid, int column)
+{
+    return static_cast<const QAbstractItemView &>(grid).sizeHintForColumn(column);
+}
+
+// The logical index of the column headed `heading`, or -1.
+inline int columnHeaded(const QTableView &grid, const QString &heading)
+{
+    const QAbstractItemModel *model = grid.model();
+    for (int column = 0; model && column < model->columnCount(); ++column) {
+        if (model->headerData(column, Qt::Horizontal).toString() == heading)
+            return column;
+    }
+    return -1;
+}
+
+// Whether the user would have to scroll sideways to see every column: the bar shows, or the last shown
+// column ends past the visible area.
+inline bool scrollsSideways(const QTableView &grid)
+{
+    if (grid.horizontalScrollBar()->isVisible())
+        return true;
+    const QHeaderView *header = grid.horizontalHeader();
+    return header->length() > grid.viewport()->width();
+}
+
+// Is `w` the content of a scroll area (its viewport or what the viewport shows), which may be larger than
+// the area on purpose?
+inline bool isScrolledContent(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(p))
+            return area->viewport()->isAncestorOf(w);
+    }
+    return false;
+}
+
+// What is cut at the window's present size: shown controls not in view whole (a grid pushed past its panel's
+// edge loses its scroll bar), the content of scroll areas aside, and plain labels whose caption is wider
+// than they are.
+inline QStringList cutControls(QWidget *window)
+{
+    QStringList faults;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->window() != window || isScrolledContent(w))
+            continue;
+        if (!isShownWhole(w))
+            faults.append(w->objectName() + QStringLiteral(" cut off"));
+        const auto *label = qobject_cast<const QLabel *>(w);
+        if (label && !label->wordWrap() && label->pixmap().isNull() && label->textFormat() != Qt::RichText &&
+            !Qt::mightBeRichText(label->text())) {
+            QString text = label->text();
+            text.remove(QLatin1Char('&'));
+            if (label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() > label->contentsRect().width())
+                faults.append(QStringLiteral("\"%1\" clipped").arg(text));
+        }
+    }
+    return faults;
+}
+
+// The scroll areas and lists inside `part` that show a horizontal scroll bar.
+inline QStringList sidewaysScrolling(const QWidget *part)
+{
+    QStringList faults;
+    for (const QAbstractScrollArea *area : part->findChildren<QAbstractScrollArea *>()) {
+        if (area->isVisible() && area->horizontalScrollBar()->isVisible())
+            faults.append(area->objectName() + QStringLiteral(" scrolls sideways"));
+    }
     return faults;
 }
 

@@ -48,12 +48,15 @@ ApplicantTracker::ApplicantTracker(data::Database &database, forms::MainCommands
     m_ui->setupUi(this);
     m_ui->nbkSetup->addPage(m_ui->tsApplicants, m_ui->tsApplicants->windowTitle());
     widgets::FormBinder(*m_module).bind(*this);
+    // Each column as wide as its heading and the positions and names an office usually lists (the longest
+    // position, "Customer Service Representative", sets the secondary one); together with room for the
+    // vertical scroll bar of a long list they set the window's width, so nothing scrolls sideways.
     m_ui->grdApplicants->setColumns({
-        {QStringLiteral("ApplyDate"), QStringLiteral("Apply Date"), 80, Qt::AlignLeft, true, {}},
-        {QStringLiteral("LastFirstName"), QStringLiteral("Applicant Name"), 200, Qt::AlignLeft, true, {}},
-        {QStringLiteral("Position1"), QStringLiteral("Primary Position"), 160, Qt::AlignLeft, true, {}},
-        {QStringLiteral("Position2"), QStringLiteral("Secondary Position"), 160, Qt::AlignLeft, true, {}},
-        {QStringLiteral("HireStatus"), QStringLiteral("Hire Status"), 80, Qt::AlignLeft, true, {}},
+        {QStringLiteral("ApplyDate"), QStringLiteral("Apply Date"), 78, Qt::AlignLeft, true, {}},
+        {QStringLiteral("LastFirstName"), QStringLiteral("Applicant Name"), 116, Qt::AlignLeft, true, {}},
+        {QStringLiteral("Position1"), QStringLiteral("Primary Position"), 156, Qt::AlignLeft, true, {}},
+        {QStringLiteral("Position2"), QStringLiteral("Secondary Position"), 210, Qt::AlignLeft, true, {}},
+        {QStringLiteral("HireStatus"), QStringLiteral("Hire Status"), 74, Qt::AlignLeft, true, {}},
     });
     m_ui->HireBtn->setVisible(hiringAllowed && commands);
     widgets::reportErrors(this, [this] { m_module->openAllDatasets(); });

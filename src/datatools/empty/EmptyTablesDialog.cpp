@@ -3,6 +3,7 @@
 #include "datatools/empty/TableEmptier.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/ReportErrors.h"
 
 #include "ui_EmptyTablesDialog.h"
@@ -28,6 +29,10 @@ EmptyTablesDialog::EmptyTablesDialog(data::Database &database, std::function<voi
     connect(m_ui->EmptyBtn, &QPushButton::clicked, this, &EmptyTablesDialog::emptySelected);
     connect(m_ui->CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
     updateStates();
+    // Opened with the focus shown on the first thing to do: choosing the table (the tab bar above it is
+    // the first stop but does nothing on a page of one tab).
+    widgets::FormNavigator::showFocusFromTheStart(this);
+    m_ui->TableList->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 EmptyTablesDialog::~EmptyTablesDialog() = default;

@@ -6,6 +6,7 @@
 #include "platform/data/SchemaCatalog.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/ReportErrors.h"
 
 #include "ui_ExportDialog.h"
@@ -61,6 +62,10 @@ ExportDialog::ExportDialog(data::Database &database, QWidget *parent)
     connect(m_ui->ElPopupButton2, &QPushButton::clicked, this,
             [this] { ui::Desktop::showHelp(kHelpContext, this); });
     updateButtons();
+    // Opened with the focus shown on the first thing to do: choosing the table (the tab bar above it is
+    // the first stop but does nothing on a page of one tab).
+    widgets::FormNavigator::showFocusFromTheStart(this);
+    m_ui->TableList->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 ExportDialog::~ExportDialog() = default;

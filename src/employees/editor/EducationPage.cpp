@@ -21,9 +21,10 @@ void EducationPage::buildUi()
 {
     m_ui = std::make_unique<Ui::EducationPage>();
     m_ui->setupUi(this);
+    // Course and institution as wide as the longest usual names ("Human Resource Management").
     setColumns(*m_ui->grdEducation, {{"DegreeType", "Degree Type", 140},
-                                     {"CourseName", "Course Name", 180},
-                                     {"InstitutionName", "Institution Name", 180},
+                                     {"CourseName", "Course Name", 195},
+                                     {"InstitutionName", "Institution Name", 190},
                                      {"GraduationDate", "Graduated", 80}});
     addSection({module().tEducation,
                 {m_ui->grpEducation},

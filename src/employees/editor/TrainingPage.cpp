@@ -28,9 +28,10 @@ void TrainingPage::buildUi()
 {
     m_ui = std::make_unique<Ui::TrainingPage>();
     m_ui->setupUi(this);
+    // Training Name as wide as the usual names ("Data Privacy Awareness").
     setColumns(*m_ui->grdTraining, {{"CompletionDate", "Completion Date", 95},
                                     {"GroupName", "Group Name", 160},
-                                    {"TrainingName", "Training Name", 140},
+                                    {"TrainingName", "Training Name", 160},
                                     {"NumHours", "Num Hours", 80},
                                     {"Proficiency", "Proficiency", 140},
                                     {"EmployerPay", "Employer Pay", 100},

@@ -58,6 +58,9 @@ void ConditionPanel::rebuild(const ConditionGroup &root)
     auto *scroll = findChild<QScrollArea *>(QStringLiteral("ConditionScroll"));
     auto *host = new QWidget;
     auto *layout = new QVBoxLayout(host);
+    // The panel shares the window's width with the memo: the style's wide margins would push the heading
+    // and the rows past its edge, behind a sideways scroll bar.
+    layout->setContentsMargins(2, 4, 0, 4);
     m_root = new GroupEditor(m_choices, root, true, host);
     layout->addWidget(m_root);
     layout->addStretch();

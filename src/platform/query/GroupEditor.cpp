@@ -47,13 +47,14 @@ ConditionRow::ConditionRow(const PanelChoices &choices, const Condition &conditi
         names.append(f.name);
     names.sort(Qt::CaseInsensitive);
     m_field->addItems(names);
-    // Rows share a narrow panel: the lists take what their longest entry needs only when there is room.
+    // Rows share a narrow panel (beside the memo in the filter window, with room kept for its vertical
+    // scroll bar): the lists take what their longest entry needs only when there is room.
     for (QComboBox *c : {m_field, m_operator}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(9);
+        c->setMinimumContentsLength(8);
     }
-    m_value->setMinimumWidth(60);
-    m_value2->setMinimumWidth(60);
+    m_value->setMinimumWidth(50);
+    m_value2->setMinimumWidth(50);
     paintText(m_operator, kOperatorColour);
     paintText(m_value, kValueColour);
     paintText(m_value2, kValueColour);
@@ -67,6 +68,7 @@ ConditionRow::ConditionRow(const PanelChoices &choices, const Condition &conditi
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(4);
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_enabled, m_field, m_operator, m_value, m_and, m_value2})
         layout->addWidget(w);
@@ -139,6 +141,7 @@ GroupEditor::GroupEditor(const PanelChoices &choices, const ConditionGroup &grou
     m_link->setCurrentIndex(int(group.link));
 
     auto *heading = new QHBoxLayout;
+    heading->setSpacing(4);
     heading->addWidget(
         new QLabel(root ? QStringLiteral("Choose records where") : QStringLiteral("Where"), this));
     heading->addWidget(m_link);
@@ -166,7 +169,7 @@ GroupEditor::GroupEditor(const PanelChoices &choices, const ConditionGroup &grou
     adders->addStretch();
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(root ? 0 : 10, 2, 2, 2);
+    layout->setContentsMargins(root ? 0 : 10, 2, root ? 0 : 2, 2);
     layout->addLayout(heading);
     layout->addLayout(m_rows);
     layout->addLayout(m_groups);

@@ -1,17 +1,58 @@
 #include "platform/widgets/PageControl.h"
 
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kodal::widgets {
+
+namespace {
+
+// The style of a row of tabs that would be wider than the row at the style's own padding: the padding
+// beside each caption narrows, down to a few pixels, so that every tab shows whole instead of the last ones
+// hiding behind the row's scroll arrows. A row that fits keeps the style's padding.
+class FittingTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const int standard = QProxyStyle::pixelMetric(metric, option, widget);
+        const auto *bar = qobject_cast<const QTabBar *>(widget);
+        if (metric != PM_TabBarTabHSpace || !bar || bar->width() <= 0)
+            return standard;
+        int captions = 0;
+        int tabs = 0;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i))
+                continue;
+            captions += bar->fontMetrics().size(Qt::TextShowMnemonic, bar->tabText(i)).width();
+            ++tabs;
+        }
+        if (tabs == 0)
+            return standard;
+        // Each tab adds its frame's pixel beside the padding.
+        const int fitting = (bar->width() - captions) / tabs - 1;
+        return std::clamp(fitting, kLeastPadding, standard);
+    }
+
+private:
+    static constexpr int kLeastPadding = 6;
+};
+
+} // namespace
 
 PageControl::PageControl(QWidget *parent)
     : QWidget(parent), m_tabBar(new QTabBar(this)), m_stack(new QStackedWidget(this))
 {
     m_tabBar->setExpanding(false);
+    auto *style = new FittingTabStyle;
+    style->setParent(m_tabBar);
+    m_tabBar->setStyle(style);
     m_stack->setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 // The applicant tracker: its states, deleting an applicant with all its rows (hostile SSNs, a failure half
-// way), hiring through the main window's commands (refused, cancelled, done), and the list's pop-up menu.
+// way), hiring through the main window's commands (refused, cancelled, done), the list's pop-up menu, and its
+// columns at the window's designed size.
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "WindowLayout.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridPopupMenu.h"
+#include "samples/SampleGenerator.h"
 #include "platform/widgets/PageControl.h"
 
 #include <QAbstractButton>
@@ -79,6 +81,8 @@ private Q_SLOTS:
     void hire_data();
     void hire();
     void listOffersPrintPreviewAndExport();
+    void columnsFitTheDesignedSize_data();
+    void columnsFitTheDesignedSize();
     void editorPagesInReachAtItsSize_data();
     void editorPagesInReachAtItsSize();
 
@@ -338,6 +342,57 @@ void TestApplicantTracker::listOffersPrintPreviewAndExport()
     QVERIFY2(html.contains(QStringLiteral("<td>1/10/2024</td><td>O'Hara &amp; Sons, Jo</td><td>Clerk</td>")),
              qPrintable(html));
     QCOMPARE(Messages::shown().size(), 0);
+}
+
+void TestApplicantTracker::columnsFitTheDesignedSize_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<int>("moreApplicants"); // beside the samples' own
+
+    for (const char *heading :
+         {"Apply Date", "Applicant Name", "Primary Position", "Secondary Position", "Hire Status"}) {
+        QTest::newRow(heading) << QString::fromLatin1(heading) << 0;
+        // A list longer than the grid brings the vertical scroll bar, which takes its width from the columns.
+        QTest::addRow("%s, long list", heading) << QString::fromLatin1(heading) << 40;
+    }
+}
+
+void TestApplicantTracker::columnsFitTheDesignedSize()
+{
+    QFETCH(QString, heading);
+    QFETCH(int, moreApplicants);
+    data::Database::setNewDatabaseFiller(QStringLiteral("KodalSamples"), [](QSqlDatabase &db) {
+        samples::SampleGenerator().fillDatabase(db, samples::SampleGenerator::Options{});
+    });
+    m_db = m_env->openDatabase(QStringLiteral("KodalSamples"));
+    for (int i = 0; i < moreApplicants; ++i)
+        exec(QStringLiteral("INSERT INTO ApplicantsPerInfo (SSN, ApplyDate, LastName, FirstName, LastFirstName, "
+                            "Position1, Position2, HireStatus) SELECT ?, ApplyDate, LastName, FirstName, "
+                            "LastFirstName, Position1, Position2, HireStatus FROM ApplicantsPerInfo LIMIT 1"),
+             {QStringLiteral("900-00-%1").arg(i, 4, 10, QLatin1Char('0'))});
+    openTracker(false);
+    m_tracker->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_tracker.get()));
+    QCOMPARE(m_tracker->size(), m_tracker->maximumSize());
+    const auto *grid = m_tracker->findChild<widgets::DataGrid *>(QStringLiteral("grdApplicants"));
+    QVERIFY(grid);
+    QCOMPARE(grid->verticalScrollBar()->isVisible(), moreApplicants > 0);
+
+    const int column = test::columnHeaded(*grid, heading);
+    QVERIFY(column >= 0);
+    QVERIFY(!grid->isColumnHidden(column));
+    const int width = grid->columnWidth(column);
+    QVERIFY2(test::headingNeeds(*grid, column) <= width,
+             qPrintable(QStringLiteral("heading needs %1, has %2").arg(test::headingNeeds(*grid, column)).arg(width)));
+    QVERIFY2(test::contentNeeds(*grid, column) <= width,
+             qPrintable(QStringLiteral("values need %1, has %2").arg(test::contentNeeds(*grid, column)).arg(width)));
+    // Nothing right of the column hides behind a scroll bar either.
+    const QHeaderView *header = grid->horizontalHeader();
+    QVERIFY2(header->sectionViewportPosition(column) + width <= grid->viewport()->width(),
+             qPrintable(QStringLiteral("ends at %1 of %2")
+                            .arg(header->sectionViewportPosition(column) + width)
+                            .arg(grid->viewport()->width())));
+    QVERIFY(!test::scrollsSideways(*grid));
 }
 
 void TestApplicantTracker::editorPagesInReachAtItsSize_data()

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QTabBar>
 #include <QFile>
+#include <QLineEdit>
 
 using namespace kodal;
 using employees::EmployeeEditor;
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void everyPageControlShowsItsTabs_data();
     void everyPageControlShowsItsTabs();
     void personalInfoInReadingOrder();
+    void usualValuesShowWhole_data();
+    void usualValuesShowWhole();
     void requiredEntriesMarked_data();
     void requiredEntriesMarked();
     void unavailableCommandsHideTabs_data();
@@ -214,6 +217,16 @@ void TestEmployeeEditor::everyPageControlShowsItsTabs()
         QVERIFY2(tabs->isVisible(), qPrintable(pages->objectName()));
         QVERIFY2(tabs->height() >= tabs->sizeHint().height(), qPrintable(pages->objectName()));
         QVERIFY2(tabs->rect().contains(tabs->tabRect(tabs->currentIndex())), qPrintable(pages->objectName()));
+        // ... and every tab whole in the row at the window's size: none behind the row's scroll arrows.
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            const QRect tab = tabs->tabRect(i);
+            const QString caption = tabs->tabText(i);
+            QVERIFY2(tab.left() >= 0 && tab.right() < tabs->width(), qPrintable(caption));
+            QVERIFY2(tab.width() > tabs->fontMetrics().size(Qt::TextShowMnemonic, caption).width(),
+                     qPrintable(caption));
+        }
     }
     // The user moves to the sub-page's neighbour by clicking its tab, and back.
     PageControl *pages = this->pages(pagesName);
@@ -227,6 +240,86 @@ void TestEmployeeEditor::everyPageControlShowsItsTabs()
     QCOMPARE(pages->currentIndex(), to);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(from).center());
     QCOMPARE(pages->currentIndex(), from);
+}
+
+void TestEmployeeEditor::usualValuesShowWhole_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("sql"); // stores the value (first ?) for Ames (second ?)
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("value"); // the longest of its kind in the samples' pick lists or rows
+    QTest::newRow("ethnic origin") << "tsEEOCData" << "tsINS_Status"
+                                   << "UPDATE Employee SET EthnicOrigin = ? WHERE SSN = ?" << "Ethnic_Origin"
+                                   << "American Indian/Alaska Native";
+    QTest::newRow("job title") << "tsEEOCData" << "tsOrganization"
+                               << "INSERT INTO Organization (JobTitle, SSN, ChangeDate) VALUES (?, ?, '2024-01-01')"
+                               << "Job_Title" << "Customer Service Representative";
+    QTest::newRow("EEO class") << "tsEEOCData" << "tsOrganization"
+                               << "INSERT INTO Organization (EEOClass, SSN, ChangeDate) VALUES (?, ?, '2024-01-01')"
+                               << "EEO_Class" << "First/Mid-Level Managers";
+    QTest::newRow("e-mail address 2") << "tsEmployeeData" << "tsPersonalInfo"
+                                      << "UPDATE Employee SET EmailAddr2 = ? WHERE SSN = ?" << "EmployeeEmailAddr2"
+                                      << "valerie.lambright@example.net";
+    QTest::newRow("term reason") << "tsEEOCData" << "tsINS_Status"
+                                 << "UPDATE Employee SET TermReason = ? WHERE SSN = ?" << "Term_Reason"
+                                 << "Better Opportunity";
+    QTest::newRow("visa type") << "tsEEOCData" << "tsINS_Status"
+                               << "UPDATE Employee SET VisaType = ? WHERE SSN = ?" << "Visa_Type"
+                               << "Permanent Resident";
+    QTest::newRow("supervisor") << "tsEEOCData" << "tsOrganization"
+                                << "INSERT INTO Organization (Supervisor, SSN, ChangeDate) VALUES (?, ?, '2024-01-01')"
+                                << "Supervisor" << "Margaret Holloway";
+    QTest::newRow("location") << "tsEEOCData" << "tsOrganization"
+                              << "INSERT INTO Organization (Location, SSN, ChangeDate) VALUES (?, ?, '2024-01-01')"
+                              << "Location" << "Lakeside Sales Office";
+    QTest::newRow("department") << "tsEEOCData" << "tsOrganization"
+                                << "INSERT INTO Organization (Department, SSN, ChangeDate) VALUES (?, ?, '2024-01-01')"
+                                << "Department" << "Information Systems";
+    QTest::newRow("description") << "tsAssessments" << "tsReporting"
+                                 << "UPDATE Reporting SET ReportDescription = ? WHERE SSN = ?"
+                                 << "Reporting_Description" << "Outstanding Service";
+    QTest::newRow("action taken") << "tsAssessments" << "tsReporting"
+                                  << "UPDATE Reporting SET ActionTaken = ? WHERE SSN = ?"
+                                  << "Reporting_Action_Taken" << "Letter of Appreciation";
+}
+
+// At the editor's designed size an entry shows the longest usual value of its list whole, and so does every
+// other entry of the page.
+void TestEmployeeEditor::usualValuesShowWhole()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, subPage);
+    QFETCH(QString, sql);
+    QFETCH(QString, entry);
+    QFETCH(QString, value);
+    data::SqlCommand::exec(*m_module->Database1, sql, {value, kAmes});
+    for (data::Dataset *ds : m_module->datasets()) {
+        if (ds->isActive())
+            ds->refresh();
+    }
+    openEditor(tab, subPage);
+    QWidget *shown = widget(entry);
+    // An entry on an inner page is reached by its tab, as the user reaches it.
+    for (PageControl *inner : m_editor->findChildren<PageControl *>()) {
+        for (int i = 0; i < inner->count(); ++i) {
+            if (inner->isVisible() && inner->currentIndex() != i && inner->page(i)->isAncestorOf(shown)) {
+                QTabBar *tabs = inner->tabBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            }
+        }
+    }
+    QVERIFY(shown->isVisible());
+    const auto *box = qobject_cast<const QComboBox *>(shown);
+    QCOMPARE(box ? box->currentText() : widget<QLineEdit>(entry)->text(), value);
+    for (const QLineEdit *edit : m_editor->findChildren<QLineEdit *>()) {
+        if (edit->isVisible() && !edit->text().isEmpty())
+            QVERIFY2(edit->width() > edit->fontMetrics().horizontalAdvance(edit->text()),
+                     qPrintable(QStringLiteral("%1: %2 for %3")
+                                    .arg(edit->text())
+                                    .arg(edit->width())
+                                    .arg(edit->fontMetrics().horizontalAdvance(edit->text()))));
+    }
 }
 
 void TestEmployeeEditor::personalInfoInReadingOrder()

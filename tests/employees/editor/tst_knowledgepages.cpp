@@ -2,10 +2,13 @@
 // editor as a user drives them: what the entries store, the required entries, a refused row, the mail link,
 // and the training type chosen by group and name with what applying the row takes from it.
 #include "EditorHarness.h"
+#include "WindowLayout.h"
 
 #include "employees/editor/TrainingChoiceBox.h"
 #include "platform/data/Table.h"
 #include "platform/widgets/DBComboBox.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/DataGridModel.h"
 #include "platform/widgets/DBNumericEdit.h"
 
 #include <QLabel>
@@ -62,7 +65,8 @@ private Q_SLOTS:
     void dropDownsListTheTypes();
     void anotherGroupEmptiesTheName_data();
     void anotherGroupEmptiesTheName();
-    void educationEntriesShowTheirValues();
+    void entriesShowTheUsualValues_data();
+    void entriesShowTheUsualValues();
     void typedValueJoinsItsListWhenApplied_data();
     void typedValueJoinsItsListWhenApplied();
     void typingReplacesTheDefaultDate_data();
@@ -693,20 +697,58 @@ void TestKnowledgePages::anotherGroupEmptiesTheName_data()
                                     << "Forklift" << false;
 }
 
-void TestKnowledgePages::educationEntriesShowTheirValues()
+void TestKnowledgePages::entriesShowTheUsualValues_data()
 {
-    exec(QStringLiteral("UPDATE Education SET DegreeType = 'Bachelor of Arts', CourseName = 'Medieval History', "
-                        "InstitutionName = 'State University of Iowa'"));
-    m_module->tEducation->refresh();
-    openOn(QStringLiteral("tsEducation"));
-    for (const char *name : {"Education_Degree_Type", "Education_Course_Name", "Education_Institution_Name"}) {
-        auto *box = widget<QComboBox>(QLatin1String(name));
-        const int needed = box->lineEdit()->fontMetrics().horizontalAdvance(box->currentText());
-        QVERIFY2(!box->currentText().isEmpty(), name);
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("entry"); // none where the page's entry is a list without typing
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("value"); // the longest of its kind in the samples
+    QTest::newRow("degree") << "tsEducation" << "Education" << "DegreeType" << "Education_Degree_Type"
+                            << "grdEducation" << "Bachelor of Science";
+    QTest::newRow("course") << "tsEducation" << "Education" << "CourseName" << "Education_Course_Name"
+                            << "grdEducation" << "Human Resource Management";
+    QTest::newRow("institution") << "tsEducation" << "Education" << "InstitutionName"
+                                 << "Education_Institution_Name" << "grdEducation"
+                                 << "Westbury College of Business";
+    QTest::newRow("license") << "tsLicenses" << "Licenses" << "LicenseDescription" << "Licenses_Description"
+                             << "grdLicenses" << "Certified Public Accountant";
+    QTest::newRow("training") << "tsTraining" << "TrainingDetails" << "TrainingName" << ""
+                              << "grdTraining" << "Data Privacy Awareness";
+}
+
+// At the editor's designed size each entry and each grid column shows the longest usual value whole.
+void TestKnowledgePages::entriesShowTheUsualValues()
+{
+    QFETCH(QString, subPage);
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(QString, entry);
+    QFETCH(QString, grid);
+    QFETCH(QString, value);
+    exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, field), {value});
+    tableOf(table)->refresh();
+    openOn(subPage);
+    QCOMPARE(m_editor->size(), QSize(603, 500));
+    if (!entry.isEmpty()) {
+        auto *box = widget<QComboBox>(entry);
+        QCOMPARE(box->currentText(), value);
+        const int needed = box->lineEdit()->fontMetrics().horizontalAdvance(value);
         QVERIFY2(box->lineEdit()->width() > needed,
-                 qPrintable(QStringLiteral("%1: %2 for %3").arg(QLatin1String(name)).arg(box->lineEdit()->width())
-                                .arg(needed)));
+                 qPrintable(QStringLiteral("%1 for %2").arg(box->lineEdit()->width()).arg(needed)));
     }
+    // ... and so does every other entry beside it.
+    for (const QLineEdit *edit : m_editor->findChildren<QLineEdit *>()) {
+        if (edit->isVisible() && !edit->text().isEmpty())
+            QVERIFY2(edit->width() > edit->fontMetrics().horizontalAdvance(edit->text()),
+                     qPrintable(edit->text()));
+    }
+    auto *rows = widget<widgets::DataGrid>(grid);
+    const int column = rows->gridModel()->columnOf(field);
+    QVERIFY(column >= 0);
+    QVERIFY2(test::contentNeeds(*rows, column) <= rows->columnWidth(column),
+             qPrintable(QStringLiteral("%1 for %2").arg(rows->columnWidth(column)).arg(test::contentNeeds(*rows, column))));
 }
 
 void TestKnowledgePages::anotherGroupEmptiesTheName()

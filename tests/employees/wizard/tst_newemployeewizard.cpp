@@ -505,6 +505,8 @@ void TestNewEmployeeWizard::requiredEntriesMarked()
     QVERIFY(marks.marked.contains(QStringLiteral("lblSSN")));
     QVERIFY(marks.marked.contains(QStringLiteral("lblHireDate")));
     QCOMPARE(marks.unmarkedRequired, QStringList());
+    // Nothing on Additional Info is mandatory, so no caption there says so (the editor marks none either).
+    QCOMPARE(test::requiredMarks(w<QWidget>("tsAdditionalInfo")).marked, QStringList());
 }
 
 void TestNewEmployeeWizard::addAnotherRemembersEntries()

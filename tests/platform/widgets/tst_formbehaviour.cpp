@@ -34,6 +34,8 @@ private Q_SLOTS:
     void pageChangeAskedFirst_data();
     void pageChangeAskedFirst();
     void pageStepsSkipHiddenTabs();
+    void tabsShowWholeInTheRow_data();
+    void tabsShowWholeInTheRow();
     void keysSwitchPages_data();
     void keysSwitchPages();
     void pageChangeAsksEveryListener();
@@ -177,6 +179,53 @@ void TestFormBehaviour::pageStepsSkipHiddenTabs()
     QCOMPARE(pages->currentIndex(), 0);
     QCOMPARE(asked, (QList<int>{2, 3, 2, 0}));
     QVERIFY(!pages->isTabBarShown());
+}
+
+void TestFormBehaviour::tabsShowWholeInTheRow_data()
+{
+    QTest::addColumn<int>("spare"); // pixels beside the captions for each tab
+    QTest::addColumn<bool>("stylePadding");
+    QTest::newRow("room to spare") << 60 << true;
+    QTest::newRow("tight") << 9 << false;
+    QTest::newRow("at the least padding") << 7 << false;
+}
+
+// A row of tabs that is too narrow for the style's padding narrows the padding rather than hide the last
+// tabs behind scroll arrows; a row with room keeps the style's look.
+void TestFormBehaviour::tabsShowWholeInTheRow()
+{
+    QFETCH(int, spare);
+    QFETCH(bool, stylePadding);
+    const QStringList captions{"Assessments", "EEOC Data", "Employee Data", "Knowledge Base", "Leave Tallies",
+                               "Property Assignments"};
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *pages = new PageControl(&window);
+    layout->addWidget(pages);
+    QTabBar plain; // the style's own tabs, for comparison
+    int captionsWidth = 0;
+    for (const QString &caption : captions) {
+        pages->addPage(new QWidget, caption);
+        plain.addTab(caption);
+        captionsWidth += pages->tabBar()->fontMetrics().horizontalAdvance(caption);
+    }
+    window.resize(captionsWidth + spare * int(captions.size()), 200);
+    window.show();
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QTabBar *bar = pages->tabBar();
+    for (int i = 0; i < captions.size(); ++i) {
+        const QRect tab = bar->tabRect(i);
+        QVERIFY2(tab.left() >= 0 && tab.right() < bar->width(), qPrintable(captions.at(i)));
+        QVERIFY2(tab.width() >= bar->fontMetrics().horizontalAdvance(captions.at(i)) + 6,
+                 qPrintable(captions.at(i)));
+    }
+    // No scroll arrows: every tab is where a click reaches it.
+    for (const QWidget *arrow : bar->findChildren<QWidget *>())
+        QVERIFY(!arrow->isVisible());
+    for (int i = 0; i < captions.size(); ++i)
+        QCOMPARE(bar->tabRect(i).width() == plain.tabRect(i).width(), stylePadding);
 }
 
 // A second listener (a window's own check beside the edit form's) joins the first instead of replacing it;
