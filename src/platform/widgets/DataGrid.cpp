@@ -407,10 +407,9 @@ void DataGrid::resizeEvent(QResizeEvent *event)
 void DataGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    // The fixed columns share the row header: when they scrolled first (a drag past their edge), the grid
-    // finds no rows moved and must show the rows the header gives now.
+    // The fixed columns are laid out by the row header just moved: they show the same rows now.
     if (dy != 0)
-        viewport()->update();
+        m_fixed->followGrid();
 }
 
 void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)

@@ -9,6 +9,26 @@
 
 namespace kodal::widgets {
 
+namespace {
+
+// Keeps a view from scrolling to its current cell for as long as the object lives.
+class HeldAutoScroll
+{
+public:
+    explicit HeldAutoScroll(QAbstractItemView *view) : m_view(view), m_was(view->hasAutoScroll())
+    {
+        view->setAutoScroll(false);
+    }
+    ~HeldAutoScroll() { m_view->setAutoScroll(m_was); }
+    Q_DISABLE_COPY_MOVE(HeldAutoScroll)
+
+private:
+    QAbstractItemView *m_view;
+    bool m_was;
+};
+
+} // namespace
+
 FixedColumnView::FixedColumnView(QTableView *grid) : QTableView(grid), m_grid(grid)
 {
     setObjectName(QStringLiteral("fixedColumns"));
@@ -29,10 +49,11 @@ FixedColumnView::FixedColumnView(QTableView *grid) : QTableView(grid), m_grid(gr
     setEditTriggers(NoEditTriggers);
     horizontalHeader()->setHighlightSections(false);
 
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, grid->verticalScrollBar(),
-            &QAbstractSlider::setValue);
-    connect(grid->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
-            &QAbstractSlider::setValue);
+    // A scroll of the view's own (a drag past its edge) is the grid's to make: it moves the rows of both.
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+        if (!m_following)
+            m_grid->verticalScrollBar()->setValue(value);
+    });
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &FixedColumnView::followGridColumn);
     // Resizing a fixed column by its own heading resizes it in the grid, which then moves the other columns.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
@@ -86,9 +107,9 @@ void FixedColumnView::place()
     horizontalHeader()->setVisible(headingHeight > 0);
     setGeometry(cells.x(), cells.y() - headingHeight, std::min(fixedWidth(), cells.width()),
                 cells.height() + headingHeight);
-    verticalScrollBar()->setValue(m_grid->verticalScrollBar()->value());
     show();
     raise();
+    followGrid();
 }
 
 void FixedColumnView::followGridColumn(int logicalIndex, int, int newSize)
@@ -100,13 +121,82 @@ void FixedColumnView::followGridColumn(int logicalIndex, int, int newSize)
     place();
 }
 
+void FixedColumnView::followGrid()
+{
+    {
+        const QScopedValueRollback following(m_following, true);
+        const QScrollBar *gridBar = m_grid->verticalScrollBar();
+        QScrollBar *bar = verticalScrollBar();
+        bar->setRange(gridBar->minimum(), gridBar->maximum());
+        bar->setPageStep(gridBar->pageStep());
+        bar->setValue(gridBar->value());
+    }
+    // The grid moved the shared header without this view: a picture painted at another offset shows other
+    // rows at each height than the grid does (and the selection on the wrong one).
+    if (verticalHeader()->offset() != m_paintedOffset)
+        viewport()->update();
+}
+
+void FixedColumnView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    // A cell of the scrolling columns is the grid's own to show, when it is current there.
+    if (index.isValid() && !isIndexHidden(index))
+        m_grid->scrollTo(index, hint);
+}
+
+template <typename Layout> void FixedColumnView::layOutUnderGridRows(Layout layout)
+{
+    // The table's own layout sets the shared header's offset from this view's scroll bar, which may not have
+    // taken in a change of the rows yet that the grid has (or the other way round): the offset stays the
+    // grid's, and so does the scroll position (a range not updated yet must not pull the grid back).
+    QHeaderView *rows = verticalHeader();
+    const int offset = rows->offset();
+    {
+        const QScopedValueRollback following(m_following, true);
+        layout();
+    }
+    rows->setOffset(offset);
+    followGrid();
+}
+
+void FixedColumnView::doItemsLayout()
+{
+    layOutUnderGridRows([this] { QTableView::doItemsLayout(); });
+}
+
+void FixedColumnView::updateGeometries()
+{
+    layOutUnderGridRows([this] { QTableView::updateGeometries(); });
+}
+
 void FixedColumnView::scrollContentsBy(int dx, int dy)
 {
-    QTableView::scrollContentsBy(dx, dy);
-    // The grid scrolls first and moves the shared row header, so the view finds no rows moved and would
-    // keep its old picture: show the rows the header gives now.
-    if (dy != 0)
-        viewport()->update();
+    // Rows are moved by the grid, which has this view follow; only a sideways move is the view's own.
+    Q_UNUSED(dy)
+    if (dx != 0)
+        QTableView::scrollContentsBy(dx, 0);
+}
+
+void FixedColumnView::paintEvent(QPaintEvent *event)
+{
+    m_paintedOffset = verticalHeader()->offset();
+    QTableView::paintEvent(event);
+}
+
+// A press makes the row under the pointer current and then selects by the pointer's position (a drag too, row
+// by row). The grid, seeing its current row change, would scroll to it in between, and the same position
+// would then name the next row: the selection would go one row below the current one. The grid holds still;
+// the view has it scroll to the pressed row once the press is over, as it does for a click on its own cells.
+void FixedColumnView::mousePressEvent(QMouseEvent *event)
+{
+    const HeldAutoScroll still(m_grid);
+    QTableView::mousePressEvent(event);
+}
+
+void FixedColumnView::mouseMoveEvent(QMouseEvent *event)
+{
+    const HeldAutoScroll still(m_grid);
+    QTableView::mouseMoveEvent(event);
 }
 
 void FixedColumnView::wheelEvent(QWheelEvent *event)

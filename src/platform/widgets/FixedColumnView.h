@@ -6,9 +6,10 @@ namespace kodal::widgets {
 
 // The fixed columns of a grid: a second view over the grid's model and selection model, laid over the left
 // edge of the grid's cells and heading and showing only the grid's first columns, so these stay in place
-// while the other columns scroll sideways under it. Rows scroll together with the grid, laid out by the grid's
-// own row header; clicks select in the shared selection model; pop-up menu requests, wheel turns, clicks and
-// double clicks are passed on to the grid.
+// while the other columns scroll sideways under it. Rows scroll together with the grid, laid out by the
+// grid's own row header: the grid alone moves that header, and the view asks the grid to scroll where it
+// would scroll itself; clicks select in the shared selection model; pop-up menu requests, wheel turns, clicks
+// and double clicks are passed on to the grid.
 class FixedColumnView : public QTableView
 {
     Q_OBJECT
@@ -28,18 +29,33 @@ public:
     // columns changed.
     void place();
 
+    // Takes on the grid's vertical scroll position and shows the rows where the grid's row header now puts
+    // them; called whenever the grid scrolled or laid its rows out.
+    void followGrid();
+
+    // The grid scrolls the rows of both views.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
+
 protected:
+    void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void followGridColumn(int logicalIndex, int oldSize, int newSize);
     int shownCount() const;
+    template <typename Layout> void layOutUnderGridRows(Layout layout);
 
     QTableView *m_grid;
     int m_count = 0;
     bool m_placing = false;
+    bool m_following = false; // the view's scroll bar is being set to the grid's, not by the user
+    int m_paintedOffset = 0;  // the row header's offset the view's picture was painted with
 };
 
 } // namespace kodal::widgets

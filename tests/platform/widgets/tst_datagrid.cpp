@@ -13,21 +13,22 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DataGridModel.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
-#include <QWheelEvent>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <QApplication>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace kodal::data;
-using kodal::ui::Messages;
 using kodal::test::Fixture;
 using kodal::test::GridTestData;
 using kodal::test::TestEnvironment;
+using kodal::ui::Messages;
 using kodal::widgets::DataGrid;
 using kodal::widgets::DataGridModel;
 using kodal::widgets::GridColumn;
@@ -54,12 +55,18 @@ private Q_SLOTS:
     void countedListTakesItsExtentInOneStep();
     void wheelOverTheFixedColumnScrollsBoth();
     void tabLeavesTheGridArrowsMoveInIt();
+    void bothViewsShowTheCurrentRowAtOneHeight_data();
+    void bothViewsShowTheCurrentRowAtOneHeight();
 
 private:
     QModelIndex cell(int row, const QString &field) const;
     void click(int row, const QString &field, Qt::KeyboardModifiers modifiers = {});
     QTableView *fixedView() const;
     QStringList shownOrder() const;
+    // What the views paint now (a grab of each), or what the window shows.
+    enum class Picture { Painted, Shown };
+    // What is wrong with how the grid and its fixed column show the current row, or nothing.
+    QString currentRowDrawnWrongly(Picture picture) const;
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<Database> m_db;
@@ -487,6 +494,153 @@ void TestDataGrid::tabLeavesTheGridArrowsMoveInIt()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), grid);
     QCOMPARE(m_query->recNo(), 2);
+}
+
+// The first and last line of `image`'s pixels in column x that have the colour, or -1 and -1.
+static QPair<int, int> linesOfColour(const QImage &image, int x, const QColor &colour)
+{
+    QPair<int, int> lines{-1, -1};
+    for (int y = 0; y < image.height(); ++y) {
+        if (image.pixelColor(x, y) != colour)
+            continue;
+        if (lines.first < 0)
+            lines.first = y;
+        lines.second = y;
+    }
+    return lines;
+}
+
+void TestDataGrid::bothViewsShowTheCurrentRowAtOneHeight_data()
+{
+    QTest::addColumn<QString>("field"); // the column the user is in
+    QTest::addColumn<QString>("action");
+    QTest::newRow("click on the cut last row, fixed column") << "LastFirstName"
+                                                             << "click";
+    QTest::newRow("click on the cut last row, scrolling column") << "SSN"
+                                                                 << "click";
+    QTest::newRow("Down onto the cut last row, fixed column") << "LastFirstName"
+                                                              << "Down";
+    QTest::newRow("Down onto the cut last row, scrolling column") << "SSN"
+                                                                  << "Down";
+    QTest::newRow("Page Down") << "LastFirstName"
+                               << "PageDown";
+    QTest::newRow("Ctrl+End, fixed column") << "LastFirstName"
+                                            << "Ctrl+End";
+    QTest::newRow("Ctrl+End, scrolling column") << "SSN"
+                                                << "Ctrl+End";
+    QTest::newRow("Ctrl+Home after Ctrl+End") << "LastFirstName"
+                                              << "Ctrl+Home";
+    QTest::newRow("wheel over the fixed column") << "LastFirstName"
+                                                 << "wheel";
+}
+
+// The list of the main window: more employees than fit, the last row in sight cut by the bottom edge. After
+// each move the selection colour is on the current row in both views, at the height the grid gives that row:
+// in what each view paints now and in what the window shows.
+void TestDataGrid::bothViewsShowTheCurrentRowAtOneHeight()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, action);
+    GridTestData::addEmployees(*m_db, 95);
+    m_grid->setSelectionColors(QColor(0x12, 0x34, 0x56), Qt::white);
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_query->open();
+    QCoreApplication::processEvents();
+    const int bottom = m_grid->viewport()->height() - 1;
+    const int cut = m_grid->rowAt(bottom);
+    const QRect cutRect = m_grid->visualRect(cell(cut, field));
+    QVERIFY2(cutRect.bottom() > bottom, "the last row in sight is cut");
+
+    if (action == QLatin1String("click")) {
+        QAbstractItemView *view = field == QLatin1String("LastFirstName") ? fixedView() : m_grid.get();
+        const QPoint at(view->visualRect(cell(cut, field)).center().x(), (cutRect.top() + bottom) / 2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        click(cut - 1, field);
+        QWidget *keys = QApplication::focusWidget();
+        QCOMPARE(keys, m_grid.get());
+        if (action == QLatin1String("Down")) {
+            QTest::keyClick(keys, Qt::Key_Down);
+        } else if (action == QLatin1String("PageDown")) {
+            QTest::keyClick(keys, Qt::Key_PageDown);
+        } else if (action.startsWith(QLatin1String("Ctrl+"))) {
+            QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
+            if (action == QLatin1String("Ctrl+Home")) {
+                QCoreApplication::processEvents();
+                QTest::keyClick(keys, Qt::Key_Home, Qt::ControlModifier);
+            }
+        } else {
+            QWidget *cells = fixedView()->viewport();
+            const QPoint at = fixedView()->visualRect(cell(cut - 1, field)).center();
+            QWheelEvent turn(at, cells->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+            QApplication::sendEvent(cells, &turn);
+        }
+    }
+    // What each view paints at once, and what the window shows once painted.
+    QCOMPARE(currentRowDrawnWrongly(Picture::Painted), QString());
+    QTRY_COMPARE(currentRowDrawnWrongly(Picture::Shown), QString());
+    // A click on a cut row shows it whole a moment later (after the time a double click would take).
+    QTRY_VERIFY(m_grid->viewport()->rect().contains(m_grid->visualRect(m_grid->currentIndex())));
+    QCOMPARE(currentRowDrawnWrongly(Picture::Painted), QString());
+    QTRY_COMPARE(currentRowDrawnWrongly(Picture::Shown), QString());
+}
+
+QString TestDataGrid::currentRowDrawnWrongly(Picture picture) const
+{
+    QTableView *fixed = fixedView();
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return QStringLiteral("no current row");
+    const QList<int> selected = m_grid->selectedRows();
+    if (selected != QList<int>{current.row()} || m_query->currentIndex() != current.row()) {
+        QStringList rows;
+        for (const int row : selected)
+            rows << QString::number(row);
+        return QStringLiteral("row %1 current, rows %2 selected, the record at %3")
+            .arg(current.row())
+            .arg(rows.join(QLatin1Char(',')))
+            .arg(m_query->currentIndex());
+    }
+    const QRect shown = m_grid->visualRect(current);
+    const int bottom = m_grid->viewport()->height() - 1;
+    if (shown.bottom() < 0 || shown.top() > bottom)
+        return QStringLiteral("the current row out of sight at %1").arg(shown.top());
+    if (fixed->rowAt(0) != m_grid->rowAt(0))
+        return QStringLiteral("row %1 on top of the fixed column, %2 on the grid's top")
+            .arg(fixed->rowAt(0))
+            .arg(m_grid->rowAt(0));
+
+    // The selection colour down one column of cells in each view, away from the text: the fixed column's
+    // right end, the left end of a right-aligned scrolling column.
+    QImage fixedImage;
+    QImage gridImage;
+    if (picture == Picture::Painted) {
+        fixedImage = fixed->viewport()->grab().toImage();
+        gridImage = m_grid->viewport()->grab().toImage();
+    } else {
+        const QImage window = m_grid->screen()->grabWindow(m_grid->winId()).toImage();
+        const auto part = [&](const QWidget *cells) {
+            return window.copy(QRect(cells->mapTo(m_grid.get(), QPoint()), cells->size()));
+        };
+        fixedImage = part(fixed->viewport());
+        gridImage = part(m_grid->viewport());
+    }
+    const QColor colour = m_grid->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto where = [&](const QImage &image, int x) {
+        const QPair<int, int> lines = linesOfColour(image, x, colour);
+        return QStringLiteral("%1..%2").arg(lines.first).arg(lines.second);
+    };
+    const QString expected = QStringLiteral("%1..%2").arg(shown.top()).arg(std::min(shown.bottom(), bottom));
+    const QString inFixed = where(fixedImage, fixed->columnWidth(0) - 4);
+    const QString inGrid =
+        where(gridImage, m_grid->columnViewportPosition(cell(0, QStringLiteral("EmployeeID")).column()) + 3);
+    if (inFixed == expected && inGrid == expected)
+        return {};
+    return QStringLiteral("row %1 at %2, selection colour at %3 in the fixed column and at %4 in the grid")
+        .arg(current.row())
+        .arg(expected, inFixed, inGrid);
 }
 
 QTEST_MAIN(TestDataGrid)
