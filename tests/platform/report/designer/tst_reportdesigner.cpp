@@ -125,6 +125,7 @@ private slots:
     void helpOpensTheGivenFile();
     void menusReachTheDesignTab();
     void everyToolButtonShowsAPicture();
+    void designOpensOnThePagesCorner();
     void previewTabShowsTheTemplateAsItStands_data();
     void previewTabShowsTheTemplateAsItStands();
     void previewTabSaysWhyThereAreNoPages_data();
@@ -538,6 +539,24 @@ void ReportDesignerTest::everyToolButtonShowsAPicture()
     }
     QCOMPARE(withoutPicture, QStringList());
     QCOMPARE(tips, (QStringList{"Cut", "Copy", "Paste"}));
+}
+
+// The design view is narrower than a page at the window's designed size; a report opens with the page's
+// top left corner in view, where its first columns are, not scrolled to the page's middle.
+void ReportDesignerTest::designOpensOnThePagesCorner()
+{
+    const std::unique_ptr<ReportDesigner> designer = makeDesigner();
+    ReportTemplate report = listReport();
+    auto *view = designer->findChild<QGraphicsView *>(QStringLiteral("DesignView"));
+    designer->openTemplate(report, report.name);
+    designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(designer.get()));
+    QCOMPARE(designer->size(), QSize(600, 400));
+    QVERIFY(view && view->isVisible());
+    QVERIFY(view->horizontalScrollBar()->maximum() > 0); // the page is wider than the view
+    const QPointF corner = view->mapToScene(QPoint(0, 0));
+    QVERIFY2(corner.x() <= 0 && corner.y() <= 0,
+             qPrintable(QStringLiteral("view starts at %1, %2").arg(corner.x()).arg(corner.y())));
 }
 
 void ReportDesignerTest::helpOpensTheGivenFile()
