@@ -61,7 +61,9 @@ void fillPage(QWidget *window, const QString &sourceFile)
         if (auto *entry = window->findChild<QLineEdit *>(name); entry && entry->isVisibleTo(window))
             needed.append({entry, text});
     }
-    for (const auto &[entry, text] : needed) {
+    for (const auto &need : needed) {
+        QWidget *const entry = need.first;
+        const QString &text = need.second;
         const auto inEntry = [entry] {
             QWidget *focus = QApplication::focusWidget();
             return focus && (focus == entry || entry->isAncestorOf(focus));
