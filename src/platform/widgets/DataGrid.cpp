@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace kodal::widgets {
 
@@ -45,7 +46,18 @@ DataGrid::DataGrid(QWidget *parent)
     applyLookToBoth();
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The fixed view lays itself out by this grid's row header and scroll bar: it goes first, while the grid
+    // is whole, not among the children the base classes close and delete after this grid is gone.
+    // The signals this grid follows are cut first, so that nothing closed or deleted after this body reaches
+    // a slot of a grid without its fixed view.
+    disconnect(m_model, nullptr, this, nullptr);
+    disconnect(selectionModel(), nullptr, this, nullptr);
+    disconnect(horizontalHeader(), nullptr, this, nullptr);
+    disconnect(m_fixed->horizontalHeader(), nullptr, this, nullptr);
+    delete std::exchange(m_fixed, nullptr);
+}
 
 data::DataSource *DataGrid::dataSource() const
 {
