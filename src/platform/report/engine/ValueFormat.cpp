@@ -148,7 +148,9 @@ QString formatValue(const QVariant &value, const QString &displayFormat)
         return {};
     if (displayFormat.isEmpty()) {
         // Only text of a date's length can be a stored date.
-        if (value.typeId() == QMetaType::QString && value.toString().size() == 10) {
+        if (const QString *text = heldText(value); text && text->size() != 10)
+            return *text;
+        if (value.typeId() == QMetaType::QString) {
             const QDateTime when = asDateTime(value);
             if (when.isValid())
                 return when.date().toString(QStringLiteral("M/d/yyyy"));
