@@ -2,6 +2,7 @@
 // must not end in a file the user takes for complete.
 #include "CsvReadBack.h"
 #include "TestEnvironment.h"
+#include "WindowLayout.h"
 
 #include "datatools/export/DataExporter.h"
 #include "datatools/export/ExportRows.h"
@@ -10,7 +11,9 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -43,6 +46,7 @@ private Q_SLOTS:
     void writeFailureIsReported_data();
     void writeFailureIsReported();
     void cancelKeepsTheRowsWritten();
+    void progressKeepsItsSizeForALongPath();
 
 private:
     void addReview(const QString &ssn, const QVariant &type, const QVariant &date, const QVariant &copy);
@@ -345,6 +349,43 @@ void TestDataExporter::cancelKeepsTheRowsWritten()
     QCOMPARE(written.size() - 1, exporter.rowsWritten());
     QCOMPARE(written.last(),
              QStringList{QStringLiteral("%1").arg(exporter.rowsWritten(), 9, 10, QLatin1Char('0'))});
+}
+
+// The progress window names the file it writes; a path longer than the window is wide is shortened in the
+// window, which keeps its size on the screen, and shown whole as the status's tool tip.
+void TestDataExporter::progressKeepsItsSizeForALongPath()
+{
+    SqlCommand::exec(*m_db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                           "WHERE i < 200000) INSERT INTO Reviews (SSN, ReviewType) "
+                                           "SELECT printf('%09d', i), 'Annual' FROM n"));
+    const QString folder = m_env->path(QStringLiteral("Personnel office exports/Northern region/Year end"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/All reviews of every employee since the first one.csv");
+    DataExporter exporter;
+    exporter.setFileName(path);
+    exporter.setExportFields({"SSN"});
+    QSize size;
+    QStringList faults{QStringLiteral("not seen")};
+    QString tip;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *status = w->findChild<QLabel *>(QStringLiteral("lbStatus"));
+            if (!status || !w->isVisible() || !status->text().startsWith(QLatin1String("Exporting to")))
+                continue;
+            size = w->size();
+            faults = kodal::test::cutControls(w);
+            tip = status->toolTip();
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("CancelButton")), Qt::LeftButton);
+            look.stop();
+        }
+    });
+    look.start(1);
+    TableRows rows(*m_db, QStringLiteral("Reviews"));
+    exporter.execute(rows);
+    QCOMPARE(size, QSize(307, 77));
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(tip, QStringLiteral("Exporting to ") + path);
 }
 
 QTEST_MAIN(TestDataExporter)

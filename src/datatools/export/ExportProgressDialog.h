@@ -26,8 +26,14 @@ public:
     void setCancelVisible(bool visible);
     bool cancelPressed() const { return m_cancelPressed; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void showStatus();
+
     std::unique_ptr<Ui::ExportProgressDialog> m_ui;
+    QString m_status;
     bool m_cancelPressed = false;
 };
 

@@ -7,7 +7,10 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgets/ReportErrors.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QEvent>
 #include <QHash>
 #include <QHeaderView>
 
@@ -28,9 +31,10 @@ RightsPage::RightsPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique
     m_ui->setupUi(this);
     m_ui->lblAdministrator->hide();
     m_ui->grdRights->setEnabled(false);
-    // Every column as wide as its widest entry, so no caption is cut however deep it nests; a narrow
-    // dialog scrolls sideways instead.
-    m_ui->grdRights->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The columns share the list's width (see fitColumns), so no row's choice lies past its edge or under a
+    // sideways scroll bar.
+    m_ui->grdRights->header()->setSectionResizeMode(QHeaderView::Fixed);
+    m_ui->grdRights->viewport()->installEventFilter(this);
     m_ui->grdRights->setIndentation(std::max(12, m_ui->grdRights->fontMetrics().averageCharWidth() * 2));
 }
 
@@ -53,6 +57,8 @@ void RightsPage::addRows()
     QList<QTreeWidgetItem *> rows;
     for (const CommandInfo &command : std::as_const(m_commands)) {
         auto *item = new QTreeWidgetItem({command.caption, command.componentName});
+        item->setToolTip(CaptionColumn, command.caption);
+        item->setToolTip(ComponentColumn, command.componentName);
         if (QTreeWidgetItem *parent = items.value(command.parentName))
             parent->addChild(item);
         else
@@ -75,6 +81,34 @@ void RightsPage::addRows()
         previous = choice;
     }
     tree->expandAll();
+    fitColumns();
+}
+
+bool RightsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->grdRights->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The choices keep their whole width; the captions, however deeply nested, come next, and the component
+// names take the room left over; only when even the captions do not fit is a caption cut short. A text cut
+// short ends in an ellipsis and shows whole as its tool tip.
+void RightsPage::fitColumns()
+{
+    QTreeWidget *tree = m_ui->grdRights;
+    QHeaderView *header = tree->header();
+    const QAbstractItemView &view = *tree; // where the column hints are public
+    const int room = tree->viewport()->width();
+    const int right = view.sizeHintForColumn(RightColumn);
+    const int component = view.sizeHintForColumn(ComponentColumn);
+    const int caption =
+        std::max(view.sizeHintForColumn(CaptionColumn), header->sectionSizeHint(CaptionColumn));
+    const int minimum = header->minimumSectionSize();
+    const int componentWidth = std::clamp(room - right - caption, minimum, std::max(component, minimum));
+    header->resizeSection(RightColumn, right);
+    header->resizeSection(ComponentColumn, componentWidth);
+    header->resizeSection(CaptionColumn, std::max(room - right - componentWidth, minimum));
 }
 
 void RightsPage::setUser(const UserRecord *user)

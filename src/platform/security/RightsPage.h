@@ -37,8 +37,12 @@ public:
     // Shows the rights of a user (null: nobody, the list is cleared and disabled).
     void setUser(const UserRecord *user);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void addRows();
+    void fitColumns();
     void showStates(const QList<CommandState> &states);
     void storeRight(int row);
     void reload();

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -38,9 +39,25 @@ void deleteTheWindow()
     delete theWindow().data();
 }
 
+constexpr int contentsPaneWidth = 260; // as the window opens, unless a title needs more
+constexpr int windowWidth = 900;
+
 QString contextId(int context)
 {
     return QStringLiteral("context-%1").arg(context);
+}
+
+// The width the contents tree needs to show the titles under `parent` whole, each at its depth.
+int widestTitle(const QTreeView &tree, const QModelIndex &parent, int depth)
+{
+    int widest = 0;
+    const QAbstractItemModel *model = tree.model();
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const int title = tree.fontMetrics().horizontalAdvance(index.data().toString());
+        widest = std::max({widest, tree.indentation() * depth + title, widestTitle(tree, index, depth + 1)});
+    }
+    return widest;
 }
 
 // The nearest modal window that is still showing, above a window that goes away.
@@ -86,13 +103,13 @@ HelpWindow::HelpWindow()
     m_browser = new HelpBrowser(*m_engine, this);
     buildTabs();
     buildToolBar();
-    auto *splitter = new QSplitter(this);
-    splitter->addWidget(m_tabs);
-    splitter->addWidget(m_browser);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 640});
-    setCentralWidget(splitter);
-    resize(900, 640);
+    m_splitter = new QSplitter(this);
+    m_splitter->addWidget(m_tabs);
+    m_splitter->addWidget(m_browser);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({contentsPaneWidth, windowWidth - contentsPaneWidth});
+    setCentralWidget(m_splitter);
+    resize(windowWidth, 640);
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl &url) {
         const QString title = m_browser->documentTitle();
         setWindowTitle(title.isEmpty() ? tr("Kodal Help") : tr("Kodal Help - %1").arg(title));
@@ -112,8 +129,10 @@ void HelpWindow::buildTabs()
     m_tabs->addTab(contents, tr("&Contents"));
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showUrl);
     // The tree is built in the background; the page shown is selected in it once it is there.
-    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this,
-            [this] { selectInContents(m_browser->source()); });
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
+        fitContentsPane();
+        selectInContents(m_browser->source());
+    });
 
     auto *indexPage = new QWidget(this);
     auto *indexLayout = new QVBoxLayout(indexPage);
@@ -127,9 +146,8 @@ void HelpWindow::buildTabs()
     indexLayout->addWidget(m_indexFilter);
     indexLayout->addWidget(index);
     m_tabs->addTab(indexPage, tr("&Index"));
-    connect(m_indexFilter, &QLineEdit::textChanged, index, [index](const QString &text) {
-        index->filterIndices(text);
-    });
+    connect(m_indexFilter, &QLineEdit::textChanged, index,
+            [index](const QString &text) { index->filterIndices(text); });
     connect(m_indexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
     connect(index, &QHelpIndexWidget::documentActivated, this,
             [this](const QHelpLink &link) { showUrl(link.url); });
@@ -277,6 +295,22 @@ void HelpWindow::showUrl(const QUrl &url)
 {
     if (url.isValid() && url != m_browser->source())
         m_browser->setSource(url);
+}
+
+// The contents pane as wide as its longest title needs, opened however deep, so no title is cut short;
+// within reason, for the page beside it is what the user reads.
+void HelpWindow::fitContentsPane()
+{
+    const QHelpContentWidget *tree = m_engine->contentWidget();
+    const QStyle *style = tree->style();
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) +
+                        style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree) +
+                        2 * tree->frameWidth() +
+                        2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs);
+    const int needed = widestTitle(*tree, tree->rootIndex(), tree->rootIsDecorated() ? 1 : 0) + margins;
+    const int total = std::max(m_splitter->width(), windowWidth);
+    const int pane = std::clamp(needed, contentsPaneWidth, std::max(contentsPaneWidth, total * 2 / 5));
+    m_splitter->setSizes({pane, total - pane});
 }
 
 void HelpWindow::selectInContents(const QUrl &url)

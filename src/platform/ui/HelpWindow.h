@@ -6,6 +6,7 @@
 
 class QHelpEngine;
 class QLineEdit;
+class QSplitter;
 class QTabWidget;
 class QTextBrowser;
 
@@ -60,6 +61,7 @@ private:
     void buildToolBar();
     void showUrl(const QUrl &url);
     void selectInContents(const QUrl &url);
+    void fitContentsPane();
     void search();
     void present(bool activate);
     void adopt(QWidget *owner);
@@ -68,6 +70,7 @@ private:
     QHelpEngine *m_engine = nullptr;
     HelpBrowser *m_browser = nullptr;
     QTabWidget *m_tabs = nullptr;
+    QSplitter *m_splitter = nullptr;
     QLineEdit *m_indexFilter = nullptr;
     bool m_indexing = false;
 };

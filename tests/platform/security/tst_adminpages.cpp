@@ -4,11 +4,16 @@
 #include "ModalDriver.h"
 #include "SecurityFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace kodal::security;
 using kodal::test::ModalDriver;
@@ -41,6 +46,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void rightsPageStoresRights();
+    void rightsChoicesShowWholeAtTheDesignedSize();
     void tabGoesThroughThePage_data();
     void tabGoesThroughThePage();
     void additionalInfoPageOnlyWithAPanel_data();
@@ -103,6 +109,74 @@ void TestAdminPages::rightsPageStoresRights()
         SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
     QCOMPARE(m_fx->users->commandState(QStringLiteral("mnuEvents")), CommandState::Disabled);
     QCOMPARE(m_fx->users->commandState(QStringLiteral("mnuImport")), CommandState::Invisible);
+}
+
+// The program's commands nest five deep under its main menu and carry long component names; at the
+// dialog's designed size every row's choice shows whole (no part of it off the list's edge or under a
+// scroll bar), and one opens with a click and takes a value from the keys.
+void TestAdminPages::rightsChoicesShowWholeAtTheDesignedSize()
+{
+    // A component of its own, so the list holds these commands alone, in the program's order.
+    m_fx->users = SecurityFixture::newComponent();
+    QVERIFY(SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("gadwil"), QStringLiteral("gadwil")));
+    m_fx->users->registerCommands({{"MainMenu1", "Main Menu", "Mainfrm"},
+                                   {"mnuFile", "File", "MainMenu1"},
+                                   {"mnuEdit", "Edit", "MainMenu1"},
+                                   {"mnuTools", "Tools", "MainMenu1"},
+                                   {"mnuNewRecord", "New Employee Wizard", "mnuFile"},
+                                   {"mnuBenefitsEligibility", "Benefits Eligibility", "mnuFile"},
+                                   {"mnuEvents", "Events", "mnuFile"},
+                                   {"mnuDelete", "Delete Selected Record", "mnuFile"},
+                                   {"mnuApplicants", "Applicants Tracker", "mnuFile"},
+                                   {"mnuChangePassword", "Change Password", "mnuEdit"},
+                                   {"mnuFilterData", "Filter Employee Data", "mnuTools"},
+                                   {"mnuAssessments", "Assessments", "mnuEvents"},
+                                   {"mnuEmployeeData", "Employee Data", "mnuEvents"},
+                                   {"mnuPropertyAssignments", "Property Assignments", "mnuEvents"},
+                                   {"smnuCompensation", "Compensation", "mnuAssessments"},
+                                   {"smnuReporting", "Reporting", "mnuAssessments"},
+                                   {"smnuReviews", "Reviews", "mnuAssessments"}});
+    QStringList notWhole;
+    bool scrollBar = true;
+    int captionRoom = -1; // the caption column's width beyond what its deepest caption needs
+    QString captionTip;
+    administer([&](QDialog *dialog) {
+        QCOMPARE(dialog->size(), QSize(720, 440));
+        SecurityFixture::selectUser(dialog, QStringLiteral("clerk"));
+        auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("pgcUser"));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        auto *rights = dialog->findChild<QTreeWidget *>(QStringLiteral("grdRights"));
+        QTRY_VERIFY(rights->isVisible());
+        QCoreApplication::processEvents();
+        scrollBar = rights->horizontalScrollBar()->isVisible();
+        captionRoom =
+            rights->header()->sectionSize(0) - static_cast<QAbstractItemView *>(rights)->sizeHintForColumn(0);
+        QTreeWidgetItem *deepest = nullptr;
+        for (QTreeWidgetItemIterator it(rights); *it; ++it) {
+            rights->scrollToItem(*it);
+            QCoreApplication::processEvents();
+            QWidget *box = rights->itemWidget(*it, 2);
+            if (!rights->viewport()->rect().contains(
+                    QRect(box->mapTo(rights->viewport(), QPoint()), box->size())))
+                notWhole << box->objectName();
+            if ((*it)->text(1) == QLatin1String("smnuCompensation"))
+                deepest = *it;
+        }
+        captionTip = deepest->toolTip(0);
+        auto *box = qobject_cast<QComboBox *>(rights->itemWidget(deepest, 2));
+        rights->scrollToItem(deepest);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QTRY_VERIFY(!box->view()->isVisible());
+    });
+    QCOMPARE(notWhole, QStringList());
+    QVERIFY(!scrollBar);
+    QVERIFY2(captionRoom >= 0, "a caption is cut short although the component names could give way");
+    QCOMPARE(captionTip, QStringLiteral("Compensation"));
+    QCOMPARE(m_fx->store->rights(m_fx->userId(QStringLiteral("clerk")), QStringLiteral("Kodal Users")),
+             (QHash<QString, CommandState>{{"smnuCompensation", CommandState::Disabled}}));
 }
 
 void TestAdminPages::tabGoesThroughThePage_data()

@@ -22,7 +22,9 @@
 #include <QMap>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -94,6 +96,7 @@ private Q_SLOTS:
     void sharedNumbersOpenTheAskingWindowsPage_data();
     void sharedNumbersOpenTheAskingWindowsPage();
     void contentsOpensOnTheTree();
+    void contentsTitlesShowWhole();
     void indexFilterFindsAKeyword();
     void searchFindsAWord();
     void backAndForward();
@@ -149,15 +152,24 @@ void TestHelpWindow::sharedNumbersOpenTheAskingWindowsPage_data()
     QTest::addColumn<int>("context");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("page");
-    QTest::newRow("leave tallies tab") << "frmEvents" << 2076 << "Kodal.Hlp" << "employee-leave.html";
-    QTest::newRow("new location wizard") << "frmNewLocation" << 2076 << "Kodal.Hlp" << "locations.html";
-    QTest::newRow("new training wizard") << "frmNewTraining" << 2076 << "Kodal.Hlp" << "training-types.html";
-    QTest::newRow("property editor") << "frmCompanyProperty" << 3030 << "Kodal.Hlp" << "company-property.html";
-    QTest::newRow("training editor") << "frmTraining" << 3030 << "Kodal.Hlp" << "training-types.html";
-    QTest::newRow("lists maintenance") << "frmLists" << 3030 << "Kodal.Hlp" << "lists-maintenance.html";
-    QTest::newRow("report explorer") << "TrbExplorerfrm" << 3030 << "Kodal.Hlp" << "reports.html";
-    QTest::newRow("report explorer, reports book") << "TrbExplorerfrm" << 3030 << "Reports.Hlp" << "explorer.html";
-    QTest::newRow("designer, reports book") << "ppDesigner1" << 0 << "Reports.Hlp" << "index.html";
+    QTest::newRow("leave tallies tab") << "frmEvents" << 2076 << "Kodal.Hlp"
+                                       << "employee-leave.html";
+    QTest::newRow("new location wizard") << "frmNewLocation" << 2076 << "Kodal.Hlp"
+                                         << "locations.html";
+    QTest::newRow("new training wizard") << "frmNewTraining" << 2076 << "Kodal.Hlp"
+                                         << "training-types.html";
+    QTest::newRow("property editor") << "frmCompanyProperty" << 3030 << "Kodal.Hlp"
+                                     << "company-property.html";
+    QTest::newRow("training editor") << "frmTraining" << 3030 << "Kodal.Hlp"
+                                     << "training-types.html";
+    QTest::newRow("lists maintenance") << "frmLists" << 3030 << "Kodal.Hlp"
+                                       << "lists-maintenance.html";
+    QTest::newRow("report explorer") << "TrbExplorerfrm" << 3030 << "Kodal.Hlp"
+                                     << "reports.html";
+    QTest::newRow("report explorer, reports book") << "TrbExplorerfrm" << 3030 << "Reports.Hlp"
+                                                   << "explorer.html";
+    QTest::newRow("designer, reports book") << "ppDesigner1" << 0 << "Reports.Hlp"
+                                            << "index.html";
 }
 
 void TestHelpWindow::sharedNumbersOpenTheAskingWindowsPage()
@@ -187,8 +199,46 @@ void TestHelpWindow::contentsOpensOnTheTree()
         books.append(model->data(model->index(row, 0), Qt::DisplayRole).toString());
     QVERIFY2(books.contains(QStringLiteral("Kodal Help")), qPrintable(books.join(QLatin1String(", "))));
     QVERIFY2(books.contains(QStringLiteral("Reports Help")), qPrintable(books.join(QLatin1String(", "))));
-    QVERIFY(help->engine()->contentWidget()->indexOf(
-                help->contextUrl(builtHelp(QStringLiteral("Kodal.Hlp")), 2030)).isValid());
+    QVERIFY(help->engine()
+                ->contentWidget()
+                ->indexOf(help->contextUrl(builtHelp(QStringLiteral("Kodal.Hlp")), 2030))
+                .isValid());
+}
+
+// With every book opened (a click on the book, then "*" to open all below it), each title shows whole in
+// the contents pane of the window as it opens.
+void TestHelpWindow::contentsTitlesShowWhole()
+{
+    QVERIFY(Desktop::showHelpContents());
+    HelpWindow *help = HelpWindow::instance();
+    waitForModels(help);
+    QHelpContentWidget *tree = help->engine()->contentWidget();
+    QTRY_VERIFY(tree->isVisible());
+    QAbstractItemModel *model = tree->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex book = model->index(row, 0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(book).center());
+        QTest::keyClick(tree, Qt::Key_Asterisk);
+    }
+    QCoreApplication::processEvents();
+    QStringList cut;
+    QList<QModelIndex> titles{tree->rootIndex()};
+    while (!titles.isEmpty()) {
+        const QModelIndex parent = titles.takeFirst();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            titles.append(index);
+            QVERIFY2(tree->isExpanded(parent) || parent == tree->rootIndex(), "a book stayed closed");
+            QStyleOptionViewItem option;
+            option.initFrom(tree);
+            const QRect shown =
+                tree->visualRect(index).intersected(tree->viewport()->rect().adjusted(0, -10000, 0, 10000));
+            if (tree->itemDelegateForIndex(index)->sizeHint(option, index).width() > shown.width())
+                cut << index.data().toString();
+        }
+    }
+    QCOMPARE(cut, QStringList());
+    QVERIFY(!tree->horizontalScrollBar()->isVisible());
 }
 
 void TestHelpWindow::indexFilterFindsAKeyword()

@@ -48,6 +48,9 @@ DesignSurface::DesignSurface(TemplateDocument &document, QWidget *parent)
     m_dataTree = m_ui->DataTree;
     m_zoomBox = m_ui->ZoomBox;
     m_view->setScene(m_scene);
+    // A resize keeps what is at the view's top left there, so the page's corner stays in view as the
+    // window opens and is resized, rather than the page's middle, where a narrow view shows neither edge.
+    m_view->setResizeAnchor(QGraphicsView::NoAnchor);
     m_ui->InspectorLayout->addWidget(m_inspector);
     m_ui->DesignSplitter->setSizes({160, 600, 240});
     buildPalette();

@@ -58,6 +58,9 @@ public:
 
     QList<ComponentRef> selection() const;
     void setSelection(const QList<ComponentRef> &refs);
+    // Brings the page's top left corner into view, where a report just opened starts; a surface not yet
+    // shown does so as it shows.
+    void showPageCorner();
 
     DesignScene *scene() const { return m_scene; }
     QGraphicsView *view() const { return m_view; }
@@ -93,6 +96,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     TemplateDocument &m_document;
 
@@ -119,6 +123,7 @@ private:
     QComboBox *m_zoomBox = nullptr;
     double m_zoom = 1.0;
     int m_lastBand = -1;
+    bool m_cornerOnShow = false;
 };
 
 } // namespace kodal::report

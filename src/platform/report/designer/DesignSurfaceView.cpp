@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -165,6 +166,21 @@ bool DesignSurface::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DesignSurface::showPageCorner()
+{
+    m_cornerOnShow = !isVisible();
+    m_view->horizontalScrollBar()->setValue(m_view->horizontalScrollBar()->minimum());
+    m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->minimum());
+}
+
+// The view centres itself on its first showing; a report just opened starts at the page's corner instead.
+void DesignSurface::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_cornerOnShow)
+        showPageCorner();
 }
 
 void DesignSurface::updateRulers()

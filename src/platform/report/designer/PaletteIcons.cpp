@@ -1,14 +1,15 @@
 #include "platform/report/designer/PaletteIcons.h"
 
+#include "platform/report/designer/DrawnIcons.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace kodal::report {
 
 namespace {
 
-constexpr int side = 24; // drawn at twice the size for high-density screens
+constexpr int side = 24; // the square drawnIcon draws on
 
 bool isDataAware(ComponentKind kind)
 {
@@ -162,33 +163,23 @@ void drawDatabaseMark(QPainter &p)
     p.drawEllipse(QRectF(body.left(), body.top(), body.width(), 3));
 }
 
-QPixmap picture(std::optional<ComponentKind> kind, int scale)
+void drawPicture(QPainter &p, std::optional<ComponentKind> kind)
 {
-    QPixmap pixmap(side * scale, side * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
     if (!kind) {
         p.setPen(QPen(QColor(40, 40, 40), 1.2));
         drawArrow(p);
-        return pixmap;
+        return;
     }
     drawKind(p, plainKind(*kind));
     if (isDataAware(*kind))
         drawDatabaseMark(p);
-    return pixmap;
 }
 
 } // namespace
 
 QIcon paletteIcon(std::optional<ComponentKind> kind)
 {
-    QIcon icon;
-    icon.addPixmap(picture(kind, 1));
-    icon.addPixmap(picture(kind, 2));
-    return icon;
+    return drawnIcon([kind](QPainter &p) { drawPicture(p, kind); });
 }
 
 } // namespace kodal::report

@@ -48,6 +48,21 @@ template <typename E> E enumChosen(const QTableWidget *table, int row, int colum
     return E(qobject_cast<QComboBox *>(table->cellWidget(row, column))->currentData().toInt());
 }
 
+// The search rows fit the dialog's width, with nothing to scroll sideways to: the ticks keep their
+// headings' width, the operator the width its usual words need, and the field takes the room left (its
+// list opens as wide as its longest name).
+void fitCriteriaColumns(QTableWidget *criteria)
+{
+    QHeaderView *header = criteria->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(CField, QHeaderView::Stretch);
+    for (const int flag : {CSearch, CMandatory, CCase})
+        header->setSectionResizeMode(flag, QHeaderView::ResizeToContents);
+    QComboBox usual;
+    usual.addItem(SearchValuesDialog::operatorText(CriterionOperator::GreaterOrEqual));
+    header->resizeSection(COperator, usual.sizeHint().width());
+}
+
 QString joinText(JoinKind kind)
 {
     return kind == JoinKind::LeftOuter ? QObject::tr("Left outer") : QObject::tr("Inner");
@@ -107,10 +122,8 @@ QueryViewDialog::QueryViewDialog(const DataDictionary &dictionary, const DataVie
                                                                           u'.' + field.alias));
     }
     fieldWidth = qBound(120, fieldWidth + 40, 320);
-    m_ui->CriteriaTable->horizontalHeader()->resizeSection(CField, fieldWidth);
     m_ui->SortTable->horizontalHeader()->resizeSection(0, fieldWidth);
-    for (const int flag : {CSearch, CMandatory})
-        m_ui->CriteriaTable->horizontalHeader()->setSectionResizeMode(flag, QHeaderView::ResizeToContents);
+    fitCriteriaColumns(m_ui->CriteriaTable);
     connect(m_ui->AddCriterionBtn, &QPushButton::clicked, this, [this] { addCriterionRow({}); });
     connect(m_ui->RemoveCriterionBtn, &QPushButton::clicked, this,
             [this] { removeCurrentRow(m_ui->CriteriaTable); });

@@ -2,9 +2,9 @@
 #include "ui_ReportDesigner.h"
 
 #include "platform/report/data/DataDictionary.h"
-#include "platform/report/engine/RowSource.h"
 #include "platform/report/designer/DataViewsEditor.h"
 #include "platform/report/designer/DesignSurface.h"
+#include "platform/report/engine/RowSource.h"
 #include "platform/report/model/TemplateJson.h"
 #include "platform/report/preview/PageView.h"
 #include "platform/system/IniFile.h"
@@ -107,6 +107,7 @@ void ReportDesigner::openTemplate(const ReportTemplate &report, const QString &n
     m_reportName = name;
     m_searchAnswers.clear(); // another report asks its own
     m_document.reset(report);
+    m_design->showPageCorner();
     updateCaption();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/report/designer/DesignRuler.h"
 #include "platform/report/designer/DesignScene.h"
 #include "platform/report/designer/DesignSurface.h"
+#include "platform/report/designer/DrawnIcons.h"
 #include "platform/report/designer/GroupsDialog.h"
 #include "platform/report/designer/PageSetupDialog.h"
 #include "platform/report/designer/ReportDesigner.h"
@@ -187,10 +188,18 @@ void ReportDesigner::setToolbarIcons()
         {u.FilePrintPreview, "document-print-preview", QStyle::SP_FileDialogContentsView}};
     for (const auto &[action, theme, standard] : icons)
         action->setIcon(QIcon::fromTheme(QLatin1String(theme), style()->standardIcon(standard)));
-    // Cut, copy and paste have no icon of the style's own; the theme's where there is one, else their names.
-    for (const auto &[action, theme] : {std::pair{u.EditCut, "edit-cut"}, std::pair{u.EditCopy, "edit-copy"},
-                                        std::pair{u.EditPaste, "edit-paste"}})
-        action->setIcon(QIcon::fromTheme(QLatin1String(theme)));
+    // The style has no picture for these; the theme's where the desktop has one, else one of our own, so no
+    // button of the bar shows a word among pictures.
+    const std::tuple<QAction *, const char *, ToolPicture> drawn[] = {
+        {u.EditCut, "edit-cut", ToolPicture::Cut},
+        {u.EditCopy, "edit-copy", ToolPicture::Copy},
+        {u.EditPaste, "edit-paste", ToolPicture::Paste},
+        {u.ReportGroups, "", ToolPicture::Groups}, // no theme names one,
+        {u.FilePageSetup, "document-page-setup", ToolPicture::PageSetup}};
+    for (const auto &[action, theme, picture] : drawn) {
+        const QString name = QLatin1String(theme);
+        action->setIcon(name.isEmpty() ? toolIcon(picture) : QIcon::fromTheme(name, toolIcon(picture)));
+    }
 }
 
 // The designer keeps the view settings for the INI file and hands them to the design surface.

@@ -1,5 +1,6 @@
 #include "../data/ReportDataFixture.h"
 #include "ModalDriver.h"
+#include "WindowLayout.h"
 #include "platform/report/data/DatabaseDataProvider.h"
 #include "platform/report/designer/DataViewDialogs.h"
 #include "platform/report/designer/DataViewsEditor.h"
@@ -17,6 +18,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -70,6 +73,7 @@ private slots:
     void init();
     void cleanup();
     void queryViewWithJoinAndSearchField();
+    void searchRowsFitTheDialog();
     void sqlViewCheck_data();
     void sqlViewCheck();
     void filterIsCheckedBeforeItIsKept_data();
@@ -173,6 +177,37 @@ void DataViewsTest::queryViewWithJoinAndSearchField()
     rows = rows.mid(2);
     rows.sort();
     QCOMPARE(rows, QStringList({"50%_off|", "5000 off|"}));
+}
+
+// At the dialog's designed size, with a field name as long as the samples' longest, every column of the
+// search rows shows whole without scrolling sideways (the ticks at the end too), and each row's boxes lie
+// inside the list.
+void DataViewsTest::searchRowsFitTheDialog()
+{
+    m_fixture->exec(
+        "INSERT INTO rbField (TableName, FieldName, FieldAlias, Selectable, Searchable, Sortable, "
+        "DataType, AutoSearch, Mandatory) VALUES ('Employee', 'Address1', 'Home Address of the "
+        "Employee, First Line', 'T', 'T', 'T', 'String', 'F', 'F')");
+    m_editor->setDictionary(m_fixture->dictionary());
+    QStringList faults{QStringLiteral("not looked at")};
+    ModalDriver::next([&](QDialog *dialog) {
+        QCOMPARE(dialog->size(), QSize(800, 420));
+        tick(dialog->findChild<QListWidget *>(QStringLiteral("TableList")), QStringLiteral("Employees"));
+        QTabBar *pages = dialog->findChild<QTabWidget *>(QStringLiteral("QueryPages"))->tabBar();
+        QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(3).center());
+        ModalDriver::click(dialog, "AddCriterionBtn");
+        QCoreApplication::processEvents();
+        auto *criteria = dialog->findChild<QTableWidget *>(QStringLiteral("CriteriaTable"));
+        QVERIFY(criteria->isVisible());
+        faults = test::gridLayoutFaults(criteria);
+        for (QWidget *box : criteria->viewport()->findChildren<QComboBox *>()) {
+            if (!criteria->viewport()->rect().contains(box->geometry()))
+                faults << box->objectName() + QStringLiteral(" not whole");
+        }
+        dialog->reject();
+    });
+    QTest::mouseClick(m_editor->findChild<QAbstractButton *>(QStringLiteral("NewQueryBtn")), Qt::LeftButton);
+    QCOMPARE(faults, QStringList());
 }
 
 void DataViewsTest::sqlViewCheck_data()

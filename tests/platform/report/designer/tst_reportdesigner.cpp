@@ -39,6 +39,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace kodal;
@@ -122,6 +124,8 @@ private slots:
     void settingsAreWrittenAndRestored();
     void helpOpensTheGivenFile();
     void menusReachTheDesignTab();
+    void everyToolButtonShowsAPicture();
+    void designOpensOnThePagesCorner();
     void previewTabShowsTheTemplateAsItStands_data();
     void previewTabShowsTheTemplateAsItStands();
     void previewTabSaysWhyThereAreNoPages_data();
@@ -510,6 +514,51 @@ void ReportDesignerTest::menusReachTheDesignTab()
     QCOMPARE(designer->designSurface()->units(), DesignUnits::Millimetres);
 }
 
+// The bars show pictures only; a button whose command has no picture would show its name among them.
+// With no icon theme (as here) the pictures are the style's or the designer's own; the names stay as tips.
+void ReportDesignerTest::everyToolButtonShowsAPicture()
+{
+    const std::unique_ptr<ReportDesigner> designer = makeDesigner();
+    designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(designer.get()));
+    QStringList withoutPicture;
+    QStringList tips;
+    const QList<QToolBar *> bars = designer->findChildren<QToolBar *>();
+    QVERIFY(bars.size() >= 2); // the standard bar and the palette
+    for (QToolBar *bar : bars) {
+        for (QAction *action : bar->actions()) {
+            auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
+            if (!button || !button->isVisible())
+                continue;
+            if (button->icon().isNull())
+                withoutPicture << bar->objectName() + QLatin1Char('/') + action->objectName() +
+                                      QLatin1Char(' ') + action->text();
+            if (QStringList{"EditCut", "EditCopy", "EditPaste"}.contains(action->objectName()))
+                tips << button->toolTip();
+        }
+    }
+    QCOMPARE(withoutPicture, QStringList());
+    QCOMPARE(tips, (QStringList{"Cut", "Copy", "Paste"}));
+}
+
+// The design view is narrower than a page at the window's designed size; a report opens with the page's
+// top left corner in view, where its first columns are, not scrolled to the page's middle.
+void ReportDesignerTest::designOpensOnThePagesCorner()
+{
+    const std::unique_ptr<ReportDesigner> designer = makeDesigner();
+    ReportTemplate report = listReport();
+    auto *view = designer->findChild<QGraphicsView *>(QStringLiteral("DesignView"));
+    designer->openTemplate(report, report.name);
+    designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(designer.get()));
+    QCOMPARE(designer->size(), QSize(600, 400));
+    QVERIFY(view && view->isVisible());
+    QVERIFY(view->horizontalScrollBar()->maximum() > 0); // the page is wider than the view
+    const QPointF corner = view->mapToScene(QPoint(0, 0));
+    QVERIFY2(corner.x() <= 0 && corner.y() <= 0,
+             qPrintable(QStringLiteral("view starts at %1, %2").arg(corner.x()).arg(corner.y())));
+}
+
 void ReportDesignerTest::helpOpensTheGivenFile()
 {
     auto designer = makeDesigner();
@@ -713,7 +762,9 @@ void ReportDesignerTest::previewFollowsChangesWhileShowing()
         QTest::qWait(5); // the pages are laid out at their fitted size as the loop runs
     }
     const int page = designer->previewPage();
-    QVERIFY2(page >= 2, qPrintable(QStringLiteral("%1 of %2").arg(area->verticalScrollBar()->value()).arg(area->verticalScrollBar()->maximum())));
+    QVERIFY2(page >= 2, qPrintable(QStringLiteral("%1 of %2")
+                                       .arg(area->verticalScrollBar()->value())
+                                       .arg(area->verticalScrollBar()->maximum())));
 
     ModalDriver::next([](QDialog *dialog) {
         ModalDriver::click(dialog, "LandscapeRadio");
@@ -1037,9 +1088,11 @@ void ReportDesignerTest::droppedFieldsAreLabelledAsUsersReadThem_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("value"); // a value the field holds, which its column must show whole
     QTest::newRow("the dictionary's name") << "LastName"
-                                           << "Last Name" << "Fitzgerald-Montgomery";
+                                           << "Last Name"
+                                           << "Fitzgerald-Montgomery";
     QTest::newRow("no other name") << "Department"
-                                   << "Department" << "Human Resources Department";
+                                   << "Department"
+                                   << "Human Resources Department";
 }
 
 void ReportDesignerTest::droppedFieldsAreLabelledAsUsersReadThem()
