@@ -91,6 +91,7 @@ public:
         return more;
     }
     QVariant value(int column) const override { return m_rows->value(column); }
+    void takeRow(std::vector<QVariant> &row, int columns) override { m_rows->takeRow(row, columns); }
 
 private:
     std::unique_ptr<report::RowSource> m_rows;

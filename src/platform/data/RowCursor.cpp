@@ -11,7 +11,33 @@
 
 namespace kodal::data {
 
+bool RowCursor::fetch(std::vector<QVariant> &values)
+{
+    RowStore::Encoder row(int(columnNames().size()));
+    if (!fetch(row))
+        return false;
+    const QByteArray encoded = row.finish();
+    const int columns = RowStore::columnCount(encoded);
+    values.resize(size_t(columns));
+    for (int i = 0; i < columns; ++i)
+        values[size_t(i)] = RowStore::decode(encoded, i);
+    return true;
+}
+
 namespace {
+
+// Takes a SQLite row's values as the row store's kinds, for a reader that wants them decoded.
+struct VariantRow
+{
+    std::vector<QVariant> &values;
+    size_t at = 0;
+    void add(QVariant value) { values[at++] = std::move(value); }
+    void addNull() { add(QVariant()); }
+    void addInteger(qint64 value) { add(QVariant(value)); }
+    void addDouble(double value) { add(QVariant(value)); }
+    void addUtf8(const char *data, int size) { add(QVariant(QString::fromUtf8(data, size))); }
+    void addBytes(const QByteArray &value) { add(QVariant(value)); }
+};
 
 class QtRowCursor final : public RowCursor
 {
@@ -38,6 +64,7 @@ public:
 
     QStringList columnNames() const override { return m_names; }
 
+    using RowCursor::fetch;
     bool fetch(RowStore::Encoder &row) override
     {
         if (!m_query.next())
@@ -83,7 +110,24 @@ public:
 
     QStringList columnNames() const override { return m_names; }
 
-    bool fetch(RowStore::Encoder &row) override
+    bool fetch(RowStore::Encoder &row) override { return readRow(row); }
+
+    bool fetch(std::vector<QVariant> &values) override
+    {
+        values.resize(size_t(m_names.size()));
+        VariantRow row{values};
+        return readRow(row);
+    }
+
+    void finish() override
+    {
+        sqlite3_reset(m_stmt);
+        m_pending = false;
+    }
+
+private:
+    template <typename Row>
+    bool readRow(Row &row)
     {
         // exec() has stepped to the first row already, so that errors surface when the statement runs.
         if (!m_pending)
@@ -114,13 +158,6 @@ public:
         return true;
     }
 
-    void finish() override
-    {
-        sqlite3_reset(m_stmt);
-        m_pending = false;
-    }
-
-private:
     bool step()
     {
         const int rc = sqlite3_step(m_stmt);

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace kodal::data {
 
@@ -29,6 +30,10 @@ public:
     virtual QStringList columnNames() const = 0;
     // Reads the next row into `row`; false at the end.
     virtual bool fetch(RowStore::Encoder &row) = 0;
+    // Reads the next row as the values RowStore::decode gives (qint64, double, QString, QByteArray, null),
+    // one per column; false at the end. For a reader that takes each row once and keeps none: it spares
+    // encoding a row only to decode it again.
+    virtual bool fetch(std::vector<QVariant> &values);
     // Releases what the run holds (its read snapshot), keeping the statement prepared.
     virtual void finish() = 0;
 };

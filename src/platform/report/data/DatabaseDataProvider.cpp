@@ -12,21 +12,49 @@
 #include <QSqlError>
 
 #include <atomic>
+#include <vector>
 
 namespace kodal::report {
 
 namespace {
 
-// A view's rows read forward, only the current one kept (as one encoded row).
+int digits(QStringView text)
+{
+    int number = 0;
+    for (const QChar ch : text) {
+        if (ch < u'0' || ch > u'9')
+            return -1;
+        number = number * 10 + (ch.unicode() - u'0');
+    }
+    return number;
+}
+
+// A date as stored, 'YYYY-MM-DD' with anything after it ignored. Read by hand where it has that shape:
+// parsing through QDate::fromString costs about as much as the rest of the row.
+QDate storedDate(const QString &text)
+{
+    const QStringView date = QStringView(text).left(10);
+    if (date.size() == 10 && date[4] == u'-' && date[7] == u'-') {
+        const int year = digits(date.left(4));
+        const int month = digits(date.mid(5, 2));
+        const int day = digits(date.mid(8, 2));
+        if (year > 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    return QDate::fromString(date, Qt::ISODate);
+}
+
+// A view's rows read forward, only the current one kept, its values decoded once as it is read.
 class CursorRowSource final : public RowSource
 {
 public:
     CursorRowSource(std::unique_ptr<data::RowCursor> cursor, const BuiltQuery &query)
-        : m_cursor(std::move(cursor)), m_names(query.fieldNames),
-          m_columns(int(m_cursor->columnNames().size()))
+        : m_cursor(std::move(cursor)), m_names(query.fieldNames)
     {
-        for (const data::FieldType type : query.fieldTypes)
-            m_dates.append(type == data::FieldType::Date);
+        for (int i = 0; i < query.fieldTypes.size(); ++i) {
+            if (query.fieldTypes.at(i) == data::FieldType::Date)
+                m_dates.push_back(i);
+        }
         try {
             m_cursor->exec(query.bindings);
         } catch (const data::DatabaseError &e) {
@@ -40,37 +68,49 @@ public:
 
     bool next() override
     {
+        m_taken = false;
         try {
-            data::RowStore::Encoder row(m_columns);
-            if (!m_cursor->fetch(row)) {
+            if (!m_cursor->fetch(m_row)) {
                 m_row.clear();
                 m_cursor->finish();
                 return false;
             }
-            m_row = row.finish();
-            return true;
         } catch (const data::DatabaseError &e) {
             throw DataError(e.message());
         }
+        // Dates are stored as 'YYYY-MM-DD' text; the engine formats them as dates.
+        for (const int column : m_dates) {
+            if (size_t(column) < m_row.size()) {
+                QVariant &value = m_row[size_t(column)];
+                if (value.typeId() == QMetaType::QString)
+                    value = storedDate(*static_cast<const QString *>(value.constData()));
+            }
+        }
+        return true;
     }
 
     QVariant value(int column) const override
     {
-        if (m_row.isEmpty() || column < 0 || column >= m_names.size())
+        if (m_taken || column < 0 || column >= m_names.size() || size_t(column) >= m_row.size())
             return {};
-        const QVariant value = data::RowStore::decode(m_row, column);
-        // Dates are stored as 'YYYY-MM-DD' text; the engine formats them as dates.
-        if (column < m_dates.size() && m_dates.at(column) && value.metaType().id() == QMetaType::QString)
-            return QDate::fromString(value.toString().left(10), Qt::ISODate);
-        return value;
+        return m_row[size_t(column)];
+    }
+
+    // The values move over as they are; the vector given back is overwritten by the next row.
+    void takeRow(std::vector<QVariant> &row, int columns) override
+    {
+        if (size_t(columns) != m_row.size())
+            return RowSource::takeRow(row, columns);
+        std::swap(row, m_row);
+        m_taken = true;
     }
 
 private:
     std::unique_ptr<data::RowCursor> m_cursor;
     QStringList m_names;
-    int m_columns;
-    QList<bool> m_dates;
-    QByteArray m_row;
+    std::vector<int> m_dates; // the columns of Date fields
+    std::vector<QVariant> m_row;
+    bool m_taken = false; // m_row was handed over: it holds an older row's values now
 };
 
 QString nextConnectionName()

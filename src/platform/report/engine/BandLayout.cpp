@@ -211,18 +211,21 @@ BandLayout::Piece BandLayout::layoutComponent(const Component &c, bool stretch, 
 
 DisplayItem BandLayout::baseItem(const Component &c, ItemKind kind, const QRectF &rect)
 {
-    DisplayItem item;
+    // Made once per component: what an item takes from its component does not change from row to row, and
+    // comparing fonts by family on every row costs more than the rest of a text.
+    auto base = m_baseOf.constFind(&c);
+    if (base == m_baseOf.constEnd()) {
+        DisplayItem made;
+        made.font = quint16(m_resources.fontIndex(c.font));
+        made.color = c.textColor.rgba();
+        made.fill = rgba(c.backColor);
+        made.penWidth = float(c.penWidth);
+        made.flags = alignFlag(c.alignment);
+        base = m_baseOf.insert(&c, made);
+    }
+    DisplayItem item = *base;
     item.kind = kind;
     item.rect = rect;
-    // Found once per component: comparing fonts by family on every row costs more than the rest of a text.
-    auto font = m_fontOf.constFind(&c);
-    if (font == m_fontOf.constEnd())
-        font = m_fontOf.insert(&c, quint16(m_resources.fontIndex(c.font)));
-    item.font = *font;
-    item.color = c.textColor.rgba();
-    item.fill = rgba(c.backColor);
-    item.penWidth = float(c.penWidth);
-    item.flags = alignFlag(c.alignment);
     return item;
 }
 

@@ -83,7 +83,7 @@ private:
     bool m_decodePictures = true;
     int m_depth = 0;     // 0 while a band is laid out, more inside its regions and sub-reports
     double m_cut = 0;    // where a band of fixed height cuts its sub-reports; infinite otherwise
-    QHash<const Component *, quint16> m_fontOf;
+    QHash<const Component *, DisplayItem> m_baseOf; // what an item takes from its component
     QHash<QByteArray, int> m_pictures; // by a digest of the bytes, so a picture repeated on rows is kept once
 };
 

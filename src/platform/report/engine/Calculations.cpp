@@ -1,5 +1,7 @@
 #include "platform/report/engine/Calculations.h"
 
+#include "platform/report/engine/ValueFormat.h"
+
 #include <QDate>
 
 namespace kodal::report {
@@ -8,7 +10,10 @@ namespace {
 
 bool isNull(const QVariant &v)
 {
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    if (!v.isValid() || v.isNull())
+        return true;
+    const QString *text = heldText(v);
+    return text && text->isEmpty();
 }
 
 // Numbers compare as numbers, dates as dates, the rest as text.
@@ -44,7 +49,13 @@ void Accumulator::merge(const Accumulator &other)
 
 void Accumulator::clear()
 {
-    *this = Accumulator(m_function);
+    m_sum = 0;
+    m_count = 0;
+    // Most calculations never set these: leaving them alone spares destroying and making a QVariant per row.
+    if (m_min.isValid())
+        m_min = QVariant();
+    if (m_max.isValid())
+        m_max = QVariant();
 }
 
 QVariant Accumulator::value() const

@@ -1,5 +1,7 @@
 #include "platform/report/engine/GenerationRun.h"
 
+#include "platform/report/engine/ValueFormat.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -7,10 +9,18 @@ namespace kodal::report {
 
 namespace {
 
+bool isBlank(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    const QString *text = heldText(v);
+    return text && text->isEmpty();
+}
+
 bool sameValue(const QVariant &a, const QVariant &b)
 {
-    const bool aBlank = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
-    const bool bBlank = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
+    const bool aBlank = isBlank(a);
+    const bool bBlank = isBlank(b);
     if (aBlank || bBlank)
         return aBlank == bBlank;
     return a == b;

@@ -28,7 +28,8 @@ PageFlow::PageFlow(const PageSetup &page, double footerHeight, PageResources &re
 void PageFlow::start()
 {
     ++m_pageNumber;
-    m_page = Page{};
+    // The list keeps its room from the page before: pages hold about as many items each.
+    m_page.items.clear();
     m_page.number = m_pageNumber;
     m_page.size = m_size;
     m_y = m_top;

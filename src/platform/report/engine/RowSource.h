@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 #include <stdexcept>
 
 // What the engine asks of the data: the rows of a view, read forward one at a time. The data layer gives it
@@ -36,6 +37,14 @@ public:
     virtual bool next() = 0;
     // The current row's value of a column (stored types: text, numbers, dates as QDate, BLOBs as QByteArray).
     virtual QVariant value(int column) const = 0;
+    // Hands the current row's values over whole (the engine keeps them while it looks one row ahead); the
+    // row then reads as empty. `row` may come back holding what was in it: each value is overwritten.
+    virtual void takeRow(std::vector<QVariant> &row, int columns)
+    {
+        row.resize(size_t(columns));
+        for (int i = 0; i < columns; ++i)
+            row[size_t(i)] = value(i);
+    }
 };
 
 class DataProvider

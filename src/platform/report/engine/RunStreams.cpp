@@ -19,10 +19,7 @@ bool GenerationRun::Stream::read()
         return false;
     if (!source->next())
         return false;
-    const int count = columnCount;
-    next.resize(size_t(count));
-    for (int i = 0; i < count; ++i)
-        next[size_t(i)] = source->value(i);
+    source->takeRow(next, columnCount);
     return true;
 }
 

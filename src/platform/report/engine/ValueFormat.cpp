@@ -12,14 +12,33 @@ namespace kodal::report {
 
 namespace {
 
-// A plain scan: the format is looked at for every value printed.
+// A plain scan against a bit per ASCII letter: the format is looked at for every value printed.
 bool containsAny(const QString &text, std::string_view letters)
 {
+    quint64 mask[2] = {0, 0};
+    for (const char letter : letters)
+        mask[quint8(letter) >> 6] |= quint64(1) << (quint8(letter) & 63);
     for (const QChar ch : text) {
-        if (ch.unicode() < 128 && letters.find(char(ch.unicode())) != std::string_view::npos)
+        const char16_t u = ch.unicode();
+        if (u < 128 && (mask[u >> 6] >> (u & 63)) & 1)
             return true;
     }
     return false;
+}
+
+// A number of digits as QString::number writes it, zero-padded to `width`, appended in place.
+void appendNumber(QString &out, int number, qsizetype width)
+{
+    char16_t digits[12];
+    qsizetype count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    for (qsizetype pad = count; pad < width; ++pad)
+        out.append(u'0');
+    while (count > 0)
+        out.append(QChar(digits[--count]));
 }
 
 bool isNumberPicture(const QString &format)
@@ -69,10 +88,7 @@ bool numericDate(QDate date, const QString &format, QString &out)
             out.append(QStringView(format).mid(i, run));
         } else {
             // A single letter prints the number as it is, a run pads it with zeros to the run's length.
-            const QString digits = QString::number(number);
-            for (qsizetype pad = digits.size(); pad < run; ++pad)
-                out.append(u'0');
-            out.append(digits);
+            appendNumber(out, number, run);
         }
         i += run;
     }
@@ -148,7 +164,9 @@ QString formatValue(const QVariant &value, const QString &displayFormat)
         return {};
     if (displayFormat.isEmpty()) {
         // Only text of a date's length can be a stored date.
-        if (value.typeId() == QMetaType::QString && value.toString().size() == 10) {
+        if (const QString *text = heldText(value); text && text->size() != 10)
+            return *text;
+        if (value.typeId() == QMetaType::QString) {
             const QDateTime when = asDateTime(value);
             if (when.isValid())
                 return when.date().toString(QStringLiteral("M/d/yyyy"));

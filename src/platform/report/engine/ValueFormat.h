@@ -8,6 +8,13 @@
 // of the program.
 namespace kodal::report {
 
+// The text a value holds, read in place; null when it holds no QString. QVariant::toString() goes through
+// the type conversion machinery even for text, which shows on every printed row.
+inline const QString *heldText(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString ? static_cast<const QString *>(value.constData()) : nullptr;
+}
+
 // Formats `value` with `displayFormat` (empty = as stored). A null value prints as nothing.
 QString formatValue(const QVariant &value, const QString &displayFormat);
 

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void joinsAndSort_data();
     void joinsAndSort();
     void valuesComeTyped();
+    void storedDatesAreRead_data();
+    void storedDatesAreRead();
     void detailFollowsItsMaster();
     void refusals_data();
     void refusals();
@@ -273,6 +275,45 @@ void ReportQueryTest::valuesComeTyped()
     QCOMPARE(rows->value(0), QVariant(QStringLiteral("50%_off")));
     QVERIFY(rows->value(1).isNull());
     QVERIFY(rows->value(3).isNull());
+}
+
+void ReportQueryTest::storedDatesAreRead_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("date") << "1970-03-15" << QDate(1970, 3, 15);
+    QTest::newRow("with a time after it") << "1999-12-31 23:59:00" << QDate(1999, 12, 31);
+    QTest::newRow("leap day") << "2024-02-29" << QDate(2024, 2, 29);
+    QTest::newRow("no such day") << "2023-02-29" << QDate();
+    QTest::newRow("month out of range") << "2023-13-01" << QDate();
+    QTest::newRow("letters among the digits") << "2023-0a-01" << QDate();
+    QTest::newRow("short fields") << "70-3-15" << QDate();
+    QTest::newRow("empty text") << "" << QDate();
+}
+
+// A Date field's stored text comes out of the rows as the date it writes, or as no date.
+void ReportQueryTest::storedDatesAreRead()
+{
+    QFETCH(QString, stored);
+    QFETCH(QDate, date);
+    ReportDataFixture fx;
+    fx.exec("UPDATE Employee SET DOB = ? WHERE SSN = '1'", {stored});
+    DatabaseDataProvider data(*fx.db, fx.dictionary());
+    DataView view = employees();
+    view.fields = {{"Employee", "DOB", {}}, {"Employee", "LastName", {}}};
+    auto rows = data.open(view, {});
+    QVERIFY(rows->next());
+    QCOMPARE(rows->value(0).typeId(), QMetaType::QDate);
+    QCOMPARE(rows->value(0).toDate(), date);
+    QCOMPARE(rows->value(1), QVariant(QStringLiteral("Cole")));
+    // Handed over whole, the row reads the same.
+    std::vector<QVariant> row;
+    rows->takeRow(row, 2);
+    QCOMPARE(row.size(), size_t(2));
+    QCOMPARE(row[0].toDate(), date);
+    QCOMPARE(row[1], QVariant(QStringLiteral("Cole")));
+    QVERIFY(rows->next());
+    QCOMPARE(rows->value(1), QVariant(QStringLiteral("abbot")));
 }
 
 void ReportQueryTest::detailFollowsItsMaster()
