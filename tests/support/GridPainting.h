@@ -9,7 +9,6 @@
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPalette>
-#include <QScrollBar>
 #include <QSet>
 #include <QStringList>
 #include <QTabBar>
