@@ -77,8 +77,10 @@ public:
     // an import wrote); `silent` leaves out the closing message (at start, after an import, after emptying
     // tables). Returns whether it completed.
     bool updateCalculatedFields(bool silent, const std::optional<std::pair<qint64, qint64>> &rowIds = {});
-    // Recalculates every employee's leave balances under the progress window.
+    // Recalculates every employee's leave balances under the progress window; a failure is told.
     void updateLeaveTallies();
+    // The same, the failure thrown (DatabaseError) to the caller, whose transaction it may be part of.
+    void recalculateLeaveTallies();
 
     security::UserSecurity *userSecurity() const override;
     void userLabelsChanged() override;

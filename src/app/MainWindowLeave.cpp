@@ -41,7 +41,7 @@ void MainWindow::openLeaveSettings()
     {
         ui::WaitCursor wait;
         window = std::make_unique<leave::LeaveSettingsWindow>(
-            *dm, [this] { updateLeaveTallies(); }, ownerOf(this));
+            *dm, [this] { recalculateLeaveTallies(); }, ownerOf(this));
     }
     window->exec();
     window.reset();
