@@ -20,9 +20,6 @@ class CurrentEmployeePanel;
 namespace kodal::system {
 class IniFile;
 }
-namespace kodal::datatools {
-struct EmployeeRows;
-}
 namespace kodal::widgets {
 class DataGrid;
 }
@@ -171,7 +168,7 @@ private:
     // The import command and the work after an import that wrote rows (MainWindowImport.cpp).
     void bindImportCommand();
     void importEmployees();
-    void completeImportedEmployees(const datatools::EmployeeRows &written);
+    void completeDetailTables();
 
     // The company set-up window and pick-list maintenance (MainWindowCompanyCommands.cpp).
     void bindCompanyCommands();
