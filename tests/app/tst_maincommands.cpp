@@ -3,6 +3,7 @@
 // the progress window, Forms, About, and the explorer's groups that run nothing.
 #include "MainWindowHarness.h"
 #include "ModalDriver.h"
+#include "ProgressOnScreen.h"
 
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void clickedDatabaseTicks();
     void leaveTallies();
     void leaveTalliesFailure();
+    void leaveTalliesOnTheScreen();
     void about_data();
     void about();
     void explorerGroupsRunNothing();
@@ -403,6 +405,30 @@ void TestMainCommands::leaveTalliesFailure()
         QVERIFY(w->objectName() != QLatin1String("frmProgressBar"));
     QVERIFY(!dm()->tTallies->controlsDisabled());
     QCOMPARE(dm()->tTallies->masterSource(), dm()->qsEmployee);
+}
+
+// The recalculation keeps the thread from its first row to its last: its window is on the screen all the
+// same, from before the first row, and its bar moves there row by row.
+void TestMainCommands::leaveTalliesOnTheScreen()
+{
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    SqlCommand::exec(
+        *dm()->Database1,
+        QStringLiteral("INSERT INTO Tallies (SSN, BeginSick, EarnSick) SELECT SSN, 10, 6 FROM Employee"));
+    const int rows = count(QStringLiteral("SELECT COUNT(*) FROM Tallies"));
+    QVERIFY(rows > 2);
+    kodal::test::ProgressOnScreen screen;
+
+    m_window->updateLeaveTallies();
+
+    QCOMPARE(screen.jobs().size(), 1);
+    const auto &job = screen.jobs().first();
+    QCOMPARE(job.caption, QStringLiteral("Leave Tallies"));
+    QVERIFY(job.drawnAtStart);
+    QCOMPARE(job.moves, rows);
+    QVERIFY(job.followed);
+    QVERIFY(Messages::shown().isEmpty());
 }
 
 void TestMainCommands::about_data()

@@ -2,6 +2,7 @@
 // the filter off and the list read again; and an import that writes nothing changes nothing.
 #include "MainWindowHarness.h"
 #include "ModalDriver.h"
+#include "ProgressOnScreen.h"
 
 #include "datatools/import/EmployeeImportHooks.h"
 #include "employees/data/EmployeeDataModule.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void totalKeepsTheUsersRestriction();
     void refusedEmployeeIsNamedAndTheRestCompleted();
     void importCompletesWhatAKilledImportLeft();
+    void completionOnTheScreen();
 
 private:
     QString writeFile(const QByteArray &bytes) const
@@ -228,6 +230,27 @@ void TestMainWindowImport::importCompletesWhatAKilledImportLeft()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Organization WHERE SSN = '800-2' AND "
                                   "Department = 'Shop'")),
              1);
+}
+
+// Each completion job keeps the thread while it runs: its window is on the screen all the same, drawn before
+// the job starts.
+void TestMainWindowImport::completionOnTheScreen()
+{
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    const QString path = writeFile("SSN,LastName\n910-1,Ames\n910-2,Berg\n");
+    kodal::test::ProgressOnScreen screen;
+    // No to saving the setting, then the note.
+    runImport(path, {MessageButton::No, MessageButton::Ok});
+
+    QStringList captions;
+    for (const auto &job : screen.jobs()) {
+        captions.append(job.caption);
+        QVERIFY2(job.drawnAtStart, qPrintable(job.caption));
+        QVERIFY(job.moves > 0);
+    }
+    QCOMPARE(captions, (QStringList{QStringLiteral("Update Organization Table"),
+                                    QStringLiteral("Update Wages Table")}));
 }
 
 QTEST_MAIN(TestMainWindowImport)
