@@ -3,6 +3,7 @@
 // stored there.
 #include "MainWindowHarness.h"
 #include "ModalDriver.h"
+#include "ProgressOnScreen.h"
 
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTest>
 
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void commandsOpenTheirWindows();
     void adjustOpensLeaveSettingsOverTheEditor();
     void refusedRecalculationKeepsEverything();
+    void yearEndResetOnTheScreen();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -175,6 +178,44 @@ void TestMainWindowLeave::refusedRecalculationKeepsEverything()
     QCOMPARE(data::SqlCommand::scalar(db, QStringLiteral("SELECT EarnVacation FROM LeaveRules")).toDouble(),
              80.0);
     QCOMPARE(tallies(), before);
+}
+
+// The year-end reset walks every employee while it keeps the thread: it stands in its progress window, on
+// the screen from the start.
+void TestMainWindowLeave::yearEndResetOnTheScreen()
+{
+    {
+        auto db = m_env->openDatabase();
+        data::SqlCommand::exec(*db, QStringLiteral("INSERT INTO Tallies (SSN, CurSick, MaxSick, EarnSick) "
+                                                   "SELECT SSN, 10, 40, 80 FROM Employee"));
+    }
+    auto main = kodal::test::startMainWindow();
+    QVERIFY(main);
+    kodal::test::ProgressOnScreen screen;
+    ModalDriver::next([&](QDialog *reset) {
+        auto *available = reset->findChild<QListWidget *>(QStringLiteral("List1"));
+        const QList<QListWidgetItem *> sick = available->findItems(QStringLiteral("Sick"), Qt::MatchExactly);
+        QCOMPARE(sick.size(), 1);
+        QTest::mouseClick(available->viewport(), Qt::LeftButton, {},
+                          available->visualItemRect(sick.first()).center());
+        ModalDriver::click(reset, "RightBtn");
+        // OK to the question, then to the note of success.
+        ui::Messages::queueAnswers({ui::MessageButton::Ok, ui::MessageButton::Ok});
+        ModalDriver::click(reset, "ResetBtn");
+        reset->reject();
+    });
+
+    main->action(QStringLiteral("smnuResetLeave"))->trigger();
+
+    QCOMPARE(screen.jobs().size(), 1);
+    QCOMPARE(screen.jobs().first().caption, QStringLiteral("Reset Leave History"));
+    QVERIFY(screen.jobs().first().drawnAtStart);
+    QCOMPARE(
+        data::SqlCommand::scalar(*main->context().dataModule()->Database1,
+                                 QStringLiteral("SELECT COUNT(*) FROM Tallies WHERE SickCarryOver = 10 AND "
+                                                "CurSick = 90"))
+            .toInt(),
+        5);
 }
 
 QTEST_MAIN(TestMainWindowLeave)
