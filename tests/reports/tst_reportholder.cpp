@@ -436,7 +436,8 @@ void TestReportHolder::previewGoesByTheReportsName()
                                           "VALUES (0, 'SubTest', ?, 1, ?)"),
                            {stored.size(), stored});
     const int id = data::SqlCommand::scalar(*db, QStringLiteral("SELECT MAX(ItemId) FROM rbItem")).toInt();
-    ReportHolder holder(*db, [] { return QString(); }, nullptr);
+    ReportHolder holder(
+        *db, [] { return QString(); }, nullptr);
 
     QString caption;
     QString proposed;

@@ -15,13 +15,13 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
-#include <QtMath>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>

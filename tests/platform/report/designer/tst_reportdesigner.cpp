@@ -40,10 +40,10 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QtMath>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QtMath>
 
 using namespace kodal;
 using namespace kodal::report;
@@ -838,8 +838,10 @@ void ReportDesignerTest::opensCentredUntilSettingsSayWhere()
         // The whole width of a Letter page at 100 %, with its margins round it, and no scrolling across.
         const QGraphicsView *view = designer->designSurface()->view();
         QCOMPARE(designer->designSurface()->zoom(), 1.0);
-        QVERIFY2(view->viewport()->width() >= qCeil(view->sceneRect().width()),
-                 qPrintable(QStringLiteral("%1 < %2").arg(view->viewport()->width()).arg(view->sceneRect().width())));
+        QVERIFY2(
+            view->viewport()->width() >= qCeil(view->sceneRect().width()),
+            qPrintable(
+                QStringLiteral("%1 < %2").arg(view->viewport()->width()).arg(view->sceneRect().width())));
         QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
         QVERIFY(view->sceneRect().width() > 215.9 * 96 / 25.4 - 2 * 6.35 * 96 / 25.4);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -857,10 +859,14 @@ void ReportDesignerTest::reportMenuDialogsGiveTheFocusBack_data()
     QTest::addColumn<QString>("keys");   // after Alt+R
     QTest::addColumn<QString>("button"); // that closes the dialog
     QTest::addColumn<bool>("clicked");   // the design clicked before, else the window as it opened
-    QTest::newRow("Groups, OK") << "G" << "OKBtn" << false;
-    QTest::newRow("Groups, Cancel") << "G" << "CancelBtn" << false;
-    QTest::newRow("Page Setup, OK") << "U" << "OKBtn" << false;
-    QTest::newRow("Groups, OK, after a click on the design") << "G" << "OKBtn" << true;
+    QTest::newRow("Groups, OK") << "G"
+                                << "OKBtn" << false;
+    QTest::newRow("Groups, Cancel") << "G"
+                                    << "CancelBtn" << false;
+    QTest::newRow("Page Setup, OK") << "U"
+                                    << "OKBtn" << false;
+    QTest::newRow("Groups, OK, after a click on the design") << "G"
+                                                             << "OKBtn" << true;
 }
 
 // A dialog of the Report menu, closed, gives the keys back to the design surface, where they were.
@@ -880,8 +886,9 @@ void ReportDesignerTest::reportMenuDialogsGiveTheFocusBack()
         return focus == view || focus == view->viewport();
     };
     if (clicked) {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          view->mapFromScene(designer->designSurface()->scene()->bandOrigin(1) + QPointF(300, 10)));
+        QTest::mouseClick(
+            view->viewport(), Qt::LeftButton, {},
+            view->mapFromScene(designer->designSurface()->scene()->bandOrigin(1) + QPointF(300, 10)));
         QVERIFY(onDesign());
     }
     QVERIFY(QApplication::focusWidget());
@@ -899,8 +906,9 @@ void ReportDesignerTest::reportMenuDialogsGiveTheFocusBack()
     // The desktop gives the window back its activation as the dialog goes; the headless platform does not.
     designer->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(designer.get()));
-    QTRY_VERIFY2(onDesign(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
-                                                                    : QStringLiteral("no widget")));
+    QTRY_VERIFY2(onDesign(),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QStringLiteral("no widget")));
     // Keys typed now reach the design: Ctrl+A selects the labels.
     QTest::keySequence(QApplication::focusWidget(), QKeySequence::SelectAll);
     QCOMPARE(designer->designSurface()->selection().size(), 3);
@@ -911,7 +919,8 @@ void ReportDesignerTest::reportMenuDialogsGiveTheFocusBack()
 void ReportDesignerTest::droppedSubReportPreviewsAndTellsItsView()
 {
     for (const char *name : {"Cole", "Dunn"})
-        data::SqlCommand::exec(*m_database, QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES (?, ?)"),
+        data::SqlCommand::exec(*m_database,
+                               QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES (?, ?)"),
                                {QString::fromLatin1(name), QString::fromLatin1(name)});
     auto designer = makeDesigner();
     designer->openTemplate(listReport(), QStringLiteral("Phone List"));
@@ -920,11 +929,13 @@ void ReportDesignerTest::droppedSubReportPreviewsAndTellsItsView()
     DesignSurface *surface = designer->designSurface();
     QWidget *viewport = surface->view()->viewport();
     const auto at = [&](int band, double x, double y) {
-        return surface->view()->mapFromScene(surface->scene()->bandOrigin(band) + QPointF(x, y) * designDotsPerMm);
+        return surface->view()->mapFromScene(surface->scene()->bandOrigin(band) +
+                                             QPointF(x, y) * designDotsPerMm);
     };
     const auto place = [&](const char *kind, QPoint where) {
         QToolBar *palette = surface->palette();
-        QWidget *tool = palette->widgetForAction(palette->findChild<QAction *>(QStringLiteral("palette") + kind));
+        QWidget *tool =
+            palette->widgetForAction(palette->findChild<QAction *>(QStringLiteral("palette") + kind));
         QTest::mouseClick(tool, Qt::LeftButton);
         QTest::mouseClick(viewport, Qt::LeftButton, {}, where);
     };
