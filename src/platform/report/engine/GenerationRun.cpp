@@ -259,16 +259,18 @@ void GenerationRun::printFooters(int fromLevel)
 
 void GenerationRun::printHeaders(int fromLevel)
 {
-    const std::vector<const Band *> details = bandsOf(m_report.bands, BandKind::Detail);
-    // A header is not left alone at the foot of a page: it keeps the headers inside it and a first row, as
-    // tall as that row prints (a region or memo on it may grow well past the band's height).
-    const double firstRow = details.empty() ? 0 : printedHeight(*details.front());
+    if (size_t(fromLevel) >= m_groups.size())
+        return;
     // A group that starts a new page does so when the page holds rows of an earlier group (the title and
     // its sub-reports' rows do not count), and takes the headers of the groups around it along.
     const bool newPage = std::any_of(m_groups.begin() + fromLevel, m_groups.end(),
                                      [](const GroupBands &g) { return g.group->newPage; });
     if (newPage && m_rowsPage == m_flow->pageNumber())
         m_flow->breakPage();
+    // A header is not left alone at the foot of a page: it keeps the headers inside it and a first row, as
+    // tall as that row prints (a region or memo on it may grow well past the band's height).
+    const std::vector<const Band *> details = bandsOf(m_report.bands, BandKind::Detail);
+    const double firstRow = details.empty() ? 0 : printedHeight(*details.front());
     for (size_t level = size_t(fromLevel); level < m_groups.size(); ++level) {
         double below = firstRow;
         for (size_t inner = level + 1; inner < m_groups.size(); ++inner) {

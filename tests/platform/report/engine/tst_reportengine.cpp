@@ -65,6 +65,7 @@ private slots:
     void newPagePerGroup();
     void newPageBeforeGroupLeavesNoPageEmpty_data();
     void newPageBeforeGroupLeavesNoPageEmpty();
+    void newPageOfAnInnerGroupTakesTheOuterHeaderAlong();
     void keepTogether_data();
     void keepTogether();
     void emptyData();
@@ -360,6 +361,32 @@ void TestReportEngine::newPageBeforeGroupLeavesNoPageEmpty()
         return t.endsWith(QLatin1String(":Head")) || t.endsWith(QLatin1String(":Foot"));
     });
     QCOMPARE(shown, expected);
+}
+
+// An inner group that starts a new page as the outer group changes takes the outer header with it, rather
+// than leaving it alone under the rows before.
+void TestReportEngine::newPageOfAnInnerGroupTakesTheOuterHeaderAlong()
+{
+    MemoryTable rows;
+    rows.fields = {QStringLiteral("Site"), QStringLiteral("Dept"), QStringLiteral("Name")};
+    rows.rows = {{"North", "A", "Ann"}, {"North", "B", "Bob"}, {"South", "C", "Cid"}};
+    MemoryData data;
+    data.add(QStringLiteral("Main"), rows);
+    ReportTemplate report = smallReport();
+    for (const char *field : {"Site", "Dept"}) {
+        Group group;
+        group.name = QLatin1String(field);
+        group.breakField = QLatin1String(field);
+        group.newPage = group.name == QLatin1String("Dept");
+        report.groups.append(group);
+        report.bands.push_back(band(BandKind::GroupHeader, 6, {dataText(group.breakField)}, group.name));
+    }
+    report.bands.push_back(band(BandKind::Detail, 5, {dataText(QStringLiteral("Name"))}));
+    RecordingSink sink;
+    ReportEngine(report, data).generate(sink);
+
+    QCOMPARE(sink.texts(),
+             QStringList({"1:North", "1:A", "1:Ann", "2:B", "2:Bob", "3:South", "3:C", "3:Cid"}));
 }
 
 void TestReportEngine::keepTogether_data()
