@@ -54,6 +54,8 @@ private Q_SLOTS:
     void leaving();
     void mandatoryLookupEnablesNext_data();
     void mandatoryLookupEnablesNext();
+    void heldKeysTypeNothing_data();
+    void heldKeysTypeNothing();
     void lookupBoxesFillTheirLists();
     void moneyShownAsMoney_data();
     void moneyShownAsMoney();
@@ -425,6 +427,42 @@ void TestNewApplicantWizard::mandatoryLookupEnablesNext()
         QTest::keyClick(position, Qt::Key_Backspace);
     }
     QCOMPARE(m_wizard->nextButton()->isEnabled(), enabled);
+}
+
+void TestNewApplicantWizard::heldKeysTypeNothing_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("key");
+    // Next is disabled while the primary position is empty: its Alt+N must not type an "n" there, which
+    // would enable Next, so that a second Alt+N saved an applicant for the position "n".
+    QTest::newRow("primary position, Alt of Next") << "Applicants_Primary_Position" << int(Qt::Key_N);
+    QTest::newRow("secondary position, Alt of Next") << "Applicants_Secondary_Position" << int(Qt::Key_N);
+    QTest::newRow("availability, Alt of no button") << "Available" << int(Qt::Key_E);
+    QTest::newRow("available date, Alt of Next") << "AvailableDate" << int(Qt::Key_N);
+}
+
+void TestNewApplicantWizard::heldKeysTypeNothing()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, key);
+    open();
+    type(w("SSN"), QStringLiteral("555"));
+    type(w("LastName"), QStringLiteral("Doe"));
+    type(w("FirstName"), QStringLiteral("Jo"));
+    nextTo("tsEEOCData");
+    nextTo("tsAddressInfo");
+    nextTo("tsContactInfo");
+    nextTo("tsJobInterest");
+    QWidget *target = w(entry.toLatin1().constData());
+    target->setFocus();
+    const QString before = shown(entry.toLatin1().constData());
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+    QCOMPARE(shown(entry.toLatin1().constData()), before);
+    QCOMPARE(page(), QStringLiteral("tsJobInterest"));
+    QVERIFY(!m_wizard->nextButton()->isEnabled());
+    QVERIFY(m_module->tApplicants->fieldByName(u"Position1")->isNull());
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), 0);
 }
 
 void TestNewApplicantWizard::lookupBoxesFillTheirLists()
