@@ -1,7 +1,5 @@
 #include "platform/ui/TypingGuard.h"
 
-#include "platform/ui/Messages.h"
-
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -52,8 +50,14 @@ bool TypingGuard::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !refuses(watched, *static_cast<QKeyEvent *>(event)))
         return false;
-    // The shortcuts have had their turn before the key reached the entry: nothing took it.
-    Messages::beep();
+    // The shortcuts have had their turn before the key reached the entry, and none took it. The entry
+    // gets the key without its character: what the key means as a key (Ctrl+A selects all, Ctrl+V pastes)
+    // still works, but nothing is typed or searched for.
+    const auto *key = static_cast<QKeyEvent *>(event);
+    QKeyEvent bare(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                   key->nativeModifiers(), QString(), key->isAutoRepeat(), quint16(key->count()), key->device());
+    QCoreApplication::sendEvent(watched, &bare);
+    // The bare key went up to the parents itself where the entry left it.
     event->accept();
     return true;
 }

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void initTestCase() { TypingGuard::install(); }
     void heldKeysTypeNothing_data();
     void heldKeysTypeNothing();
+    void editingKeysStillWork();
     void installedOnce();
 };
 
@@ -114,6 +115,17 @@ void TestTypingGuard::heldKeysTypeNothing()
     else
         QCOMPARE(shownText(entry), before);
     QCOMPARE(applied, applies ? 1 : 0);
+}
+
+void TestTypingGuard::editingKeysStillWork()
+{
+    QLineEdit entry(QStringLiteral("Unit 5"));
+    entry.show();
+    QApplication::setActiveWindow(&entry);
+    QVERIFY(QTest::qWaitForWindowActive(&entry));
+    QTest::keyClick(&entry, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&entry, QStringLiteral("x"));
+    QCOMPARE(entry.text(), QStringLiteral("x"));
 }
 
 void TestTypingGuard::installedOnce()
