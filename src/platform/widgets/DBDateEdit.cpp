@@ -41,7 +41,7 @@ DBDateEdit::DBDateEdit(QWidget *parent) : QLineEdit(parent), BoundControl(this)
     connect(link(), &FieldLink::stateChanged, this, &DBDateEdit::updateReadOnly);
     connect(this, &QLineEdit::textEdited, this, [this](const QString &edited) {
         // A change that came without a key (the context menu) edits the dataset now, or is taken back.
-        if (!link()->editForText(this, edited)) {
+        if (!isFree() && !link()->editForText(this, edited)) {
             showFieldValue();
             return;
         }
@@ -66,12 +66,14 @@ QString DBDateEdit::formatDate(const QDate &date)
 
 void DBDateEdit::updateReadOnly()
 {
-    setReadOnly(!link()->canModify());
+    setReadOnly(!isFree() && !link()->canModify());
     m_dropDown->setEnabled(!isReadOnly());
 }
 
 void DBDateEdit::showFieldValue()
 {
+    if (isFree())
+        return;
     const data::Field *f = link()->field();
     const QString value = f ? formatDate(f->asDate()) : QString();
     m_pending = false;
@@ -88,7 +90,7 @@ bool DBDateEdit::commitText()
         reportBadDate();
         return false;
     }
-    if (!link()->setValue(d.isValid() ? QVariant(d) : QVariant()))
+    if (!isFree() && !link()->setValue(d.isValid() ? QVariant(d) : QVariant()))
         return false;
     m_pending = false;
     if (formatDate(d) != text())
@@ -119,7 +121,7 @@ void DBDateEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (!link()->edit()) {
+    if (!isFree() && !link()->edit()) {
         QApplication::beep();
         event->accept();
         return;
@@ -212,7 +214,7 @@ void DBDateEdit::calendarPicked(const QDate &picked)
     if (!m_calendar->isVisible())
         return;
     m_calendar->hide();
-    if (!link()->edit()) {
+    if (!isFree() && !link()->edit()) {
         QApplication::beep();
         return;
     }

@@ -18,6 +18,8 @@ namespace kodal::widgets {
 // Alt+Down or F4). It may be left empty, which stores NULL. Taking the focus by the keyboard or from code
 // selects its date, so typing replaces it; a key that cannot go in is refused with the bad-date message. The typed text is stored when the user leaves
 // the entry; a text that is not a date raises the bad-date event and stays in the entry, unstored.
+// Without a data field the entry keeps its own date, which the window reads through date(); it is
+// editable like a bound one and may be emptied.
 class DBDateEdit : public QLineEdit, public BoundControl
 {
     Q_OBJECT
@@ -54,8 +56,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // A field set or cleared changes whether the entry keeps its own date.
+    void bindingChanged() override { updateReadOnly(); }
 
 private:
+    bool isFree() const { return dataField().isEmpty(); }
     // Whether a typed character can go into the entry (a date character, and room for it).
     bool fits(QChar c) const;
     // Refuses a key with the bad-date message naming the text it would have made.

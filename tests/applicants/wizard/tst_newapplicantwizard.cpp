@@ -56,6 +56,8 @@ private Q_SLOTS:
     void mandatoryLookupEnablesNext();
     void heldKeysTypeNothing_data();
     void heldKeysTypeNothing();
+    void availableDateTyped_data();
+    void availableDateTyped();
     void lookupBoxesFillTheirLists();
     void moneyShownAsMoney_data();
     void moneyShownAsMoney();
@@ -463,6 +465,39 @@ void TestNewApplicantWizard::heldKeysTypeNothing()
     QVERIFY(!m_wizard->nextButton()->isEnabled());
     QVERIFY(m_module->tApplicants->fieldByName(u"Position1")->isNull());
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), 0);
+}
+
+void TestNewApplicantWizard::availableDateTyped_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: the date is cleared
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("another date") << "6/1/2024" << "2024-06-01";
+    QTest::newRow("cleared") << QString() << "NULL";
+}
+
+void TestNewApplicantWizard::availableDateTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    open();
+    fillPages(QStringLiteral("555"), QStringLiteral("Doe"), QStringLiteral("Clerk"));
+    QTest::mouseClick(m_wizard->backButton(), Qt::LeftButton);
+    QCOMPARE(page(), QStringLiteral("tsJobInterest"));
+    auto *date = w<QLineEdit>("AvailableDate");
+    QTest::mouseClick(date, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), date);
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClicks(date, typed);
+    QCOMPARE(date->text(), typed);
+    nextTo("tsFinished");
+    finish();
+    QVERIFY(!m_wizard->isVisible());
+    QCOMPARE(Messages::shown().size(), 0);
+    QCOMPARE(this->stored(QStringLiteral("SELECT COALESCE(AvailableDate, 'NULL') FROM ApplicantsJobInterest "
+                                         "WHERE SSN = '555'"))
+                 .toString(),
+             stored);
 }
 
 void TestNewApplicantWizard::lookupBoxesFillTheirLists()
