@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace kodal::widgets {
 
@@ -100,6 +101,7 @@ bool DBDateEdit::commitText()
 
 void DBDateEdit::reportBadDate()
 {
+    m_lateReport = false;
     const QString typed = text();
     bool handled = false;
     m_badDate.runUntil([&handled] { return handled; }, *this, typed, handled);
@@ -176,9 +178,12 @@ void DBDateEdit::focusOutEvent(QFocusEvent *event)
         return;
     }
     // The report may show a box and move the focus back: not in the middle of this focus change. By then
-    // the focus has settled, so a handler can see which button the user is leaving through.
+    // the focus has settled, so a handler can see which button the user is leaving through. A command that
+    // the click runs first (Apply, Next) asks for the date itself and reports it; this report then stays
+    // unsaid.
+    m_lateReport = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_pending && !hasFocus())
+        if (std::exchange(m_lateReport, false) && m_pending && !hasFocus())
             reportBadDate();
     });
 }

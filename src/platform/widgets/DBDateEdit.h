@@ -74,6 +74,7 @@ private:
     QAction *m_dropDown;
     QCalendarWidget *m_calendar = nullptr;
     bool m_pending = false;
+    bool m_lateReport = false; // a report waits for the focus to settle
 };
 
 } // namespace kodal::widgets

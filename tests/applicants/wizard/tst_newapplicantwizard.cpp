@@ -234,7 +234,7 @@ void TestNewApplicantWizard::finishedStoresBoth_data()
                            << "Clerk";
     QTest::newRow("quotes") << "55\"5'1"
                             << "O'Hara \"Red\""
-                            << "x'); DROP TABLE Lookups; --";
+                            << "X'); DROP TABLE Lookups; --";
     QTest::newRow("wildcards") << "%_*"
                                << "Doe%"
                                << "Cl_rk";
