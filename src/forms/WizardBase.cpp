@@ -202,13 +202,17 @@ WizardBase::SaveResult WizardBase::saveRecord()
     } catch (const data::Abort &) {
         return SaveResult::Refused;
     } catch (const data::DatabaseError &error) {
-        if (error.isKeyViolation()) {
-            Messages::show(kDuplicate, duplicateMessageType(), MessageButton::Ok, this);
-            return SaveResult::KeyRefused;
-        }
+        if (error.isKeyViolation())
+            return refuseDuplicate();
         Messages::show(error.message(), MessageType::Error, MessageButton::Ok, this);
         return SaveResult::Refused;
     }
+}
+
+WizardBase::SaveResult WizardBase::refuseDuplicate()
+{
+    Messages::show(kDuplicate, duplicateMessageType(), MessageButton::Ok, this);
+    return SaveResult::KeyRefused;
 }
 
 void WizardBase::finish()
