@@ -307,8 +307,6 @@ void TestNewBenefitPlanWizard::addAnotherStartsAFreshPlan()
     QVERIFY(row.fieldByName(u"PlanName")->asString().isEmpty());
 }
 
-
-
 void TestNewBenefitPlanWizard::badDateStopsNext_data()
 {
     QTest::addColumn<bool>("byKey"); // Alt+N in the date, else a click on Next

@@ -55,7 +55,8 @@ bool TypingGuard::eventFilter(QObject *watched, QEvent *event)
     // still works, but nothing is typed or searched for.
     const auto *key = static_cast<QKeyEvent *>(event);
     QKeyEvent bare(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                   key->nativeModifiers(), QString(), key->isAutoRepeat(), quint16(key->count()), key->device());
+                   key->nativeModifiers(), QString(), key->isAutoRepeat(), quint16(key->count()),
+                   key->device());
     QCoreApplication::sendEvent(watched, &bare);
     // The bare key went up to the parents itself where the entry left it.
     event->accept();

@@ -471,7 +471,8 @@ void TestNewApplicantWizard::availableDateTyped_data()
 {
     QTest::addColumn<QString>("typed"); // empty: the date is cleared
     QTest::addColumn<QString>("stored");
-    QTest::newRow("another date") << "6/1/2024" << "2024-06-01";
+    QTest::newRow("another date") << "6/1/2024"
+                                  << "2024-06-01";
     QTest::newRow("cleared") << QString() << "NULL";
 }
 

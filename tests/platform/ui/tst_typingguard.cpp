@@ -64,11 +64,12 @@ void TestTypingGuard::heldKeysTypeNothing_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<bool>("types");     // the key's letter goes into the entry
-    QTest::addColumn<bool>("applies");   // the enabled button of the letter is pressed
+    QTest::addColumn<bool>("types");   // the key's letter goes into the entry
+    QTest::addColumn<bool>("applies"); // the enabled button of the letter is pressed
     const int alt = int(Qt::AltModifier);
     for (const char *kind : {"line", "plain", "rich", "combo", "editable combo"}) {
-        QTest::addRow("%s: Alt of a disabled button", kind) << kind << int(Qt::Key_N) << alt << false << false;
+        QTest::addRow("%s: Alt of a disabled button", kind)
+            << kind << int(Qt::Key_N) << alt << false << false;
         QTest::addRow("%s: Alt of a hidden button", kind) << kind << int(Qt::Key_A) << alt << false << false;
         QTest::addRow("%s: Alt+Shift of no button", kind)
             << kind << int(Qt::Key_W) << int(Qt::AltModifier | Qt::ShiftModifier) << false << false;
