@@ -75,6 +75,8 @@ private Q_SLOTS:
     void tabbingThroughEditsNothing();
     void adjustFollowsLeaveSettings_data();
     void adjustFollowsLeaveSettings();
+    void heldKeysTypeNothing_data();
+    void heldKeysTypeNothing();
 
 private:
     void openEditor(const QString &tab = {}, const QString &subPage = {})
@@ -1047,5 +1049,45 @@ void TestEmployeeEditor::tabbingThroughEditsNothing()
     QCOMPARE(widget<QComboBox>(QStringLiteral("Marital"))->currentText(), QStringLiteral("Single"));
 }
 
+void TestEmployeeEditor::heldKeysTypeNothing_data()
+{
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");
+    // Add is disabled while the row is edited (hidden on some pages); Alt+A must not write an "a", and a
+    // user reaching for Apply (Alt+P) must not store a stray letter.
+    QTest::newRow("address, Alt of Add") << "tsPersonalInfo"
+                                         << "Addr2"
+                                         << "Unit 5";
+    QTest::newRow("date, Alt of Add") << "tsPersonalInfo"
+                                      << "DOB"
+                                      << "3/4/1988";
+    QTest::newRow("next change, Alt of Add") << "tsCompensation"
+                                             << "NextPayReview"
+                                             << "3/4/2028";
+}
+
+void TestEmployeeEditor::heldKeysTypeNothing()
+{
+    QFETCH(QString, subPage);
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    // A wage row to edit on the compensation page.
+    exec(QStringLiteral("INSERT INTO Wages (SSN, WageChangeDate) VALUES (?, '2024-01-01')"), {kAmes});
+    m_module->tWages->refresh();
+    openEditor(subPage == u"tsPersonalInfo" ? QStringLiteral("tsEmployeeData") : QStringLiteral("tsAssessments"),
+               subPage);
+    auto *edit = widget<QLineEdit>(entry);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_O, Qt::Key_W})
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    QCOMPARE(edit->text(), typed);
+}
+
 QTEST_MAIN(TestEmployeeEditor)
 #include "tst_employeeeditor.moc"
+
