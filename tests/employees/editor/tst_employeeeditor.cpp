@@ -1075,7 +1075,8 @@ void TestEmployeeEditor::heldKeysTypeNothing()
     // A wage row to edit on the compensation page.
     exec(QStringLiteral("INSERT INTO Wages (SSN, WageChangeDate) VALUES (?, '2024-01-01')"), {kAmes});
     m_module->tWages->refresh();
-    openEditor(subPage == u"tsPersonalInfo" ? QStringLiteral("tsEmployeeData") : QStringLiteral("tsAssessments"),
+    openEditor(subPage == u"tsPersonalInfo" ? QStringLiteral("tsEmployeeData")
+                                            : QStringLiteral("tsAssessments"),
                subPage);
     auto *edit = widget<QLineEdit>(entry);
     QTest::mouseClick(edit, Qt::LeftButton);
@@ -1090,4 +1091,3 @@ void TestEmployeeEditor::heldKeysTypeNothing()
 
 QTEST_MAIN(TestEmployeeEditor)
 #include "tst_employeeeditor.moc"
-
