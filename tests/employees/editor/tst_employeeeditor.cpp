@@ -77,6 +77,7 @@ private Q_SLOTS:
     void adjustFollowsLeaveSettings();
     void heldKeysTypeNothing_data();
     void heldKeysTypeNothing();
+    void badBirthDateStopsApply();
 
 private:
     void openEditor(const QString &tab = {}, const QString &subPage = {})
@@ -1087,6 +1088,31 @@ void TestEmployeeEditor::heldKeysTypeNothing()
     for (Qt::Key key : {Qt::Key_A, Qt::Key_O, Qt::Key_W})
         QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
     QCOMPARE(edit->text(), typed);
+}
+
+void TestEmployeeEditor::badBirthDateStopsApply()
+{
+    openEditor(QStringLiteral("tsEmployeeData"), QStringLiteral("tsPersonalInfo"));
+    auto *dob = widget<QLineEdit>(QStringLiteral("DOB"));
+    QTest::mouseClick(dob, Qt::LeftButton);
+    QTest::keyClicks(dob, QStringLiteral("2/30/1988"));
+    clickApply();
+    // What the click left for later has its turn too.
+    QTest::qWait(0);
+    QCOMPARE(ui::Messages::shown().size(), 1);
+    QCOMPARE(ui::Messages::shown().first().text, QStringLiteral("2/30/1988 is not a valid date."));
+    // The focus stays in the date, not on Cancel: Enter there must not drop the edits.
+    QCOMPARE(QApplication::focusWidget(), dob);
+    QVERIFY(!button("ApplyBtn")->isEnabled());
+    QVERIFY(m_module->qEmployee->isEditing());
+
+    dob->selectAll();
+    QTest::keyClicks(dob, QStringLiteral("3/1/1988"));
+    QVERIFY(button("ApplyBtn")->isEnabled());
+    clickApply();
+    QCOMPARE(ui::Messages::shown().size(), 1);
+    QCOMPARE(stored(QStringLiteral("SELECT DOB FROM Employee WHERE SSN = ?"), {kAmes}).toString(),
+             QStringLiteral("1988-03-01"));
 }
 
 QTEST_MAIN(TestEmployeeEditor)
