@@ -314,4 +314,14 @@ void BenefitElectionsWindow::cancelEdits()
     updateStates();
 }
 
+void BenefitElectionsWindow::deleteGridRows(widgets::DataGrid &grid)
+{
+    // With the payment gone the user goes on at the first payment entry, Received On; a deletion answered
+    // with Cancel leaves the user in the list.
+    if (!forms::deleteSelectedRows(&grid, nullptr))
+        return;
+    m_ui->PaymentDate->setFocus(Qt::OtherFocusReason);
+    updateStates();
+}
+
 } // namespace kodal::benefits

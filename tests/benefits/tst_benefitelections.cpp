@@ -19,6 +19,7 @@
 #include "platform/security/UserSecurity.h"
 #include "platform/system/IniFile.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PageControl.h"
 
 #include <QAbstractButton>
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void cobraAgainstWaiver_data();
     void cobraAgainstWaiver();
     void paymentTakesCoverageAndPlanName();
+    void paymentDeletedByItsKey_data();
+    void paymentDeletedByItsKey();
     void noElectionWithoutEligibleRow();
     void closeQuestion_data();
     void closeQuestion();
@@ -277,6 +280,46 @@ void TestBenefitElections::paymentTakesCoverageAndPlanName()
     QCOMPARE(row.value("PlanID").toInt(), m_plan);
     QCOMPARE(row.value("Coverage_Type").toString(), QStringLiteral("Employee Only"));
     QCOMPARE(row.value("Plan_Name").toString(), QStringLiteral("Dental"));
+}
+
+void TestBenefitElections::paymentDeletedByItsKey_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QByteArray>("focus");
+    QTest::newRow("deleted: on to Received On")
+        << int(ui::MessageButton::Ok) << 1 << QByteArray("PaymentDate");
+    QTest::newRow("kept: still in the list")
+        << int(ui::MessageButton::Cancel) << 2 << QByteArray("grdCobraPayments");
+}
+
+void TestBenefitElections::paymentDeletedByItsKey()
+{
+    QFETCH(int, answer);
+    QFETCH(int, left);
+    QFETCH(QByteArray, focus);
+    Fx::addElection(*m_db, QStringLiteral("1"), m_plan, {}, true);
+    for (const char *paid : {"2021-09-01", "2021-10-01"})
+        SqlCommand::exec(
+            *m_db,
+            QStringLiteral("INSERT INTO CobraPayments (SSN, PlanID, PlanType, PlanName, Payment_Date, "
+                           "Payment_Received, Payment_Method) SELECT SSN, PlanID, PlanType, "
+                           "PlanName, ?, 250, 'Check' FROM BenefitDetails"),
+            {QString::fromLatin1(paid)});
+    openWindows();
+    clickTab("nbkMain", 1);
+    auto *grid = child<widgets::DataGrid>(*m_elections, "grdCobraPayments");
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      QPoint(grid->columnViewportPosition(2) + 5, grid->rowViewportPosition(0) + 5));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+
+    ui::Messages::queueAnswers({ui::MessageButton(answer)});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QCOMPARE(ui::Messages::shown().last().text,
+             QStringLiteral("Record deletions are permanent.\nDo you wish to continue?"));
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM CobraPayments")).toInt(), left);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(*m_elections, focus.constData()));
 }
 
 void TestBenefitElections::noElectionWithoutEligibleRow()
