@@ -58,6 +58,13 @@ BenefitElectionsWindow::BenefitElectionsWindow(EligibleBenefitsWindow &list, dat
          {QStringLiteral("Plan_Name"), QStringLiteral("Plan_Name"), 160, Qt::AlignLeft, true, {}},
          {QStringLiteral("Coverage_Type"), QStringLiteral("Coverage_Type"), 140, Qt::AlignLeft, true, {}}});
     m_ui->grdCobraPayments->setFixedColumnCount(2);
+    // The value lines keep their room while they are hidden, so that choosing a coverage type moves no
+    // entry from under the user's pointer.
+    for (QLabel *line : {m_ui->lblPlanValue, m_ui->lblBenefitValue}) {
+        QSizePolicy policy = line->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        line->setSizePolicy(policy);
+    }
     guardNewRows();
     widgets::reportErrors(this, [this] {
         m_details->open();

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void userFieldsReachedByTheirTab();
     void cobraTabFollowsTheApply();
     void windowKeepsItsSize();
+    void entriesKeepTheirPlace_data();
+    void entriesKeepTheirPlace();
     void noControlOverAnotherOnAnyPage_data();
     void noControlOverAnotherOnAnyPage();
     void listNamesThePlan();
@@ -437,6 +439,35 @@ void TestBenefitElections::windowKeepsItsSize()
         QVERIFY2(page->rect().contains(inPage), name);
         QVERIFY2(w->width() >= std::min(w->sizeHint().width(), 100), name);
     }
+}
+
+void TestBenefitElections::entriesKeepTheirPlace_data()
+{
+    QTest::addColumn<QString>("coverage");
+    QTest::newRow("priced for the employee") << "Employee and Spouse";
+    QTest::newRow("plan value only") << "Employee Only";
+}
+
+void TestBenefitElections::entriesKeepTheirPlace()
+{
+    QFETCH(QString, coverage);
+    openWindows();
+    const char *const entries[] = {"EffectiveDate", "WaivedDate",     "CoverageTypes", "sdiDBMemoPopup1",
+                                   "chkCobra",      "CobraBeginDate", "CobraEndDate",  "Premium"};
+    QHash<QByteArray, QPoint> places;
+    for (const char *name : entries)
+        places.insert(name, child<QWidget>(*m_elections, name)->mapTo(m_elections.get(), QPoint(0, 0)));
+    const QPoint effectiveDate = places.value("EffectiveDate") + QPoint(20, 8);
+
+    typeInto("CoverageTypes", coverage);
+    QApplication::processEvents();
+    QVERIFY(child<QLabel>(*m_elections, "lblPlanValue")->isVisible());
+    for (const char *name : entries)
+        QCOMPARE(child<QWidget>(*m_elections, name)->mapTo(m_elections.get(), QPoint(0, 0)),
+                 places.value(name));
+    // Where the user saw Effective Date, a click still lands in it.
+    QTest::mouseClick(m_elections->childAt(effectiveDate), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(*m_elections, "EffectiveDate"));
 }
 
 void TestBenefitElections::noControlOverAnotherOnAnyPage_data()
