@@ -55,6 +55,8 @@ private Q_SLOTS:
     void nothingCutAtTheDesignedSize();
     void operatorsFitTheField_data();
     void operatorsFitTheField();
+    void typedFieldNameThenTab_data();
+    void typedFieldNameThenTab();
 
 private:
     std::unique_ptr<FilterWindow> openWindow();
@@ -420,6 +422,56 @@ void TestFilterWindow::nothingCutAtTheDesignedSize()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     auto *grid = w->findChild<QAbstractScrollArea *>(QStringLiteral("grdFilterList"));
     QVERIFY(grid->horizontalScrollBar()->isVisible());
+}
+
+void TestFilterWindow::typedFieldNameThenTab_data()
+{
+    QTest::addColumn<bool>("clicked"); // the box clicked (its list drops down) rather than reached by Tab
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("as it reads") << false << "Hire Date"
+                                 << "HireDate";
+    QTest::newRow("as it is named") << false << "JobTitle"
+                                    << "JobTitle";
+    QTest::newRow("two blanks") << false << "Leave Expected Return"
+                                << "LeaveExpectedReturn";
+    QTest::newRow("into the dropped list") << true << "Hire Date"
+                                           << "HireDate";
+    QTest::newRow("into the dropped list, as named") << true << "JobTitle"
+                                                     << "JobTitle";
+    QTest::newRow("into the dropped list, two blanks") << true << "Leave Expected Return"
+                                                       << "LeaveExpectedReturn";
+}
+
+// The user types the field's name into the row's field box and goes on with one Tab to the operator.
+void TestFilterWindow::typedFieldNameThenTab()
+{
+    QFETCH(bool, clicked);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    std::unique_ptr<FilterWindow> w = openWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("AddConditionBtn"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QApplication::processEvents(); // the new row shows
+    auto *row = w->findChild<QWidget *>(QStringLiteral("ConditionRow"));
+    QVERIFY(row);
+    auto *fields = row->findChild<QComboBox *>(QStringLiteral("FieldCombo"));
+    if (clicked) {
+        QTest::mouseClick(fields, Qt::LeftButton);
+        QVERIFY(fields->view()->isVisible());
+    } else {
+        for (int i = 0; i < 5 && QApplication::focusWidget() != fields; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fields);
+    }
+
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), row->findChild<QWidget *>(QStringLiteral("OperatorCombo")));
+    QVERIFY(!fields->view()->isVisible());
+    QCOMPARE(fields->currentText(), field);
 }
 
 void TestFilterWindow::operatorsFitTheField_data()
