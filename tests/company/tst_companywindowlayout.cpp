@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void cleanup();
     void noControlOverAnother_data();
     void noControlOverAnother();
+    void locationEditorCentredOnTheDesktop();
 
 private:
     std::unique_ptr<QDialog> make(Window window) const;
@@ -142,6 +144,24 @@ void TestCompanyWindowLayout::noControlOverAnother()
     QCOMPARE(dialog->size(), designed);
     const QStringList overlaps = overlapsOnEveryPage(*dialog);
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral("; "))));
+}
+
+// Opened from a set-up window the user moved to a corner, the editor still comes up in the middle of the
+// desktop, at its designed size.
+void TestCompanyWindowLayout::locationEditorCentredOnTheDesktop()
+{
+    QWidget opener;
+    opener.setGeometry(QRect(QPoint(0, 0), QSize(420, 300)));
+    opener.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&opener));
+    company::LocationEditor editor(*m_module, &opener);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QCOMPARE(editor.size(), QSize(544, 375));
+    const QPoint middle = opener.screen()->availableGeometry().center();
+    const QPoint off = editor.geometry().center() - middle;
+    QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
+             qPrintable(QStringLiteral("%1, %2 off the middle").arg(off.x()).arg(off.y())));
 }
 
 QTEST_MAIN(TestCompanyWindowLayout)
