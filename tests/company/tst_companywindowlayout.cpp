@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgets/PageControl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void noControlOverAnother_data();
     void noControlOverAnother();
     void locationEditorCentredOnTheDesktop();
+    void pagesFramedAndTabsWhole_data();
+    void pagesFramedAndTabsWhole();
 
 private:
     std::unique_ptr<QDialog> make(Window window) const;
@@ -162,6 +165,42 @@ void TestCompanyWindowLayout::locationEditorCentredOnTheDesktop()
     const QPoint off = editor.geometry().center() - middle;
     QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
              qPrintable(QStringLiteral("%1, %2 off the middle").arg(off.x()).arg(off.y())));
+}
+
+void TestCompanyWindowLayout::pagesFramedAndTabsWhole_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::newRow("location editor") << Window::LocationEditor;
+    QTest::newRow("property editor") << Window::PropertyEditor;
+    QTest::newRow("training editor") << Window::TrainingEditor;
+    QTest::newRow("benefit plan editor") << Window::BenefitPlanEditor;
+}
+
+// Every page, as the user brings it up with its tab, keeps a margin inside its frame, and every tab shows
+// whole in the row without scroll arrows.
+void TestCompanyWindowLayout::pagesFramedAndTabsWhole()
+{
+    QFETCH(Window, window);
+    std::unique_ptr<QDialog> dialog = make(window);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    auto *pages = dialog->findChild<widgets::PageControl *>(QStringLiteral("nbkMain"));
+    QTabBar *bar = pages->tabBar();
+    QStringList faults;
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->rect().contains(bar->tabRect(i)))
+            faults.append(bar->tabText(i) + QStringLiteral(": tab cut"));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        QCOMPARE(pages->currentIndex(), i);
+        for (const QString &side : test::sidesWithoutMargin(pages->currentPage(), 4))
+            faults.append(bar->tabText(i) + QStringLiteral(": no margin ") + side);
+    }
+    for (QAbstractButton *arrow : bar->findChildren<QAbstractButton *>()) {
+        if (arrow->isVisible())
+            faults.append(QStringLiteral("scroll arrows"));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestCompanyWindowLayout)

@@ -171,6 +171,27 @@ inline QStringList cutControls(QWidget *window)
     return faults;
 }
 
+// The sides of a page ("left", "top", "right") where a shown control comes nearer the page's edge than
+// `least` pixels: the page has no margin there, and its controls touch its frame or the row of tabs.
+inline QStringList sidesWithoutMargin(const QWidget *page, int least)
+{
+    QRect used;
+    for (const QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisibleTo(page) && !w->isWindow())
+            used |= w->geometry();
+    }
+    QStringList sides;
+    if (used.isNull())
+        return sides;
+    if (used.left() < least)
+        sides.append(QStringLiteral("left"));
+    if (used.top() < least)
+        sides.append(QStringLiteral("top"));
+    if (used.right() > page->width() - 1 - least)
+        sides.append(QStringLiteral("right"));
+    return sides;
+}
+
 // The scroll areas and lists inside `part` that show a horizontal scroll bar.
 inline QStringList sidewaysScrolling(const QWidget *part)
 {
