@@ -55,6 +55,8 @@ private Q_SLOTS:
     void nothingCutAtTheDesignedSize();
     void operatorsFitTheField_data();
     void operatorsFitTheField();
+    void valuesShownWhole_data();
+    void valuesShownWhole();
     void typedFieldNameThenTab_data();
     void typedFieldNameThenTab();
 
@@ -422,6 +424,55 @@ void TestFilterWindow::nothingCutAtTheDesignedSize()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     auto *grid = w->findChild<QAbstractScrollArea *>(QStringLiteral("grdFilterList"));
     QVERIFY(grid->horizontalScrollBar()->isVisible());
+}
+
+void TestFilterWindow::valuesShownWhole_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("value2");
+    QTest::newRow("the longest department") << "Department"
+                                            << "equal"
+                                            << "Information Systems"
+                                            << "";
+    QTest::newRow("a date") << "HireDate"
+                            << "greater or equal"
+                            << "01/01/2020"
+                            << "";
+    QTest::newRow("a range of dates") << "HireDate"
+                                      << "between"
+                                      << "1/1/2004"
+                                      << "01/01/2020";
+    QTest::newRow("a range of departments") << "Department"
+                                            << "between"
+                                            << "Accounting"
+                                            << "Human Resources";
+}
+
+// What the user types into a condition shows whole at the window's designed size, the second value of a
+// range included, without the conditions running past the panel's edge.
+void TestFilterWindow::valuesShownWhole()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, op);
+    QFETCH(QString, value);
+    QFETCH(QString, value2);
+    std::unique_ptr<FilterWindow> w = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    addCondition(*w, field, op, value);
+    auto *row = w->findChild<QWidget *>(QStringLiteral("ConditionRow"));
+    if (!value2.isEmpty())
+        QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("Value2Edit")), value2);
+    QApplication::processEvents();
+    QCOMPARE(w->size(), QSize(609, 408));
+    auto *panel = w->findChild<QWidget *>(QStringLiteral("FilterPanel"));
+    QStringList faults = kodal::test::clippedEntries(panel) + kodal::test::sidewaysScrolling(panel);
+    for (QWidget *part : row->findChildren<QWidget *>()) {
+        if (part->isVisible() && !kodal::test::isShownWhole(part))
+            faults.append(part->objectName() + QStringLiteral(" cut off"));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void TestFilterWindow::typedFieldNameThenTab_data()

@@ -5,11 +5,15 @@
 // for a test that tabulates the columns).
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QWidget>
@@ -190,6 +194,30 @@ inline QStringList sidesWithoutMargin(const QWidget *page, int least)
     if (used.right() > page->width() - 1 - least)
         sides.append(QStringLiteral("right"));
     return sides;
+}
+
+// The shown text entries inside `part` whose text is wider than the room the entry gives it ("name: text"),
+// so that its start or end is out of sight. A combo box's own entry is left to the combo box.
+inline QStringList clippedEntries(const QWidget *part)
+{
+    QStringList faults;
+    for (const QLineEdit *edit : part->findChildren<QLineEdit *>()) {
+        if (!edit->isVisible() || qobject_cast<const QComboBox *>(edit->parentWidget()) ||
+            qobject_cast<const QAbstractSpinBox *>(edit->parentWidget()))
+            continue;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth =
+            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        const QMargins margins = edit->textMargins();
+        // The entry keeps two pixels beside its text on either side.
+        const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+                         margins.left() - margins.right() - 4;
+        if (edit->fontMetrics().horizontalAdvance(edit->displayText()) > room)
+            faults.append(edit->objectName() + QStringLiteral(": ") + edit->text());
+    }
+    return faults;
 }
 
 // The scroll areas and lists inside `part` that show a horizontal scroll bar.

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -109,15 +110,24 @@ ConditionRow::ConditionRow(const PanelChoices &choices, const Condition &conditi
     m_value->setText(condition.value);
     m_value2->setText(condition.value2);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 1, 2, 1);
-    layout->setSpacing(4);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{m_enabled, m_field, m_operator, m_value, m_and, m_value2})
-        layout->addWidget(w);
-    layout->addWidget(remove);
-    layout->setStretch(3, 1);
-    layout->setStretch(5, 1);
+    // Two lines: what is compared, then the values under it. Beside the two lists in the panel's width a
+    // value would show only a few letters, and the second value of a range would run off the panel.
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(2, 1, 2, 3);
+    layout->setHorizontalSpacing(4);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(m_enabled, 0, 0);
+    layout->addWidget(m_field, 0, 1);
+    layout->addWidget(m_operator, 0, 2);
+    layout->addWidget(remove, 0, 3);
+    auto *values = new QHBoxLayout;
+    values->setSpacing(4);
+    values->addWidget(m_value, 1);
+    values->addWidget(m_and);
+    values->addWidget(m_value2, 1);
+    layout->addLayout(values, 1, 1, 1, 2);
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(2, 1);
     showSecondValue();
 
     connect(m_enabled, &QCheckBox::toggled, this, &ConditionRow::changed);
