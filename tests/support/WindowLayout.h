@@ -196,14 +196,13 @@ inline QStringList sidesWithoutMargin(const QWidget *page, int least)
     return sides;
 }
 
-// The shown text entries inside `part` whose text is wider than the room the entry gives it ("name: text"),
-// so that its start or end is out of sight. A combo box's own entry is left to the combo box.
+// The shown text entries inside `part`, those of editable combo boxes included, whose text is wider than
+// the room the entry gives it ("name: text"), so that its start or end is out of sight.
 inline QStringList clippedEntries(const QWidget *part)
 {
     QStringList faults;
     for (const QLineEdit *edit : part->findChildren<QLineEdit *>()) {
-        if (!edit->isVisible() || qobject_cast<const QComboBox *>(edit->parentWidget()) ||
-            qobject_cast<const QAbstractSpinBox *>(edit->parentWidget()))
+        if (!edit->isVisible() || qobject_cast<const QAbstractSpinBox *>(edit->parentWidget()))
             continue;
         QStyleOptionFrame option;
         option.initFrom(edit);
@@ -215,7 +214,10 @@ inline QStringList clippedEntries(const QWidget *part)
         const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
                          margins.left() - margins.right() - 4;
         if (edit->fontMetrics().horizontalAdvance(edit->displayText()) > room)
-            faults.append(edit->objectName() + QStringLiteral(": ") + edit->text());
+            faults.append(
+                (qobject_cast<const QComboBox *>(edit->parentWidget()) ? edit->parentWidget() : edit)
+                    ->objectName() +
+                QStringLiteral(": ") + edit->text());
     }
     return faults;
 }

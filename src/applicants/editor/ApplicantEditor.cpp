@@ -83,6 +83,8 @@ ApplicantEditor::ApplicantEditor(ApplicantDataModule &module, forms::MainCommand
         page->layout()->setContentsMargins(4, 4, 4, 4);
         m_ui->nbkApplicants->addPage(new widgets::FocusScrollArea(page), page->windowTitle());
     }
+    // Eight tabs in the fixed width: narrower padding beside the captions keeps the last ones in sight.
+    m_ui->nbkApplicants->setLeastTabPadding(3);
     setUpGrids();
     setUpNavigator();
     m_lookups->binder().bind(*this);

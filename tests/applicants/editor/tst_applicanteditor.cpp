@@ -4,6 +4,7 @@
 // as money, and the detail grids' pop-up menu.
 #include "RequiredMarks.h"
 #include "TestEnvironment.h"
+#include "WindowLayout.h"
 
 #include "applicants/data/ApplicantDataModule.h"
 #include "applicants/editor/ApplicantEditor.h"
@@ -22,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QTabBar>
 #include <QTest>
 
 using namespace kodal;
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void payEntriesShowMoney();
     void detailGridsOfferTheirMenu();
     void valuePickedFromAListIsKept();
+    void tabsAndValuesShownWhole_data();
+    void tabsAndValuesShownWhole();
 
 private:
     template <typename T = QWidget> T *widget(const char *name) const
@@ -504,6 +508,45 @@ void TestApplicantEditor::valuePickedFromAListIsKept()
     QCOMPARE(box->currentText(), QStringLiteral("Mexico"));
     QCOMPARE(m_module->tApplicants->fieldByName(u"Citizenship")->asString(), QStringLiteral("Mexico"));
     QVERIFY(widget("ApplyBtn")->isEnabled());
+}
+
+void TestApplicantEditor::tabsAndValuesShownWhole_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("longest"); // the row's longest sample values, stored before the page opens
+    QTest::newRow("Education") << int(ApplicantEditor::Education)
+                               << "UPDATE ApplicantsEducation SET DegreeType = 'Bachelor of Science', "
+                                  "CourseName = 'Business Administration'";
+    QTest::newRow("Interviews") << int(ApplicantEditor::Interviews) << "";
+}
+
+// Every tab of the row shows whole without scroll arrows, and the page the user brings up with its tab
+// shows the longest sample values whole, at the window's designed size.
+void TestApplicantEditor::tabsAndValuesShownWhole()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, longest);
+    if (!longest.isEmpty()) {
+        exec(longest);
+        for (data::Dataset *ds : m_module->datasets())
+            ds->refresh();
+    }
+    QCOMPARE(m_editor->size(), QSize(585, 500));
+    QTabBar *bar = widget<widgets::PageControl>("nbkApplicants")->tabBar();
+    QStringList faults;
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->rect().contains(bar->tabRect(i)))
+            faults.append(bar->tabText(i) + QStringLiteral(": tab cut"));
+    }
+    for (QAbstractButton *arrow : bar->findChildren<QAbstractButton *>()) {
+        if (arrow->isVisible())
+            faults.append(QStringLiteral("scroll arrows"));
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    QCOMPARE(widget<widgets::PageControl>("nbkApplicants")->currentIndex(), tab);
+    QApplication::processEvents();
+    faults += test::clippedEntries(widget<widgets::PageControl>("nbkApplicants")->currentPage());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestApplicantEditor)
