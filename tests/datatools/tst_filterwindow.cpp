@@ -13,17 +13,19 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DataGridModel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QApplication>
-#include <QImage>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace kodal::query;
 using kodal::data::Query;
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void nothingCutAtTheDesignedSize();
     void operatorsFitTheField_data();
     void operatorsFitTheField();
+    void fileListShownWhole_data();
+    void fileListShownWhole();
     void valuesShownWhole_data();
     void valuesShownWhole();
     void typedFieldNameThenTab_data();
@@ -424,6 +428,56 @@ void TestFilterWindow::nothingCutAtTheDesignedSize()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     auto *grid = w->findChild<QAbstractScrollArea *>(QStringLiteral("grdFilterList"));
     QVERIFY(grid->horizontalScrollBar()->isVisible());
+}
+
+void TestFilterWindow::fileListShownWhole_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::newRow("Save Filter As") << QByteArray("tbSaveFilter");
+    QTest::newRow("Open a Saved Filter File") << QByteArray("tbOpenFilter");
+}
+
+// The filter files' list in the save and open dialogs shows each column whole (name, size, date) without
+// scrolling sideways.
+void TestFilterWindow::fileListShownWhole()
+{
+    QFETCH(QByteArray, button);
+    QVERIFY(QDir().mkpath(folder()));
+    for (const char *name : {"Sales Department Employees.flt", "Hired since 2004.flt"}) {
+        QFile file(QDir(folder()).filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Conditions]\r\n");
+    }
+    std::unique_ptr<FilterWindow> w = openWindow();
+    addCondition(*w, QStringLiteral("Department"), QStringLiteral("equal"), QStringLiteral("Sales"));
+    click(*w, "tbSetFilter");
+    QStringList faults;
+    int listed = 0;
+    ModalDriver::next([&](QDialog *dialog) {
+        auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+        QApplication::processEvents();
+        listed = list->model()->rowCount(list->rootIndex());
+        const QHeaderView *header = list->header();
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
+            if (header->sectionSize(column) <
+                static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(column))
+                faults.append(
+                    QStringLiteral("%1: %2 < %3")
+                        .arg(heading)
+                        .arg(header->sectionSize(column))
+                        .arg(static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(column)));
+        }
+        if (list->horizontalScrollBar()->isVisible())
+            faults.append(QStringLiteral("scrolls sideways"));
+        dialog->reject();
+    });
+    click(*w, button.constData());
+    QCOMPARE(listed, 2);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void TestFilterWindow::valuesShownWhole_data()
