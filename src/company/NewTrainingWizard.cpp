@@ -6,9 +6,6 @@
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/widgets/FormBinder.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-
 namespace kodal::company {
 
 NewTrainingWizard::NewTrainingWizard(employees::EmployeeDataModule &module, QWidget *parent)
