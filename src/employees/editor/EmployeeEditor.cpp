@@ -234,20 +234,11 @@ void EmployeeEditor::watchLabels(QWidget &part)
 }
 
 // Tab runs from the employee list and the navigator through the pages to the buttons, and from the last
-// button back to the list. A page joins the window's tab order at its end when it is added or builds its
-// controls, behind the buttons, so the buttons go back to the end after it.
+// button back to the list.
 void EmployeeEditor::putButtonsLastInTabOrder()
 {
-    // (Tab order links only controls that take the focus.)
-    QWidget *last = previousInFocusChain();
-    while (last != this && last->focusPolicy() == Qt::NoFocus)
-        last = last->previousInFocusChain();
-    for (QWidget *button : std::initializer_list<QWidget *>{m_ui->ApplyBtn, m_ui->CancelBtn, m_ui->CloseBtn,
-                                                            m_ui->HelpBtn, m_ui->btnAdd}) {
-        if (button != last)
-            setTabOrder(last, button);
-        last = button;
-    }
+    forms::putLastInTabOrder(this,
+                             {m_ui->ApplyBtn, m_ui->CancelBtn, m_ui->CloseBtn, m_ui->HelpBtn, m_ui->btnAdd});
 }
 
 void EmployeeEditor::setUpBuiltPage(DetailPage &page)

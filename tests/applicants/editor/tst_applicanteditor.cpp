@@ -26,6 +26,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace kodal;
 using kodal::applicants::ApplicantEditor;
 using kodal::data::SqlCommand;
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void payEntriesShowMoney();
     void detailGridsOfferTheirMenu();
     void valuePickedFromAListIsKept();
+    void tabRunsThroughThePageBeforeTheButtons_data();
+    void tabRunsThroughThePageBeforeTheButtons();
     void tabsAndValuesShownWhole_data();
     void tabsAndValuesShownWhole();
 
@@ -508,6 +512,51 @@ void TestApplicantEditor::valuePickedFromAListIsKept()
     QCOMPARE(box->currentText(), QStringLiteral("Mexico"));
     QCOMPARE(m_module->tApplicants->fieldByName(u"Citizenship")->asString(), QStringLiteral("Mexico"));
     QVERIFY(widget("ApplyBtn")->isEnabled());
+}
+
+void TestApplicantEditor::tabRunsThroughThePageBeforeTheButtons_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("General, Tab") << int(ApplicantEditor::General) << true;
+    QTest::newRow("General, Shift+Tab") << int(ApplicantEditor::General) << false;
+    QTest::newRow("Education, Tab") << int(ApplicantEditor::Education) << true;
+}
+
+// Browsing, Tab runs from the applicant list and the navigator through the page to the buttons, and on
+// to the list again.
+void TestApplicantEditor::tabRunsThroughThePageBeforeTheButtons()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, forward);
+    QTabBar *bar = widget<widgets::PageControl>("nbkApplicants")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    QWidget *list = widget("ApplicantsList");
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(10, list->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), list);
+    const auto partOf = [this](const QWidget *w) {
+        if (widget("Navigator")->isAncestorOf(w))
+            return QStringLiteral("navigator");
+        if (widget("nbkApplicants")->isAncestorOf(w))
+            return QStringLiteral("pages");
+        if (qobject_cast<const QAbstractButton *>(w))
+            return QStringLiteral("buttons");
+        return w->objectName();
+    };
+    QStringList parts;
+    for (int key = 0; key < 200; ++key) {
+        QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY(now);
+        if (now == list)
+            break;
+        if (parts.isEmpty() || parts.last() != partOf(now))
+            parts.append(partOf(now));
+    }
+    QStringList expected{QStringLiteral("navigator"), QStringLiteral("pages"), QStringLiteral("buttons")};
+    if (!forward)
+        std::reverse(expected.begin(), expected.end());
+    QCOMPARE(parts, expected);
 }
 
 void TestApplicantEditor::tabsAndValuesShownWhole_data()
