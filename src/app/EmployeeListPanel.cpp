@@ -7,18 +7,21 @@
 #include "app/ColumnChooserDialog.h"
 #include "employees/data/EmployeeDataModule.h"
 #include "forms/UserLabels.h"
-#include "platform/ui/WaitCursor.h"
-#include "platform/widgets/ReportErrors.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/system/ProgramDirs.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/DataGridModel.h"
 #include "platform/widgets/FormBinder.h"
+#include "platform/widgets/ReportErrors.h"
 
 #include <QApplication>
 #include <QCompleter>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHeaderView>
+#include <QStyle>
 
 namespace kodal::app {
 
@@ -147,11 +150,25 @@ void EmployeeListPanel::updateHeadings()
     if (!module || !module->qEmployee->isActive())
         return;
     const QList<widgets::GridColumn> columns = grid()->columns();
+    const QHeaderView *header = grid()->horizontalHeader();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
     // The first column, the fixed employee name, keeps its heading.
     for (qsizetype i = 1; i < columns.size(); ++i) {
         const data::Field *field = module->qEmployee->findField(columns[i].fieldName);
-        if (field && field->fieldName() == columns[i].fieldName)
-            grid()->setHeading(columns[i].fieldName, field->displayLabel());
+        if (!field || field->fieldName() != columns[i].fieldName)
+            continue;
+        const QString heading = field->displayLabel();
+        grid()->setHeading(columns[i].fieldName, heading);
+        // A label renamed to a longer caption widens its column, so the heading shows whole like the
+        // designed ones.
+        const int logical = grid()->gridModel()->columnOf(columns[i].fieldName);
+        const int needed = header->fontMetrics().horizontalAdvance(heading) + margins;
+        if (columns[i].width < needed) {
+            // A hidden column keeps the width it is given while shown, for when the user shows it again.
+            grid()->setColumnHidden(logical, false);
+            grid()->setColumnWidth(logical, needed);
+            grid()->setColumnHidden(logical, !columns[i].visible);
+        }
     }
 }
 

@@ -58,6 +58,13 @@ BenefitElectionsWindow::BenefitElectionsWindow(EligibleBenefitsWindow &list, dat
          {QStringLiteral("Plan_Name"), QStringLiteral("Plan_Name"), 160, Qt::AlignLeft, true, {}},
          {QStringLiteral("Coverage_Type"), QStringLiteral("Coverage_Type"), 140, Qt::AlignLeft, true, {}}});
     m_ui->grdCobraPayments->setFixedColumnCount(2);
+    // The value lines keep their room while they are hidden, so that choosing a coverage type moves no
+    // entry from under the user's pointer.
+    for (QLabel *line : {m_ui->lblPlanValue, m_ui->lblBenefitValue}) {
+        QSizePolicy policy = line->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        line->setSizePolicy(policy);
+    }
     guardNewRows();
     widgets::reportErrors(this, [this] {
         m_details->open();
@@ -311,6 +318,16 @@ void BenefitElectionsWindow::cancelEdits()
     QWidget *focus = coveragePage ? static_cast<QWidget *>(m_ui->EffectiveDate) : m_ui->PaymentDate;
     if (focus->isEnabled())
         focus->setFocus(Qt::OtherFocusReason);
+    updateStates();
+}
+
+void BenefitElectionsWindow::deleteGridRows(widgets::DataGrid &grid)
+{
+    // With the payment gone the user goes on at the first payment entry, Received On; a deletion answered
+    // with Cancel leaves the user in the list.
+    if (!forms::deleteSelectedRows(&grid, nullptr))
+        return;
+    m_ui->PaymentDate->setFocus(Qt::OtherFocusReason);
     updateStates();
 }
 

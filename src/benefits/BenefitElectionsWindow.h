@@ -48,6 +48,7 @@ protected:
     void apply() override;
     void addRecord() override;
     void cancelEdits() override;
+    void deleteGridRows(widgets::DataGrid &grid) override;
     int helpContext() const override { return forms::help::Benefits; }
     bool asksOnPageChange(const widgets::PageControl &pages, int to) const override;
 

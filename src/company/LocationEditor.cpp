@@ -14,6 +14,8 @@
 #include "platform/widgets/ReportErrors.h"
 
 #include <QMouseEvent>
+#include <QScreen>
+#include <QShowEvent>
 
 #include <exception>
 
@@ -77,8 +79,17 @@ bool LocationEditor::asksOnPageChange(const widgets::PageControl &, int) const
 
 void LocationEditor::showEvent(QShowEvent *event)
 {
-    EditFormBase::showEvent(event);
+    // At its own size in the middle of the desktop, wherever its opener stands: sized after the dialog had
+    // placed itself, it came up off to one side.
     resize(544, 375);
+    EditFormBase::showEvent(event);
+    if (!event->spontaneous()) {
+        if (const QScreen *screen = (parentWidget() ? parentWidget() : this)->screen()) {
+            QRect middle(QPoint(), size());
+            middle.moveCenter(screen->availableGeometry().center());
+            move(middle.topLeft());
+        }
+    }
     m_ui->nbkMain->setCurrentPage(m_ui->tsGeneral);
 }
 

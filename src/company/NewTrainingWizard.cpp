@@ -6,9 +6,6 @@
 #include "employees/data/EmployeeDataModule.h"
 #include "platform/widgets/FormBinder.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-
 namespace kodal::company {
 
 NewTrainingWizard::NewTrainingWizard(employees::EmployeeDataModule &module, QWidget *parent)
@@ -23,15 +20,6 @@ NewTrainingWizard::NewTrainingWizard(employees::EmployeeDataModule &module, QWid
     m_module.setDisplayFormats(*m_module.tTraining);
     widgets::FormBinder(m_module).bind(*this);
     setUpWizard();
-    // The pattern enables Next on the texts of the group and name; hours of 0 hold it back as well. These
-    // run after the pattern's own rule.
-    for (QComboBox *box : QList<QComboBox *>{m_ui->Training_Group_Name, m_ui->Training_Name})
-        connect(box, &QComboBox::currentTextChanged, this, &NewTrainingWizard::requireHours);
-    // The entry stores what is typed as it is edited, before this runs.
-    connect(m_ui->RequiredHours, &QLineEdit::textEdited, this, [this] {
-        updateButtons();
-        requireHours();
-    });
 }
 
 NewTrainingWizard::~NewTrainingWizard() = default;
@@ -59,14 +47,6 @@ QLabel *NewTrainingWizard::nameLabel() const
 QString NewTrainingWizard::recordName() const
 {
     return m_ui->Training_Name->currentText();
-}
-
-void NewTrainingWizard::requireHours()
-{
-    if (isLoading() || pages()->currentPage() != m_ui->tsTrainingInfo)
-        return;
-    if (!(dataset().isEditing() && dataset().fieldByName(u"RequiredHours")->asFloat() != 0))
-        nextButton()->setEnabled(false);
 }
 
 void NewTrainingWizard::createRecord()

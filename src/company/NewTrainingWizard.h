@@ -38,8 +38,6 @@ protected:
     void deriveFields() override;
 
 private:
-    void requireHours();
-
     std::unique_ptr<Ui::NewTrainingWizard> m_ui;
     employees::EmployeeDataModule &m_module;
 };

@@ -123,6 +123,19 @@ void markRequiredLabels(QWidget *container)
     }
 }
 
+void putLastInTabOrder(QWidget *window, const QList<QWidget *> &controls)
+{
+    // Tab order links only controls that take the focus.
+    QWidget *last = window->previousInFocusChain();
+    while (last != window && last->focusPolicy() == Qt::NoFocus)
+        last = last->previousInFocusChain();
+    for (QWidget *control : controls) {
+        if (control != last)
+            QWidget::setTabOrder(last, control);
+        last = control;
+    }
+}
+
 void reportBadDate(QWidget *sender, bool &handled)
 {
     auto *edit = qobject_cast<widgets::DBDateEdit *>(sender);

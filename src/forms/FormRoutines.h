@@ -33,6 +33,11 @@ bool missingRequiredField(QWidget *container);
 // other label loses a mark it was drawn with.
 void markRequiredLabels(QWidget *container);
 
+// Moves `controls`, in their order, to the end of the tab order of `window`, after everything that takes the
+// focus: pages added or built after the form's own tab order land behind the buttons, which Tab should reach
+// only after the page.
+void putLastInTabOrder(QWidget *window, const QList<QWidget *> &controls);
+
 // The date error of a date edit: beeps, says that the typed text is not a valid date, sets handled and puts
 // the focus back into the edit. Any other sender is left alone.
 void reportBadDate(QWidget *sender, bool &handled);

@@ -26,9 +26,9 @@ class MainCommands;
 
 // The wizard pattern every wizard shares: a fixed-size modal window that builds one new row of one dataset
 // page by page. The page tabs are hidden; the user moves with Back and Next, and Next on the last page
-// ("Finished") saves the row. Next is enabled only once the mandatory entries of the page hold text; a
-// failed save shows the page of the key entry; "add another" starts a new row on the first page; Esc, Cancel
-// and the close box ask "Cancel New Record?" while something is unsaved.
+// ("Finished") saves the row. Next is enabled only once the mandatory entries of the page hold text (not 0);
+// a failed save shows the page of the key entry; "add another" starts a new row on the first page; Esc,
+// Cancel and the close box ask "Cancel New Record?" while something is unsaved.
 //
 // A wizard lays out its own Designer form and names its parts as the pattern expects: one page control
 // whose pages are created inside it (the last one tsFinished), the buttons BackBtn, NextBtn, CancelBtn and

@@ -9,6 +9,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/widgets/DBDateEdit.h"
 #include "platform/widgets/DBLookupCombo.h"
+#include "platform/widgets/DBNumericEdit.h"
 #include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/PendingEntries.h"
@@ -39,6 +40,15 @@ QString entryText(const QWidget *entry)
     if (auto *rich = qobject_cast<const QTextEdit *>(entry))
         return rich->toPlainText();
     return {};
+}
+
+// Whether a mandatory entry still wants filling in; a number of 0 counts as none, as in the required-field
+// test.
+bool isUnfilled(const QWidget *entry)
+{
+    if (auto *number = qobject_cast<const widgets::DBNumericEdit *>(entry))
+        return number->isEmptyValue();
+    return entryText(entry).trimmed().isEmpty();
 }
 
 bool isMandatory(const QWidget *entry)
@@ -160,7 +170,7 @@ void WizardBase::updateButtons()
         if (!isMandatory(entry))
             continue;
         any = true;
-        filled = filled && !entryText(entry).trimmed().isEmpty();
+        filled = filled && !isUnfilled(entry);
     }
     // A page without mandatory entries keeps Next as it is.
     if (any)

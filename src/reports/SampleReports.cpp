@@ -54,12 +54,12 @@ ReportTemplate phoneList()
                                                           CriterionOperator::BeginsWith, kString)};
     view.sort = {by(kEmployee, QStringLiteral("LastFirstName"))};
     const QList<Column> columns{
-        {QStringLiteral("Employee"), QStringLiteral("LastFirstName"), 0, 50},
-        {QStringLiteral("Department"), QStringLiteral("Department"), 52, 36},
-        {QStringLiteral("Business Phone"), QStringLiteral("BusinessPhone"), 90, 27},
-        {QStringLiteral("Ext."), QStringLiteral("BusinessPhExt"), 119, 10},
-        {QStringLiteral("Mobile"), QStringLiteral("MobilePhone"), 131, 27},
-        {QStringLiteral("E-mail"), QStringLiteral("EmailAddr1"), 160, 43.2},
+        {QStringLiteral("Employee"), QStringLiteral("LastFirstName"), 0, 44},
+        {QStringLiteral("Department"), QStringLiteral("Department"), 46, 34},
+        {QStringLiteral("Business Phone"), QStringLiteral("BusinessPhone"), 82, 26},
+        {QStringLiteral("Ext."), QStringLiteral("BusinessPhExt"), 110, 9},
+        {QStringLiteral("Mobile"), QStringLiteral("MobilePhone"), 121, 26},
+        {QStringLiteral("E-mail"), QStringLiteral("EmailAddr1"), 149, 54.2},
     };
     b.addPageHeader(columns);
     b.addColumns(b.addBand(BandKind::Detail, kRowHeight), kEmployee, columns);
@@ -121,10 +121,10 @@ ReportTemplate wageHistory()
     wages.detailFields = {QStringLiteral("SSN")};
 
     const QList<Column> columns{
-        {QStringLiteral("Employee"), QStringLiteral("LastFirstName"), 0, 60},
-        {QStringLiteral("ID"), QStringLiteral("EmployeeID"), 62, 20},
-        {QStringLiteral("Department"), QStringLiteral("Department"), 84, 45},
-        {QStringLiteral("Job Title"), QStringLiteral("JobTitle"), 131, 45},
+        {QStringLiteral("Employee"), QStringLiteral("LastFirstName"), 0, 52},
+        {QStringLiteral("ID"), QStringLiteral("EmployeeID"), 54, 18},
+        {QStringLiteral("Department"), QStringLiteral("Department"), 74, 44},
+        {QStringLiteral("Job Title"), QStringLiteral("JobTitle"), 120, 56},
         {QStringLiteral("Current Rate"), QStringLiteral("PayRate"), 178, 25.2, kRight, kMoney},
     };
     b.addPageHeader(columns);

@@ -4,6 +4,7 @@
 #include "MainWindowHarness.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
+#include "WindowLayout.h"
 
 #include "app/ApplicationContext.h"
 #include "app/MainWindow.h"
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void inputBoxAnswers();
     void windowsKeepEachOthersRenames();
     void listHeadingsFollowTheLabels();
+    void renamedHeadingsShowWhole_data();
+    void renamedHeadingsShowWhole();
 
 private:
     std::unique_ptr<MainWindow> loggedInWindow(const QString &user, const QString &password);
@@ -282,6 +285,58 @@ void TestUserLabels::listHeadingsFollowTheLabels()
     QCOMPARE(w->context().dataModule()->qEmployee->fieldByName(u"EmployeeID")->displayLabel(), QStringLiteral("Badge"));
     QCOMPARE(heading(QStringLiteral("EmployeeID")), QStringLiteral("Badge"));
     QCOMPARE(heading(QStringLiteral("SSN")), QStringLiteral("Emp No"));
+}
+
+void TestUserLabels::renamedHeadingsShowWhole_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("whileOpen"); // renamed while the list is shown, else before the program starts
+    // Captions of the 14 characters a label may have.
+    QTest::newRow("employee id at start") << "lblEmployeeID"
+                                          << "EmployeeID"
+                                          << "Employee Ident" << false;
+    QTest::newRow("employee id while open") << "lblEmployeeID"
+                                            << "EmployeeID"
+                                            << "Employee Ident" << true;
+    QTest::newRow("visa at start") << "lblVisaExpires"
+                                   << "VisaExp"
+                                   << "Work Permit Ex" << false;
+}
+
+// A column whose heading a user label renamed widens to show the whole heading, as the designed ones do.
+void TestUserLabels::renamedHeadingsShowWhole()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    QFETCH(bool, whileOpen);
+    if (!whileOpen) {
+        IniFile ini(userLabelsFile());
+        ini.writeString(QStringLiteral("UserLabels"), label, caption);
+        QVERIFY(ini.save());
+    }
+    auto w = loggedInWindow(QStringLiteral("gadwil"), QStringLiteral("gadwil"));
+    QVERIFY(w->initialize());
+    w->show();
+    if (whileOpen) {
+        auto window = std::make_unique<QWidget>();
+        auto *renamed = new QLabel(QStringLiteral("Employee ID"), window.get());
+        renamed->setObjectName(label);
+        renamed->setProperty("tag", 10);
+        loadLabelCaptions(window.get());
+        renamed->setText(caption);
+        saveLabelCaptions(window.get(), w.get());
+    }
+    const QTableView &grid = *w->employeeGrid();
+    const int column = test::columnHeaded(grid, caption);
+    QVERIFY(column >= 0);
+    QVERIFY2(
+        grid.columnWidth(column) >= test::headingNeeds(grid, column),
+        qPrintable(
+            QStringLiteral("%1 < %2").arg(grid.columnWidth(column)).arg(test::headingNeeds(grid, column))));
+    QCOMPARE(w->employeeGrid()->columns().at(grid.horizontalHeader()->visualIndex(column)).fieldName, field);
 }
 
 QTEST_MAIN(TestUserLabels)

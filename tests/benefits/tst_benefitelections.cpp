@@ -19,6 +19,7 @@
 #include "platform/security/UserSecurity.h"
 #include "platform/system/IniFile.h"
 #include "platform/ui/Messages.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PageControl.h"
 
 #include <QAbstractButton>
@@ -74,12 +75,16 @@ private Q_SLOTS:
     void cobraAgainstWaiver_data();
     void cobraAgainstWaiver();
     void paymentTakesCoverageAndPlanName();
+    void paymentDeletedByItsKey_data();
+    void paymentDeletedByItsKey();
     void noElectionWithoutEligibleRow();
     void closeQuestion_data();
     void closeQuestion();
     void userFieldsReachedByTheirTab();
     void cobraTabFollowsTheApply();
     void windowKeepsItsSize();
+    void entriesKeepTheirPlace_data();
+    void entriesKeepTheirPlace();
     void noControlOverAnotherOnAnyPage_data();
     void noControlOverAnotherOnAnyPage();
     void listNamesThePlan();
@@ -279,6 +284,46 @@ void TestBenefitElections::paymentTakesCoverageAndPlanName()
     QCOMPARE(row.value("Plan_Name").toString(), QStringLiteral("Dental"));
 }
 
+void TestBenefitElections::paymentDeletedByItsKey_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QByteArray>("focus");
+    QTest::newRow("deleted: on to Received On")
+        << int(ui::MessageButton::Ok) << 1 << QByteArray("PaymentDate");
+    QTest::newRow("kept: still in the list")
+        << int(ui::MessageButton::Cancel) << 2 << QByteArray("grdCobraPayments");
+}
+
+void TestBenefitElections::paymentDeletedByItsKey()
+{
+    QFETCH(int, answer);
+    QFETCH(int, left);
+    QFETCH(QByteArray, focus);
+    Fx::addElection(*m_db, QStringLiteral("1"), m_plan, {}, true);
+    for (const char *paid : {"2021-09-01", "2021-10-01"})
+        SqlCommand::exec(
+            *m_db,
+            QStringLiteral("INSERT INTO CobraPayments (SSN, PlanID, PlanType, PlanName, Payment_Date, "
+                           "Payment_Received, Payment_Method) SELECT SSN, PlanID, PlanType, "
+                           "PlanName, ?, 250, 'Check' FROM BenefitDetails"),
+            {QString::fromLatin1(paid)});
+    openWindows();
+    clickTab("nbkMain", 1);
+    auto *grid = child<widgets::DataGrid>(*m_elections, "grdCobraPayments");
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      QPoint(grid->columnViewportPosition(2) + 5, grid->rowViewportPosition(0) + 5));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+
+    ui::Messages::queueAnswers({ui::MessageButton(answer)});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QCOMPARE(ui::Messages::shown().last().text,
+             QStringLiteral("Record deletions are permanent.\nDo you wish to continue?"));
+    QCOMPARE(SqlCommand::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM CobraPayments")).toInt(), left);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(*m_elections, focus.constData()));
+}
+
 void TestBenefitElections::noElectionWithoutEligibleRow()
 {
     m_list = std::make_unique<EligibleBenefitsWindow>(*m_db);
@@ -394,6 +439,35 @@ void TestBenefitElections::windowKeepsItsSize()
         QVERIFY2(page->rect().contains(inPage), name);
         QVERIFY2(w->width() >= std::min(w->sizeHint().width(), 100), name);
     }
+}
+
+void TestBenefitElections::entriesKeepTheirPlace_data()
+{
+    QTest::addColumn<QString>("coverage");
+    QTest::newRow("priced for the employee") << "Employee and Spouse";
+    QTest::newRow("plan value only") << "Employee Only";
+}
+
+void TestBenefitElections::entriesKeepTheirPlace()
+{
+    QFETCH(QString, coverage);
+    openWindows();
+    const char *const entries[] = {"EffectiveDate", "WaivedDate",     "CoverageTypes", "sdiDBMemoPopup1",
+                                   "chkCobra",      "CobraBeginDate", "CobraEndDate",  "Premium"};
+    QHash<QByteArray, QPoint> places;
+    for (const char *name : entries)
+        places.insert(name, child<QWidget>(*m_elections, name)->mapTo(m_elections.get(), QPoint(0, 0)));
+    const QPoint effectiveDate = places.value("EffectiveDate") + QPoint(20, 8);
+
+    typeInto("CoverageTypes", coverage);
+    QApplication::processEvents();
+    QVERIFY(child<QLabel>(*m_elections, "lblPlanValue")->isVisible());
+    for (const char *name : entries)
+        QCOMPARE(child<QWidget>(*m_elections, name)->mapTo(m_elections.get(), QPoint(0, 0)),
+                 places.value(name));
+    // Where the user saw Effective Date, a click still lands in it.
+    QTest::mouseClick(m_elections->childAt(effectiveDate), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(*m_elections, "EffectiveDate"));
 }
 
 void TestBenefitElections::noControlOverAnotherOnAnyPage_data()

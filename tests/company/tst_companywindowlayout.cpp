@@ -13,8 +13,10 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgets/PageControl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 
@@ -40,6 +42,9 @@ private Q_SLOTS:
     void cleanup();
     void noControlOverAnother_data();
     void noControlOverAnother();
+    void locationEditorCentredOnTheDesktop();
+    void pagesFramedAndTabsWhole_data();
+    void pagesFramedAndTabsWhole();
 
 private:
     std::unique_ptr<QDialog> make(Window window) const;
@@ -142,6 +147,60 @@ void TestCompanyWindowLayout::noControlOverAnother()
     QCOMPARE(dialog->size(), designed);
     const QStringList overlaps = overlapsOnEveryPage(*dialog);
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral("; "))));
+}
+
+// Opened from a set-up window the user moved to a corner, the editor still comes up in the middle of the
+// desktop, at its designed size.
+void TestCompanyWindowLayout::locationEditorCentredOnTheDesktop()
+{
+    QWidget opener;
+    opener.setGeometry(QRect(QPoint(0, 0), QSize(420, 300)));
+    opener.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&opener));
+    company::LocationEditor editor(*m_module, &opener);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QCOMPARE(editor.size(), QSize(544, 375));
+    const QPoint middle = opener.screen()->availableGeometry().center();
+    const QPoint off = editor.geometry().center() - middle;
+    QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
+             qPrintable(QStringLiteral("%1, %2 off the middle").arg(off.x()).arg(off.y())));
+}
+
+void TestCompanyWindowLayout::pagesFramedAndTabsWhole_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::newRow("location editor") << Window::LocationEditor;
+    QTest::newRow("property editor") << Window::PropertyEditor;
+    QTest::newRow("training editor") << Window::TrainingEditor;
+    QTest::newRow("benefit plan editor") << Window::BenefitPlanEditor;
+}
+
+// Every page, as the user brings it up with its tab, keeps a margin inside its frame, and every tab shows
+// whole in the row without scroll arrows.
+void TestCompanyWindowLayout::pagesFramedAndTabsWhole()
+{
+    QFETCH(Window, window);
+    std::unique_ptr<QDialog> dialog = make(window);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    auto *pages = dialog->findChild<widgets::PageControl *>(QStringLiteral("nbkMain"));
+    QTabBar *bar = pages->tabBar();
+    QStringList faults;
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->rect().contains(bar->tabRect(i)))
+            faults.append(bar->tabText(i) + QStringLiteral(": tab cut"));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        QCOMPARE(pages->currentIndex(), i);
+        for (const QString &side : test::sidesWithoutMargin(pages->currentPage(), 4))
+            faults.append(bar->tabText(i) + QStringLiteral(": no margin ") + side);
+    }
+    for (QAbstractButton *arrow : bar->findChildren<QAbstractButton *>()) {
+        if (arrow->isVisible())
+            faults.append(QStringLiteral("scroll arrows"));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestCompanyWindowLayout)

@@ -1,6 +1,7 @@
 // The new-benefit-plan wizard driven as a user does: the new plan's defaults and derived flags, the
 // plan's key read back after the save, Next's rule, a refused save, and "add another".
 #include "TestEnvironment.h"
+#include "WindowLayout.h"
 
 #include "company/NewBenefitPlanWizard.h"
 #include "employees/data/EmployeeDataModule.h"
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void addAnotherStartsAFreshPlan();
     void badDateStopsNext_data();
     void badDateStopsNext();
+    void everyPageShownWhole();
 
 private:
     template <class T = QWidget> T *w(const char *name) const
@@ -154,6 +156,29 @@ void TestNewBenefitPlanWizard::firstEntryTakesTheFocus()
     }
     QVERIFY(QApplication::focusWidget());
     QCOMPARE(QApplication::focusWidget()->objectName(), entry);
+}
+
+// Each page as Next brings it up, at the wizard's designed size, with the longest plan of the samples:
+// nothing cut, nothing drawn over anything else, no entry or heading run up to the page's frame.
+void TestNewBenefitPlanWizard::everyPageShownWhole()
+{
+    const QSize designed = m_wizard->size();
+    fillNames(QStringLiteral("Disability"), QStringLiteral("Short Term Disability"));
+    QStringList faults;
+    for (int steps = 0; steps < 8; ++steps) {
+        QApplication::processEvents();
+        QStringList found = test::cutControls(m_wizard.get()) + test::overlappingControls(m_wizard.get());
+        for (const QString &side : test::sidesWithoutMargin(m_wizard->pages()->currentPage(), 4))
+            found.append(QStringLiteral("no margin ") + side);
+        for (const QString &fault : std::as_const(found))
+            faults.append(page() + QStringLiteral(": ") + fault);
+        if (page() == QLatin1String("tsFinished"))
+            break;
+        next();
+    }
+    QCOMPARE(page(), QStringLiteral("tsFinished"));
+    QCOMPARE(m_wizard->size(), designed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void TestNewBenefitPlanWizard::finishedPlan_data()

@@ -1,6 +1,7 @@
 // The training type editor and the new-training-type wizard: Apply and Finished derive the company's share
 // of the fee and the renewal text; a renamed type carries its new name into the employees' training
 // records under the old one, in the same transaction as the type, all or nothing.
+#include "RequiredMarks.h"
 #include "TestEnvironment.h"
 
 #include "company/NewTrainingWizard.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void helpGivesTheFocusBack();
     void wizardFinished_data();
     void wizardFinished();
+    void requiredEntriesMarked_data();
+    void requiredEntriesMarked();
 
 private:
     QStringList recordsOf(const QString &group, const QString &name) const;
@@ -353,6 +356,33 @@ void TestTrainingWindows::wizardFinished()
     const QVariantHash type = storedType(QStringLiteral("Office"), QStringLiteral("Ergonomics"));
     QTEST(type.value(QStringLiteral("EmployerPay")).toDouble(), "employerPay");
     QTEST(type.value(QStringLiteral("RenewDescription")).toString(), "renewal");
+}
+
+void TestTrainingWindows::requiredEntriesMarked_data()
+{
+    QTest::addColumn<bool>("wizard");
+    QTest::addColumn<QStringList>("marked");
+    QTest::newRow("editor") << false << QStringList{"lblRequiredHours", "lblTraining_Name"};
+    QTest::newRow("wizard") << true << QStringList{"lblGroupName", "lblRequiredHours", "lblTraining_Name"};
+}
+
+// What holds the user back is drawn in the required colour, and only that.
+void TestTrainingWindows::requiredEntriesMarked()
+{
+    QFETCH(bool, wizard);
+    QFETCH(QStringList, marked);
+    std::unique_ptr<QWidget> window;
+    if (wizard)
+        window = std::make_unique<company::NewTrainingWizard>(*m_module);
+    else
+        window = std::make_unique<company::TrainingEditor>(*m_module);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const test::RequiredMarks marks = test::requiredMarks(window.get());
+    QCOMPARE(marks.marked, marked);
+    QCOMPARE(marks.unmarkedRequired, QStringList());
+    if (wizard)
+        window->close();
 }
 
 QTEST_MAIN(TestTrainingWindows)

@@ -13,17 +13,19 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DataGridModel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QApplication>
-#include <QImage>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace kodal::query;
 using kodal::data::Query;
@@ -55,6 +57,12 @@ private Q_SLOTS:
     void nothingCutAtTheDesignedSize();
     void operatorsFitTheField_data();
     void operatorsFitTheField();
+    void fileListShownWhole_data();
+    void fileListShownWhole();
+    void valuesShownWhole_data();
+    void valuesShownWhole();
+    void typedFieldNameThenTab_data();
+    void typedFieldNameThenTab();
 
 private:
     std::unique_ptr<FilterWindow> openWindow();
@@ -420,6 +428,155 @@ void TestFilterWindow::nothingCutAtTheDesignedSize()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     auto *grid = w->findChild<QAbstractScrollArea *>(QStringLiteral("grdFilterList"));
     QVERIFY(grid->horizontalScrollBar()->isVisible());
+}
+
+void TestFilterWindow::fileListShownWhole_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::newRow("Save Filter As") << QByteArray("tbSaveFilter");
+    QTest::newRow("Open a Saved Filter File") << QByteArray("tbOpenFilter");
+}
+
+// The filter files' list in the save and open dialogs shows each column whole (name, size, date) without
+// scrolling sideways.
+void TestFilterWindow::fileListShownWhole()
+{
+    QFETCH(QByteArray, button);
+    QVERIFY(QDir().mkpath(folder()));
+    for (const char *name : {"Sales Department Employees.flt", "Hired since 2004.flt"}) {
+        QFile file(QDir(folder()).filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Conditions]\r\n");
+    }
+    std::unique_ptr<FilterWindow> w = openWindow();
+    addCondition(*w, QStringLiteral("Department"), QStringLiteral("equal"), QStringLiteral("Sales"));
+    click(*w, "tbSetFilter");
+    QStringList faults;
+    int listed = 0;
+    ModalDriver::next([&](QDialog *dialog) {
+        auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+        QApplication::processEvents();
+        listed = list->model()->rowCount(list->rootIndex());
+        const QHeaderView *header = list->header();
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
+            if (header->sectionSize(column) <
+                static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(column))
+                faults.append(
+                    QStringLiteral("%1: %2 < %3")
+                        .arg(heading)
+                        .arg(header->sectionSize(column))
+                        .arg(static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(column)));
+        }
+        if (list->horizontalScrollBar()->isVisible())
+            faults.append(QStringLiteral("scrolls sideways"));
+        dialog->reject();
+    });
+    click(*w, button.constData());
+    QCOMPARE(listed, 2);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+void TestFilterWindow::valuesShownWhole_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("value2");
+    QTest::newRow("the longest department") << "Department"
+                                            << "equal"
+                                            << "Information Systems"
+                                            << "";
+    QTest::newRow("a date") << "HireDate"
+                            << "greater or equal"
+                            << "01/01/2020"
+                            << "";
+    QTest::newRow("a range of dates") << "HireDate"
+                                      << "between"
+                                      << "1/1/2004"
+                                      << "01/01/2020";
+    QTest::newRow("a range of departments") << "Department"
+                                            << "between"
+                                            << "Accounting"
+                                            << "Human Resources";
+}
+
+// What the user types into a condition shows whole at the window's designed size, the second value of a
+// range included, without the conditions running past the panel's edge.
+void TestFilterWindow::valuesShownWhole()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, op);
+    QFETCH(QString, value);
+    QFETCH(QString, value2);
+    std::unique_ptr<FilterWindow> w = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    addCondition(*w, field, op, value);
+    auto *row = w->findChild<QWidget *>(QStringLiteral("ConditionRow"));
+    if (!value2.isEmpty())
+        QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("Value2Edit")), value2);
+    QApplication::processEvents();
+    QCOMPARE(w->size(), QSize(609, 408));
+    auto *panel = w->findChild<QWidget *>(QStringLiteral("FilterPanel"));
+    QStringList faults = kodal::test::clippedEntries(panel) + kodal::test::sidewaysScrolling(panel);
+    for (QWidget *part : row->findChildren<QWidget *>()) {
+        if (part->isVisible() && !kodal::test::isShownWhole(part))
+            faults.append(part->objectName() + QStringLiteral(" cut off"));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+void TestFilterWindow::typedFieldNameThenTab_data()
+{
+    QTest::addColumn<bool>("clicked"); // the box clicked (its list drops down) rather than reached by Tab
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("as it reads") << false << "Hire Date"
+                                 << "HireDate";
+    QTest::newRow("as it is named") << false << "JobTitle"
+                                    << "JobTitle";
+    QTest::newRow("two blanks") << false << "Leave Expected Return"
+                                << "LeaveExpectedReturn";
+    QTest::newRow("into the dropped list") << true << "Hire Date"
+                                           << "HireDate";
+    QTest::newRow("into the dropped list, as named") << true << "JobTitle"
+                                                     << "JobTitle";
+    QTest::newRow("into the dropped list, two blanks") << true << "Leave Expected Return"
+                                                       << "LeaveExpectedReturn";
+}
+
+// The user types the field's name into the row's field box and goes on with one Tab to the operator.
+void TestFilterWindow::typedFieldNameThenTab()
+{
+    QFETCH(bool, clicked);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    std::unique_ptr<FilterWindow> w = openWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("AddConditionBtn"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QApplication::processEvents(); // the new row shows
+    auto *row = w->findChild<QWidget *>(QStringLiteral("ConditionRow"));
+    QVERIFY(row);
+    auto *fields = row->findChild<QComboBox *>(QStringLiteral("FieldCombo"));
+    if (clicked) {
+        QTest::mouseClick(fields, Qt::LeftButton);
+        QVERIFY(fields->view()->isVisible());
+    } else {
+        for (int i = 0; i < 5 && QApplication::focusWidget() != fields; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fields);
+    }
+
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), row->findChild<QWidget *>(QStringLiteral("OperatorCombo")));
+    QVERIFY(!fields->view()->isVisible());
+    QCOMPARE(fields->currentText(), field);
 }
 
 void TestFilterWindow::operatorsFitTheField_data()

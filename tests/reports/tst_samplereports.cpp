@@ -6,12 +6,14 @@
 #include "platform/report/data/DataDictionary.h"
 #include "platform/report/data/DatabaseDataProvider.h"
 #include "platform/report/engine/ReportEngine.h"
+#include "platform/report/engine/TextMeasure.h"
 #include "platform/report/model/TemplateJson.h"
 #include "reports/SampleReports.h"
 #include "samples/SampleGenerator.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +49,8 @@ private Q_SLOTS:
     void samplesHoldTheReportsFolder();
     void eachReportGenerates_data();
     void eachReportGenerates();
+    void valuesFitTheirColumns_data();
+    void valuesFitTheirColumns();
     void rosterCountsTheCurrentStaff();
     void birthdaysRunByDayWithinEachMonth();
 
@@ -250,6 +254,56 @@ void TestSampleReports::eachReportGenerates()
         QVERIFY2(text.contains(QStringLiteral("Page %1 of %2").arg(page.number).arg(document.pages.size())),
                  qPrintable(text));
     }
+}
+
+void TestSampleReports::valuesFitTheirColumns_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<reports::SampleReport> all = reports::sampleReports();
+    for (int i = 0; i < all.size(); ++i)
+        QTest::addRow("%s", qPrintable(all[i].name)) << i;
+}
+
+// Over the samples, every text of one line the report prints fits the width it is given: none is cut at
+// its column's edge.
+void TestSampleReports::valuesFitTheirColumns()
+{
+    QFETCH(int, index);
+    // Besides the samples' own, an employee with the longest names the samples use, and so the longest
+    // mail address; gone again after the test.
+    SqlCommand::exec(
+        *m_samples,
+        QStringLiteral("INSERT INTO Employee (SSN, LastName, FirstName, LastFirstName, Department, "
+                       "JobTitle, CurrentStatus, EmailAddr1, BusinessPhone, MobilePhone) VALUES "
+                       "('999-00-0001', 'Pennington', 'Margaret', 'Pennington, Margaret', "
+                       "'Information Systems', 'Customer Service Representative', 'Active', "
+                       "'margaret.pennington@example.com', '(765) 555-0199', '(765) 555-0198')"));
+    const auto removed = qScopeGuard([this] {
+        SqlCommand::exec(*m_samples, QStringLiteral("DELETE FROM Employee WHERE SSN = '999-00-0001'"));
+    });
+    const ReportTemplate report = reports::sampleReports().at(index).report;
+    DatabaseDataProvider data(*m_samples, DataDictionary::load(*m_samples));
+    ReportEngine engine(report, data);
+    engine.setPrintTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+    DocumentSink sink;
+    engine.generate(sink);
+    const Document &document = sink.document();
+    TextMeasure measure;
+    QStringList cut;
+    for (const Page &page : document.pages) {
+        for (const DisplayItem &item : page.items) {
+            if (item.kind != ItemKind::Text || (item.flags & WordWrap) || item.text.isEmpty())
+                continue;
+            const double width =
+                measure.wrap(document.resources.fonts.at(item.font), item.text, 1000.0).front().width;
+            if (width > item.rect.width() + 0.01 && !cut.contains(item.text))
+                cut.append(QStringLiteral("%1 (%2 mm in %3)")
+                               .arg(item.text)
+                               .arg(width, 0, 'f', 1)
+                               .arg(item.rect.width()));
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void TestSampleReports::rosterCountsTheCurrentStaff()

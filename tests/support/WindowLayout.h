@@ -5,11 +5,15 @@
 // for a test that tabulates the columns).
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QWidget>
@@ -167,6 +171,53 @@ inline QStringList cutControls(QWidget *window)
             if (label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() > label->contentsRect().width())
                 faults.append(QStringLiteral("\"%1\" clipped").arg(text));
         }
+    }
+    return faults;
+}
+
+// The sides of a page ("left", "top", "right") where a shown control comes nearer the page's edge than
+// `least` pixels: the page has no margin there, and its controls touch its frame or the row of tabs.
+inline QStringList sidesWithoutMargin(const QWidget *page, int least)
+{
+    QRect used;
+    for (const QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisibleTo(page) && !w->isWindow())
+            used |= w->geometry();
+    }
+    QStringList sides;
+    if (used.isNull())
+        return sides;
+    if (used.left() < least)
+        sides.append(QStringLiteral("left"));
+    if (used.top() < least)
+        sides.append(QStringLiteral("top"));
+    if (used.right() > page->width() - 1 - least)
+        sides.append(QStringLiteral("right"));
+    return sides;
+}
+
+// The shown text entries inside `part`, those of editable combo boxes included, whose text is wider than
+// the room the entry gives it ("name: text"), so that its start or end is out of sight.
+inline QStringList clippedEntries(const QWidget *part)
+{
+    QStringList faults;
+    for (const QLineEdit *edit : part->findChildren<QLineEdit *>()) {
+        if (!edit->isVisible() || qobject_cast<const QAbstractSpinBox *>(edit->parentWidget()))
+            continue;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth =
+            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        const QMargins margins = edit->textMargins();
+        // The entry keeps two pixels beside its text on either side.
+        const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+                         margins.left() - margins.right() - 4;
+        if (edit->fontMetrics().horizontalAdvance(edit->displayText()) > room)
+            faults.append(
+                (qobject_cast<const QComboBox *>(edit->parentWidget()) ? edit->parentWidget() : edit)
+                    ->objectName() +
+                QStringLiteral(": ") + edit->text());
     }
     return faults;
 }

@@ -83,6 +83,11 @@ ApplicantEditor::ApplicantEditor(ApplicantDataModule &module, forms::MainCommand
         page->layout()->setContentsMargins(4, 4, 4, 4);
         m_ui->nbkApplicants->addPage(new widgets::FocusScrollArea(page), page->windowTitle());
     }
+    // Eight tabs in the fixed width: narrower padding beside the captions keeps the last ones in sight.
+    m_ui->nbkApplicants->setLeastTabPadding(3);
+    // Tab runs from the applicant list and the navigator through the page to the buttons and back.
+    forms::putLastInTabOrder(this,
+                             {m_ui->ApplyBtn, m_ui->CancelBtn, m_ui->CloseBtn, m_ui->HelpBtn, m_ui->NewBtn});
     setUpGrids();
     setUpNavigator();
     m_lookups->binder().bind(*this);

@@ -16,9 +16,13 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QTreeView>
 
+#include <algorithm>
 #include <utility>
 
 namespace kodal::datatools {
@@ -71,6 +75,29 @@ const widgets::GridColumn kGridColumns[] = {{"LastFirstName", "Employee Name", 1
                                             {"EmployeeType", "Employee Type", 120},
                                             {"Department", "Department", 160},
                                             {"JobTitle", "Job Title", 140}};
+
+// The dialogs list filter files only, so the list leaves out the file type and gives size and date the
+// width their values need once the folder is read; the name takes the rest.
+void showFileColumnsWhole(QFileDialog &dialog)
+{
+    auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *files = dialog.findChild<QFileSystemModel *>();
+    if (!list || !files)
+        return;
+    constexpr int kType = 2;
+    list->setColumnHidden(kType, true);
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, list, [list] {
+        QHeaderView *header = list->header();
+        for (int column = 1; column < header->count(); ++column) {
+            if (!header->isSectionHidden(column))
+                header->resizeSection(column,
+                                      static_cast<QAbstractItemView *>(list)->sizeHintForColumn(column));
+        }
+        const int others = header->length() - header->sectionSize(0);
+        header->resizeSection(0, std::max(list->viewport()->width() - others,
+                                          static_cast<QAbstractItemView *>(list)->sizeHintForColumn(0)));
+    });
+}
 
 } // namespace
 
@@ -252,6 +279,7 @@ void FilterWindow::saveFilter()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("flt"));
+    showFileColumnsWhole(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     try {
@@ -270,6 +298,7 @@ void FilterWindow::openFilter()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("flt"));
+    showFileColumnsWhole(dialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         try {
             m_loading = true;

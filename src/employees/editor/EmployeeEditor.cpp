@@ -95,6 +95,7 @@ EmployeeEditor::EmployeeEditor(EmployeeDataModule &module, forms::MainCommands *
     setObjectName(QStringLiteral("frmEvents"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     createPages();
+    putButtonsLastInTabOrder();
     // 603 by 500 whatever the desktop's font: where the main tabs need more room, their row scrolls (its
     // arrows, the arrow keys) rather than the window growing past the size it was laid out for.
     resize(603, 500);
@@ -232,9 +233,18 @@ void EmployeeEditor::watchLabels(QWidget &part)
     }
 }
 
+// Tab runs from the employee list and the navigator through the pages to the buttons, and from the last
+// button back to the list.
+void EmployeeEditor::putButtonsLastInTabOrder()
+{
+    forms::putLastInTabOrder(this,
+                             {m_ui->ApplyBtn, m_ui->CancelBtn, m_ui->CloseBtn, m_ui->HelpBtn, m_ui->btnAdd});
+}
+
 void EmployeeEditor::setUpBuiltPage(DetailPage &page)
 {
     // As the rest of the window was at its creation: bound, set up, followed, its labels loaded.
+    putButtonsLastInTabOrder();
     widgets::FormBinder(m_module).bind(page);
     setUpPart(page);
     followPages(page);

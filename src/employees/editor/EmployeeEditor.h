@@ -79,6 +79,7 @@ private:
     void followPages(QWidget &part);
     void watchLabels(QWidget &part);
     void setUpBuiltPage(DetailPage &page);
+    void putButtonsLastInTabOrder();
     void selectRequestedSubPage();
     void showHelp();
     void rememberFocus(QWidget *now);

@@ -1,8 +1,12 @@
 #include "platform/query/GroupEditor.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +18,44 @@ namespace {
 
 const QColor kOperatorColour(0, 128, 128); // teal
 const QColor kValueColour(128, 0, 0);      // maroon
+
+// Keys of a list box whose entries the user picks by typing their name: a blank typed between the words of
+// a name ("Hire Date" for HireDate) goes on with the search instead of dropping the list down, and Tab in
+// the dropped list takes the entry found and goes on to the next control, as Tab does from the closed box.
+class TypedNameKeys : public QObject
+{
+public:
+    explicit TypedNameKeys(QComboBox *box) : QObject(box), m_box(box)
+    {
+        box->installEventFilter(this);
+        box->view()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Space && modifiers == Qt::NoModifier)
+            return true;
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (!tab || watched != m_box->view() || (modifiers & ~Qt::ShiftModifier))
+            return false;
+        const QModelIndex found = m_box->view()->currentIndex();
+        if (found.isValid())
+            m_box->setCurrentIndex(found.row());
+        m_box->hidePopup();
+        m_box->setFocus(Qt::PopupFocusReason);
+        QKeyEvent onward(QEvent::KeyPress, key->key(), key->modifiers());
+        QCoreApplication::sendEvent(m_box, &onward);
+        return true;
+    }
+
+private:
+    QComboBox *m_box;
+};
 
 void paintText(QWidget *w, const QColor &colour)
 {
@@ -55,6 +97,8 @@ ConditionRow::ConditionRow(const PanelChoices &choices, const Condition &conditi
     }
     m_value->setMinimumWidth(50);
     m_value2->setMinimumWidth(50);
+    new TypedNameKeys(m_field);
+    new TypedNameKeys(m_operator);
     paintText(m_operator, kOperatorColour);
     paintText(m_value, kValueColour);
     paintText(m_value2, kValueColour);
@@ -66,15 +110,24 @@ ConditionRow::ConditionRow(const PanelChoices &choices, const Condition &conditi
     m_value->setText(condition.value);
     m_value2->setText(condition.value2);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 1, 2, 1);
-    layout->setSpacing(4);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{m_enabled, m_field, m_operator, m_value, m_and, m_value2})
-        layout->addWidget(w);
-    layout->addWidget(remove);
-    layout->setStretch(3, 1);
-    layout->setStretch(5, 1);
+    // Two lines: what is compared, then the values under it. Beside the two lists in the panel's width a
+    // value would show only a few letters, and the second value of a range would run off the panel.
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(2, 1, 2, 3);
+    layout->setHorizontalSpacing(4);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(m_enabled, 0, 0);
+    layout->addWidget(m_field, 0, 1);
+    layout->addWidget(m_operator, 0, 2);
+    layout->addWidget(remove, 0, 3);
+    auto *values = new QHBoxLayout;
+    values->setSpacing(4);
+    values->addWidget(m_value, 1);
+    values->addWidget(m_and);
+    values->addWidget(m_value2, 1);
+    layout->addLayout(values, 1, 1, 1, 2);
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(2, 1);
     showSecondValue();
 
     connect(m_enabled, &QCheckBox::toggled, this, &ConditionRow::changed);

@@ -1,7 +1,11 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace kodal::ui {
 
@@ -60,6 +64,21 @@ QMessageBox::Icon iconFor(MessageType type)
     return QMessageBox::NoIcon;
 }
 
+// A box narrower than its caption has it shortened in the title bar ("Error Rena...ing Folder"): the box
+// keeps the caption's width, in the bold type title bars use, beside the bar's icon and buttons.
+void keepRoomForCaption(QMessageBox &box, const QString &caption)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont title = box.font();
+    title.setBold(true);
+    const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int room = QFontMetrics(title).horizontalAdvance(caption) + 6 * bar;
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
+
 const QList<QPair<MessageButton, QMessageBox::StandardButton>> &buttonMap()
 {
     static const QList<QPair<MessageButton, QMessageBox::StandardButton>> map = {
@@ -106,6 +125,7 @@ MessageButton Messages::showCaptioned(const QString &caption, const QString &tex
         if (mine == defaultButton(buttons))
             box.setDefaultButton(theirs);
     }
+    keepRoomForCaption(box, caption);
     const int result = box.exec();
     for (const auto &[mine, theirs] : buttonMap()) {
         if (result == theirs)

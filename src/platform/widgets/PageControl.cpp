@@ -11,8 +11,6 @@
 
 namespace kodal::widgets {
 
-namespace {
-
 // The style of a row of tabs that would be wider than the row at the style's own padding: the padding
 // beside each caption narrows, down to a few pixels, so that every tab shows whole instead of the last ones
 // hiding behind the row's scroll arrows. A row that fits keeps the style's padding.
@@ -37,22 +35,22 @@ public:
             return standard;
         // Each tab adds its frame's pixel beside the padding.
         const int fitting = (bar->width() - captions) / tabs - 1;
-        return std::clamp(fitting, kLeastPadding, standard);
+        return std::clamp(fitting, std::min(m_leastPadding, standard), standard);
     }
 
-private:
-    static constexpr int kLeastPadding = 6;
-};
+    void setLeastPadding(int pixels) { m_leastPadding = pixels; }
 
-} // namespace
+private:
+    int m_leastPadding = 6;
+};
 
 PageControl::PageControl(QWidget *parent)
     : QWidget(parent), m_tabBar(new QTabBar(this)), m_stack(new QStackedWidget(this))
 {
     m_tabBar->setExpanding(false);
-    auto *style = new FittingTabStyle;
-    style->setParent(m_tabBar);
-    m_tabBar->setStyle(style);
+    m_tabStyle = new FittingTabStyle;
+    m_tabStyle->setParent(m_tabBar);
+    m_tabBar->setStyle(m_tabStyle);
     m_stack->setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +107,11 @@ int PageControl::addPage(QWidget *page, const QString &label)
     // its tabs when shown), so the layout would keep the height it had without tabs: none.
     m_tabBar->updateGeometry();
     return index;
+}
+
+void PageControl::setLeastTabPadding(int pixels)
+{
+    m_tabStyle->setLeastPadding(pixels);
 }
 
 int PageControl::count() const

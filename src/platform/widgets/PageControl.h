@@ -11,6 +11,8 @@ class QTabBar;
 
 namespace kodal::widgets {
 
+class FittingTabStyle;
+
 // Pages with a row of tabs, like QTabWidget, whose page changes can be refused: before the user's change
 // (a click on a tab, an arrow key on the tabs, Ctrl+Tab or Ctrl+Shift+Tab, a page step, selectPage) the
 // changing handlers are asked and the page
@@ -59,6 +61,10 @@ public:
     void setTabBarShown(bool shown);
     // The row of tabs, for its look.
     QTabBar *tabBar() const { return m_tabBar; }
+    // A row too narrow for its captions narrows the padding beside each caption, down to 6 pixels; a control
+    // with many tabs in a fixed width may let it go down to `pixels` before the row scrolls (set before the
+    // control is first shown).
+    void setLeastTabPadding(int pixels);
 
     ChangingHandlers &changing() { return m_changing; }
 
@@ -79,6 +85,7 @@ private:
     void showPage(int index);
 
     QTabBar *m_tabBar;
+    FittingTabStyle *m_tabStyle = nullptr;
     QStackedWidget *m_stack;
     bool m_quiet = false;
 };

@@ -4,6 +4,7 @@
 // as money, and the detail grids' pop-up menu.
 #include "RequiredMarks.h"
 #include "TestEnvironment.h"
+#include "WindowLayout.h"
 
 #include "applicants/data/ApplicantDataModule.h"
 #include "applicants/editor/ApplicantEditor.h"
@@ -22,7 +23,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QTabBar>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace kodal;
 using kodal::applicants::ApplicantEditor;
@@ -63,6 +67,10 @@ private Q_SLOTS:
     void payEntriesShowMoney();
     void detailGridsOfferTheirMenu();
     void valuePickedFromAListIsKept();
+    void tabRunsThroughThePageBeforeTheButtons_data();
+    void tabRunsThroughThePageBeforeTheButtons();
+    void tabsAndValuesShownWhole_data();
+    void tabsAndValuesShownWhole();
 
 private:
     template <typename T = QWidget> T *widget(const char *name) const
@@ -504,6 +512,90 @@ void TestApplicantEditor::valuePickedFromAListIsKept()
     QCOMPARE(box->currentText(), QStringLiteral("Mexico"));
     QCOMPARE(m_module->tApplicants->fieldByName(u"Citizenship")->asString(), QStringLiteral("Mexico"));
     QVERIFY(widget("ApplyBtn")->isEnabled());
+}
+
+void TestApplicantEditor::tabRunsThroughThePageBeforeTheButtons_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("General, Tab") << int(ApplicantEditor::General) << true;
+    QTest::newRow("General, Shift+Tab") << int(ApplicantEditor::General) << false;
+    QTest::newRow("Education, Tab") << int(ApplicantEditor::Education) << true;
+}
+
+// Browsing, Tab runs from the applicant list and the navigator through the page to the buttons, and on
+// to the list again.
+void TestApplicantEditor::tabRunsThroughThePageBeforeTheButtons()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, forward);
+    QTabBar *bar = widget<widgets::PageControl>("nbkApplicants")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    QWidget *list = widget("ApplicantsList");
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(10, list->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), list);
+    const auto partOf = [this](const QWidget *w) {
+        if (widget("Navigator")->isAncestorOf(w))
+            return QStringLiteral("navigator");
+        if (widget("nbkApplicants")->isAncestorOf(w))
+            return QStringLiteral("pages");
+        if (qobject_cast<const QAbstractButton *>(w))
+            return QStringLiteral("buttons");
+        return w->objectName();
+    };
+    QStringList parts;
+    for (int key = 0; key < 200; ++key) {
+        QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY(now);
+        if (now == list)
+            break;
+        if (parts.isEmpty() || parts.last() != partOf(now))
+            parts.append(partOf(now));
+    }
+    QStringList expected{QStringLiteral("navigator"), QStringLiteral("pages"), QStringLiteral("buttons")};
+    if (!forward)
+        std::reverse(expected.begin(), expected.end());
+    QCOMPARE(parts, expected);
+}
+
+void TestApplicantEditor::tabsAndValuesShownWhole_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("longest"); // the row's longest sample values, stored before the page opens
+    QTest::newRow("Education") << int(ApplicantEditor::Education)
+                               << "UPDATE ApplicantsEducation SET DegreeType = 'Bachelor of Science', "
+                                  "CourseName = 'Business Administration'";
+    QTest::newRow("Interviews") << int(ApplicantEditor::Interviews) << "";
+}
+
+// Every tab of the row shows whole without scroll arrows, and the page the user brings up with its tab
+// shows the longest sample values whole, at the window's designed size.
+void TestApplicantEditor::tabsAndValuesShownWhole()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, longest);
+    if (!longest.isEmpty()) {
+        exec(longest);
+        for (data::Dataset *ds : m_module->datasets())
+            ds->refresh();
+    }
+    QCOMPARE(m_editor->size(), QSize(585, 500));
+    QTabBar *bar = widget<widgets::PageControl>("nbkApplicants")->tabBar();
+    QStringList faults;
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->rect().contains(bar->tabRect(i)))
+            faults.append(bar->tabText(i) + QStringLiteral(": tab cut"));
+    }
+    for (QAbstractButton *arrow : bar->findChildren<QAbstractButton *>()) {
+        if (arrow->isVisible())
+            faults.append(QStringLiteral("scroll arrows"));
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    QCOMPARE(widget<widgets::PageControl>("nbkApplicants")->currentIndex(), tab);
+    QApplication::processEvents();
+    faults += test::clippedEntries(widget<widgets::PageControl>("nbkApplicants")->currentPage());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestApplicantEditor)

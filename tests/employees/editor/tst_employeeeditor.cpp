@@ -9,11 +9,14 @@
 #include "platform/widgets/BoundControl.h"
 #include "platform/widgets/DataGrid.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QTabBar>
 #include <QFile>
 #include <QLineEdit>
+
+#include <algorithm>
 
 using namespace kodal;
 using employees::EmployeeEditor;
@@ -72,6 +75,8 @@ private Q_SLOTS:
     void helpOpensTheTabsContext_data();
     void helpOpensTheTabsContext();
     void enterMovesToTheNextControl();
+    void tabRunsThroughThePageBeforeTheButtons_data();
+    void tabRunsThroughThePageBeforeTheButtons();
     void tabbingThroughEditsNothing();
     void adjustFollowsLeaveSettings_data();
     void adjustFollowsLeaveSettings();
@@ -1031,6 +1036,57 @@ void TestEmployeeEditor::enterMovesToTheNextControl()
     QVERIFY(m_editor->isVisible());
     QCOMPARE(QApplication::focusWidget(), widget(QStringLiteral("nbFirst")));
     QVERIFY(Messages::shown().isEmpty());
+}
+
+void TestEmployeeEditor::tabRunsThroughThePageBeforeTheButtons_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("Personal Info, Tab") << "tsEmployeeData"
+                                        << "tsPersonalInfo" << true;
+    QTest::newRow("Personal Info, Shift+Tab") << "tsEmployeeData"
+                                              << "tsPersonalInfo" << false;
+    QTest::newRow("Education, Tab") << "tsKnowledgeBase"
+                                    << "tsEducation" << true;
+    QTest::newRow("Reporting, Shift+Tab") << "tsAssessments"
+                                          << "tsReporting" << false;
+}
+
+void TestEmployeeEditor::tabRunsThroughThePageBeforeTheButtons()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, subPage);
+    QFETCH(bool, forward);
+    openEditor(tab, subPage);
+    QWidget *list = widget(QStringLiteral("EmployeeList"));
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(10, list->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), list);
+
+    // Browsing: where the focus goes, round the window back to the employee list, part by part.
+    const auto partOf = [this](const QWidget *w) {
+        if (widget(QStringLiteral("Navigator"))->isAncestorOf(w))
+            return QStringLiteral("navigator");
+        if (widget(QStringLiteral("nbkMain"))->isAncestorOf(w))
+            return QStringLiteral("pages");
+        if (qobject_cast<const QAbstractButton *>(w))
+            return QStringLiteral("buttons");
+        return w->objectName();
+    };
+    QStringList parts;
+    for (int key = 0; key < 200; ++key) {
+        QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY(now);
+        if (now == list)
+            break;
+        if (parts.isEmpty() || parts.last() != partOf(now))
+            parts.append(partOf(now));
+    }
+    QStringList expected{QStringLiteral("navigator"), QStringLiteral("pages"), QStringLiteral("buttons")};
+    if (!forward)
+        std::reverse(expected.begin(), expected.end());
+    QCOMPARE(parts, expected);
 }
 
 void TestEmployeeEditor::tabbingThroughEditsNothing()

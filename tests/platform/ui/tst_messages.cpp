@@ -1,4 +1,5 @@
 // The message routine's test seam, line breaks as the windows write them, and help without a help file.
+#include "ModalDriver.h"
 #include "TestEnvironment.h"
 
 #include "platform/ui/Desktop.h"
@@ -6,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 
 using namespace kodal::ui;
@@ -21,6 +24,8 @@ private Q_SLOTS:
     void answersFromTheQueueThenTheDefault();
     void lineBreaksAndCaptions();
     void helpWithoutHelpFileSaysSo();
+    void captionShownWhole_data();
+    void captionShownWhole();
 };
 
 void TestMessages::answersFromTheQueueThenTheDefault_data()
@@ -68,6 +73,40 @@ void TestMessages::helpWithoutHelpFileSaysSo()
     help.close();
     QVERIFY(Desktop::showHelp(2030));
     QVERIFY(Desktop::requests().first().endsWith(QLatin1String("Kodal.Hlp#2030")));
+}
+
+void TestMessages::captionShownWhole_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("long caption, short text") << "Error Renaming Folder"
+                                              << "You must type a folder name.";
+    QTest::newRow("long caption, shorter text") << "Error Creating Folder"
+                                                << "No.";
+    QTest::newRow("short caption") << "Error"
+                                   << "The file could not be read.";
+}
+
+// The box is wide enough for its caption in the title bar, beside the title bar's icon and buttons, so the
+// desktop does not shorten it ("Error Rena...ing Folder").
+void TestMessages::captionShownWhole()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    Messages::setTestMode(false);
+    int width = 0;
+    int needed = 0;
+    kodal::test::ModalDriver::next([&](QDialog *box) {
+        QFont title = box->font();
+        title.setBold(true);
+        const int buttons = 6 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        needed = QFontMetrics(title).horizontalAdvance(caption) + buttons;
+        width = box->width();
+        box->accept();
+    });
+    Messages::showCaptioned(caption, text, MessageType::Error, MessageButton::Ok, nullptr);
+    QVERIFY(needed > 0);
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
 }
 
 QTEST_MAIN(TestMessages)
