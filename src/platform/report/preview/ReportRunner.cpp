@@ -69,6 +69,7 @@ bool ReportRunner::preview(ReportTemplate report)
     PreviewWindow window(sink.takeDocument(), m_parentWindow);
     window.setNotice(notice);
     window.setAllowPrintToFile(m_allowPrintToFile);
+    window.setHelpFile(m_helpFile);
     if (m_previewMaximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
     window.exec();
