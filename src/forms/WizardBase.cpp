@@ -93,7 +93,8 @@ void WizardBase::setUpWizard(MainCommands *commands)
     connect(m_back, &QAbstractButton::clicked, this, &WizardBase::back);
     connect(m_cancel, &QAbstractButton::clicked, this, &WizardBase::reject);
     connect(m_help, &QAbstractButton::clicked, this, &WizardBase::showHelp);
-    m_help->setProperty(ui::HelpKey::RoleProperty, QString::fromLatin1(ui::HelpKey::HelpRole)); // F1 presses it
+    // F1 presses Help.
+    m_help->setProperty(ui::HelpKey::RoleProperty, QString::fromLatin1(ui::HelpKey::HelpRole));
     connectEntries();
     markRequiredLabels(this);
     if (m_commands) {

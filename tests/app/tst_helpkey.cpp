@@ -47,12 +47,15 @@ Pressed pressF1(QWidget *window)
         help->close();
     help->browser()->clearHistory();
     help->browser()->setSource(QUrl());
-    // The window that opened this one may still take the activation back: asked again, as a user clicks again.
-    for (int tries = 0; tries < 5 && QApplication::activeWindow() != window; ++tries) {
+    // The window that opened this one may still take the activation back: asked again, as a user clicks
+    // again.
+    const auto active = [window] { return QApplication::activeWindow() == window; };
+    for (int tries = 0; tries < 5 && !active(); ++tries) {
         test::activateWindow(window);
-        QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 500);
+        if (QTest::qWaitFor(active, 500))
+            break;
     }
-    if (QApplication::activeWindow() != window)
+    if (!active())
         return pressed;
     QWidget *before = QApplication::focusWidget();
     QTest::keyClick(before ? before : window, Qt::Key_F1);
@@ -92,14 +95,14 @@ void TestHelpKey::cleanup()
 
 void TestHelpKey::f1OpensTheWindowsPage_data()
 {
-    QTest::addColumn<QString>("command"); // empty: the main window itself
+    QTest::addColumn<QString>("command");  // empty: the main window itself
     QTest::addColumn<QStringList>("path"); // as in walkToWindow
     QTest::addColumn<QString>("book");
     QTest::addColumn<QString>("page");
     const QString kodal = QStringLiteral("Kodal.Hlp");
     const QString reportsBook = QStringLiteral("Reports.Hlp");
-    const auto row = [](const char *name, const QString &command, const QStringList &path, const QString &book,
-                        const char *page) {
+    const auto row = [](const char *name, const QString &command, const QStringList &path,
+                        const QString &book, const char *page) {
         QTest::newRow(name) << command << path << book << QString::fromLatin1(page);
     };
     row("main window", {}, {}, kodal, "main-window.html");

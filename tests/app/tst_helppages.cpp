@@ -33,7 +33,8 @@ QString plainText(const QString &html)
     QString text = html;
     // A tag parts words ("<td>create a report</td><td>File &gt; ..."), as the page shows them.
     text.replace(tag, QStringLiteral(" ")).replace(space, QStringLiteral(" "));
-    return text.replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return text.replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
 }
 
 QList<NamedPath> pathsOf(const QString &file)
@@ -66,13 +67,14 @@ QString caption(const QAction *action)
 bool hasCommand(QWidget *window, const QStringList &steps)
 {
     auto *bar = qobject_cast<QMainWindow *>(window) ? static_cast<QMainWindow *>(window)->menuBar()
-                                                     : window->findChild<QMenuBar *>();
+                                                    : window->findChild<QMenuBar *>();
     if (!bar)
         return false;
     QList<QAction *> actions = bar->actions();
     for (qsizetype i = 0; i < steps.size(); ++i) {
-        const auto it = std::find_if(actions.cbegin(), actions.cend(),
-                                     [&](const QAction *a) { return !a->isSeparator() && caption(a) == steps[i]; });
+        const auto it = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction *a) {
+            return !a->isSeparator() && caption(a) == steps[i];
+        });
         if (it == actions.cend())
             return false;
         if (i == steps.size() - 1)
@@ -119,13 +121,13 @@ void TestHelpPages::cleanup()
 
 void TestHelpPages::menuPathsLeadToCommands_data()
 {
-    QTest::addColumn<QStringList>("walk"); // the main-window command and the buttons to the window; none: the main window
+    QTest::addColumn<QStringList>(
+        "walk"); // the main-window command and the buttons to the window; none: the main window
     QTest::addColumn<QStringList>("pages");
     const QString help = QStringLiteral(KODAL_SOURCE_DIR "/help/");
-    const QStringList designerPages = {QStringLiteral("reports/designer.html"),
-                                       QStringLiteral("reports/bands-and-groups.html"),
-                                       QStringLiteral("reports/components.html"),
-                                       QStringLiteral("reports/data-views.html")};
+    const QStringList designerPages = {
+        QStringLiteral("reports/designer.html"), QStringLiteral("reports/bands-and-groups.html"),
+        QStringLiteral("reports/components.html"), QStringLiteral("reports/data-views.html")};
     const QStringList explorerPages = {QStringLiteral("reports/explorer.html")};
     QStringList mainPages;
     QDirIterator it(help, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
@@ -144,7 +146,8 @@ void TestHelpPages::menuPathsLeadToCommands_data()
     };
     QTest::newRow("main window") << QStringList{} << full(mainPages);
     QTest::newRow("report explorer") << QStringList{QStringLiteral("mnuReports")} << full(explorerPages);
-    QTest::newRow("report designer") << QStringList{QStringLiteral("mnuReports"), QStringLiteral("spbNewReport")}
+    QTest::newRow("report designer") << QStringList{QStringLiteral("mnuReports"),
+                                                    QStringLiteral("spbNewReport")}
                                      << full(designerPages);
 }
 

@@ -5,16 +5,16 @@
 #include "Accelerators.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QPointer>
-#include <QTimer>
-#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -31,8 +31,8 @@ inline bool pickEntry(QWidget *window, QString text)
         text = text.mid(colon + 1);
     }
     for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
-        if (qobject_cast<QHeaderView *>(view) || !view->isVisibleTo(window) || !view->model()
-            || (!viewName.isEmpty() && view->objectName() != viewName))
+        if (qobject_cast<QHeaderView *>(view) || !view->isVisibleTo(window) || !view->model() ||
+            (!viewName.isEmpty() && view->objectName() != viewName))
             continue;
         const QModelIndexList found =
             view->model()->match(view->model()->index(0, 0, view->rootIndex()), Qt::DisplayRole, text, 1,
@@ -40,7 +40,8 @@ inline bool pickEntry(QWidget *window, QString text)
         if (found.isEmpty())
             continue;
         view->scrollTo(found.constFirst());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found.constFirst()).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(found.constFirst()).center());
         return view->currentIndex() == found.constFirst();
     }
     return false;
@@ -72,8 +73,8 @@ inline bool clickTab(QWidget *window, const QString &tabName)
 
 inline bool isStepInWindow(const QString &step)
 {
-    return step.startsWith(QLatin1String("tab:")) || step.startsWith(QLatin1String("press:"))
-           || step.startsWith(QLatin1String("pick:"));
+    return step.startsWith(QLatin1String("tab:")) || step.startsWith(QLatin1String("press:")) ||
+           step.startsWith(QLatin1String("pick:"));
 }
 
 // A click that stays in the window, as a user makes it: "tab:n" or "tab:caption" (see clickTab),

@@ -9,8 +9,8 @@ namespace kodal::ui {
 
 namespace {
 
-constexpr int narrowest = 480; // narrower, the contents pane leaves the page too little room
-constexpr int keptInSight = 200;  // of the asking window, when the help must go over it
+constexpr int narrowest = 480;   // narrower, the contents pane leaves the page too little room
+constexpr int keptInSight = 200; // of the asking window, when the help must go over it
 
 } // namespace
 
@@ -49,7 +49,8 @@ void HelpWindow::placeBeside(const QWidget *asker)
             width = std::min(width, room.right() + 1 - from - frameWidth);
             x = room.right() + 1 - width - frameWidth;
         }
-        y = std::clamp(beside.top(), room.top(), std::max(room.top(), room.bottom() + 1 - height - frameHeight));
+        y = std::clamp(beside.top(), room.top(),
+                       std::max(room.top(), room.bottom() + 1 - height - frameHeight));
     }
     resize(width, height);
     move(x, y); // a window's position is its frame's

@@ -36,7 +36,7 @@ public:
     void setNotice(const QString &text);
     // Whether the print dialog offers printing to a file.
     void setAllowPrintToFile(bool on) { m_allowPrintToFile = on; }
-    // The help file (of the program's "Help" folder) whose preview page F1 opens; without one F1 does nothing.
+    // The help file (of the program's "Help" folder) whose preview page F1 opens; without one, F1 is idle.
     void setHelpFile(const QString &file);
 
     int pageCount() const { return int(m_document.pages.size()); }
