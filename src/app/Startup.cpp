@@ -6,8 +6,10 @@
 #include "platform/data/BusyWait.h"
 #include "platform/data/Database.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/ui/HelpKey.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SaveWaitNote.h"
+#include "platform/ui/TypingGuard.h"
 #include "schema/KodalSchema.h"
 
 #include "samples/SampleGenerator.h"
@@ -44,6 +46,10 @@ int runKodal(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Vog"));
     QApplication::setApplicationName(QStringLiteral("Kodal"));
     schema::install();
+    // A key held with Alt or Ctrl is a command, in every window: it never types into the focused entry.
+    ui::TypingGuard::install();
+    // F1 opens the help of the window the user is in.
+    ui::HelpKey::install();
 
     // One running copy per user; the lock goes with the process, also when it crashes.
     system::SingleInstance guard;

@@ -1,6 +1,5 @@
 #include "platform/ui/Desktop.h"
 
-#include "platform/ui/HelpKey.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/system/ProgramDirs.h"
@@ -28,18 +27,6 @@ DesktopSeam &seam()
     return s;
 }
 } // namespace
-
-namespace {
-
-void installHelpKey()
-{
-    HelpKey::install();
-}
-
-} // namespace
-
-// Every program that can show help answers F1 from its first window on, tests included.
-Q_COREAPP_STARTUP_FUNCTION(installHelpKey)
 
 namespace {
 

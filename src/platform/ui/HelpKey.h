@@ -9,7 +9,7 @@ namespace kodal::ui {
 // F1 asks the window the user is in for its help, as its Help command would: the window's Help button, or
 // its Help menu command, is pressed, so the page and the focus afterwards are those of the command. A button
 // or an action is a window's Help command when its dynamic property "role" is "help". Installed on the
-// application once, when it starts: every window of every program that links the help routine answers F1.
+// application once, at start, so that every window answers F1.
 // A window that binds F1 itself (a shortcut) keeps it; a window without a Help command ignores the key.
 class HelpKey : public QObject
 {

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QHelpEngine>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
@@ -18,7 +17,6 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -85,6 +83,7 @@ void TestHelpWindowPlace::init()
 {
     m_env = std::make_unique<kodal::test::TestEnvironment>();
     Messages::setTestMode(true);
+    // The screen of a desktop, with window frames (see the test's environment in CMake).
     QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, screenWidth, screenHeight));
     if (HelpWindow::instance()->isVisible())
         HelpWindow::instance()->close();
@@ -201,26 +200,5 @@ void TestHelpWindowPlace::entryTakesTheCursorWithTheOldTextSelected()
     QCOMPARE(static_cast<QLineEdit *>(entry)->text(), QStringLiteral("folder"));
 }
 
-// A desktop screen of its own, with window frames, whatever size the headless platform would give.
-int main(int argc, char *argv[])
-{
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    if (qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) {
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "Desktop", "x": 0,
-            "y": 0, "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                       .arg(screenWidth)
-                       .arg(screenHeight)
-                       .toUtf8());
-        file.close();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    }
-    QApplication app(argc, argv);
-    TestHelpWindowPlace test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_MAIN(TestHelpWindowPlace)
 #include "tst_helpwindowplace.moc"

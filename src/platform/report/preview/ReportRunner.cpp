@@ -67,6 +67,7 @@ bool ReportRunner::preview(ReportTemplate report)
     if (!run(report, sink, notice))
         return false;
     PreviewWindow window(sink.takeDocument(), m_parentWindow);
+    window.setReportName(report.name);
     window.setNotice(notice);
     window.setAllowPrintToFile(m_allowPrintToFile);
     window.setHelpFile(m_helpFile);
