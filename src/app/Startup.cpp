@@ -6,6 +6,7 @@
 #include "platform/data/BusyWait.h"
 #include "platform/data/Database.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/ui/HelpKey.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SaveWaitNote.h"
 #include "platform/ui/TypingGuard.h"
@@ -47,6 +48,8 @@ int runKodal(int argc, char *argv[])
     schema::install();
     // A key held with Alt or Ctrl is a command, in every window: it never types into the focused entry.
     ui::TypingGuard::install();
+    // F1 opens the help of the window the user is in.
+    ui::HelpKey::install();
 
     // One running copy per user; the lock goes with the process, also when it crashes.
     system::SingleInstance guard;

@@ -42,8 +42,6 @@ PropertyEditor::PropertyEditor(employees::EmployeeDataModule &module, forms::Mai
     }
     widgets::FormBinder(m_module).bind(*this);
     setUpForm();
-    // Help opens the help file (the pattern); the user then carries on in the entry he left for it.
-    connect(button(Role::Help), &QAbstractButton::clicked, this, [this] { m_focus.restore(); });
     forms::loadLabelCaptions(this);
     for (QLabel *label : {m_ui->lblProp_User1, m_ui->lblProp_User2})
         label->installEventFilter(this);

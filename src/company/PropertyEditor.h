@@ -1,6 +1,5 @@
 #pragma once
 
-#include "company/FocusMemory.h"
 #include "forms/EditFormBase.h"
 #include "forms/HelpContexts.h"
 
@@ -47,7 +46,6 @@ private:
 
     std::unique_ptr<Ui::PropertyEditor> m_ui;
     employees::EmployeeDataModule &m_module;
-    FocusMemory m_focus{*this};
     forms::MainCommands *m_commands;
 };
 

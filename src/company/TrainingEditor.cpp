@@ -34,8 +34,6 @@ TrainingEditor::TrainingEditor(employees::EmployeeDataModule &module, QWidget *p
     m_module.setDisplayFormats(*m_module.tTraining);
     widgets::FormBinder(m_module).bind(*this);
     setUpForm();
-    // Help opens the help file (the pattern); the user then carries on in the entry he left for it.
-    connect(button(Role::Help), &QAbstractButton::clicked, this, [this] { m_focus.restore(); });
 }
 
 TrainingEditor::~TrainingEditor() = default;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "company/FocusMemory.h"
 #include "forms/EditFormBase.h"
 #include "forms/HelpContexts.h"
 
@@ -41,7 +40,6 @@ private:
 
     std::unique_ptr<Ui::TrainingEditor> m_ui;
     employees::EmployeeDataModule &m_module;
-    FocusMemory m_focus{*this};
 };
 
 } // namespace kodal::company

@@ -133,8 +133,11 @@ void EditFormBase::connectButtons()
     connect(button(Role::Apply), &QAbstractButton::clicked, this, &EditFormBase::applyTyped);
     connect(button(Role::Cancel), &QAbstractButton::clicked, this, &EditFormBase::discardEdits);
     connect(button(Role::Close), &QAbstractButton::clicked, this, &QWidget::close);
-    connect(button(Role::Help), &QAbstractButton::clicked, this,
-            [this] { ui::Desktop::showHelp(helpContext(), this); });
+    // After Help (a click, Alt+H or F1) the user carries on in the entry he was in.
+    connect(button(Role::Help), &QAbstractButton::clicked, this, [this] {
+        ui::Desktop::showHelp(helpContext(), this);
+        m_focus.restore();
+    });
     if (QAbstractButton *add = button(Role::Add))
         connect(add, &QAbstractButton::clicked, this, [this] {
             if (commitTypedText())

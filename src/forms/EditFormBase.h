@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/FocusMemory.h"
 #include "forms/PickLists.h"
 
 #include <QDialog>
@@ -150,6 +151,7 @@ private:
     bool m_applied = false;
     bool m_loading = true;
     HeldListValues m_newValues;
+    FocusMemory m_focus{*this}; // the entry Help gives the focus back to
 };
 
 } // namespace kodal::forms

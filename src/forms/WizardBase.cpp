@@ -8,6 +8,7 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Dataset.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/HelpKey.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/FormBinder.h"
@@ -93,6 +94,8 @@ void WizardBase::setUpWizard(MainCommands *commands)
     connect(m_back, &QAbstractButton::clicked, this, &WizardBase::back);
     connect(m_cancel, &QAbstractButton::clicked, this, &WizardBase::reject);
     connect(m_help, &QAbstractButton::clicked, this, &WizardBase::showHelp);
+    // F1 presses Help.
+    m_help->setProperty(ui::HelpKey::RoleProperty, QString::fromLatin1(ui::HelpKey::HelpRole));
     connectEntries();
     markRequiredLabels(this);
     if (m_commands) {

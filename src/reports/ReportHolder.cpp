@@ -116,6 +116,7 @@ void ReportHolder::openItem(report::ReportExplorer::ItemAction action, const rep
             ui::MessageType::Error, ui::MessageButton::Ok, m_owner);
         return;
     }
+    m_runner->setHelpFile(m_designerHelpFile); // the preview's F1 opens its page of the reports help
     if (action == Action::Design) {
         design(report, item.folderId, name);
         return;

@@ -3,6 +3,7 @@
 // opened the way a user opens it, its tabs clicked and a wizard's pages reached with Next as the user does.
 #include "Accelerators.h"
 #include "MainWindowHarness.h"
+#include "WindowSteps.h"
 
 #include "forms/WizardBase.h"
 #include "platform/ui/Messages.h"
@@ -101,81 +102,6 @@ void addDetailRows(const TestEnvironment &env)
                                        .arg(QLatin1String(table), QLatin1String(field)),
                                    {ssn});
     }
-}
-
-// Clicks the entry of a list or tree the window shows whose text starts with `text`, as a user picks it
-// (a tree opens the branches above it); whether it became the current entry. "view:text" looks only in
-// the view of that name (a folder shows in the tree and in the list beside it).
-bool pickEntry(QWidget *window, QString text)
-{
-    QString viewName;
-    if (const qsizetype colon = text.indexOf(u':'); colon > 0) {
-        viewName = text.left(colon);
-        text = text.mid(colon + 1);
-    }
-    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
-        if (qobject_cast<QHeaderView *>(view) || !view->isVisibleTo(window) || !view->model()
-            || (!viewName.isEmpty() && view->objectName() != viewName))
-            continue;
-        const QModelIndexList found =
-            view->model()->match(view->model()->index(0, 0, view->rootIndex()), Qt::DisplayRole, text, 1,
-                                 Qt::MatchStartsWith | Qt::MatchRecursive | Qt::MatchWrap);
-        if (found.isEmpty())
-            continue;
-        view->scrollTo(found.constFirst());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found.constFirst()).center());
-        return view->currentIndex() == found.constFirst();
-    }
-    return false;
-}
-
-// Clicks a tab the window shows: "n", the n-th tab of its first tab row, or the tab of that caption in
-// any row. Whether the tab is then the current one.
-bool clickTab(QWidget *window, const QString &tabName)
-{
-    bool isIndex = false;
-    const int index = tabName.toInt(&isIndex);
-    for (QTabBar *bar : test::shownTabBars(window)) {
-        int tab = isIndex ? index : -1;
-        for (int i = 0; !isIndex && i < bar->count(); ++i) {
-            if (bar->tabText(i) == tabName)
-                tab = i;
-        }
-        if (tab < 0 || tab >= bar->count()) {
-            if (isIndex)
-                return false;
-            continue;
-        }
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-        QCoreApplication::processEvents();
-        return bar->currentIndex() == tab;
-    }
-    return false;
-}
-
-bool isStepInWindow(const QString &step)
-{
-    return step.startsWith(QLatin1String("tab:")) || step.startsWith(QLatin1String("press:"))
-           || step.startsWith(QLatin1String("pick:"));
-}
-
-// A click that stays in the window, as a user makes it: "tab:n" or "tab:caption" (see clickTab),
-// "press:caption" on a button that changes the window itself ("&Options >>"), "pick:text" on an entry of
-// its lists or trees. Whether it could be made.
-bool stepInWindow(QWidget *window, const QString &step)
-{
-    if (step.startsWith(QLatin1String("pick:")))
-        return pickEntry(window, step.mid(5));
-    if (step.startsWith(QLatin1String("tab:")))
-        return clickTab(window, step.mid(4));
-    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
-        if (button->isVisible() && button->text() == step.mid(6)) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            QCoreApplication::processEvents();
-            return true;
-        }
-    }
-    return false;
 }
 
 // The clashes on every page a window shows: a wizard's pages one after the other, reached with Next as a
@@ -347,81 +273,10 @@ void TestAccelerators::windows()
     QAction *action = m_window->action(command);
     QVERIFY(action);
     QVERIFY2(action->isEnabled(), qPrintable(command));
-    // Each window is taken up once it shows: the path's button is pressed in it, or, at the end of the
-    // path, it is looked at; then every window opened is closed again as the user closes it.
-    QList<QPointer<QWidget>> chain;
     QStringList faults;
-    QString fault;
-    bool closing = false;
-    QTimer look;
-    look.setInterval(20);
-    QElapsedTimer waited;
-    waited.start();
-    connect(&look, &QTimer::timeout, this, [&] {
-        QWidget *window = QApplication::activeModalWidget();
-        if (closing) {
-            if (window && chain.contains(window))
-                window->close();
-            else if (!window)
-                look.stop();
-            return;
-        }
-        if (!window || !window->isVisible() || chain.contains(window)) {
-            if (waited.elapsed() > 20000) {
-                fault = QStringLiteral("no window came up after ") + QString::number(chain.size());
-                closing = true;
-            }
-            return;
-        }
-        chain.append(window);
-        // First the clicks inside the window (tabs, buttons that change it, entries picked).
-        while (chain.size() <= path.size()) {
-            const QString step = path.at(chain.size() - 1);
-            if (!isStepInWindow(step))
-                break;
-            if (!stepInWindow(window, step)) {
-                fault = window->objectName() + QStringLiteral(": cannot take the step ") + step;
-                closing = true;
-                window->close();
-                return;
-            }
-            path.removeAt(chain.size() - 1);
-        }
-        if (chain.size() > path.size()) {
-            faults = allPageFaults(window, m_sourceFile);
-            closing = true;
-            window->close();
-            return;
-        }
-        // "action:name" picks the window's menu command of that name.
-        if (const QString step = path.at(chain.size() - 1); step.startsWith(QLatin1String("action:"))) {
-            auto *command = window->findChild<QAction *>(step.mid(7));
-            if (!command || !command->isEnabled()) {
-                fault = window->objectName() + QStringLiteral(": cannot pick ") + step;
-                closing = true;
-                window->close();
-                return;
-            }
-            waited.restart();
-            QTimer::singleShot(0, command, &QAction::trigger);
-            return;
-        }
-        // Only a button the user sees on the page shown can be pressed.
-        auto *button = window->findChild<QAbstractButton *>(path.at(chain.size() - 1));
-        if (!button || !button->isVisible() || !button->isEnabled()) {
-            fault = window->objectName() + QStringLiteral(": cannot press ") + path.at(chain.size() - 1);
-            closing = true;
-            window->close();
-            return;
-        }
-        waited.restart();
-        QTimer::singleShot(0, button, &QAbstractButton::click);
-    });
-    look.start();
-    action->trigger();
-    look.stop();
+    const QString fault =
+        test::walkToWindow(*action, path, [&](QWidget *window) { faults = allPageFaults(window, m_sourceFile); });
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY2(chain.size() == path.size() + 1, qPrintable(command + QStringLiteral(" opened no window")));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 

@@ -301,7 +301,11 @@ void TestTrainingWindows::helpGivesTheFocusBack()
     QCOMPARE(Messages::shown().size(), 0);
     QVERIFY(ui::HelpWindow::instance()->isVisible());
     QCOMPARE(ui::HelpWindow::instance()->browser()->source().fileName(), QStringLiteral("training-types.html"));
-    QCOMPARE(QApplication::focusWidget(), hours);
+    // The help has the keyboard; Esc closes it and the user types on in the entry he left.
+    QTRY_VERIFY(ui::HelpWindow::instance()->isActiveWindow());
+    QCOMPARE(m_editor->focusWidget(), hours);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), hours);
     QCOMPARE(m_module->tTraining->state(), data::Dataset::State::Edit);
 }
 

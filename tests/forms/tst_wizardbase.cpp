@@ -364,7 +364,11 @@ void TestWizardBase::helpGivesTheFocusBack()
     QCOMPARE(Messages::shown().size(), 0);
     QVERIFY(ui::HelpWindow::instance()->isVisible());
     QCOMPARE(ui::HelpWindow::instance()->browser()->source().fileName(), QStringLiteral("index.html"));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_ui->LocationID));
+    // The help has the keyboard; Esc closes it and the user types on in the entry he left.
+    QTRY_VERIFY(ui::HelpWindow::instance()->isActiveWindow());
+    QCOMPARE(m_wizard->focusWidget(), static_cast<QWidget *>(m_ui->LocationID));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_ui->LocationID));
     QCOMPARE(locations().state(), data::Dataset::State::Insert);
 }
 

@@ -8,6 +8,7 @@
 #include "employees/data/EmployeeDataModule.h"
 #include "leave/LeaveRecalculation.h"
 #include "leave/LeaveSettingsWindow.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DBFixedCombo.h"
 #include "platform/widgets/PageControl.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QTabBar>
 #include <QLineEdit>
+#include <QTextBrowser>
 #include <QTest>
 
 using namespace kodal;
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void focusAloneEditsNoRule_data();
     void focusAloneEditsNoRule();
     void retypedRuleRebuildsNothing();
+    void helpGivesTheFocusBack_data();
+    void helpGivesTheFocusBack();
     void refusedRebuildStoresNothing_data();
     void refusedRebuildStoresNothing();
 
@@ -451,6 +455,46 @@ void TestLeaveSettingsWindow::retypedRuleRebuildsNothing()
     QVERIFY(Messages::shown().isEmpty());
     QVERIFY(!m_dm->tLeaveRules->isEditing());
     QVERIFY(button("CloseBtn")->isEnabled());
+}
+
+void TestLeaveSettingsWindow::helpGivesTheFocusBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << "click";
+    QTest::newRow("Alt+H") << "Alt+H";
+    QTest::newRow("F1") << "F1";
+}
+
+// On the Advanced page the user is in Max Carry-over and asks for help: the help comes up with the keyboard,
+// Esc closes it, and what the user types goes on into Max Carry-over.
+void TestLeaveSettingsWindow::helpGivesTheFocusBack()
+{
+    QFETCH(QString, how);
+    open();
+    auto *pages = m_window->findChild<widgets::PageControl *>(QStringLiteral("nbkAdjustLeave"));
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    QCOMPARE(pages->currentIndex(), 1);
+    auto *maxCarryOver = qobject_cast<QLineEdit *>(widget("MaxVacation"));
+    QTest::mouseClick(maxCarryOver, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), maxCarryOver);
+    if (how == QLatin1String("click"))
+        QTest::mouseClick(button("HelpBtn"), Qt::LeftButton);
+    else if (how == QLatin1String("Alt+H"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    ui::HelpWindow *help = ui::HelpWindow::instance();
+    QTRY_VERIFY(help->isVisible()); // a button's accelerator clicks it a moment later
+    QCOMPARE(help->browser()->source().fileName(), QStringLiteral("leave-settings.html"));
+    QTRY_VERIFY(help->isActiveWindow());
+    QCOMPARE(m_window->focusWidget(), maxCarryOver);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), maxCarryOver);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QCOMPARE(maxCarryOver->text(), QStringLiteral("7"));
+    QVERIFY(m_dm->tLeaveRules->isEditing());
 }
 
 void TestLeaveSettingsWindow::refusedRebuildStoresNothing_data()

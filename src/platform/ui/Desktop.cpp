@@ -79,31 +79,26 @@ bool openHelp(const QString &file, const QString &request, QWidget *parent,
     return true;
 }
 
-QString windowName(QWidget *parent)
-{
-    return parent ? parent->window()->objectName() : QString();
-}
-
 } // namespace
 
 bool Desktop::showHelp(int context, QWidget *parent, const QString &file)
 {
     return openHelp(file, QString::number(context), parent, [&](const QString &path) {
-        return HelpWindow::instance()->showContext(path, context, windowName(parent));
+        return HelpWindow::instance()->showContext(path, context, parent);
     });
 }
 
 bool Desktop::showHelpContents(QWidget *parent, const QString &file)
 {
-    return openHelp(file, QStringLiteral("contents"), parent, [](const QString &path) {
-        return HelpWindow::instance()->showTab(path, HelpWindow::Tab::Contents);
+    return openHelp(file, QStringLiteral("contents"), parent, [parent](const QString &path) {
+        return HelpWindow::instance()->showTab(path, HelpWindow::Tab::Contents, parent);
     });
 }
 
 bool Desktop::showHelpIndex(QWidget *parent, const QString &file)
 {
-    return openHelp(file, QStringLiteral("index"), parent, [](const QString &path) {
-        return HelpWindow::instance()->showTab(path, HelpWindow::Tab::Index);
+    return openHelp(file, QStringLiteral("index"), parent, [parent](const QString &path) {
+        return HelpWindow::instance()->showTab(path, HelpWindow::Tab::Index, parent);
     });
 }
 

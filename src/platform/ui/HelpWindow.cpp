@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -23,6 +24,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kodal::ui {
 
 namespace {
@@ -40,7 +43,6 @@ void deleteTheWindow()
 }
 
 constexpr int contentsPaneWidth = 260; // as the window opens, unless a title needs more
-constexpr int windowWidth = 900;
 
 QString contextId(int context)
 {
@@ -107,9 +109,15 @@ HelpWindow::HelpWindow()
     m_splitter->addWidget(m_tabs);
     m_splitter->addWidget(m_browser);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({contentsPaneWidth, windowWidth - contentsPaneWidth});
+    m_splitter->setSizes({contentsPaneWidth, WindowWidth - contentsPaneWidth});
     setCentralWidget(m_splitter);
-    resize(windowWidth, 640);
+    resize(WindowWidth, WindowHeight);
+    auto *close = new QAction(tr("Close"), this);
+    close->setObjectName(QStringLiteral("helpClose"));
+    close->setShortcut(Qt::Key_Escape);
+    close->setShortcutContext(Qt::WindowShortcut);
+    addAction(close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl &url) {
         const QString title = m_browser->documentTitle();
         setWindowTitle(title.isEmpty() ? tr("Kodal Help") : tr("Kodal Help - %1").arg(title));
@@ -167,11 +175,17 @@ void HelpWindow::buildTabs()
     searchLayout->addWidget(results, 1);
     m_tabs->addTab(searchPage, tr("&Search"));
     connect(query, &QHelpSearchQueryWidget::search, this, &HelpWindow::search);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible())
+            focusTabEntry();
+    });
     connect(results, &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showUrl);
     connect(searchEngine, &QHelpSearchEngine::indexingStarted, this, [query] { query->setEnabled(false); });
     connect(searchEngine, &QHelpSearchEngine::indexingFinished, this, [this, query] {
         m_indexing = false;
         query->setEnabled(true);
+        if (currentTab() == Tab::Search && isActiveWindow())
+            focusTabEntry();
     });
 }
 
@@ -203,34 +217,27 @@ void HelpWindow::buildToolBar()
     });
 }
 
-bool HelpWindow::showContext(const QString &file, int context, const QString &window)
+bool HelpWindow::showContext(const QString &file, int context, QWidget *asker)
 {
     if (registerFile(file).isEmpty())
         return false;
-    QUrl url = contextUrl(file, context, window);
+    QUrl url = contextUrl(file, context, asker ? asker->window()->objectName() : QString());
     if (url.isEmpty())
         url = contextUrl(file, 0);
     showUrl(url);
     m_tabs->setCurrentIndex(int(Tab::Contents));
-    // The page comes up beside the window that asked, which keeps the keyboard: its Help button gives the
-    // focus back to the entry the user was in.
-    present(false);
+    present(asker);
     return true;
 }
 
-bool HelpWindow::showTab(const QString &file, Tab tab)
+bool HelpWindow::showTab(const QString &file, Tab tab, QWidget *asker)
 {
     if (registerFile(file).isEmpty())
         return false;
     showUrl(contextUrl(file, 0));
     m_tabs->setCurrentIndex(int(tab));
-    present(true);
-    if (tab == Tab::Index)
-        m_indexFilter->setFocus();
-    else if (tab == Tab::Search)
-        m_engine->searchEngine()->queryWidget()->setFocus();
-    else
-        m_engine->contentWidget()->setFocus();
+    present(asker);
+    focusTabEntry();
     return true;
 }
 
@@ -308,7 +315,7 @@ void HelpWindow::fitContentsPane()
                         2 * tree->frameWidth() +
                         2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs);
     const int needed = widestTitle(*tree, tree->rootIndex(), tree->rootIsDecorated() ? 1 : 0) + margins;
-    const int total = std::max(m_splitter->width(), windowWidth);
+    const int total = std::max(m_splitter->width(), WindowWidth);
     const int pane = std::clamp(needed, contentsPaneWidth, std::max(contentsPaneWidth, total * 2 / 5));
     m_splitter->setSizes({pane, total - pane});
 }
@@ -328,18 +335,63 @@ void HelpWindow::search()
     m_engine->searchEngine()->search(m_engine->searchEngine()->queryWidget()->searchInput());
 }
 
-void HelpWindow::present(bool activate)
+// The window takes the keyboard, as any window a user opens does: keys and Alt+F4 meant for it never reach
+// the window that asked. The asking window's Help has set that window's focus back on the user's entry, which
+// gets it again when the help closes.
+void HelpWindow::present(QWidget *asker)
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (modal == this)
         modal = nullptr;
     if (parentWidget() != modal)
         adopt(modal);
-    setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    m_asker = asker ? asker->window() : nullptr;
+    if (m_asker == this)
+        m_asker = nullptr;
+    if (!isVisible())
+        placeBeside(m_asker);
     show();
     raise();
-    if (activate)
-        activateWindow();
+    activateWindow();
+}
+
+// The Index and Search tabs put the cursor into their entry with what it holds selected, so a new word
+// replaces the old one.
+void HelpWindow::focusTabEntry()
+{
+    QWidget *entry = nullptr;
+    switch (currentTab()) {
+    case Tab::Index:
+        entry = m_indexFilter;
+        break;
+    case Tab::Search:
+        entry = m_engine->searchEngine()->queryWidget()->findChild<QLineEdit *>();
+        break;
+    case Tab::Contents:
+        entry = m_engine->contentWidget();
+        break;
+    }
+    if (!entry)
+        return;
+    entry->setFocus(Qt::TabFocusReason);
+    if (auto *line = qobject_cast<QLineEdit *>(entry))
+        line->selectAll();
+    // A window that comes up takes the keyboard a moment later, which drops the selection: made again then.
+    m_entryPending = !isActiveWindow();
+}
+
+void HelpWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_entryPending)
+        focusTabEntry();
+}
+
+void HelpWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (m_asker && m_asker->isVisible())
+        m_asker->activateWindow();
 }
 
 // A modal window blocks every window but its own: while one asks for help, the help window is its window,

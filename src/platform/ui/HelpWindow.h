@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -17,7 +18,9 @@ class HelpBrowser;
 // The program's one help window: the help files (Qt compressed help under the names the program gives them,
 // "Kodal.Hlp" and "Reports.Hlp") with a contents tree, an index with a filter box, a full-text search and a
 // page browser with back and forward. It is not modal and is reused by every request; while a modal window
-// asks for help it belongs to that window, so the modal window does not block it.
+// asks for help it belongs to that window, so the modal window does not block it. It comes up whole on the
+// screen beside the window that asked (over its far side where there is no room beside it), takes the
+// keyboard, and Esc closes it, handing the keyboard back to that window.
 //
 // A help file maps the context numbers the windows pass to its pages through keyword identifiers:
 // "context-<number>" for the number's topic, and "context-<number>.<window objectName>" where windows that
@@ -29,16 +32,21 @@ class HelpWindow : public QMainWindow
 
 public:
     enum class Tab { Contents, Index, Search };
+    // The size the window opens at where the screen has room for it.
+    static constexpr int WindowWidth = 900;
+    static constexpr int WindowHeight = 640;
 
     // The help window, made on first use; it lives until the application ends.
     static HelpWindow *instance();
     ~HelpWindow() override;
 
     // Shows the file's topic of a context number (the contents page for 0 or a number it has no topic for),
-    // asked for by the window with the given objectName. False when the file cannot be read as help.
-    bool showContext(const QString &file, int context, const QString &window = QString());
-    // Shows the file's contents page with the given tab in front. False when the file cannot be read.
-    bool showTab(const QString &file, Tab tab);
+    // asked for by `asker` (any widget of the asking window; its window's objectName picks the topic where
+    // windows share a number). False when the file cannot be read as help.
+    bool showContext(const QString &file, int context, QWidget *asker = nullptr);
+    // Shows the file's contents page with the given tab in front, its entry ready for typing. False when the
+    // file cannot be read.
+    bool showTab(const QString &file, Tab tab, QWidget *asker = nullptr);
 
     // The page a context number opens in a registered file; empty when the file has no topic for it.
     QUrl contextUrl(const QString &file, int context, const QString &window = QString()) const;
@@ -51,6 +59,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     HelpWindow();
@@ -63,7 +73,9 @@ private:
     void selectInContents(const QUrl &url);
     void fitContentsPane();
     void search();
-    void present(bool activate);
+    void present(QWidget *asker);
+    void placeBeside(const QWidget *asker);
+    void focusTabEntry();
     void adopt(QWidget *owner);
 
     QTemporaryDir m_collectionDir;
@@ -72,7 +84,9 @@ private:
     QTabWidget *m_tabs = nullptr;
     QSplitter *m_splitter = nullptr;
     QLineEdit *m_indexFilter = nullptr;
+    QPointer<QWidget> m_asker; // the window that asked last: it has the keyboard back when help closes
     bool m_indexing = false;
+    bool m_entryPending = false; // the tab's entry is to take the cursor once the window is active
 };
 
 } // namespace kodal::ui

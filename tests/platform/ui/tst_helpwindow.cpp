@@ -169,7 +169,10 @@ void TestHelpWindow::sharedNumbersOpenTheAskingWindowsPage_data()
     QTest::newRow("report explorer, reports book") << "TrbExplorerfrm" << 3030 << "Reports.Hlp"
                                                    << "explorer.html";
     QTest::newRow("designer, reports book") << "ppDesigner1" << 0 << "Reports.Hlp"
-                                            << "index.html";
+                                            << "designer.html";
+    QTest::newRow("print preview, reports book") << "ppPrintPreview" << 0 << "Reports.Hlp"
+                                                 << "preview-and-export.html";
+    QTest::newRow("anyone else, reports book") << "frmAsking" << 0 << "Reports.Hlp" << "index.html";
 }
 
 void TestHelpWindow::sharedNumbersOpenTheAskingWindowsPage()

@@ -5,10 +5,13 @@
 #include "platform/report/preview/DocumentPrinter.h"
 #include "platform/report/preview/FileTypeChoice.h"
 #include "platform/report/preview/PageView.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/HelpKey.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
 #include "ui_PreviewWindow.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFileDialog>
 #include <QRegularExpression>
@@ -89,6 +92,19 @@ void PreviewWindow::connectControls()
     key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { goToPage(pageCount()); });
     key(QKeySequence(QKeySequence::Find), [this] { m_ui->SearchEdit->setFocus(); });
     key(QKeySequence(QKeySequence::FindNext), [this] { findNext(m_ui->SearchEdit->text()); });
+    // The window has no Help button; its help command is F1's (the help key presses it).
+    auto *help = new QAction(this);
+    help->setObjectName(QStringLiteral("HelpContents"));
+    help->setProperty(ui::HelpKey::RoleProperty, QString::fromLatin1(ui::HelpKey::HelpRole));
+    help->setEnabled(false);
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] { ui::Desktop::showHelp(0, this, m_helpFile); });
+}
+
+void PreviewWindow::setHelpFile(const QString &file)
+{
+    m_helpFile = file;
+    findChild<QAction *>(QStringLiteral("HelpContents"))->setEnabled(!file.isEmpty());
 }
 
 void PreviewWindow::fillZoomCombo()

@@ -40,6 +40,8 @@ public:
     QString reportName() const;
     // Whether the print dialog offers printing to a file.
     void setAllowPrintToFile(bool on) { m_allowPrintToFile = on; }
+    // The help file (of the program's "Help" folder) whose preview page F1 opens; without one, F1 is idle.
+    void setHelpFile(const QString &file);
 
     int pageCount() const { return int(m_document.pages.size()); }
     int currentPage() const { return m_current + 1; } // 1-based
@@ -83,6 +85,7 @@ private:
     int m_current = 0;
     Zoom m_zoom = Zoom::WholePage;
     int m_percent = 100;
+    QString m_helpFile;
     bool m_allowPrintToFile = true;
     QString m_reportName;
     // Where the last search stopped: page index and item index, and the text it looked for.

@@ -70,6 +70,7 @@ bool ReportRunner::preview(ReportTemplate report)
     window.setReportName(report.name);
     window.setNotice(notice);
     window.setAllowPrintToFile(m_allowPrintToFile);
+    window.setHelpFile(m_helpFile);
     if (m_previewMaximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
     window.exec();

@@ -35,6 +35,8 @@ public:
     void setPreviewMaximized(bool on) { m_previewMaximized = on; }
     bool previewMaximized() const { return m_previewMaximized; }
     void setAllowPrintToFile(bool on) { m_allowPrintToFile = on; }
+    // The help file the preview's F1 opens (its preview page).
+    void setHelpFile(const QString &file) { m_helpFile = file; }
     bool allowPrintToFile() const { return m_allowPrintToFile; }
 
     // Each returns false when the user cancelled or the run failed (already told).
@@ -53,6 +55,7 @@ private:
     SearchValuesKnown m_searchValuesKnown;
     bool m_previewMaximized = false;
     bool m_allowPrintToFile = true;
+    QString m_helpFile;
 };
 
 } // namespace kodal::report

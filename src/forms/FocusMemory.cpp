@@ -1,9 +1,9 @@
-#include "company/FocusMemory.h"
+#include "forms/FocusMemory.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 
-namespace kodal::company {
+namespace kodal::forms {
 
 FocusMemory::FocusMemory(QWidget &window)
 {
@@ -25,4 +25,4 @@ void FocusMemory::restore() const
         m_remembered->setFocus();
 }
 
-} // namespace kodal::company
+} // namespace kodal::forms

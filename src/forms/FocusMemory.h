@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace kodal::company {
+namespace kodal::forms {
 
 // The entry of a window that last had the focus (buttons do not count), so that the user carries on there
 // after Help. Held by the window as a member: it stops following the focus before the window's controls go.
@@ -23,4 +23,4 @@ private:
     QMetaObject::Connection m_follower;
 };
 
-} // namespace kodal::company
+} // namespace kodal::forms
