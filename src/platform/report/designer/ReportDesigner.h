@@ -151,6 +151,7 @@ private:
     QString m_previewError;
     QList<DataView> m_searchAnswers; // the views as the search values were last answered for the preview
     bool m_previewPending = false;
+    bool m_previewRunning = false; // the Preview tab's report is being made
 };
 
 } // namespace kodal::report
