@@ -6,6 +6,7 @@
 #include "platform/report/devices/ExportDevices.h"
 #include "platform/report/preview/PreviewWindow.h"
 #include "platform/report/preview/ReportRunner.h"
+#include "platform/report/preview/RunProgressDialog.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -70,6 +71,50 @@ void stopRun(QDialog *progress, const QString &how, QWidget *owner)
     }
 }
 
+// Five pages of one line each.
+Document fivePages()
+{
+    Document document;
+    document.name = QStringLiteral("Staff");
+    document.resources.fontIndex(FontSpec{});
+    for (int n = 1; n <= 5; ++n) {
+        Page page;
+        page.number = n;
+        page.size = QSizeF(215.9, 279.401);
+        DisplayItem item;
+        item.rect = QRectF(20, 20, 100, 8);
+        item.text = QStringLiteral("Page %1").arg(n);
+        page.items.push_back(item);
+        document.pages.push_back(page);
+    }
+    return document;
+}
+
+// A device's pages handed on to it, the first after the progress window is due, and each later one once
+// `ready` says so: the user has had the time to act.
+class PacedSink : public PageSink
+{
+public:
+    PacedSink(std::unique_ptr<PageSink> sink, std::function<bool()> ready)
+        : m_sink(std::move(sink)), m_ready(std::move(ready))
+    {
+    }
+    void begin(const QString &name, int count) override { m_sink->begin(name, count); }
+    void addPage(const Page &page, const PageResources &resources) override
+    {
+        if (page.number == 1)
+            QTest::qWait(RunProgressDialog::showAfterMs + RunControl::watchInterval);
+        else
+            QTRY_VERIFY(m_ready());
+        m_sink->addPage(page, resources);
+    }
+    void end() override { m_sink->end(); }
+
+private:
+    std::unique_ptr<PageSink> m_sink;
+    std::function<bool()> m_ready;
+};
+
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
@@ -86,6 +131,8 @@ private slots:
     void neverEndingReportIsCancelled_data();
     void neverEndingReportIsCancelled();
     void previewKeepsItsPageLimit();
+    void cancelledExportLeavesTheOlderFile_data();
+    void cancelledExportLeavesTheOlderFile();
 
 private:
     std::unique_ptr<test::TestEnvironment> m_environment;
@@ -217,6 +264,58 @@ void RunProgressTest::previewKeepsItsPageLimit()
     QCOMPARE(notice,
              QStringLiteral("The report has more than 10,000 pages; the preview shows the first 10,000."));
     QVERIFY(ui::Messages::shown().isEmpty());
+}
+
+void RunProgressTest::cancelledExportLeavesTheOlderFile_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("PDF, Cancel") << "PDF"
+                                 << "Cancel";
+    QTest::newRow("HTML, close box") << "HTML"
+                                     << "close box";
+    QTest::newRow("JPEG, one file a page, preview closed") << "JPEG"
+                                                           << "owner closed";
+}
+
+// The preview's export of its pages is cancelled part-way: the file under the name (the first page's, for a
+// device writing one file a page) is the one that was there, and nothing else is left in the folder.
+void RunProgressTest::cancelledExportLeavesTheOlderFile()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, how);
+
+    PreviewWindow window(fivePages());
+    window.resize(700, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const ExportDevice &real = *exportDevice(device);
+    const QString folder = m_environment->path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/staff.") + real.extension;
+    const QString first = real.filePerPage ? pageFileName(path, 1) : path;
+    QFile older(first);
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write(olderContents);
+    older.close();
+
+    bool stopped = false;
+    ModalDriver::next([&](QDialog *progress) {
+        stopRun(progress, how, &window);
+        stopped = true;
+    });
+    ExportDevice paced = real;
+    paced.create = [&](const QString &file) {
+        return std::make_unique<PacedSink>(real.create(file), [&] { return stopped; });
+    };
+    QVERIFY(!window.exportTo(paced, path));
+    QVERIFY(stopped);
+    QVERIFY(window.isVisible());
+    QVERIFY(ui::Messages::shown().isEmpty());
+    QCOMPARE(filesIn(folder), QStringList{QFileInfo(first).fileName()});
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QCOMPARE(older.readAll(), olderContents);
 }
 
 QTEST_MAIN(RunProgressTest)
