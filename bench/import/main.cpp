@@ -1,10 +1,12 @@
 // Measures the import of a generated delimited file (every row good) into an empty database and into a copy
-// of a large one: the whole import as the user waits for it (the rows written, the detail rows of the
-// imported employees, the calculated fields), with its steps, against the same result got with the SQLite C
-// API in one transaction (the file parsed, dates and pay rates converted, each employee written with its
+// of a large one: the whole import as the user waits for it (the rows written, the detail rows of every
+// employee without them, the calculated fields), with its steps, against the same result got with the SQLite
+// C API in one transaction (the file parsed, dates and pay rates converted, each employee written with its
 // derived fields and its Organization and Wages rows); and the growth of the process's peak memory between
 // a small and a large file, which must not follow the file's size. The cost must follow the file, not the
-// database: compare the two lines, and run it with --employees 1000000 for the large case.
+// database: compare the two lines, and run it with --employees 1000000 for the large case. (The detail rows
+// look at every employee, on the key's index and the detail tables' SSN indexes: that step alone grows with
+// the database, by an index walk.)
 //
 //   kodal-bench-import [--rows 100000] [--employees 100000] [--db <data directory>]
 //
@@ -97,7 +99,7 @@ struct ImportFigures
 {
     TaskResult whole;
     double rows = 0;       // reading, converting and writing the file's rows
-    double completion = 0; // the detail rows of the imported employees
+    double completion = 0; // the detail rows of every employee without them
     double calculated = 0; // the calculated-fields pass
 };
 
@@ -127,12 +129,11 @@ ImportFigures engineImport(BenchHome &home, const QString &dir, const QString &c
     ImportFigures f;
     f.rows = elapsedMs(timer);
     const QDateTime now = QDateTime::currentDateTime();
-    const datatools::EmployeeRows written{s.firstRowId, s.lastRowId};
-    datatools::completeDetailRows(db, datatools::DetailTable::Organization, now, written);
-    datatools::completeDetailRows(db, datatools::DetailTable::Wages, now, written);
+    datatools::completeDetailRows(db, datatools::DetailTable::Organization, now);
+    datatools::completeDetailRows(db, datatools::DetailTable::Wages, now);
     f.completion = elapsedMs(timer) - f.rows;
     employees::CalculatedFieldsScope scope;
-    scope.rowIds = std::pair{written.first, written.last};
+    scope.rowIds = std::pair{s.firstRowId, s.lastRowId};
     employees::updateCalculatedFields(db, scope);
     f.calculated = elapsedMs(timer) - f.rows - f.completion;
     if (s.failed != 0)

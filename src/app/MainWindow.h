@@ -20,9 +20,6 @@ class CurrentEmployeePanel;
 namespace kodal::system {
 class IniFile;
 }
-namespace kodal::datatools {
-struct EmployeeRows;
-}
 namespace kodal::widgets {
 class DataGrid;
 }
@@ -77,8 +74,10 @@ public:
     // an import wrote); `silent` leaves out the closing message (at start, after an import, after emptying
     // tables). Returns whether it completed.
     bool updateCalculatedFields(bool silent, const std::optional<std::pair<qint64, qint64>> &rowIds = {});
-    // Recalculates every employee's leave balances under the progress window.
+    // Recalculates every employee's leave balances under the progress window; a failure is told.
     void updateLeaveTallies();
+    // The same, the failure thrown (DatabaseError) to the caller, whose transaction it may be part of.
+    void recalculateLeaveTallies();
 
     security::UserSecurity *userSecurity() const override;
     void userLabelsChanged() override;
@@ -169,7 +168,7 @@ private:
     // The import command and the work after an import that wrote rows (MainWindowImport.cpp).
     void bindImportCommand();
     void importEmployees();
-    void completeImportedEmployees(const datatools::EmployeeRows &written);
+    void completeDetailTables();
 
     // The company set-up window and pick-list maintenance (MainWindowCompanyCommands.cpp).
     void bindCompanyCommands();

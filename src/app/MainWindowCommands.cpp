@@ -234,8 +234,14 @@ void MainWindow::showUsersAdministration()
 void MainWindow::changePassword()
 {
     security::UserSecurity &security = m_context.userSecurity();
-    if (security.changePassword(this))
+    if (security.changePassword(this)) {
         m_context.rememberLogin(security.currentUserName(), security.currentPassword());
+    } else if (security.passwordAttemptsUsedUp()) {
+        // Somebody at this desk guessed the password three times: the session ends, as a refused login
+        // ends the program, and the next start asks for a login again.
+        close();
+        QCoreApplication::quit();
+    }
 }
 
 void MainWindow::updateCaption()

@@ -131,14 +131,14 @@ void MainWindow::runExplorerNode(QTreeWidgetItem *item)
 void MainWindow::explorerNodeChanged(QTreeWidgetItem *item, int)
 {
     // Ticking a database node's radio mark switches to that database; the marks themselves are set back by
-    // markDatabaseNodes, with the tree's signals held, so that following the alias never switches.
+    // markDatabaseNodes, with the tree's signals held, so that following the alias never switches. A click
+    // on the tick of the open database clears it in the tree: that switches nothing, and the tick goes back.
     auto *command = qobject_cast<QAction *>(item->data(0, kActionRole).value<QObject *>());
-    if (item->checkState(0) != Qt::Checked || !command)
+    const bool samples = command == action(QStringLiteral("mnuSamples"));
+    if (!samples && command != action(QStringLiteral("mnuMyDatabase")))
         return;
-    if (command == action(QStringLiteral("mnuSamples")))
-        switchDatabase(QStringLiteral("KodalSamples"));
-    else if (command == action(QStringLiteral("mnuMyDatabase")))
-        switchDatabase(QStringLiteral("Kodal"));
+    if (item->checkState(0) == Qt::Checked)
+        switchDatabase(samples ? QStringLiteral("KodalSamples") : QStringLiteral("Kodal"));
     markDatabaseNodes();
 }
 

@@ -34,7 +34,7 @@ void MainWindow::importEmployees()
     // The import's transaction would keep the start-up pass from writing.
     finishStartupWork();
     datatools::EmployeeImportHooks hooks(this);
-    datatools::EmployeeRows written;
+    std::pair<qint64, qint64> written;
     {
         import::ImportWizard wizard(*dm->Database1, hooks, datatools::EmployeeImportHooks::target(),
                                     system::programPath(QStringLiteral("DBImport.Ini")), this);
@@ -45,9 +45,10 @@ void MainWindow::importEmployees()
         return;
     hooks.clearDataChanged();
     Messages::note(QStringLiteral("Kodal will now update the detail tables."), this);
-    completeImportedEmployees(written);
-    // The pass, like the completion, looks at the imported employees only: its time follows the file.
-    updateCalculatedFields(true, std::pair{written.first, written.last});
+    completeDetailTables();
+    // The pass looks at the imported employees only: its time follows the file. (The import wrote their
+    // calculated fields with the rows, so a killed import leaves none of them to this pass.)
+    updateCalculatedFields(true, written);
     clearFilter();
     refresh();
     updateMenuStates();
@@ -55,8 +56,9 @@ void MainWindow::importEmployees()
 }
 
 // Both jobs run whatever the first met; the employees the database refused rows are named in one note at
-// the end.
-void MainWindow::completeImportedEmployees(const datatools::EmployeeRows &written)
+// the end. They complete every employee without rows, so an import killed before its completion is made up
+// for by the next one.
+void MainWindow::completeDetailTables()
 {
     employees::EmployeeDataModule *dm = m_context.dataModule();
     const QDateTime now = system::Clock::now();
@@ -70,10 +72,10 @@ void MainWindow::completeImportedEmployees(const datatools::EmployeeRows &writte
         const QString &name = job.second;
         widgets::reportErrors(this, [&] {
             ProgressWindow::run(QStringLiteral("Update %1 Table").arg(name), [&](ProgressWindow &window) {
-                skipped += datatools::completeDetailRows(
-                               *dm->Database1, table, now, written,
-                               [&window](int done, int total) { window.advance(done, total); })
-                               .skipped;
+                skipped +=
+                    datatools::completeDetailRows(*dm->Database1, table, now, [&window](int done, int total) {
+                        window.advance(done, total);
+                    }).skipped;
             });
         });
     }

@@ -3,6 +3,8 @@
 #include "app/MainWindow.h"
 
 #include "app/ApplicationContext.h"
+#include "app/ProgressWindow.h"
+#include "leave/LeaveReset.h"
 #include "leave/LeaveSettingsWindow.h"
 #include "leave/ResetLeaveWindow.h"
 #include "platform/ui/WaitCursor.h"
@@ -41,7 +43,7 @@ void MainWindow::openLeaveSettings()
     {
         ui::WaitCursor wait;
         window = std::make_unique<leave::LeaveSettingsWindow>(
-            *dm, [this] { updateLeaveTallies(); }, ownerOf(this));
+            *dm, [this] { recalculateLeaveTallies(); }, ownerOf(this));
     }
     window->exec();
     window.reset();
@@ -53,7 +55,16 @@ void MainWindow::openResetLeave()
     employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm)
         return;
-    leave::ResetLeaveWindow window(*dm, ownerOf(this));
+    // The reset walks every employee: it runs under the progress window, its bar moving block by block.
+    leave::ResetLeaveWindow window(
+        *dm,
+        [dm](const QStringList &types) {
+            ProgressWindow::run(QStringLiteral("Reset Leave History"), [&](ProgressWindow &progress) {
+                leave::resetLeaveHistory(*dm, types,
+                                         [&progress](int row, int rows) { progress.advance(row, rows); });
+            });
+        },
+        ownerOf(this));
     window.exec();
     updateStates();
 }

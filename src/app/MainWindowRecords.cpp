@@ -88,14 +88,17 @@ bool MainWindow::updateCalculatedFields(bool silent, const std::optional<std::pa
 
 void MainWindow::updateLeaveTallies()
 {
+    widgets::reportErrors(this, [this] { recalculateLeaveTallies(); });
+}
+
+void MainWindow::recalculateLeaveTallies()
+{
     employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm)
         return;
     ui::WaitCursor wait;
-    widgets::reportErrors(this, [&] {
-        ProgressWindow::run(QStringLiteral("Leave Tallies"), [dm](ProgressWindow &window) {
-            leave::recalculateLeaveTallies(*dm, [&window](int row, int rows) { window.advance(row, rows); });
-        });
+    ProgressWindow::run(QStringLiteral("Leave Tallies"), [dm](ProgressWindow &window) {
+        leave::recalculateLeaveTallies(*dm, [&window](int row, int rows) { window.advance(row, rows); });
     });
 }
 

@@ -28,11 +28,15 @@ public:
     explicit ProgressWindow(QWidget *parent = nullptr);
     ~ProgressWindow() override;
 
-    // Shows the window without making it modal and paints it at once, before the job keeps the thread.
+    // Shows the window without making it modal and paints it on the screen, before the job keeps the
+    // thread: it waits (two seconds at most) for the window system to show it. Keys and clicks wait.
     void showPainted();
     // Before row `row` (1 for the first) of `rows` is worked on: the bar's maximum is the row count and it
-    // stands at `row`. The bar is painted again only when it has moved by a visible step.
+    // stands at `row`. When it has moved by a visible step it is painted on the screen, and the windows'
+    // paints that are due are done; keys and clicks still wait.
     void advance(int row, int rows);
+    // Whether the window system shows the window, so that what it paints reaches the screen.
+    bool isOnScreen() const;
 
     QProgressBar *progressBar() const;
     BusyBar *busyBar() const;

@@ -8,6 +8,7 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SaveWaitNote.h"
+#include "platform/ui/TypingGuard.h"
 #include "schema/KodalSchema.h"
 
 #include "samples/SampleGenerator.h"
@@ -44,6 +45,8 @@ int runKodal(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Vog"));
     QApplication::setApplicationName(QStringLiteral("Kodal"));
     schema::install();
+    // A key held with Alt or Ctrl is a command, in every window: it never types into the focused entry.
+    ui::TypingGuard::install();
 
     // One running copy per user; the lock goes with the process, also when it crashes.
     system::SingleInstance guard;

@@ -122,6 +122,13 @@ void LocationEditor::apply()
             // The rename reaches the other tables first, so that a refused row undoes it with the rest.
             try {
                 data::Transaction transaction(db);
+                // Tested inside the transaction that stores the row: no other copy of the program can
+                // give a location the same ID in between.
+                if (isLocationIdTaken(db, row)) {
+                    postFailed = true;
+                    throw data::DatabaseError(data::DatabaseError::Kind::KeyViolation, kDuplicate,
+                                              QStringLiteral("LocationID"));
+                }
                 changed = cascadeLocationRename(db, oldName, newName);
                 postFailed = true;
                 row.post();

@@ -51,6 +51,14 @@ QString NewLocationWizard::recordName() const
     return m_ui->LocationID->text() + QStringLiteral(" - ") + m_ui->LocationName->text();
 }
 
+forms::WizardBase::SaveResult NewLocationWizard::saveRecord()
+{
+    // A second location of one ID is refused as a second location of one name is.
+    if (isLocationIdTaken(*m_module.Database1, dataset()))
+        return refuseDuplicate();
+    return WizardBase::saveRecord();
+}
+
 void NewLocationWizard::deriveFields()
 {
     deriveLocationFields(dataset());

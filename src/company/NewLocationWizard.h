@@ -33,6 +33,7 @@ protected:
     int helpContext() const override { return forms::help::NewLocationWizard; }
     QLabel *nameLabel() const override;
     QString recordName() const override;
+    SaveResult saveRecord() override;
     void deriveFields() override;
 
 private:

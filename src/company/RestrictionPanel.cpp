@@ -76,19 +76,25 @@ void RestrictionPanel::load()
     m_loaded = false;
     m_ui->DBGrid1->setRowCount(0);
     m_ui->dbUserName->clear();
+    m_builtIn = false;
     m_loadedUser = m_administeredUserId ? m_administeredUserId() : 0;
     QStringList departments;
     widgets::reportErrors(this, [&] {
         const OwnDatabase use(*m_database);
         m_loadedText = restriction::stored(*m_database, m_loadedUser, m_appKey);
         departments = restriction::departments(*m_database);
-        m_ui->dbUserName->setText(
-            data::SqlCommand::scalar(*m_database,
-                                     QStringLiteral("SELECT USERCS_NAME FROM Ucs_users WHERE USER_ID = ?"),
-                                     {m_loadedUser})
-                .toString());
+        const QList<QVariantHash> users = data::SqlCommand::rows(
+            *m_database, QStringLiteral("SELECT USERCS_NAME, IS_BUILTIN FROM Ucs_users WHERE USER_ID = ?"),
+            {m_loadedUser});
+        const QVariantHash user = users.value(0);
+        m_ui->dbUserName->setText(user.value(QStringLiteral("USERCS_NAME")).toString());
+        m_builtIn = user.value(QStringLiteral("IS_BUILTIN")).toInt() != 0;
         m_loaded = true;
     });
+    // The built-in administrator sees every employee whatever is stored, so the page shows that and takes no
+    // ticks: a restriction kept for that account would have no effect.
+    m_ui->lblBuiltIn->setVisible(m_loaded && m_builtIn);
+    m_ui->DBGrid1->setEnabled(m_loaded && !m_builtIn);
     if (!m_loaded)
         return;
     m_ui->DBGrid1->setRowCount(int(departments.size()));
@@ -104,14 +110,14 @@ void RestrictionPanel::load()
         auto *mark = new QTableWidgetItem;
         mark->setTextAlignment(Qt::AlignCenter);
         m_ui->DBGrid1->setItem(row, kVisibleColumn, mark);
-        setVisibleMark(row, !restriction::hides(m_loadedText, departments[row]));
+        setVisibleMark(row, m_builtIn || !restriction::hides(m_loadedText, departments[row]));
     }
 }
 
 void RestrictionPanel::save()
 {
     // Nothing to write for a page that could not load, or for another user than the one loaded.
-    if (!m_loaded || m_loadedUser == 0)
+    if (!m_loaded || m_loadedUser == 0 || m_builtIn)
         return;
     QStringList hidden;
     for (int row = 0; row < m_ui->DBGrid1->rowCount(); ++row) {
@@ -142,7 +148,7 @@ bool RestrictionPanel::eventFilter(QObject *watched, QEvent *event)
 
 void RestrictionPanel::toggle(int row, int column)
 {
-    if (column == kVisibleColumn)
+    if (column == kVisibleColumn && !m_builtIn)
         setVisibleMark(row, !isMarkedVisible(row));
 }
 

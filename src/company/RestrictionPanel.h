@@ -56,6 +56,7 @@ private:
     int m_loadedUser = 0;
     QString m_loadedText;
     bool m_loaded = false;
+    bool m_builtIn = false; // the page is about the built-in administrator, who always sees everybody
 };
 
 } // namespace kodal::company

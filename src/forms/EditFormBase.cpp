@@ -7,13 +7,13 @@
 #include "platform/data/Dataset.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
-#include "platform/widgets/DBComboBox.h"
 #include "platform/widgets/DBDateEdit.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/FormBinder.h"
 #include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/PageControl.h"
+#include "platform/widgets/PendingEntries.h"
 #include "platform/widgets/ReportErrors.h"
 
 #include <QAbstractButton>
@@ -179,6 +179,11 @@ void EditFormBase::hookControls(QWidget &part)
         edit->badDate().add([this](widgets::DBDateEdit &e, const QString &text, bool &handled) {
             handleBadDate(e, text, handled);
         });
+        // A bad date disabled Apply: a date typed right, or none, gives it back at once.
+        connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString &text) {
+            if (text.trimmed().isEmpty() || edit->date().isValid())
+                updateStates(edit);
+        });
     }
     for (auto *box : part.findChildren<widgets::DBLookupCombo *>()) {
         connect(box, &widgets::DBLookupCombo::newValueTyped, this,
@@ -191,7 +196,9 @@ void EditFormBase::hookControls(QWidget &part)
     }
     for (auto *pages : part.findChildren<widgets::PageControl *>()) {
         pages->changing().add([this, pages](int from, int to, bool &allow) {
-            allow = !asksOnPageChange(*pages, to) || allowPageChange(from, to);
+            // Also where the pages ask nothing, the page being left hands over what was typed in it: a
+            // date that is no date keeps the page.
+            allow = commitTypedText() && (!asksOnPageChange(*pages, to) || allowPageChange(from, to));
         });
     }
     for (auto *grid : part.findChildren<widgets::DataGrid *>())
@@ -315,13 +322,16 @@ bool EditFormBase::allowPageChange(int, int)
 
 void EditFormBase::handleBadDate(widgets::DBDateEdit &edit, const QString &, bool &handled)
 {
+    // Whether the user is leaving through Cancel or Help is read before Apply is disabled: a focused Apply
+    // that is disabled hands the focus on to Cancel.
+    const bool leaving = isSkipButtonFocused(button(Role::Cancel)) || isSkipButtonFocused(button(Role::Help));
+    if (leaving)
+        handled = true;
+    else
+        reportBadDate(&edit, handled);
+    // Until the date is corrected (see hookControls).
     if (QAbstractButton *applyButton = button(Role::Apply))
         applyButton->setEnabled(false);
-    if (isSkipButtonFocused(button(Role::Cancel)) || isSkipButtonFocused(button(Role::Help))) {
-        handled = true;
-        return;
-    }
-    reportBadDate(&edit, handled);
 }
 
 void EditFormBase::addPickListValue(widgets::DBLookupCombo &box, const QString &text)
@@ -342,11 +352,7 @@ bool EditFormBase::commitTypedText()
     // A command run by its shortcut, or Yes to the save question, leaves the focus in the entry being
     // typed in: what it holds is stored (and a new pick-list value offered) before the command acts, not
     // after. A text that is not a date stops the command, with the bad-date message.
-    for (widgets::DBComboBox *box : findChildren<widgets::DBComboBox *>())
-        box->commitPending();
-    const QList<widgets::DBDateEdit *> dates = findChildren<widgets::DBDateEdit *>();
-    return std::all_of(dates.cbegin(), dates.cend(),
-                       [](widgets::DBDateEdit *date) { return !date->isTextPending() || date->commitText(); });
+    return widgets::commitPendingEntries(*this);
 }
 
 void EditFormBase::applyTyped()

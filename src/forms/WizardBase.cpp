@@ -13,6 +13,7 @@
 #include "platform/widgets/FormBinder.h"
 #include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/PageControl.h"
+#include "platform/widgets/PendingEntries.h"
 #include "platform/widgets/ReportErrors.h"
 
 #include <QAbstractButton>
@@ -182,7 +183,7 @@ void WizardBase::next()
 
 void WizardBase::back()
 {
-    if (!m_pages->selectNextPage(false))
+    if (!widgets::commitPendingEntries(*this) || !m_pages->selectNextPage(false))
         return;
     updateButtons();
     m_next->setEnabled(true);
@@ -201,13 +202,17 @@ WizardBase::SaveResult WizardBase::saveRecord()
     } catch (const data::Abort &) {
         return SaveResult::Refused;
     } catch (const data::DatabaseError &error) {
-        if (error.isKeyViolation()) {
-            Messages::show(kDuplicate, duplicateMessageType(), MessageButton::Ok, this);
-            return SaveResult::KeyRefused;
-        }
+        if (error.isKeyViolation())
+            return refuseDuplicate();
         Messages::show(error.message(), MessageType::Error, MessageButton::Ok, this);
         return SaveResult::Refused;
     }
+}
+
+WizardBase::SaveResult WizardBase::refuseDuplicate()
+{
+    Messages::show(kDuplicate, duplicateMessageType(), MessageButton::Ok, this);
+    return SaveResult::KeyRefused;
 }
 
 void WizardBase::finish()

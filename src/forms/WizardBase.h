@@ -101,6 +101,9 @@ protected:
     // database's own words (Refused).
     virtual SaveResult saveRecord();
     virtual void deriveFields() {}
+    // A save refused because the row's key is taken, told as a key violation is ("This record already
+    // exists"); for a key that no unique index guards.
+    SaveResult refuseDuplicate();
     virtual ui::MessageType duplicateMessageType() const { return ui::MessageType::Information; }
     // After a save: whether to start another row (default: the add-another box is ticked).
     virtual bool startAnother() const;

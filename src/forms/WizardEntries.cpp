@@ -11,6 +11,7 @@
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/FormNavigator.h"
 #include "platform/widgets/PageControl.h"
+#include "platform/widgets/PendingEntries.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -187,7 +188,10 @@ void WizardBase::focusRemembered()
 
 bool WizardBase::leaveEntry()
 {
-    // The entry being left stores what was typed first; a date that is no date keeps the focus and the page.
+    // Every entry stores what was typed first; a date that is no date is told now, before the wizard moves,
+    // and keeps the focus and the page.
+    if (!widgets::commitPendingEntries(*this))
+        return false;
     QWidget *focus = focusWidget();
     if (!focus || focus == m_next || !isAncestorOf(focus))
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "leave/LeaveRecalculation.h"
+
 #include <QStringList>
 
 namespace kodal::employees {
@@ -23,8 +25,10 @@ struct ResetResult
 // The figures of the other types stay as they are. The leave rules play no part.
 //
 // The deletion and the balances in one transaction (joining the caller's): a failure throws DatabaseError
-// with nothing changed. The module's balance and leave tables keep following the employee list and show
-// the stored rows afterwards, however the reset ends.
-ResetResult resetLeaveHistory(employees::EmployeeDataModule &module, const QStringList &types);
+// with nothing changed. The work goes in blocks of employees; `progress` is told after each block the
+// balance rows done so far and how many there are (nothing when there are none). The module's balance and
+// leave tables keep following the employee list and show the stored rows afterwards, however the reset ends.
+ResetResult resetLeaveHistory(employees::EmployeeDataModule &module, const QStringList &types,
+                              const LeaveProgress &progress = {});
 
 } // namespace kodal::leave

@@ -38,16 +38,19 @@ void setFlags(data::Dataset &rules, const QString &prefix, bool partTime)
     rules.fieldByName(QString(prefix + QStringLiteral("Salaried")))->setValue(types->second);
 }
 
-// The eligible employees (E) with the rules (L). The flags are compared as the program reads them back.
-QString eligibleEmployees()
+const char *const kFlags[] = {"FTHourly", "FTSalaried", "PTHourly", "PTSalaried"};
+
+// The eligible employees (E) with the rules (L): by default the stored rules, else `rules`, a row with the
+// four flags. The flags are compared as the program reads them back.
+QString eligibleEmployees(const QString &rules = QStringLiteral("\"LeaveRules\""))
 {
     const QString admits =
         QStringLiteral("(E.\"PayType\" = 'Salaried' AND CAST(L.\"%1Salaried\" AS INTEGER) <> 0 "
                        "OR E.\"PayType\" = 'Hourly' AND CAST(L.\"%1Hourly\" AS INTEGER) <> 0)");
-    return QStringLiteral("FROM \"Employee\" E, \"LeaveRules\" L "
+    return QStringLiteral("FROM \"Employee\" E, %3 L "
                           "WHERE (E.\"EmployeeType\" = 'Full Time Regular' AND %1) "
                           "OR (E.\"EmployeeType\" = 'Part Time Regular' AND %2)")
-        .arg(admits.arg(QLatin1String("FT")), admits.arg(QLatin1String("PT")));
+        .arg(admits.arg(QLatin1String("FT")), admits.arg(QLatin1String("PT")), rules);
 }
 
 // The rows of the rebuild: the rules' figures (an empty one counting 0) for every eligible employee, the
@@ -77,6 +80,22 @@ void setEligibilityFlags(data::Dataset &rules)
 {
     setFlags(rules, QStringLiteral("FT"), false);
     setFlags(rules, QStringLiteral("PT"), true);
+}
+
+bool admitsAnyone(data::Database &database, const data::Dataset &rules)
+{
+    QStringList columns;
+    QVariantList flags;
+    for (const char *flag : kFlags) {
+        columns.append(QStringLiteral("? AS \"%1\"").arg(QLatin1String(flag)));
+        flags.append(rules.fieldByName(QString::fromLatin1(flag))->value());
+    }
+    const QString given = QStringLiteral("(SELECT ") + columns.join(QLatin1String(", ")) + QLatin1Char(')');
+    return data::SqlCommand::scalar(database,
+                                    QStringLiteral("SELECT EXISTS (SELECT 1 ") + eligibleEmployees(given) +
+                                        QLatin1Char(')'),
+                                    flags)
+        .toBool();
 }
 
 int rebuildLeaveBalances(employees::EmployeeDataModule &module)

@@ -3,6 +3,7 @@
 #include <QString>
 
 namespace kodal::data {
+class Database;
 class Dataset;
 }
 namespace kodal::employees {
@@ -22,6 +23,10 @@ inline const QString kNoPayType = QStringLiteral("none");
 // `rules` from its two eligibility texts (FTEligibleTypes, PTEligibleTypes). A text that names no item
 // (empty, or "none" for full time, which that box does not offer) leaves its two flags as they are.
 void setEligibilityFlags(data::Dataset &rules);
+
+// Whether the rules row of `rules` (its four pay-type flags, stored or not) makes any employee eligible, by
+// the test of rebuildLeaveBalances. Throws DatabaseError.
+bool admitsAnyone(data::Database &database, const data::Dataset &rules);
 
 // Rebuilds every employee's leave balances from the stored leave rules: the balance rows of all employees
 // are removed and each eligible employee (Full Time Regular or Part Time Regular, with the pay type

@@ -6,6 +6,7 @@
 #include "forms/FormRoutines.h"
 #include "leave/LeaveRecalculation.h"
 #include "leave/LeaveRules.h"
+#include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
@@ -147,23 +148,61 @@ bool LeaveSettingsWindow::applyRules()
         rules.cancel();
         return true;
     }
-    if (!widgets::reportErrors(this, [&rules] { setEligibilityFlags(rules); }) || !applyDataset(rules))
+    bool anyone = false;
+    if (!widgets::reportErrors(this, [&] {
+            setEligibilityFlags(rules);
+            anyone = admitsAnyone(*m_module.Database1, rules);
+        }))
         return false;
-    int rebuilt = 0;
-    {
-        const ui::WaitCursor wait;
-        if (!widgets::reportErrors(this, [&] { rebuilt = rebuildLeaveBalances(m_module); }))
-            return false;
+    // Told before the work starts, so that no other copy of Kodal waits on a note left open.
+    if (anyone)
+        ui::Messages::note(QStringLiteral("Kodal will now update your changes."), this);
+    const QVariantList typed = rowValues(rules);
+    if (!widgets::reportErrors(this, [this] { storeRules(); })) {
+        // Nothing was stored: the balances show what they were and the rules are still being edited, as
+        // typed, so the user can correct them, try again or cancel.
+        data::showStoredRows(m_module.tTallies);
+        data::showStoredRows(&rules);
+        widgets::reportErrors(this, [&] { editAgain(rules, typed); });
+        updateStates();
+        return false;
     }
     updateStates();
-    if (rebuilt == 0)
-        return true;
-    ui::Messages::note(QStringLiteral("Kodal will now update your changes."), this);
-    if (m_recalculateAll)
-        m_recalculateAll();
-    else
-        widgets::reportErrors(this, [this] { recalculateLeaveTallies(m_module); });
     return true;
+}
+
+void LeaveSettingsWindow::storeRules()
+{
+    // The rules, the balances rebuilt from them and their recalculation land together or not at all: a
+    // half-done rebuild would leave every balance at 0 while the leave taken says otherwise.
+    const ui::WaitCursor wait;
+    data::Transaction transaction(*m_module.Database1);
+    m_module.tLeaveRules->post();
+    if (rebuildLeaveBalances(m_module) > 0) {
+        if (m_recalculateAll)
+            m_recalculateAll();
+        else
+            recalculateLeaveTallies(m_module);
+    }
+    transaction.commit();
+}
+
+QVariantList LeaveSettingsWindow::rowValues(const data::Dataset &rows)
+{
+    QVariantList values;
+    for (const auto &f : rows.fields())
+        values.append(f->value());
+    return values;
+}
+
+void LeaveSettingsWindow::editAgain(data::Dataset &rows, const QVariantList &values)
+{
+    rows.edit();
+    const auto &fields = rows.fields();
+    for (qsizetype i = 0; i < values.size() && i < qsizetype(fields.size()); ++i) {
+        if (fields[i]->value() != values.at(i))
+            fields[i]->setValue(values.at(i));
+    }
 }
 
 } // namespace kodal::leave

@@ -3,6 +3,8 @@
 #include "forms/EditFormBase.h"
 #include "forms/HelpContexts.h"
 
+#include <QVariant>
+
 #include <functional>
 #include <memory>
 
@@ -25,8 +27,9 @@ class LeaveSettingsWindow : public forms::EditFormBase
     Q_DISABLE_COPY_MOVE(LeaveSettingsWindow)
 
 public:
-    // Recalculates every employee's balances after a rebuild (the main window runs it under its progress
-    // window and tells its own errors); unset, the recalculation runs here without one.
+    // Recalculates every employee's balances after a rebuild, inside the rebuild's transaction (the main
+    // window runs it under its progress window); it throws DatabaseError when it fails, and the rebuild and
+    // the rules go with it. Unset, the recalculation runs here without a progress window.
     using RecalculateAll = std::function<void()>;
 
     explicit LeaveSettingsWindow(employees::EmployeeDataModule &module, RecalculateAll recalculateAll = {},
@@ -51,6 +54,12 @@ protected:
 private:
     bool applyBalances();
     bool applyRules();
+    // Stores the rules being edited, rebuilds the balances from them and recalculates them, in one
+    // transaction. Throws DatabaseError with nothing stored.
+    void storeRules();
+    static QVariantList rowValues(const data::Dataset &rows);
+    // Puts `rows` back in edit with `values` (a row of it as rowValues gave it).
+    static void editAgain(data::Dataset &rows, const QVariantList &values);
     void setUpNavigator();
 
     std::unique_ptr<Ui::LeaveSettingsWindow> m_ui;

@@ -25,8 +25,9 @@ constexpr int kHelpContext = forms::help::ResetLeave;
 
 } // namespace
 
-ResetLeaveWindow::ResetLeaveWindow(employees::EmployeeDataModule &module, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::ResetLeaveWindow>()), m_module(module)
+ResetLeaveWindow::ResetLeaveWindow(employees::EmployeeDataModule &module, ResetAll resetAll, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::ResetLeaveWindow>()), m_module(module),
+      m_resetAll(std::move(resetAll))
 {
     m_ui->setupUi(this);
     m_ui->PageControl1->addPage(m_ui->TabSheet1, m_ui->TabSheet1->windowTitle());
@@ -125,7 +126,12 @@ void ResetLeaveWindow::reset()
     bool done = false;
     {
         const ui::WaitCursor wait;
-        done = widgets::reportErrors(this, [&] { resetLeaveHistory(m_module, types); });
+        done = widgets::reportErrors(this, [&] {
+            if (m_resetAll)
+                m_resetAll(types);
+            else
+                resetLeaveHistory(m_module, types);
+        });
     }
     if (!done)
         return;

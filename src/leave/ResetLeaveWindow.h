@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QListWidget;
@@ -24,7 +25,12 @@ class ResetLeaveWindow : public QDialog
     Q_DISABLE_COPY_MOVE(ResetLeaveWindow)
 
 public:
-    explicit ResetLeaveWindow(employees::EmployeeDataModule &module, QWidget *parent = nullptr);
+    // Runs the reset of the types given (the main window runs it under its progress window); it throws
+    // DatabaseError when the reset fails. Unset, the reset runs here without a progress window.
+    using ResetAll = std::function<void(const QStringList &types)>;
+
+    explicit ResetLeaveWindow(employees::EmployeeDataModule &module, ResetAll resetAll = {},
+                              QWidget *parent = nullptr);
     ~ResetLeaveWindow() override;
 
     // The chosen types, in the order of "Types to Reset".
@@ -42,6 +48,7 @@ private:
 
     std::unique_ptr<Ui::ResetLeaveWindow> m_ui;
     employees::EmployeeDataModule &m_module;
+    ResetAll m_resetAll;
 };
 
 } // namespace kodal::leave

@@ -116,9 +116,13 @@ void ReportHolder::openItem(report::ReportExplorer::ItemAction action, const rep
             ui::MessageType::Error, ui::MessageButton::Ok, m_owner);
         return;
     }
-    if (action == Action::Design)
+    if (action == Action::Design) {
         design(report, item.folderId, name);
-    else if (action == Action::Print)
+        return;
+    }
+    // Run, the report goes by the name the explorer shows (the preview's title, the file Export proposes).
+    report.name = name;
+    if (action == Action::Print)
         m_runner->print(std::move(report));
     else
         m_runner->preview(std::move(report));

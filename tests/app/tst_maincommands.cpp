@@ -3,6 +3,7 @@
 // the progress window, Forms, About, and the explorer's groups that run nothing.
 #include "MainWindowHarness.h"
 #include "ModalDriver.h"
+#include "ProgressOnScreen.h"
 
 #include "app/MainWindow.h"
 #include "employees/data/EmployeeDataModule.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -73,8 +76,11 @@ private Q_SLOTS:
     void calculatedFieldsFromTheMenu();
     void databaseSwitch();
     void switchToTheOpenDatabaseChangesNothing();
+    void clickedDatabaseTicks_data();
+    void clickedDatabaseTicks();
     void leaveTallies();
     void leaveTalliesFailure();
+    void leaveTalliesOnTheScreen();
     void about_data();
     void about();
     void explorerGroupsRunNothing();
@@ -301,6 +307,60 @@ void TestMainCommands::switchToTheOpenDatabaseChangesNothing()
     QVERIFY(m_window->action(QStringLiteral("mnuMyDatabase"))->isChecked());
 }
 
+// A click on a database node's tick, where a user clicks it: the ticks follow the open database, on the
+// node clicked, on the other node and on the menu, as they are painted. Ticking the other node switches.
+void TestMainCommands::clickedDatabaseTicks_data()
+{
+    QTest::addColumn<QString>("clicked"); // the menu item of the node whose tick is clicked
+    QTest::addColumn<QString>("alias");   // the database open afterwards
+    QTest::newRow("the open database") << "mnuMyDatabase"
+                                       << "Kodal";
+    QTest::newRow("the other database") << "mnuSamples"
+                                        << "KodalSamples";
+}
+
+void TestMainCommands::clickedDatabaseTicks()
+{
+    QFETCH(QString, clicked);
+    QFETCH(QString, alias);
+    m_env->openDatabase(QStringLiteral("KodalSamples")); // the samples there, empty
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    auto *tree = m_window->findChild<QTreeWidget *>(QStringLiteral("tvExplorer"));
+    QVERIFY(tree->isVisible());
+    QTreeWidgetItem *clickedNode = m_window->explorerNode(m_window->action(clicked));
+    QVERIFY(clickedNode);
+    // Where the view draws a node's tick, and the inside of it as painted (its frame and the row behind it
+    // change with the selection a click makes; the mark inside does not).
+    const auto tickRect = [tree](QTreeWidgetItem *node) {
+        QStyleOptionViewItem option;
+        option.initFrom(tree->viewport());
+        option.rect = tree->visualItemRect(node);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = node->text(0);
+        return tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    };
+    const auto paintedTick = [&](QTreeWidgetItem *node) {
+        return tree->viewport()->grab(tickRect(node).adjusted(3, 3, -3, -3)).toImage();
+    };
+    QTreeWidgetItem *myData = m_window->explorerNode(m_window->action(QStringLiteral("mnuMyDatabase")));
+    QTreeWidgetItem *samples = m_window->explorerNode(m_window->action(QStringLiteral("mnuSamples")));
+    const QImage ticked = paintedTick(myData);
+    const QImage unticked = paintedTick(samples);
+    QVERIFY(ticked != unticked);
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tickRect(clickedNode).center());
+
+    QCOMPARE(dm()->Database1->aliasName(), alias);
+    const bool onSamples = alias == QLatin1String("KodalSamples");
+    QCOMPARE(myData->checkState(0), onSamples ? Qt::Unchecked : Qt::Checked);
+    QCOMPARE(samples->checkState(0), onSamples ? Qt::Checked : Qt::Unchecked);
+    QCOMPARE(m_window->action(QStringLiteral("mnuMyDatabase"))->isChecked(), !onSamples);
+    QCOMPARE(m_window->action(QStringLiteral("mnuSamples"))->isChecked(), onSamples);
+    QCOMPARE(paintedTick(myData), onSamples ? unticked : ticked);
+    QCOMPARE(paintedTick(samples), onSamples ? ticked : unticked);
+}
+
 void TestMainCommands::leaveTallies()
 {
     m_window = kodal::test::startMainWindow();
@@ -345,6 +405,30 @@ void TestMainCommands::leaveTalliesFailure()
         QVERIFY(w->objectName() != QLatin1String("frmProgressBar"));
     QVERIFY(!dm()->tTallies->controlsDisabled());
     QCOMPARE(dm()->tTallies->masterSource(), dm()->qsEmployee);
+}
+
+// The recalculation keeps the thread from its first row to its last: its window is on the screen all the
+// same, from before the first row, and its bar moves there row by row.
+void TestMainCommands::leaveTalliesOnTheScreen()
+{
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    SqlCommand::exec(
+        *dm()->Database1,
+        QStringLiteral("INSERT INTO Tallies (SSN, BeginSick, EarnSick) SELECT SSN, 10, 6 FROM Employee"));
+    const int rows = count(QStringLiteral("SELECT COUNT(*) FROM Tallies"));
+    QVERIFY(rows > 2);
+    kodal::test::ProgressOnScreen screen;
+
+    m_window->updateLeaveTallies();
+
+    QCOMPARE(screen.jobs().size(), 1);
+    const auto &job = screen.jobs().first();
+    QCOMPARE(job.caption, QStringLiteral("Leave Tallies"));
+    QVERIFY(job.drawnAtStart);
+    QCOMPARE(job.moves, rows);
+    QVERIFY(job.followed);
+    QVERIFY(Messages::shown().isEmpty());
 }
 
 void TestMainCommands::about_data()

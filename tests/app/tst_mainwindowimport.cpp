@@ -2,11 +2,15 @@
 // the filter off and the list read again; and an import that writes nothing changes nothing.
 #include "MainWindowHarness.h"
 #include "ModalDriver.h"
+#include "ProgressOnScreen.h"
 
+#include "datatools/import/EmployeeImportHooks.h"
 #include "employees/data/EmployeeDataModule.h"
+#include "platform/import/ImportRun.h"
 #include "platform/ui/Messages.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +35,8 @@ private Q_SLOTS:
     void importWritingNothingChangesNothing();
     void totalKeepsTheUsersRestriction();
     void refusedEmployeeIsNamedAndTheRestCompleted();
+    void importCompletesWhatAKilledImportLeft();
+    void completionOnTheScreen();
 
 private:
     QString writeFile(const QByteArray &bytes) const
@@ -183,6 +189,68 @@ void TestMainWindowImport::refusedEmployeeIsNamedAndTheRestCompleted()
     QCOMPARE(shown.last().text,
              QStringLiteral("1 employee was left without detail rows: the database refused "
                             "them.\n700-2 (Berg, Bob), no Wages row: pay is kept elsewhere"));
+}
+
+// Another copy of Kodal was killed after its import had committed and before it completed the detail rows:
+// its employees stand without Organization and Wages rows. The next import completes them with its own.
+void TestMainWindowImport::importCompletesWhatAKilledImportLeft()
+{
+    {
+        // The killed copy's import: the wizard's run of the file, committed, and nothing after it.
+        auto db = m_env->openDatabase();
+        QByteArray file("SSN,LastName,FirstName,Department\n800-1,Ames,Ann,Sales\n800-2,Berg,Bob,Shop\n");
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        kodal::import::DelimitedReader reader(buffer, kodal::import::DelimitedFormat{});
+        QVERIFY(reader.start().isEmpty());
+        kodal::datatools::EmployeeImportHooks hooks;
+        const auto mapping = kodal::import::automaticMapping(
+            reader.columns(), kodal::import::mappableFields(QStringLiteral("Employee"), hooks));
+        QCOMPARE(kodal::import::runImport(*db, reader, kodal::datatools::EmployeeImportHooks::target(),
+                                          mapping, hooks)
+                     .written,
+                 2);
+    }
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    const QString path = writeFile("SSN,LastName,FirstName\n900-1,Cole,Cy\n");
+    // No to saving the setting, then the note.
+    runImport(path, {MessageButton::No, MessageButton::Ok});
+
+    for (const QString &table : {QStringLiteral("Organization"), QStringLiteral("Wages")}) {
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employee e WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM %1 d WHERE d.SSN = e.SSN)")
+                           .arg(table)),
+                 0);
+        QCOMPARE(
+            count(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SSN LIKE '800-%' OR SSN = '900-1'").arg(table)),
+            3);
+    }
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Organization WHERE SSN = '800-2' AND "
+                                  "Department = 'Shop'")),
+             1);
+}
+
+// Each completion job keeps the thread while it runs: its window is on the screen all the same, drawn before
+// the job starts.
+void TestMainWindowImport::completionOnTheScreen()
+{
+    m_window = kodal::test::startMainWindow();
+    QVERIFY(m_window);
+    const QString path = writeFile("SSN,LastName\n910-1,Ames\n910-2,Berg\n");
+    kodal::test::ProgressOnScreen screen;
+    // No to saving the setting, then the note.
+    runImport(path, {MessageButton::No, MessageButton::Ok});
+
+    QStringList captions;
+    for (const auto &job : screen.jobs()) {
+        captions.append(job.caption);
+        QVERIFY2(job.drawnAtStart, qPrintable(job.caption));
+        QVERIFY(job.moves > 0);
+    }
+    QCOMPARE(captions, (QStringList{QStringLiteral("Update Organization Table"),
+                                    QStringLiteral("Update Wages Table")}));
 }
 
 QTEST_MAIN(TestMainWindowImport)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTest>
 
 #include <stdexcept>
@@ -23,6 +24,21 @@ int progressWindowsAround()
     return n;
 }
 
+// What the screen shows of `part` of `window`: the window system's picture, not the widget's own rendering.
+QImage onScreen(QWidget &window, QWidget &part)
+{
+    const QPoint at = part.mapTo(&window, QPoint(0, 0));
+    return window.screen()
+        ->grabWindow(window.winId(), at.x(), at.y(), part.width(), part.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage drawn(QWidget &part)
+{
+    return part.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class TestProgressWindow : public QObject
@@ -38,6 +54,8 @@ private Q_SLOTS:
     void windowFreedWhenTheJobThrows();
     void staysWhileTheJobRuns_data();
     void staysWhileTheJobRuns();
+    void onTheScreenWhileTheJobRuns_data();
+    void onTheScreenWhileTheJobRuns();
 };
 
 void TestProgressWindow::form()
@@ -141,6 +159,36 @@ void TestProgressWindow::staysWhileTheJobRuns()
     });
     QVERIFY(shownAfter);
     QCOMPARE(progressWindowsAround(), 0);
+}
+
+void TestProgressWindow::onTheScreenWhileTheJobRuns_data()
+{
+    QTest::addColumn<int>("done"); // rows of 10 the job has reached when the screen is looked at
+    QTest::newRow("as the job starts") << 0;
+    QTest::newRow("halfway") << 5;
+    QTest::newRow("at the last row") << 10;
+}
+
+// The job keeps the thread and lets no event in: the window, its message and its bar are on the screen all
+// the same, from the start, and the bar moves there as the job goes.
+void TestProgressWindow::onTheScreenWhileTheJobRuns()
+{
+    QFETCH(int, done);
+    QImage emptyBar, barShown, barDrawn, messageShown, messageDrawn;
+    ProgressWindow::run(QStringLiteral("Leave Tallies"), [&](ProgressWindow &window) {
+        auto *message = window.findChild<QLabel *>(QStringLiteral("lblProgressMsg"));
+        emptyBar = drawn(*window.progressBar());
+        for (int row = 1; row <= done; ++row)
+            window.advance(row, 10);
+        barShown = onScreen(window, *window.progressBar());
+        barDrawn = drawn(*window.progressBar());
+        messageShown = onScreen(window, *message);
+        messageDrawn = drawn(*message);
+    });
+    QVERIFY(!barShown.isNull());
+    QCOMPARE(barShown, barDrawn);
+    QCOMPARE(messageShown, messageDrawn);
+    QCOMPARE(barShown == emptyBar, done == 0);
 }
 
 QTEST_MAIN(TestProgressWindow)

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 using namespace kodal;
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void coverageAmountsShowAsMoney();
     void closeWithPendingEdits_data();
     void closeWithPendingEdits();
+    void badDateStopsTheCommand_data();
+    void badDateStopsTheCommand();
 
 private:
     template <class T = QWidget> T *w(const char *name) const
@@ -351,6 +354,57 @@ void TestBenefitPlanEditor::closeWithPendingEdits()
     m_editor->close();
     QTEST(!m_editor->isVisible(), "closed");
     QTEST(stored(QStringLiteral("SELECT PlanName FROM Benefits WHERE PlanID = 1")).toString(), "storedName");
+}
+
+void TestBenefitPlanEditor::badDateStopsTheCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("click on Apply") << "click";
+    QTest::newRow("Alt+A") << "key";
+    QTest::newRow("click on another tab") << "tab";
+}
+
+void TestBenefitPlanEditor::badDateStopsTheCommand()
+{
+    QFETCH(QString, command);
+    auto *expiration = w<QLineEdit>("PlanExpiration");
+    auto *applyButton = w<QPushButton>("ApplyBtn");
+    type(expiration, QStringLiteral("2/30/2029"));
+    QVERIFY(applyButton->isEnabled());
+    const auto act = [&] {
+        if (command == u"click") {
+            apply();
+        } else if (command == u"key") {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+            QVERIFY(applyButton->isDown());
+            QTRY_VERIFY(!applyButton->isDown());
+        } else {
+            QTabBar *tabs = w<widgets::PageControl>("nbkMain")->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        }
+        // Anything the click left for later has its turn too.
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+    };
+    act();
+    // Told once, before the command acts; the page and the edit stay, with the focus in the date.
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text, QStringLiteral("2/30/2029 is not a valid date."));
+    QCOMPARE(page(), QStringLiteral("tsGeneral"));
+    QCOMPARE(QApplication::focusWidget(), expiration);
+    QVERIFY(plans().isEditing());
+    QVERIFY(stored(QStringLiteral("SELECT Expiration FROM Benefits WHERE PlanID = 1")).isNull());
+    QVERIFY(!applyButton->isEnabled());
+
+    // A right date gives Apply back as it is typed; Apply then stores it.
+    type(expiration, QStringLiteral("3/1/2029"));
+    QVERIFY(applyButton->isEnabled());
+    Messages::clearShown();
+    apply();
+    QCOMPARE(Messages::shown().size(), 0);
+    QVERIFY(!plans().isEditing());
+    QCOMPARE(stored(QStringLiteral("SELECT Expiration FROM Benefits WHERE PlanID = 1")).toString(),
+             QStringLiteral("2029-03-01"));
 }
 
 QTEST_MAIN(TestBenefitPlanEditor)

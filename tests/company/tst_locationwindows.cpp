@@ -41,6 +41,9 @@ private Q_SLOTS:
     void cityLineIsDerived();
     void wizardStoresTheLocation();
     void wizardNameFollowsTyping();
+    void wizardRefusesATakenKey_data();
+    void wizardRefusesATakenKey();
+    void duplicateIdsOnFileStillWork();
     void firstArrowClickOffersTheBoxsList();
 
 private:
@@ -215,18 +218,25 @@ void TestLocationWindows::renameReachesEveryRowOfTheName()
 
 void TestLocationWindows::refusedApplyKeepsEverything_data()
 {
+    QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("newName");
     QTest::addColumn<bool>("itemAtNewName");
     QTest::addColumn<QString>("message");
-    // The row's own key: the window's words.
+    // The row's own keys: the window's words.
     QTest::newRow("name of another location")
+        << "LocationName"
         << "Main Location" << false << "\nThis record already exists and cannot be applied.";
+    QTest::newRow("ID of another location")
+        << "LocationID"
+        << "0001" << false << "\nThis record already exists and cannot be applied.";
     // A row the rename reaches refuses it: the database's words, not the row's duplicate.
-    QTest::newRow("item already kept under the new name") << "Dockside" << true << "";
+    QTest::newRow("item already kept under the new name") << "LocationName"
+                                                          << "Dockside" << true << "";
 }
 
 void TestLocationWindows::refusedApplyKeepsEverything()
 {
+    QFETCH(QString, entry);
     QFETCH(QString, newName);
     QFETCH(bool, itemAtNewName);
     QFETCH(QString, message);
@@ -238,7 +248,7 @@ void TestLocationWindows::refusedApplyKeepsEverything()
     child<widgets::PageControl>(m_editor.get(), "nbkMain")->setCurrentIndex(1);
     type(child(m_editor.get(), "OvcDbSimpleField8"), QStringLiteral("Ann"));
     child<widgets::PageControl>(m_editor.get(), "nbkMain")->setCurrentIndex(0);
-    type(child(m_editor.get(), "LocationName"), newName);
+    type(child(m_editor.get(), entry.toLatin1().constData()), newName);
     click("ApplyBtn");
 
     QCOMPARE(Messages::shown().size(), 1);
@@ -253,6 +263,7 @@ void TestLocationWindows::refusedApplyKeepsEverything()
     QCOMPARE(count("SELECT COUNT(*) FROM Property WHERE Location = 'Harbor'"), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM Locations WHERE LocationName = 'Harbor' AND ContactName IS NULL"),
              1);
+    QCOMPARE(count("SELECT COUNT(*) FROM Locations WHERE LocationID = '0002'"), 1);
     QVERIFY(!m_module->Database1->inTransaction());
 }
 
@@ -366,6 +377,96 @@ void TestLocationWindows::wizardNameFollowsTyping()
     QCOMPARE(name->text(), QStringLiteral("07 - Dock"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QCOMPARE(name->text(), QStringLiteral("07 - Doc"));
+}
+
+void TestLocationWindows::wizardRefusesATakenKey_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ID of another location") << "0001"
+                                            << "Branch";
+    QTest::newRow("name of another location") << "0003"
+                                              << "Main Location";
+}
+
+void TestLocationWindows::wizardRefusesATakenKey()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    company::NewLocationWizard wizard(*m_module);
+    wizard.show();
+    QApplication::setActiveWindow(&wizard);
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    auto *next = child<QPushButton>(&wizard, "NextBtn");
+    auto *pages = child<widgets::PageControl>(&wizard, "nbkMain");
+    type(child(&wizard, "LocationID"), id);
+    type(child(&wizard, "LocationName"), name);
+    while (pages->currentIndex() < pages->count() - 1) {
+        QVERIFY(next->isEnabled());
+        QTest::mouseClick(next, Qt::LeftButton);
+    }
+    QTest::mouseClick(next, Qt::LeftButton); // Finished
+
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text,
+             QStringLiteral("\nThis record already exists and cannot be applied."));
+    QCOMPARE(Messages::shown().first().type, ui::MessageType::Information);
+    QCOMPARE(wizard.savedCount(), 0);
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(QApplication::focusWidget(), child(&wizard, "LocationID"));
+    QCOMPARE(locations().state(), data::Dataset::State::Insert);
+    QCOMPARE(count("SELECT COUNT(*) FROM Locations"), 2);
+
+    // Corrected, the same location goes in.
+    type(child(&wizard, "LocationID"), QStringLiteral("0004"));
+    type(child(&wizard, "LocationName"), QStringLiteral("Branch"));
+    while (pages->currentIndex() < pages->count() - 1)
+        QTest::mouseClick(next, Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(wizard.savedCount(), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM Locations WHERE LocationID = '0004' AND LocationName = 'Branch'"),
+             1);
+}
+
+void TestLocationWindows::duplicateIdsOnFileStillWork()
+{
+    // Written before IDs were kept apart: two locations of one ID.
+    m_module.reset();
+    {
+        auto db = m_env->openDatabase();
+        SqlCommand::exec(*db, QStringLiteral("INSERT INTO Locations (LocationID, LocationName) VALUES "
+                                             "('0001', 'Annex')"));
+    }
+    m_module = std::make_unique<employees::EmployeeDataModule>();
+    m_module->openAllDatasets();
+    QVERIFY(locations().isActive());
+    QCOMPARE(locations().recordCount(), 3);
+
+    // Either of the pair is edited and applied as before, its ID kept.
+    openEditor(QStringLiteral("Annex"));
+    type(child(m_editor.get(), "LocationName"), QStringLiteral("Annex West"));
+    click("ApplyBtn");
+    QCOMPARE(Messages::shown().size(), 0);
+    QVERIFY(m_editor->isApplied());
+    QCOMPARE(count("SELECT COUNT(*) FROM Locations WHERE LocationID = '0001'"), 2);
+    QCOMPARE(count("SELECT COUNT(*) FROM Locations WHERE LocationName = 'Annex West'"), 1);
+    m_editor.reset();
+
+    // A new location of a third ID is added.
+    company::NewLocationWizard wizard(*m_module);
+    wizard.show();
+    QApplication::setActiveWindow(&wizard);
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    type(child(&wizard, "LocationID"), QStringLiteral("0003"));
+    type(child(&wizard, "LocationName"), QStringLiteral("Branch"));
+    auto *pages = child<widgets::PageControl>(&wizard, "nbkMain");
+    auto *next = child<QPushButton>(&wizard, "NextBtn");
+    while (pages->currentIndex() < pages->count() - 1)
+        QTest::mouseClick(next, Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(Messages::shown().size(), 0);
+    QCOMPARE(wizard.savedCount(), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM Locations"), 4);
 }
 
 QTEST_MAIN(TestLocationWindows)

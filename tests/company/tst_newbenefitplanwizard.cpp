@@ -38,6 +38,8 @@ private Q_SLOTS:
     void refusedSave_data();
     void refusedSave();
     void addAnotherStartsAFreshPlan();
+    void badDateStopsNext_data();
+    void badDateStopsNext();
 
 private:
     template <class T = QWidget> T *w(const char *name) const
@@ -303,6 +305,52 @@ void TestNewBenefitPlanWizard::addAnotherStartsAFreshPlan()
     QCOMPARE(row.fieldByName(u"Employee_Spouse")->value().toBool(), false);
     QCOMPARE(row.fieldByName(u"Employee_Only")->value().toBool(), true);
     QVERIFY(row.fieldByName(u"PlanName")->asString().isEmpty());
+}
+
+void TestNewBenefitPlanWizard::badDateStopsNext_data()
+{
+    QTest::addColumn<bool>("byKey"); // Alt+N in the date, else a click on Next
+    QTest::newRow("click on Next") << false;
+    QTest::newRow("Alt+N") << true;
+}
+
+void TestNewBenefitPlanWizard::badDateStopsNext()
+{
+    QFETCH(bool, byKey);
+    fillNames(QStringLiteral("Dental"), QStringLiteral("Plus"));
+    auto *expiration = w<QLineEdit>("PlanExpiration");
+    type(expiration, QStringLiteral("2/30/2029"));
+    Messages::clearShown();
+    const auto pressNext = [&] {
+        if (byKey) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+            // The shortcut shows Next pressed for a moment, then clicks it.
+            QVERIFY(m_wizard->nextButton()->isDown());
+            QTRY_VERIFY(!m_wizard->nextButton()->isDown());
+        } else
+            next();
+        // Anything the click left for later has its turn too.
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+    };
+    pressNext();
+    // Told once, before the wizard moves: the page stays, with the focus in the date.
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text, QStringLiteral("2/30/2029 is not a valid date."));
+    QCOMPARE(page(), QStringLiteral("tsPlanInfo"));
+    QCOMPARE(QApplication::focusWidget(), expiration);
+    QCOMPARE(expiration->text(), QStringLiteral("2/30/2029"));
+
+    type(expiration, QStringLiteral("3/1/2029"));
+    Messages::clearShown();
+    pressNext();
+    QCOMPARE(Messages::shown().size(), 0);
+    QVERIFY(page() != QStringLiteral("tsPlanInfo"));
+    nextTo("tsFinished");
+    next();
+    QVERIFY(!m_wizard->isVisible());
+    QCOMPARE(stored(QStringLiteral("SELECT Expiration FROM Benefits WHERE PlanName = 'Plus'")).toString(),
+             QStringLiteral("2029-03-01"));
 }
 
 QTEST_MAIN(TestNewBenefitPlanWizard)

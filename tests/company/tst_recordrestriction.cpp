@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QApplication>
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void employeesWithoutDepartmentCanBeHidden();
     void columnsFitTheDesignedSize();
     void ticksChangedFromTheKeyboard();
+    void builtInAdministratorsPageTakesNoTicks();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -332,6 +334,41 @@ void TestRecordRestriction::ticksChangedFromTheKeyboard()
     panel.hide();
     QCOMPARE(restriction::stored(*m_db, clerk, kAppKey),
              QStringLiteral("(Department <> 'Sales') and (Department <> '%1')").arg(next));
+}
+
+void TestRecordRestriction::builtInAdministratorsPageTakesNoTicks()
+{
+    SqlCommand::exec(*m_db, QStringLiteral("INSERT INTO Ucs_users (USERCS_NAME, IS_ADMIN, IS_BUILTIN) "
+                                           "VALUES ('chief', 1, 1)"));
+    const int chief = SqlCommand::scalar(*m_db, QStringLiteral("SELECT MAX(USER_ID) FROM Ucs_users")).toInt();
+    // A restriction an older version let somebody store for that account: it has no effect, so it is not shown.
+    restriction::store(*m_db, chief, kAppKey, QStringLiteral("(Department <> 'Sales')"));
+    RestrictionPanel panel([chief] { return chief; }, kAppKey);
+    panel.resize(544, 375);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QTableWidget *g = grid(panel);
+    auto *note = panel.findChild<QLabel *>(QStringLiteral("lblBuiltIn"));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("The built-in administrator always sees every employee."));
+    QVERIFY(!g->isEnabled());
+    QCOMPARE(ticked(g).size(), g->rowCount());
+    clickVisible(g, QStringLiteral("Shipping"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(ticked(g).size(), g->rowCount());
+    panel.hide();
+    QCOMPARE(restriction::stored(*m_db, chief, kAppKey), QStringLiteral("(Department <> 'Sales')"));
+
+    // The page of any other user takes ticks again.
+    const int clerk = addUser(*m_db, QStringLiteral("clerk"));
+    RestrictionPanel other([clerk] { return clerk; }, kAppKey);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QVERIFY(!other.findChild<QLabel *>(QStringLiteral("lblBuiltIn"))->isVisible());
+    clickVisible(grid(other), QStringLiteral("Shipping"));
+    other.hide();
+    QCOMPARE(restriction::stored(*m_db, clerk, kAppKey), QStringLiteral("(Department <> 'Shipping')"));
 }
 
 QTEST_MAIN(TestRecordRestriction)

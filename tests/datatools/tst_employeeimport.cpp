@@ -13,11 +13,12 @@
 #include <QBuffer>
 #include <QTest>
 
+#include <algorithm>
+
 using kodal::data::SqlCommand;
 using kodal::datatools::CompletionResult;
 using kodal::datatools::DetailTable;
 using kodal::datatools::EmployeeImportHooks;
-using kodal::datatools::EmployeeRows;
 using kodal::datatools::SkippedEmployee;
 using kodal::test::Fixture;
 using kodal::test::TestEnvironment;
@@ -50,7 +51,8 @@ private Q_SLOTS:
     void completionOfHostileSsns();
     void refusedRowSkipsOnlyItsEmployee_data();
     void refusedRowSkipsOnlyItsEmployee();
-    void completionCoversOnlyTheImportedRows();
+    void completionCoversEveryEmployeeWithoutRows_data();
+    void completionCoversEveryEmployeeWithoutRows();
     void noteNamesTheFirstFew();
     void importWritesTheCalculatedFields_data();
     void importWritesTheCalculatedFields();
@@ -155,8 +157,8 @@ void TestEmployeeImport::completion()
     const QDateTime now(QDate(2026, 3, 4), QTime(10, 11, 12));
     int steps = 0;
     const auto step = [&steps](int done, int total) { steps = done == total ? steps + 1 : -100; };
-    const CompletionResult org = completeDetailRows(*m_db, DetailTable::Organization, now, {}, step);
-    const CompletionResult wages = completeDetailRows(*m_db, DetailTable::Wages, now, {}, step);
+    const CompletionResult org = completeDetailRows(*m_db, DetailTable::Organization, now, step);
+    const CompletionResult wages = completeDetailRows(*m_db, DetailTable::Wages, now, step);
     QCOMPARE(org.added, 2);
     QCOMPARE(wages.added, 2);
     QCOMPARE(org.skipped.size() + wages.skipped.size(), 0);
@@ -220,7 +222,7 @@ void TestEmployeeImport::refusedRowSkipsOnlyItsEmployee()
         table == int(DetailTable::Organization) ? QStringLiteral("Organization") : QStringLiteral("Wages");
     QList<int> steps;
     const CompletionResult result =
-        completeDetailRows(*m_db, DetailTable(table), QDateTime::currentDateTime(), {},
+        completeDetailRows(*m_db, DetailTable(table), QDateTime::currentDateTime(),
                            [&steps](int done, int) { steps.append(done); });
     QCOMPARE(result.added, 2);
     QCOMPARE(result.skipped.size(), 1);
@@ -232,19 +234,53 @@ void TestEmployeeImport::refusedRowSkipsOnlyItsEmployee()
     QCOMPARE(steps.last(), 3); // every employee of the table was worked on
 }
 
-// The rows an import wrote are the only ones looked at: an older employee without rows stays as it was.
-void TestEmployeeImport::completionCoversOnlyTheImportedRows()
+// Every employee without rows is completed, not only those of the import that just ran: an employee left
+// without them (by an import killed between its commit and its completion, or from long ago) gets them too,
+// and nobody gets a second one.
+void TestEmployeeImport::completionCoversEveryEmployeeWithoutRows_data()
 {
-    Fixture::addEmployee(*m_db, QStringLiteral("old"), QStringLiteral("O"), QStringLiteral("O"));
+    QTest::addColumn<int>("employees"); // already there, half of them with both rows
+    QTest::newRow("a few") << 4;
+    QTest::newRow("more than a block") << 45000;
+}
+
+void TestEmployeeImport::completionCoversEveryEmployeeWithoutRows()
+{
+    QFETCH(int, employees);
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                                           "WHERE i + 1 < ?) ");
+    SqlCommand::exec(*m_db,
+                     numbers + QStringLiteral("INSERT INTO Employee (SSN, LastName) "
+                                              "SELECT printf('old-%06d', i), 'Old' FROM n"),
+                     {employees});
+    for (const QString &table : {QStringLiteral("Organization"), QStringLiteral("Wages")}) {
+        SqlCommand::exec(*m_db,
+                         numbers + QStringLiteral("INSERT INTO %1 (SSN) SELECT printf('old-%06d', i) "
+                                                  "FROM n WHERE i % 2 = 1")
+                                       .arg(table),
+                         {employees});
+    }
+    // The import that was killed after it committed: its employees were never completed.
     EmployeeImportHooks hooks;
-    const imp::ImportSummary s = importFile("SSN,LastName\n10,A\n11,B\n", hooks);
-    QCOMPARE(s.written, 2);
-    const EmployeeRows written{s.firstRowId, s.lastRowId};
-    QCOMPARE(
-        completeDetailRows(*m_db, DetailTable::Organization, QDateTime::currentDateTime(), written).added, 2);
-    QCOMPARE(completeDetailRows(*m_db, DetailTable::Wages, QDateTime::currentDateTime(), written).added, 2);
-    QCOMPARE(column(QStringLiteral("SELECT SSN FROM Organization ORDER BY SSN")), QStringLiteral("10,11"));
-    QCOMPARE(column(QStringLiteral("SELECT SSN FROM Wages ORDER BY SSN")), QStringLiteral("10,11"));
+    QCOMPARE(importFile("SSN,LastName\nk-1,A\nk-2,B\n", hooks).written, 2);
+    // The next import, and its completion.
+    QCOMPARE(importFile("SSN,LastName\n10,C\n11,D\n", hooks).written, 2);
+    const int without = (employees + 1) / 2 + 4;
+    QList<int> steps;
+    const auto step = [&steps](int done, int) { steps.append(done); };
+    const QDateTime now = QDateTime::currentDateTime();
+    QCOMPARE(completeDetailRows(*m_db, DetailTable::Organization, now, step).added, without);
+    QCOMPARE(completeDetailRows(*m_db, DetailTable::Wages, now, step).added, without);
+    for (const QString &table : {QStringLiteral("Organization"), QStringLiteral("Wages")}) {
+        QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM Employee e WHERE (SELECT COUNT(*) FROM %1 d "
+                                       "WHERE d.SSN = e.SSN) <> 1")
+                            .arg(table)),
+                 QStringLiteral("0"));
+    }
+    // The bar moved through the employees and ended at the last one, in each job.
+    QCOMPARE(steps.count(employees + 4), 2);
+    QVERIFY(std::is_sorted(steps.cbegin(), steps.cbegin() + steps.size() / 2));
+    QCOMPARE(completeDetailRows(*m_db, DetailTable::Organization, now).added, 0);
 }
 
 void TestEmployeeImport::noteNamesTheFirstFew()

@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace kodal;
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void onlyChosenTypesChange();
     void failureChangesNothing();
     void unknownTypeRefused();
+    void everyEmployeeInBlocks_data();
+    void everyEmployeeInBlocks();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -203,6 +206,63 @@ void TestLeaveReset::unknownTypeRefused()
 
     QCOMPARE(LeaveFixture::leaveRows(*dm.Database1).size(), 1);
     QCOMPARE(doubles(LeaveFixture::figuresOf(*dm.Database1, kAnn, QStringLiteral("Vacation"))), kStart);
+}
+
+void TestLeaveReset::everyEmployeeInBlocks_data()
+{
+    QTest::addColumn<int>("balances");
+    QTest::newRow("a few") << 3;
+    QTest::newRow("more than a block") << 45000;
+}
+
+// The reset goes block by block for its progress: every balance row is reset once, and every leave row of
+// the type goes, also those of employees without a balance row, before the first SSN and after the last.
+void TestLeaveReset::everyEmployeeInBlocks()
+{
+    QFETCH(int, balances);
+    {
+        auto db = m_env->openDatabase();
+        SqlCommand::exec(*db, QStringLiteral("DELETE FROM Tallies"));
+        SqlCommand::exec(*db, QStringLiteral("DELETE FROM LeaveDetails"));
+        const QString numbers =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i + 1 < ?) ");
+        SqlCommand::exec(*db,
+                         numbers +
+                             QStringLiteral("INSERT INTO Tallies (SSN, VacationCarryOver, EarnVacation, "
+                                            "UseVacation, CurVacation, MaxVacation) "
+                                            "SELECT printf('5%06d', i), 0, 80, 8, 72, 40 FROM n"),
+                         {balances});
+        SqlCommand::exec(*db,
+                         numbers + QStringLiteral("INSERT INTO LeaveDetails (SSN, LeaveType, Amount) "
+                                                  "SELECT printf('5%06d', i), 'Vacation', 8 FROM n"),
+                         {balances});
+        for (const QString &ssn : {QStringLiteral("1"), QStringLiteral("5000000x"), QStringLiteral("9")})
+            LeaveFixture::addLeave(*db, ssn, QStringLiteral("Vacation"), 2);
+        LeaveFixture::addLeave(*db, QStringLiteral("9"), QStringLiteral("Sick"), 2);
+    }
+    EmployeeDataModule dm;
+    dm.openAllDatasets();
+    QList<int> steps;
+
+    const leave::ResetResult result =
+        leave::resetLeaveHistory(dm, {QStringLiteral("Vacation")}, [&steps, balances](int done, int rows) {
+            QCOMPARE(rows, balances);
+            steps.append(done);
+        });
+
+    QCOMPARE(result.balancesReset, balances);
+    QCOMPARE(result.leaveRowsDeleted, balances + 3);
+    QCOMPARE(LeaveFixture::leaveRows(*dm.Database1), QStringList{QStringLiteral("9 Sick 2")});
+    QCOMPARE(
+        SqlCommand::scalar(*dm.Database1,
+                           QStringLiteral("SELECT COUNT(*) FROM Tallies WHERE VacationCarryOver = 40 AND "
+                                          "CurVacation = 120 AND UseVacation = 0"))
+            .toInt(),
+        balances);
+    QCOMPARE(steps.last(), balances);
+    QVERIFY(std::is_sorted(steps.cbegin(), steps.cend()));
+    QCOMPARE(steps.size(), balances > 20000 ? 3 : 1);
 }
 
 QTEST_MAIN(TestLeaveReset)

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void focusAloneEditsNoRule_data();
     void focusAloneEditsNoRule();
     void retypedRuleRebuildsNothing();
+    void refusedRebuildStoresNothing_data();
+    void refusedRebuildStoresNothing();
 
 private:
     void open();
@@ -449,6 +451,95 @@ void TestLeaveSettingsWindow::retypedRuleRebuildsNothing()
     QVERIFY(Messages::shown().isEmpty());
     QVERIFY(!m_dm->tLeaveRules->isEditing());
     QVERIFY(button("CloseBtn")->isEnabled());
+}
+
+void TestLeaveSettingsWindow::refusedRebuildStoresNothing_data()
+{
+    QTest::addColumn<QString>("refusal"); // a trigger that refuses one write of the rebuild
+    QTest::addColumn<bool>("throughClose");
+    const QString recalculation =
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Tallies WHEN NEW.SSN = '%1' "
+                       "BEGIN SELECT RAISE(ABORT, 'the row is locked'); END")
+            .arg(kBen);
+    const QString rebuild =
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Tallies WHEN NEW.SSN = '%1' "
+                       "BEGIN SELECT RAISE(ABORT, 'the row is locked'); END")
+            .arg(kBen);
+    const QString rules = QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON LeaveRules "
+                                         "BEGIN SELECT RAISE(ABORT, 'the row is locked'); END");
+    QTest::newRow("recalculation refused, closed with Yes") << recalculation << true;
+    QTest::newRow("recalculation refused, Apply") << recalculation << false;
+    QTest::newRow("rebuild refused, closed with Yes") << rebuild << true;
+    QTest::newRow("rules refused, Apply") << rules << false;
+}
+
+// A rebuild the database refuses halfway stores nothing: neither the rules nor any balance. The window
+// stays open with the error and the rules as typed, and once the database takes them they are applied.
+void TestLeaveSettingsWindow::refusedRebuildStoresNothing()
+{
+    QFETCH(QString, refusal);
+    QFETCH(bool, throughClose);
+    const QString rulesEarned = QStringLiteral("SELECT EarnVacation FROM LeaveRules");
+    {
+        auto db = m_env->openDatabase();
+        LeaveFixture::setRules(*db,
+                               {{QStringLiteral("FTEligibleTypes"), QStringLiteral("Hourly and Salaried")},
+                                {QStringLiteral("FTHourly"), 1},
+                                {QStringLiteral("FTSalaried"), 1},
+                                {QStringLiteral("PTEligibleTypes"), QStringLiteral("Salaried")},
+                                {QStringLiteral("PTSalaried"), 1},
+                                {QStringLiteral("BeginVacation"), 40.0},
+                                {QStringLiteral("EarnVacation"), 80.0}});
+        // The balances as the last rebuild left them: Ann took 16 hours of vacation.
+        for (const QString &ssn : {kAnn, kBen, kCara}) {
+            const double used = ssn == kAnn ? 16 : 0;
+            LeaveFixture::addTallies(*db, ssn,
+                                     {{QStringLiteral("BeginVacation"), 40.0},
+                                      {QStringLiteral("EarnVacation"), 80.0},
+                                      {QStringLiteral("UseVacation"), used},
+                                      {QStringLiteral("CurVacation"), 120 - used}});
+        }
+        SqlCommand::exec(*db, refusal);
+    }
+    open();
+    data::Database &db = *m_dm->Database1;
+    const QList<QVariantHash> before =
+        SqlCommand::rows(db, QStringLiteral("SELECT * FROM Tallies ORDER BY SSN"));
+    auto *pages = m_window->findChild<widgets::PageControl *>(QStringLiteral("nbkAdjustLeave"));
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    type("EarnVacation", QStringLiteral("88"));
+
+    if (throughClose) {
+        Messages::queueAnswers({MessageButton::Yes});
+        m_window->close();
+    } else {
+        QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    }
+
+    QVERIFY(m_window->isVisible());
+    bool told = false;
+    for (const Messages::Shown &shown : Messages::shown())
+        told = told || shown.text.contains(QStringLiteral("the row is locked"));
+    QVERIFY(told);
+    QCOMPARE(stored(db, rulesEarned), 80.0);
+    QCOMPARE(SqlCommand::rows(db, QStringLiteral("SELECT * FROM Tallies ORDER BY SSN")), before);
+    // Still being edited as typed, Ann's stored balance on the General page.
+    QVERIFY(m_dm->tLeaveRules->isEditing());
+    QCOMPARE(qobject_cast<QLineEdit *>(widget("EarnVacation"))->text().toDouble(), 88.0);
+    QVERIFY(button("ApplyBtn")->isEnabled());
+    QVERIFY(!button("CloseBtn")->isEnabled());
+    QCOMPARE(m_dm->tTallies->fieldByName(u"CurVacation")->asFloat(), 104.0);
+
+    SqlCommand::exec(db, QStringLiteral("DROP TRIGGER refuse"));
+    Messages::clearShown();
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+
+    QCOMPARE(stored(db, rulesEarned), 88.0);
+    QCOMPARE(LeaveFixture::figuresOf(db, kAnn, QStringLiteral("Vacation")),
+             (QVariantList{40.0, 0.0, 88.0, 16.0, 112.0, 0.0}));
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text, kNote);
+    QVERIFY(!m_dm->tLeaveRules->isEditing());
 }
 
 QTEST_MAIN(TestLeaveSettingsWindow)

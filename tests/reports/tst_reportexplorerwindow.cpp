@@ -3,6 +3,7 @@
 // and the window and view settings kept in "RBuilder.ini".
 #include "TestEnvironment.h"
 
+#include "platform/data/SqlCommand.h"
 #include "platform/report/explorer/ReportExplorer.h"
 #include "platform/report/explorer/ReportStore.h"
 #include "platform/system/IniFile.h"
@@ -26,6 +27,7 @@
 #include <QTreeView>
 
 using namespace kodal;
+using kodal::data::SqlCommand;
 using kodal::report::ReportStore;
 using kodal::reports::FolderTree;
 using kodal::reports::ReportExplorerWindow;
@@ -375,6 +377,20 @@ private Q_SLOTS:
         QCOMPARE(size->text(), QString()); // only folders selected
         clickNode(*window, QStringLiteral("Recycle Bin"));
         QCOMPARE(title->text(), QStringLiteral(" Contents of Recycle Bin"));
+        QCOMPARE(size->text(), QStringLiteral("1KB")); // "Gone", of two bytes, is not shown as nothing
+    }
+
+    void unreadableStoreToldOnce()
+    {
+        SqlCommand::exec(*m_db, QStringLiteral("ALTER TABLE rbFolder RENAME TO rbFolderAway"));
+        auto window = openWindow();
+        QCOMPARE(ui::Messages::shown().size(), 1);
+        QVERIFY2(ui::Messages::shown().constFirst().text.contains(QStringLiteral("rbFolder")),
+                 qPrintable(ui::Messages::shown().constFirst().text));
+        // The next command is told again, once.
+        QCoreApplication::processEvents();
+        clickNode(*window, QStringLiteral("Recycle Bin"));
+        QCOMPARE(ui::Messages::shown().size(), 2);
     }
 
     void newFolderNames()

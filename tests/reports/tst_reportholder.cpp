@@ -22,6 +22,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QTest>
 
@@ -124,6 +126,7 @@ private Q_SLOTS:
     void reportReadsTheListsRowsThatMeetItsSearch();
     void openedReportPreviewsMaximisedWithTheNotice_data();
     void openedReportPreviewsMaximisedWithTheNotice();
+    void previewGoesByTheReportsName();
     void unreadableTemplateIsRefusedByName();
     void designedReportIsSavedInItsFolder();
     void unusedStoreStartsWithTheReadyReports();
@@ -409,6 +412,47 @@ void TestReportHolder::openedReportPreviewsMaximisedWithTheNotice()
     QVERIFY(holder.explorer().perform(ReportExplorer::ItemAction::Preview, id));
     QVERIFY(previewed);
     QCOMPARE(ModalDriver::log().size(), 2);
+    QVERIFY(ui::Messages::shown().isEmpty());
+}
+
+// The preview's title and the file Export proposes take the report's name in the explorer, not the
+// document name of its page set-up.
+void TestReportHolder::previewGoesByTheReportsName()
+{
+    auto db = m_env->openDatabase();
+    ReportTemplate report;
+    Band title;
+    title.kind = BandKind::Title;
+    Component label;
+    label.name = QStringLiteral("Label1");
+    label.text = QStringLiteral("Wage changes");
+    label.geometry = QRectF(0, 0, 50, 6);
+    title.components.push_back(label);
+    report.bands.push_back(title);
+    QCOMPARE(report.page.documentName, QStringLiteral("Report"));
+    const QByteArray stored = writeTemplate(report);
+    data::SqlCommand::exec(*db,
+                           QStringLiteral("INSERT INTO rbItem (FolderId, Name, Size, ItemType, Template) "
+                                          "VALUES (0, 'SubTest', ?, 1, ?)"),
+                           {stored.size(), stored});
+    const int id = data::SqlCommand::scalar(*db, QStringLiteral("SELECT MAX(ItemId) FROM rbItem")).toInt();
+    ReportHolder holder(
+        *db, [] { return QString(); }, nullptr);
+
+    QString caption;
+    QString proposed;
+    ModalDriver::next([&](QDialog *preview) {
+        caption = preview->windowTitle();
+        ModalDriver::next([&](QDialog *files) {
+            proposed = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            files->reject();
+        });
+        QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("ExportBtn")), Qt::LeftButton);
+        preview->accept();
+    });
+    QVERIFY(holder.explorer().perform(ReportExplorer::ItemAction::Preview, id));
+    QCOMPARE(caption, QStringLiteral("Print Preview - SubTest"));
+    QCOMPARE(proposed, QStringLiteral("SubTest.pdf"));
     QVERIFY(ui::Messages::shown().isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "platform/ui/TypingGuard.h"
 #include "schema/KodalSchema.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@ namespace kodal::test {
 TestEnvironment::TestEnvironment() : m_oldHome(qgetenv("KODAL_HOME"))
 {
     schema::install();
+    // The keyboard rule the program installs at start.
+    ui::TypingGuard::install();
     qputenv("KODAL_HOME", QFile::encodeName(m_dir.path()));
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));

@@ -4,6 +4,7 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/data/SchemaCatalog.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -112,21 +113,37 @@ void enableMemoryMapping(const QSqlDatabase &db)
 
 namespace {
 
-int authorizeUsersSql(void *catalog, int action, const char *table, const char *, const char *, const char *)
+// query_only switched on, or read: the guard the report connection sets itself before each view.
+bool turnsQueryOnlyOn(const char *pragma, const char *argument)
+{
+    if (!pragma || qstricmp(pragma, "query_only") != 0)
+        return false;
+    if (!argument)
+        return true;
+    const QByteArray value = QByteArray(argument).trimmed().toLower();
+    return value == "1" || value == "on" || value == "true" || value == "yes";
+}
+
+int authorizeUsersSql(void *catalog, int action, const char *first, const char *second, const char *,
+                      const char *)
 {
     switch (action) {
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-        return SQLITE_DENY;
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
     case SQLITE_READ:
         // A table read without a column (COUNT(*), a join's other side) comes with an empty column name
         // and is refused all the same.
-        return table &&
-                       static_cast<const SchemaCatalog *>(catalog)->holdsCredentials(QString::fromUtf8(table))
+        return first &&
+                       static_cast<const SchemaCatalog *>(catalog)->holdsCredentials(QString::fromUtf8(first))
                    ? SQLITE_DENY
                    : SQLITE_OK;
+    case SQLITE_PRAGMA:
+        // A setting such as journal_mode would otherwise reach the file (and fail there as a disk error).
+        return turnsQueryOnlyOn(first, second) ? SQLITE_OK : SQLITE_DENY;
     default:
-        return SQLITE_OK;
+        return SQLITE_DENY;
     }
 }
 
@@ -165,6 +182,15 @@ void restrictUsersSql(const QSqlDatabase &db)
     // The installed catalog outlives every connection (see SchemaCatalog::install).
     sqlite3_set_authorizer(connection, &authorizeUsersSql,
                            const_cast<SchemaCatalog *>(&SchemaCatalog::instance()));
+}
+
+bool refusedByGuard(const DatabaseError &error)
+{
+    // SQLite's words for SQLITE_AUTH: a statement, a column read ("access to T.C is prohibited"), and a
+    // refusal met as the statement runs.
+    const QString &text = error.message();
+    return text.contains(QLatin1String("not authorized")) || text.contains(QLatin1String("is prohibited")) ||
+           text.contains(QLatin1String("authorization denied"));
 }
 
 QString newFileJournalMode(const QString &path)

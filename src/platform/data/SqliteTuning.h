@@ -9,6 +9,8 @@ struct sqlite3;
 
 namespace kodal::data {
 
+class DatabaseError;
+
 // The SQLite connection behind a Qt SQL connection; null for other drivers or a closed connection.
 sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
@@ -27,11 +29,15 @@ FileSystemProbe setFileSystemProbe(FileSystemProbe probe);
 // instead of failing the statement. Does nothing for other drivers; calling it again costs little.
 void enableMemoryMapping(const QSqlDatabase &db);
 
-// Guards a connection that runs users' own SQL (a report's SQL view): it reads no table of the installed
-// catalog that holds credentials or rights, and attaches no file, which refuses VACUUM too (plain or INTO,
-// which would otherwise create its target file before being refused). A refused statement fails with the
-// database's "not authorized". Does nothing for other drivers.
+// Guards a connection that runs users' own SQL (a report's SQL view): it only reads. No write, schema
+// change, transaction, attached file (which refuses VACUUM too, plain or INTO, which would otherwise create
+// its target file before being refused) or setting (PRAGMA) passes, but for switching query_only on, and
+// no table of the installed catalog that holds credentials or rights is read. A refused statement fails as
+// it is prepared, with the database's "not authorized" (see refusedByGuard), before it can touch the file.
+// Does nothing for other drivers.
 void restrictUsersSql(const QSqlDatabase &db);
+// Whether an error is the refusal of a statement by the guard of restrictUsersSql.
+bool refusedByGuard(const DatabaseError &error);
 
 // Lets a statement of a SQLite connection be stopped while it works, also one that gives no row for a long
 // time (a sort of many rows, a recursive query that never ends): `goOn` is asked every few thousand steps of

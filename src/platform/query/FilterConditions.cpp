@@ -1,10 +1,12 @@
 #include "platform/query/FilterConditions.h"
 
+#include "platform/data/FilterParser.h"
+#include "platform/system/PrivateSaveFile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace kodal::query {
 
@@ -34,6 +36,41 @@ const OperatorInfo kOperators[] = {
 };
 
 const char *const kLinkKeys[] = {"all", "any", "none", "notall"};
+
+// A file of the largest filter the parser takes is some tens of kilobytes; one far beyond that is no filter
+// of ours, and is not read into memory at all.
+constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+
+// What a file's conditions would cost the parser, counted on the file before the panel builds a row of
+// controls for each: a file of thousands of conditions is refused here, not after the window has built them.
+// Unticked conditions filter nothing but still take a row each, so the rows have a bound of their own.
+struct FileSize
+{
+    int comparisons = 0;
+    int rows = 0;
+    int depth = 0;
+
+    bool tooLarge() const
+    {
+        return comparisons > data::FilterParser::maxComparisons ||
+               rows > 2 * data::FilterParser::maxComparisons || depth > data::FilterParser::maxNesting;
+    }
+};
+
+void measure(const QJsonObject &group, int depth, FileSize &size)
+{
+    size.depth = std::max(size.depth, depth);
+    for (const QJsonValue &v : group.value(QStringLiteral("conditions")).toArray()) {
+        const QJsonObject c = v.toObject();
+        ++size.rows;
+        if (c.value(QStringLiteral("enabled")).toBool(true))
+            size.comparisons += c.value(QStringLiteral("op")).toString() == QLatin1String("between") ? 2 : 1;
+    }
+    if (size.tooLarge())
+        return;
+    for (const QJsonValue &v : group.value(QStringLiteral("groups")).toArray())
+        measure(v.toObject(), depth + 1, size);
+}
 
 QString quoted(const QString &value)
 {
@@ -197,8 +234,9 @@ void saveFilterFile(const QString &path, const ConditionGroup &root)
     QJsonObject doc = toJson(root);
     doc.insert(QStringLiteral("format"), kFormat);
     doc.insert(QStringLiteral("version"), kVersion);
-    // Written aside and renamed, so a failed write never leaves half a filter where the last one was.
-    QSaveFile file(path);
+    // Written aside and renamed, so a failed write never leaves half a filter where the last one was; owner
+    // only, as the settings are: the values name departments, pay and dates of the people it finds.
+    system::PrivateSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(doc).toJson()) < 0 || !file.commit())
         throw FilterFileError(
             QStringLiteral("The filter file %1 cannot be written.\r\n%2").arg(path, file.errorString()));
@@ -210,12 +248,26 @@ ConditionGroup loadFilterFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw FilterFileError(
             QStringLiteral("The filter file %1 cannot be read.\r\n%2").arg(path, file.errorString()));
+    const auto notOurs = [&path] {
+        return FilterFileError(QStringLiteral("The file %1 is not a filter file that can be read.").arg(path));
+    };
+    if (file.size() > kMaxFileSize)
+        throw notOurs();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     const QJsonObject o = doc.object();
     if (error.error != QJsonParseError::NoError || o.value(QStringLiteral("format")).toString() != kFormat ||
         o.value(QStringLiteral("version")).toInt() > kVersion)
-        throw FilterFileError(QStringLiteral("The file %1 is not a filter file that can be read.").arg(path));
+        throw notOurs();
+    FileSize size;
+    measure(o, 0, size);
+    if (size.tooLarge())
+        throw FilterFileError(
+            QStringLiteral("The filter file %1 cannot be used: a filter can hold at most %2 comparisons in at "
+                           "most %3 levels of groups, which is as many as the database takes.")
+                .arg(path)
+                .arg(data::FilterParser::maxComparisons)
+                .arg(data::FilterParser::maxNesting));
     return fromJson(o, path);
 }
 

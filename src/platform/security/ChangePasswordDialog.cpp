@@ -12,12 +12,13 @@ using ui::MessageButton;
 using ui::Messages;
 using ui::MessageType;
 
-ChangePasswordDialog::ChangePasswordDialog(UserStore &store, int userId, std::chrono::milliseconds retryDelay,
-                                           QWidget *parent)
+ChangePasswordDialog::ChangePasswordDialog(UserStore &store, int userId, PasswordFailures &failures,
+                                           std::chrono::milliseconds retryDelay, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::ChangePasswordDialog>()), m_store(store), m_userId(userId)
 {
     m_ui->setupUi(this);
-    m_attempts = std::make_unique<PasswordAttempts>(this, m_ui->btnOK, m_ui->edtOldPassword, retryDelay);
+    m_attempts = std::make_unique<PasswordAttempts>(this, m_ui->btnOK, m_ui->edtOldPassword, m_ui->lblRetry,
+                                                    failures, retryDelay);
     connect(m_ui->btnOK, &QPushButton::clicked, this, &ChangePasswordDialog::changePassword);
 }
 
@@ -51,6 +52,7 @@ void ChangePasswordDialog::changePassword()
         m_attempts->failed(tr("The old password is not correct."));
         return;
     }
+    m_attempts->succeeded();
     if (const QString why = refusal(); !why.isEmpty()) {
         Messages::show(why, MessageType::Warning, MessageButton::Ok, this);
         return;

@@ -10,11 +10,13 @@ using ui::MessageButton;
 using ui::Messages;
 using ui::MessageType;
 
-LoginDialog::LoginDialog(UserStore &store, std::chrono::milliseconds retryDelay, QWidget *parent)
+LoginDialog::LoginDialog(UserStore &store, PasswordFailures &failures, std::chrono::milliseconds retryDelay,
+                         QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::LoginDialog>()), m_store(store)
 {
     m_ui->setupUi(this);
-    m_attempts = std::make_unique<PasswordAttempts>(this, m_ui->btnOK, m_ui->edtPassword, retryDelay);
+    m_attempts = std::make_unique<PasswordAttempts>(this, m_ui->btnOK, m_ui->edtPassword, m_ui->lblRetry,
+                                                    failures, retryDelay);
     connect(m_ui->btnOK, &QPushButton::clicked, this, &LoginDialog::tryLogin);
 }
 
@@ -39,6 +41,7 @@ void LoginDialog::tryLogin()
         m_attempts->failed(tr("Invalid user name or password."));
         return;
     }
+    m_attempts->succeeded();
     m_user = *found;
     accept();
 }

@@ -25,8 +25,10 @@ class LoginDialog : public QDialog
 public:
     static constexpr int maxAttempts = PasswordAttempts::maxAttempts;
 
-    // retryDelay: the wait after the first failure; the n-th failure waits n times as long.
-    LoginDialog(UserStore &store, std::chrono::milliseconds retryDelay, QWidget *parent = nullptr);
+    // retryDelay: the wait after the first failure; the n-th failure waits n times as long. The failures
+    // are counted in `failures`, which outlives the dialog.
+    LoginDialog(UserStore &store, PasswordFailures &failures, std::chrono::milliseconds retryDelay,
+                QWidget *parent = nullptr);
     ~LoginDialog() override;
 
     // After an accepted dialog: the user who logged in and the password given.

@@ -109,7 +109,7 @@ bool UserSecurity::loginWithAnswer(const LoginAnswer &answer, QWidget *parent)
 
 bool UserSecurity::loginWithDialog(QWidget *parent)
 {
-    LoginDialog dialog(*m_store, m_retryDelay, parent);
+    LoginDialog dialog(*m_store, m_loginFailures, m_retryDelay, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     loggedIn(dialog.user(), dialog.password());
@@ -164,7 +164,7 @@ bool UserSecurity::changePassword(QWidget *parent)
 {
     if (!isLoggedIn())
         return false;
-    ChangePasswordDialog dialog(*m_store, m_userId, m_retryDelay, parent);
+    ChangePasswordDialog dialog(*m_store, m_userId, m_oldPasswordFailures, m_retryDelay, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     m_password = dialog.newPassword();

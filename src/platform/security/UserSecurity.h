@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/security/CommandInfo.h"
+#include "platform/security/PasswordAttempts.h"
 #include "platform/security/PasswordHasher.h"
 
 #include <QList>
@@ -111,8 +112,15 @@ public:
     // reveal; *error, when given, then says why.
     std::optional<QString> additionalInfo(QString *error = nullptr) const;
 
-    // The change-password dialog for the logged-in user; true when the password was changed.
+    // The change-password dialog for the logged-in user; true when the password was changed. Wrong old
+    // passwords are counted for the session, as failed logins are: see passwordAttemptsUsedUp().
     bool changePassword(QWidget *parent = nullptr);
+    // Whether Change Password met as many wrong old passwords in a row as a login allows; the program then
+    // ends, as after a refused login.
+    bool passwordAttemptsUsedUp() const
+    {
+        return m_oldPasswordFailures.count >= PasswordAttempts::maxAttempts;
+    }
     // The user-administration dialog; for administrators only (others get the rights message).
     void showUsersAdministration(QWidget *parent = nullptr);
     // The user selected in the open administration dialog; 0 while none is open.
@@ -142,6 +150,8 @@ private:
 
     QString m_appKey = QStringLiteral("Kodal Users");
     std::chrono::milliseconds m_retryDelay{1000};
+    PasswordFailures m_loginFailures;
+    PasswordFailures m_oldPasswordFailures;
     QList<CommandInfo> m_commands;
     QList<std::pair<int, LoginHandler>> m_loginHandlers;
     int m_lastHandlerId = 0;

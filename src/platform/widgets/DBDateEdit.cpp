@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace kodal::widgets {
 
@@ -41,7 +42,7 @@ DBDateEdit::DBDateEdit(QWidget *parent) : QLineEdit(parent), BoundControl(this)
     connect(link(), &FieldLink::stateChanged, this, &DBDateEdit::updateReadOnly);
     connect(this, &QLineEdit::textEdited, this, [this](const QString &edited) {
         // A change that came without a key (the context menu) edits the dataset now, or is taken back.
-        if (!link()->editForText(this, edited)) {
+        if (!isFree() && !link()->editForText(this, edited)) {
             showFieldValue();
             return;
         }
@@ -66,12 +67,14 @@ QString DBDateEdit::formatDate(const QDate &date)
 
 void DBDateEdit::updateReadOnly()
 {
-    setReadOnly(!link()->canModify());
+    setReadOnly(!isFree() && !link()->canModify());
     m_dropDown->setEnabled(!isReadOnly());
 }
 
 void DBDateEdit::showFieldValue()
 {
+    if (isFree())
+        return;
     const data::Field *f = link()->field();
     const QString value = f ? formatDate(f->asDate()) : QString();
     m_pending = false;
@@ -88,7 +91,7 @@ bool DBDateEdit::commitText()
         reportBadDate();
         return false;
     }
-    if (!link()->setValue(d.isValid() ? QVariant(d) : QVariant()))
+    if (!isFree() && !link()->setValue(d.isValid() ? QVariant(d) : QVariant()))
         return false;
     m_pending = false;
     if (formatDate(d) != text())
@@ -98,6 +101,7 @@ bool DBDateEdit::commitText()
 
 void DBDateEdit::reportBadDate()
 {
+    m_lateReport = false;
     const QString typed = text();
     bool handled = false;
     m_badDate.runUntil([&handled] { return handled; }, *this, typed, handled);
@@ -119,7 +123,7 @@ void DBDateEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (!link()->edit()) {
+    if (!isFree() && !link()->edit()) {
         QApplication::beep();
         event->accept();
         return;
@@ -174,9 +178,12 @@ void DBDateEdit::focusOutEvent(QFocusEvent *event)
         return;
     }
     // The report may show a box and move the focus back: not in the middle of this focus change. By then
-    // the focus has settled, so a handler can see which button the user is leaving through.
+    // the focus has settled, so a handler can see which button the user is leaving through. A command that
+    // the click runs first (Apply, Next) asks for the date itself and reports it; this report then stays
+    // unsaid.
+    m_lateReport = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_pending && !hasFocus())
+        if (std::exchange(m_lateReport, false) && m_pending && !hasFocus())
             reportBadDate();
     });
 }
@@ -212,7 +219,7 @@ void DBDateEdit::calendarPicked(const QDate &picked)
     if (!m_calendar->isVisible())
         return;
     m_calendar->hide();
-    if (!link()->edit()) {
+    if (!isFree() && !link()->edit()) {
         QApplication::beep();
         return;
     }

@@ -16,8 +16,10 @@ namespace kodal::widgets {
 
 // A date entry bound to a date field, typed as M/d/yyyy (2/14/2001), with a drop-down calendar (the button,
 // Alt+Down or F4). It may be left empty, which stores NULL. Taking the focus by the keyboard or from code
-// selects its date, so typing replaces it; a key that cannot go in is refused with the bad-date message. The typed text is stored when the user leaves
-// the entry; a text that is not a date raises the bad-date event and stays in the entry, unstored.
+// selects its date, so typing replaces it; a key that cannot go in is refused with the bad-date message. The
+// typed text is stored when the user leaves the entry; a text that is not a date raises the bad-date event
+// and stays in the entry, unstored. Without a data field the entry keeps its own date, which the window reads
+// through date(); it is editable like a bound one and may be emptied.
 class DBDateEdit : public QLineEdit, public BoundControl
 {
     Q_OBJECT
@@ -54,8 +56,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // A field set or cleared changes whether the entry keeps its own date.
+    void bindingChanged() override { updateReadOnly(); }
 
 private:
+    bool isFree() const { return dataField().isEmpty(); }
     // Whether a typed character can go into the entry (a date character, and room for it).
     bool fits(QChar c) const;
     // Refuses a key with the bad-date message naming the text it would have made.
@@ -69,6 +74,7 @@ private:
     QAction *m_dropDown;
     QCalendarWidget *m_calendar = nullptr;
     bool m_pending = false;
+    bool m_lateReport = false; // a report waits for the focus to settle
 };
 
 } // namespace kodal::widgets

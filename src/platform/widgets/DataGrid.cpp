@@ -8,6 +8,7 @@
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/ReportErrors.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -388,6 +389,16 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
         }
     }
     return QTableView::moveCursor(action, modifiers);
+}
+
+QItemSelectionModel::SelectionFlags DataGrid::selectionCommand(const QModelIndex &index,
+                                                               const QEvent *event) const
+{
+    // A click beside the rows (below the last one) picks none: the current row stays highlighted, so the user
+    // always sees the row the next command acts on.
+    if (!index.isValid() && event && event->isPointerEvent())
+        return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
 }
 
 } // namespace kodal::widgets

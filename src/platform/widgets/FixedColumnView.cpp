@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -34,13 +35,10 @@ FixedColumnView::FixedColumnView(QTableView *grid) : QTableView(grid), m_grid(gr
     setObjectName(QStringLiteral("fixedColumns"));
     setModel(grid->model());
     setSelectionModel(grid->selectionModel());
-    // The rows are the grid's, so are their positions: the view lays its rows out by the grid's row
-    // header. A header keeps an entry per row, which a list of a million rows would otherwise build twice
-    // when it takes its whole extent. The header stays the grid's child, to go with the grid.
-    QHeaderView *rows = grid->verticalHeader();
-    setVerticalHeader(rows);
-    rows->setParent(grid);
-    rows->hide();
+    // The view's own row header (a header serves one view: the view sets its geometry, which the other
+    // view would then paint its rows by). The grid gives both headers the same row height, and the view
+    // takes the grid's offset whenever the grid moved its rows.
+    verticalHeader()->hide();
     setItemDelegate(grid->itemDelegate());
     setFocusPolicy(Qt::NoFocus);
     setFrameStyle(QFrame::NoFrame);
@@ -131,10 +129,14 @@ void FixedColumnView::followGrid()
         bar->setPageStep(gridBar->pageStep());
         bar->setValue(gridBar->value());
     }
-    // The grid moved the shared header without this view: a picture painted at another offset shows other
-    // rows at each height than the grid does (and the selection on the wrong one).
-    if (verticalHeader()->offset() != m_paintedOffset)
+    // The rows stand where the grid's header puts them: a picture at another offset would show other rows
+    // at each height than the grid does (and the selection on the wrong one).
+    QHeaderView *rows = verticalHeader();
+    const int offset = m_grid->verticalHeader()->offset();
+    if (rows->offset() != offset) {
+        rows->setOffset(offset);
         viewport()->update();
+    }
 }
 
 void FixedColumnView::scrollTo(const QModelIndex &index, ScrollHint hint)
@@ -146,16 +148,13 @@ void FixedColumnView::scrollTo(const QModelIndex &index, ScrollHint hint)
 
 template <typename Layout> void FixedColumnView::layOutUnderGridRows(Layout layout)
 {
-    // The table's own layout sets the shared header's offset from this view's scroll bar, which may not have
-    // taken in a change of the rows yet that the grid has (or the other way round): the offset stays the
-    // grid's, and so does the scroll position (a range not updated yet must not pull the grid back).
-    QHeaderView *rows = verticalHeader();
-    const int offset = rows->offset();
+    // The table's own layout sets the header's offset from this view's scroll bar, which may not have taken
+    // in a change of the rows yet that the grid has (or the other way round): the offset is the grid's, and
+    // so is the scroll position (a range not updated yet must not pull the grid back).
     {
         const QScopedValueRollback following(m_following, true);
         layout();
     }
-    rows->setOffset(offset);
     followGrid();
 }
 
@@ -177,10 +176,13 @@ void FixedColumnView::scrollContentsBy(int dx, int dy)
         QTableView::scrollContentsBy(dx, 0);
 }
 
-void FixedColumnView::paintEvent(QPaintEvent *event)
+QItemSelectionModel::SelectionFlags FixedColumnView::selectionCommand(const QModelIndex &index,
+                                                                      const QEvent *event) const
 {
-    m_paintedOffset = verticalHeader()->offset();
-    QTableView::paintEvent(event);
+    // As in the grid: a click below the last row picks none, and the current row stays highlighted.
+    if (!index.isValid() && event && event->isPointerEvent())
+        return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
 }
 
 // A press makes the row under the pointer current and then selects by the pointer's position (a drag too, row

@@ -6,10 +6,10 @@ namespace kodal::widgets {
 
 // The fixed columns of a grid: a second view over the grid's model and selection model, laid over the left
 // edge of the grid's cells and heading and showing only the grid's first columns, so these stay in place
-// while the other columns scroll sideways under it. Rows scroll together with the grid, laid out by the
-// grid's own row header: the grid alone moves that header, and the view asks the grid to scroll where it
-// would scroll itself; clicks select in the shared selection model; pop-up menu requests, wheel turns, clicks
-// and double clicks are passed on to the grid.
+// while the other columns scroll sideways under it. Rows scroll together with the grid: the view's own row
+// header has the grid's row height and takes the grid's offset whenever the grid moved its rows, and the view
+// asks the grid to scroll where it would scroll itself; clicks select in the shared selection model; pop-up
+// menu requests, wheel turns, clicks and double clicks are passed on to the grid.
 class FixedColumnView : public QTableView
 {
     Q_OBJECT
@@ -40,7 +40,8 @@ public:
 protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
-    void paintEvent(QPaintEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -55,7 +56,6 @@ private:
     int m_count = 0;
     bool m_placing = false;
     bool m_following = false; // the view's scroll bar is being set to the grid's, not by the user
-    int m_paintedOffset = 0;  // the row header's offset the view's picture was painted with
 };
 
 } // namespace kodal::widgets

@@ -93,6 +93,7 @@ void ReportExplorerWindow::connectCommands()
     on(tree, &FolderTree::entriesDropped, [this](QTreeWidgetItem *target) { entriesDropped(target); });
     on(m_list, &ReportItemList::reportOpened, [this](int id) { openReport(id); });
     on(m_list, &ReportItemList::folderOpened, [this](int id) { showFolder(id); });
+    on(m_list, &ReportItemList::readFailed, [this](const QString &message) { tellReadFailure(message); });
     on(m_list, &ReportItemList::folderRenamed, [this](int id, const QString &name) {
         if (QTreeWidgetItem *node = m_ui->trvFolders->findFolder(id)) {
             const QSignalBlocker block(m_ui->trvFolders);
@@ -127,7 +128,7 @@ void ReportExplorerWindow::updateTreeStates(const QTreeWidgetItem *node, bool al
     const int id = FolderTree::folderId(node);
     const bool folder = node && id > 0;
     // A folder in the bin is deleted for good only by emptying the bin.
-    const bool deletable = folder && !m_store.isInRecycleBin(id);
+    const bool deletable = folder && !inRecycleBin(id);
     u.spbUpOneLevel->setEnabled(folder);
     u.mniOpen->setEnabled(folder && !alreadyOpen);
     u.ppmFoldersOpen->setEnabled(folder && !alreadyOpen);
@@ -141,7 +142,7 @@ void ReportExplorerWindow::updateListStates()
 {
     Ui::ReportExplorerWindow &u = *m_ui;
     // Nothing is made or opened inside the bin.
-    const bool bin = m_store.isInRecycleBin(m_list->folderId());
+    const bool bin = inRecycleBin(m_list->folderId());
     const QList<ListEntry> selection = m_list->selectedEntries();
     const std::optional<ListEntry> selected = m_list->selectedEntry();
     const bool report = !bin && selected && selected->type == ReportItemType::Report;

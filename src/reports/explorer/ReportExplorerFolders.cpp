@@ -71,7 +71,7 @@ void ReportExplorerWindow::newFolder()
 {
     QTreeWidgetItem *parent = m_ui->trvFolders->currentItem();
     const int parentId = FolderTree::folderId(parent);
-    if (!parent || m_store.isInRecycleBin(parentId))
+    if (!parent || inRecycleBin(parentId))
         return;
     int id = -1;
     QString name;
@@ -109,7 +109,7 @@ void ReportExplorerWindow::deleteCommand()
     }
     QTreeWidgetItem *node = m_ui->trvFolders->currentItem();
     const int id = FolderTree::folderId(node);
-    if (!node || id <= 0 || m_store.isInRecycleBin(id))
+    if (!node || id <= 0 || inRecycleBin(id))
         return;
     if (ui::Messages::showCaptioned(
             ReportStore::folderDeleteCaption(), ReportStore::folderDeleteQuestion(node->text(0)),
@@ -192,7 +192,13 @@ void ReportExplorerWindow::prepareFolderPopup()
         return;
     const QList<QAction *> actions = m_foldersPopup->actions();
     m_foldersPopup->insertAction(actions.value(2), empty);
-    empty->setEnabled(!m_store.recycleBinIsEmpty());
+    bool full = false;
+    try {
+        full = !m_store.recycleBinIsEmpty();
+    } catch (const data::DatabaseError &) {
+        // Nothing to empty that can be seen; the list's reading tells why.
+    }
+    empty->setEnabled(full);
 }
 
 void ReportExplorerWindow::emptyRecycleBin()

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 namespace kodal::reports {
@@ -211,7 +212,7 @@ void ReportExplorerWindow::buildTree()
     try {
         folders = m_store.allFolders();
     } catch (const data::DatabaseError &e) {
-        showError(e.message());
+        tellReadFailure(e.message());
     }
     // Parents first where they can be found; a folder whose parent never turns up goes under the root.
     while (!folders.isEmpty()) {
@@ -326,13 +327,34 @@ void ReportExplorerWindow::updateStatusBar()
     if (!anyReport && count > 0)
         m_sizePanel->clear();
     else
-        m_sizePanel->setText(total == 0 ? QStringLiteral("0 bytes")
-                                        : QStringLiteral("%1KB").arg(total / 1000));
+        m_sizePanel->setText(sizeText(total));
 }
 
 void ReportExplorerWindow::showError(const QString &message)
 {
     ui::Messages::show(message, ui::MessageType::Error, ui::MessageButton::Ok, this);
+}
+
+bool ReportExplorerWindow::inRecycleBin(int folderId) const
+{
+    // A store that cannot be read counts as the bin, so nothing is made or moved where nothing can be seen;
+    // the reading of the tree and the list tells the user why.
+    try {
+        return m_store.isInRecycleBin(folderId);
+    } catch (const data::DatabaseError &) {
+        return true;
+    }
+}
+
+void ReportExplorerWindow::tellReadFailure(const QString &message)
+{
+    // A store that cannot be read fails the tree and then the list that the same command fills: the user
+    // is told once per command.
+    if (m_readFailureTold)
+        return;
+    m_readFailureTold = true;
+    showError(message);
+    QTimer::singleShot(0, this, [this] { m_readFailureTold = false; });
 }
 
 QString reportHelpFile()

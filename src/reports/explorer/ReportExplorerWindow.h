@@ -94,6 +94,8 @@ private:
     void entriesDropped(QTreeWidgetItem *target);
     void help();
     void showError(const QString &message);
+    void tellReadFailure(const QString &message);
+    bool inRecycleBin(int folderId) const;
     QTreeWidgetItem *neighbourOf(const QTreeWidgetItem *node) const;
 
     report::ReportExplorer &m_explorer;
@@ -107,6 +109,7 @@ private:
     QLabel *m_sizePanel;
     QString m_helpFile;
     bool m_building = false;
+    bool m_readFailureTold = false;
 };
 
 // The help file of the report tools in the program's "Help" folder (the explorer's Help command, the

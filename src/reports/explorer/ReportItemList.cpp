@@ -68,10 +68,18 @@ public:
     }
 };
 
+
+} // namespace
+
 QString sizeText(qint64 bytes)
 {
-    return bytes == 0 ? QStringLiteral("0 bytes") : QStringLiteral("%1KB").arg(bytes / 1000);
+    // Whole kilobytes of 1000 bytes; a report of a few hundred bytes is not shown as nothing.
+    if (bytes == 0)
+        return QStringLiteral("0 bytes");
+    return QStringLiteral("%1KB").arg(std::max<qint64>(bytes / 1000, 1));
 }
+
+namespace {
 
 void tell(const report::StoreRefusal &refusal, QWidget *parent)
 {
@@ -194,7 +202,7 @@ void ReportItemList::fill()
         for (const report::ReportItem &i : m_store.items(m_folderId))
             addRow(ReportItemType::Report, i.id, i.name, i.size, i.modified);
     } catch (const data::DatabaseError &e) {
-        ui::Messages::show(e.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
+        Q_EMIT readFailed(e.message());
     }
     applySort();
     m_filling = false;

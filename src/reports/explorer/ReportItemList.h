@@ -85,6 +85,8 @@ Q_SIGNALS:
     void treeChanged();
     void selectionChanged();
     void focusChanged();
+    // The folder's contents could not be read; the window tells it.
+    void readFailed(const QString &message);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -109,5 +111,9 @@ private:
     int m_folderId = report::ReportStore::rootId;
     bool m_filling = false;
 };
+
+// The size of reports as the list and the status bar show it: "0 bytes", else whole kilobytes ("4KB"), a
+// size under a kilobyte as "1KB".
+QString sizeText(qint64 bytes);
 
 } // namespace kodal::reports

@@ -54,6 +54,10 @@ private Q_SLOTS:
     void leaving();
     void mandatoryLookupEnablesNext_data();
     void mandatoryLookupEnablesNext();
+    void heldKeysTypeNothing_data();
+    void heldKeysTypeNothing();
+    void availableDateTyped_data();
+    void availableDateTyped();
     void lookupBoxesFillTheirLists();
     void moneyShownAsMoney_data();
     void moneyShownAsMoney();
@@ -230,7 +234,7 @@ void TestNewApplicantWizard::finishedStoresBoth_data()
                            << "Clerk";
     QTest::newRow("quotes") << "55\"5'1"
                             << "O'Hara \"Red\""
-                            << "x'); DROP TABLE Lookups; --";
+                            << "X'); DROP TABLE Lookups; --";
     QTest::newRow("wildcards") << "%_*"
                                << "Doe%"
                                << "Cl_rk";
@@ -425,6 +429,76 @@ void TestNewApplicantWizard::mandatoryLookupEnablesNext()
         QTest::keyClick(position, Qt::Key_Backspace);
     }
     QCOMPARE(m_wizard->nextButton()->isEnabled(), enabled);
+}
+
+void TestNewApplicantWizard::heldKeysTypeNothing_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("key");
+    // Next is disabled while the primary position is empty: its Alt+N must not type an "n" there, which
+    // would enable Next, so that a second Alt+N saved an applicant for the position "n".
+    QTest::newRow("primary position, Alt of Next") << "Applicants_Primary_Position" << int(Qt::Key_N);
+    QTest::newRow("secondary position, Alt of Next") << "Applicants_Secondary_Position" << int(Qt::Key_N);
+    QTest::newRow("availability, Alt of no button") << "Available" << int(Qt::Key_E);
+    QTest::newRow("available date, Alt of Next") << "AvailableDate" << int(Qt::Key_N);
+}
+
+void TestNewApplicantWizard::heldKeysTypeNothing()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, key);
+    open();
+    type(w("SSN"), QStringLiteral("555"));
+    type(w("LastName"), QStringLiteral("Doe"));
+    type(w("FirstName"), QStringLiteral("Jo"));
+    nextTo("tsEEOCData");
+    nextTo("tsAddressInfo");
+    nextTo("tsContactInfo");
+    nextTo("tsJobInterest");
+    QWidget *target = w(entry.toLatin1().constData());
+    target->setFocus();
+    const QString before = shown(entry.toLatin1().constData());
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+    QCOMPARE(shown(entry.toLatin1().constData()), before);
+    QCOMPARE(page(), QStringLiteral("tsJobInterest"));
+    QVERIFY(!m_wizard->nextButton()->isEnabled());
+    QVERIFY(m_module->tApplicants->fieldByName(u"Position1")->isNull());
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Lookups")).toInt(), 0);
+}
+
+void TestNewApplicantWizard::availableDateTyped_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: the date is cleared
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("another date") << "6/1/2024"
+                                  << "2024-06-01";
+    QTest::newRow("cleared") << QString() << "NULL";
+}
+
+void TestNewApplicantWizard::availableDateTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    open();
+    fillPages(QStringLiteral("555"), QStringLiteral("Doe"), QStringLiteral("Clerk"));
+    QTest::mouseClick(m_wizard->backButton(), Qt::LeftButton);
+    QCOMPARE(page(), QStringLiteral("tsJobInterest"));
+    auto *date = w<QLineEdit>("AvailableDate");
+    QTest::mouseClick(date, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), date);
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClicks(date, typed);
+    QCOMPARE(date->text(), typed);
+    nextTo("tsFinished");
+    finish();
+    QVERIFY(!m_wizard->isVisible());
+    QCOMPARE(Messages::shown().size(), 0);
+    QCOMPARE(this->stored(QStringLiteral("SELECT COALESCE(AvailableDate, 'NULL') FROM ApplicantsJobInterest "
+                                         "WHERE SSN = '555'"))
+                 .toString(),
+             stored);
 }
 
 void TestNewApplicantWizard::lookupBoxesFillTheirLists()

@@ -75,6 +75,9 @@ private Q_SLOTS:
     void tabbingThroughEditsNothing();
     void adjustFollowsLeaveSettings_data();
     void adjustFollowsLeaveSettings();
+    void heldKeysTypeNothing_data();
+    void heldKeysTypeNothing();
+    void badBirthDateStopsApply();
 
 private:
     void openEditor(const QString &tab = {}, const QString &subPage = {})
@@ -1045,6 +1048,71 @@ void TestEmployeeEditor::tabbingThroughEditsNothing()
     QVERIFY(button("CloseBtn")->isEnabled());
     QVERIFY(widget(QStringLiteral("EmployeeList"))->isEnabled());
     QCOMPARE(widget<QComboBox>(QStringLiteral("Marital"))->currentText(), QStringLiteral("Single"));
+}
+
+void TestEmployeeEditor::heldKeysTypeNothing_data()
+{
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");
+    // Add is disabled while the row is edited (hidden on some pages); Alt+A must not write an "a", and a
+    // user reaching for Apply (Alt+P) must not store a stray letter.
+    QTest::newRow("address, Alt of Add") << "tsPersonalInfo"
+                                         << "Addr2"
+                                         << "Unit 5";
+    QTest::newRow("date, Alt of Add") << "tsPersonalInfo"
+                                      << "DOB"
+                                      << "3/4/1988";
+    QTest::newRow("next change, Alt of Add") << "tsCompensation"
+                                             << "NextPayReview"
+                                             << "3/4/2028";
+}
+
+void TestEmployeeEditor::heldKeysTypeNothing()
+{
+    QFETCH(QString, subPage);
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    // A wage row to edit on the compensation page.
+    exec(QStringLiteral("INSERT INTO Wages (SSN, WageChangeDate) VALUES (?, '2024-01-01')"), {kAmes});
+    m_module->tWages->refresh();
+    openEditor(subPage == u"tsPersonalInfo" ? QStringLiteral("tsEmployeeData")
+                                            : QStringLiteral("tsAssessments"),
+               subPage);
+    auto *edit = widget<QLineEdit>(entry);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_O, Qt::Key_W})
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    QCOMPARE(edit->text(), typed);
+}
+
+void TestEmployeeEditor::badBirthDateStopsApply()
+{
+    openEditor(QStringLiteral("tsEmployeeData"), QStringLiteral("tsPersonalInfo"));
+    auto *dob = widget<QLineEdit>(QStringLiteral("DOB"));
+    QTest::mouseClick(dob, Qt::LeftButton);
+    QTest::keyClicks(dob, QStringLiteral("2/30/1988"));
+    clickApply();
+    // What the click left for later has its turn too.
+    QTest::qWait(0);
+    QCOMPARE(ui::Messages::shown().size(), 1);
+    QCOMPARE(ui::Messages::shown().first().text, QStringLiteral("2/30/1988 is not a valid date."));
+    // The focus stays in the date, not on Cancel: Enter there must not drop the edits.
+    QCOMPARE(QApplication::focusWidget(), dob);
+    QVERIFY(!button("ApplyBtn")->isEnabled());
+    QVERIFY(m_module->qEmployee->isEditing());
+
+    dob->selectAll();
+    QTest::keyClicks(dob, QStringLiteral("3/1/1988"));
+    QVERIFY(button("ApplyBtn")->isEnabled());
+    clickApply();
+    QCOMPARE(ui::Messages::shown().size(), 1);
+    QCOMPARE(stored(QStringLiteral("SELECT DOB FROM Employee WHERE SSN = ?"), {kAmes}).toString(),
+             QStringLiteral("1988-03-01"));
 }
 
 QTEST_MAIN(TestEmployeeEditor)

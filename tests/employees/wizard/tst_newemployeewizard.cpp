@@ -60,6 +60,7 @@ private Q_SLOTS:
     void requiredEntriesMarked();
     void leavingThroughCancel_data();
     void leavingThroughCancel();
+    void badBirthDateStopsNext();
 
 private:
     void open(applicants::ApplicantDataModule *hireFrom = nullptr);
@@ -584,6 +585,26 @@ void TestNewEmployeeWizard::leavingThroughCancel()
             .toInt(),
         "cities");
     QVERIFY(m_wizard->isVisible());
+}
+
+void TestNewEmployeeWizard::badBirthDateStopsNext()
+{
+    open();
+    type(w<QLineEdit>("LastName"), QStringLiteral("Doe"));
+    type(w("FirstName"), QStringLiteral("Jane"));
+    auto *dob = w<QLineEdit>("DOB");
+    type(dob, QStringLiteral("2/30/2001"));
+    Messages::clearShown();
+    QTest::mouseClick(m_wizard->nextButton(), Qt::LeftButton);
+    // What the click left for later has its turn too.
+    bool settled = false;
+    QTimer::singleShot(0, m_wizard.get(), [&settled] { settled = true; });
+    QTRY_VERIFY(settled);
+    QCOMPARE(Messages::shown().size(), 1);
+    QCOMPARE(Messages::shown().first().text, QStringLiteral("2/30/2001 is not a valid date."));
+    QCOMPARE(page(), QStringLiteral("tsPersonalInfo"));
+    QCOMPARE(QApplication::focusWidget(), dob);
+    QVERIFY(m_module->qEmployee->fieldByName(u"DOB")->isNull());
 }
 
 QTEST_MAIN(TestNewEmployeeWizard)

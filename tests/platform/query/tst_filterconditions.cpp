@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "TestEnvironment.h"
 
+#include "platform/data/FilterParser.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/query/ConditionPanel.h"
@@ -11,6 +12,9 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -18,6 +22,7 @@
 #include <QToolButton>
 
 using namespace kodal::query;
+using kodal::data::FilterParser;
 using kodal::data::Query;
 using kodal::data::SqlCommand;
 using kodal::test::Fixture;
@@ -35,6 +40,24 @@ ConditionGroup group(Link link, QList<Condition> conditions, QList<ConditionGrou
     return ConditionGroup{link, std::move(conditions), std::move(groups)};
 }
 
+// A filter file of `count` conditions on one field, in a group nested `depth` levels below the root.
+QByteArray filterFileOf(int count, const char *op, int depth)
+{
+    QJsonArray conditions;
+    for (int i = 0; i < count; ++i)
+        conditions.append(QJsonObject{{QStringLiteral("field"), QStringLiteral("City")},
+                                      {QStringLiteral("op"), QLatin1String(op)},
+                                      {QStringLiteral("value"), QStringLiteral("A%1").arg(i)},
+                                      {QStringLiteral("value2"), QStringLiteral("B%1").arg(i)}});
+    QJsonObject group{{QStringLiteral("link"), QStringLiteral("all")}, {QStringLiteral("conditions"), conditions}};
+    for (int level = 0; level < depth; ++level)
+        group = QJsonObject{{QStringLiteral("link"), QStringLiteral("any")},
+                            {QStringLiteral("groups"), QJsonArray{group}}};
+    group.insert(QStringLiteral("format"), QStringLiteral("Kodal filter"));
+    group.insert(QStringLiteral("version"), 1);
+    return QJsonDocument(group).toJson();
+}
+
 } // namespace
 
 class TestFilterConditions : public QObject
@@ -49,6 +72,7 @@ private Q_SLOTS:
     void filterFileRoundTrip();
     void unreadableFilterFile_data();
     void unreadableFilterFile();
+    void filterFileAtTheLimits();
     void panelEditsAndGivesBack();
 
 private:
@@ -174,6 +198,9 @@ void TestFilterConditions::filterFileRoundTrip()
     QDir().mkpath(m_env->path(QStringLiteral("Filters")));
     saveFilterFile(path, saved);
     QCOMPARE(loadFilterFile(path), saved);
+    // The values name the people it finds: the file is its owner's alone, as the settings are.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
 }
 
 void TestFilterConditions::unreadableFilterFile_data()
@@ -187,6 +214,26 @@ void TestFilterConditions::unreadableFilterFile_data()
                       "\"conditions\": [{\"field\": \"City\", \"op\": \"like\"}]}");
     QTest::newRow("newer version") << QByteArray(
         "{\"format\": \"Kodal filter\", \"version\": 9, \"link\": \"all\"}");
+    // Refused when read, before the panel builds a row for each condition.
+    QTest::newRow("thousands of conditions") << filterFileOf(10000, "eq", 0);
+    QTest::newRow("one comparison over the limit") << filterFileOf(FilterParser::maxComparisons + 1, "eq", 0);
+    QTest::newRow("between counts twice") << filterFileOf(FilterParser::maxComparisons / 2 + 1, "between", 0);
+    QTest::newRow("groups nested too deep") << filterFileOf(1, "eq", FilterParser::maxNesting + 1);
+    QTest::newRow("far too large to be ours") << QByteArray(5 * 1024 * 1024, ' ');
+}
+
+void TestFilterConditions::filterFileAtTheLimits()
+{
+    const QString path = m_env->path(QStringLiteral("full.flt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(filterFileOf(FilterParser::maxComparisons, "eq", FilterParser::maxNesting));
+    f.close();
+    ConditionGroup root = loadFilterFile(path);
+    int depth = 0;
+    for (; !root.groups.isEmpty(); ++depth)
+        root = root.groups.constFirst();
+    QCOMPARE(depth, FilterParser::maxNesting);
 }
 
 void TestFilterConditions::unreadableFilterFile()

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void changePassword_data();
     void changePassword();
     void wrongOldPasswordsCountAsFailedLogins();
+    void wrongOldPasswordsCountForTheSession();
     void passwordTheEntryWouldCutIsRefused();
     void returnAnswersTheDialog_data();
     void returnAnswersTheDialog();
@@ -111,12 +113,15 @@ void TestLogin::loginDialog()
 
 void TestLogin::everyFailureWaitsLonger()
 {
-    const std::chrono::milliseconds step(60);
+    const std::chrono::milliseconds step(1100);
     m_fx->users->setLoginRetryDelay(step);
     QList<qint64> waits;
     QList<bool> refusedAtOnce;
+    QStringList waitLines;
     ModalDriver::next([&](QDialog *dialog) {
         auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("btnOK"));
+        auto *line = dialog->findChild<QLabel *>(QStringLiteral("lblRetry"));
+        QVERIFY(!line->isVisible());
         for (int failure = 0; failure < 2; ++failure) {
             ModalDriver::type(dialog, "edtUserName", QStringLiteral("gadwil"));
             ModalDriver::type(dialog, "edtPassword", QStringLiteral("wrong"));
@@ -124,14 +129,18 @@ void TestLogin::everyFailureWaitsLonger()
             QElapsedTimer waited;
             waited.start();
             refusedAtOnce.append(!ok->isEnabled());
+            // The wait is not silent: a line says when the next try is possible, and goes with the wait.
+            waitLines.append(line->isVisible() ? line->text() : QString());
             QVERIFY(QTest::qWaitFor([ok] { return ok->isEnabled(); }, 5000));
             waits.append(waited.elapsed());
+            QVERIFY(!line->isVisible());
         }
         ModalDriver::type(dialog, "edtPassword", QStringLiteral("gadwil"));
         ModalDriver::click(dialog, "btnOK");
     });
     QVERIFY(m_fx->users->login());
     QCOMPARE(refusedAtOnce, (QList<bool>{true, true}));
+    QCOMPARE(waitLines, (QStringList{"You can try again in 2 seconds.", "You can try again in 3 seconds."}));
     QCOMPARE(waits.size(), 2);
     QVERIFY2(waits.at(0) >= step.count(), qPrintable(QString::number(waits.at(0))));
     QVERIFY2(waits.at(1) >= 2 * step.count(), qPrintable(QString::number(waits.at(1))));
@@ -355,6 +364,49 @@ void TestLogin::wrongOldPasswordsCountAsFailedLogins()
     QCOMPARE(m_fx->messages(), QStringList(3, QStringLiteral("The old password is not correct.")));
     const auto otherCopy = SecurityFixture::newComponent();
     QVERIFY(SecurityFixture::loginSilently(*otherCopy, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
+}
+
+void TestLogin::wrongOldPasswordsCountForTheSession()
+{
+    const std::chrono::milliseconds step(300);
+    m_fx->users->setLoginRetryDelay(step);
+    QVERIFY(
+        SecurityFixture::loginSilently(*m_fx->users, QStringLiteral("clerk"), QStringLiteral("clerk-pw")));
+    const auto guess = [](QDialog *dialog, const QString &old) {
+        ModalDriver::type(dialog, "edtOldPassword", old);
+        ModalDriver::type(dialog, "edtNewPassword", QStringLiteral("taken"));
+        ModalDriver::type(dialog, "edtConfirmPassword", QStringLiteral("taken"));
+        ModalDriver::click(dialog, "btnOK");
+    };
+    const auto okOf = [](QDialog *dialog) { return dialog->findChild<QPushButton *>(QStringLiteral("btnOK")); };
+
+    // A right old password ends the run of failures: the two wrong ones before it are forgotten.
+    ModalDriver::next([&](QDialog *dialog) {
+        guess(dialog, QStringLiteral("guess-1"));
+        QVERIFY(QTest::qWaitFor([&] { return okOf(dialog)->isEnabled(); }, 5000));
+        guess(dialog, QStringLiteral("guess-2"));
+        QVERIFY(QTest::qWaitFor([&] { return okOf(dialog)->isEnabled(); }, 5000));
+        guess(dialog, QStringLiteral("clerk-pw"));
+    });
+    QVERIFY(m_fx->users->changePassword());
+
+    // One wrong guess in each of three dialogs: closing a dialog neither starts the count again nor cuts
+    // the wait short, and the third failure in a row uses the attempts up.
+    QList<bool> waitingAtOpen;
+    for (int dialogs = 0; dialogs < 3; ++dialogs) {
+        ModalDriver::next([&](QDialog *dialog) {
+            auto *line = dialog->findChild<QLabel *>(QStringLiteral("lblRetry"));
+            waitingAtOpen.append(!okOf(dialog)->isEnabled() && line->isVisible());
+            QVERIFY(QTest::qWaitFor([&] { return okOf(dialog)->isEnabled(); }, 5000));
+            guess(dialog, QStringLiteral("guess-%1").arg(dialogs));
+            if (dialog->isVisible())
+                ModalDriver::click(dialog, "btnCancel");
+        });
+        QVERIFY(!m_fx->users->changePassword());
+        QCOMPARE(m_fx->users->passwordAttemptsUsedUp(), dialogs == 2);
+    }
+    QCOMPARE(waitingAtOpen, (QList<bool>{false, true, true}));
+    QCOMPARE(m_fx->messages(), QStringList(5, QStringLiteral("The old password is not correct.")));
 }
 
 void TestLogin::passwordTheEntryWouldCutIsRefused()

@@ -3,6 +3,7 @@
 // fixed column stays while the others scroll, a large list opens with one page of rows and takes its whole
 // extent once counted.
 #include "Fixture.h"
+#include "GridPainting.h"
 #include "GridTestData.h"
 #include "TestEnvironment.h"
 
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void datasetMoveSelectsItsRow();
     void headingClickReportsItsField();
     void multiSelectReturnsSelectedRows();
+    void clickBelowTheLastRowKeepsTheCurrentRowHighlighted_data();
+    void clickBelowTheLastRowKeepsTheCurrentRowHighlighted();
     void columnsShownHiddenAndMovedByField();
     void fixedColumnStaysWhileOthersScroll();
     void fixedColumnPassesOnMenuRequests();
@@ -265,6 +268,38 @@ void TestDataGrid::multiSelectReturnsSelectedRows()
     click(1, QStringLiteral("SSN"));
     click(2, QStringLiteral("SSN"), Qt::ControlModifier);
     QCOMPARE(m_grid->selectedRows(), QList<int>{2});
+}
+
+void TestDataGrid::clickBelowTheLastRowKeepsTheCurrentRowHighlighted_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("multiSelect");
+    QTest::newRow("fixed column") << "LastFirstName" << false;
+    QTest::newRow("scrolling column") << "SSN" << false;
+    QTest::newRow("fixed column, several rows") << "LastFirstName" << true;
+    QTest::newRow("scrolling column, several rows") << "SSN" << true;
+}
+
+// Five employees leave room below the last row. A click there picks no row: the record stays where it was
+// and so does the highlight on its row, where the user sees what the next command acts on.
+void TestDataGrid::clickBelowTheLastRowKeepsTheCurrentRowHighlighted()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, multiSelect);
+    m_grid->setMultiSelect(multiSelect);
+    m_query->open();
+    click(2, field);
+    QAbstractItemView *view =
+        cell(0, field).column() < m_grid->fixedColumnCount() ? fixedView() : m_grid.get();
+    const QRect last = view->visualRect(cell(4, field));
+    QVERIFY(last.bottom() + 20 < view->viewport()->height());
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 20));
+
+    QCOMPARE(m_query->currentIndex(), 2);
+    QCOMPARE(m_grid->currentIndex().row(), 2);
+    QCOMPARE(m_grid->selectedRows(), QList<int>{2});
+    QCOMPARE(kodal::test::gridPaintingFaults(m_grid.get()), QStringList());
 }
 
 void TestDataGrid::columnsShownHiddenAndMovedByField()

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void memoEditorStoresOnOkOnly();
     void memoTakesTypingByKeys_data();
     void memoTakesTypingByKeys();
+    void memoEditorTakesNoHeldKeys();
 
 private:
     QVariant value(const QString &field) const { return m_f->employees.fieldByName(field)->value(); }
@@ -371,6 +372,25 @@ void TestDBEdits::memoTakesTypingByKeys()
     QCOMPARE(focusAfterTab, QStringLiteral("btnOK"));
     QCOMPARE(value(QStringLiteral("StatusMemo")), stored ? QVariant(QStringLiteral("On leave\nback")) : QVariant());
     QCOMPARE(m_f->employees.state(), stored ? Dataset::State::Edit : Dataset::State::Browse);
+}
+
+void TestDBEdits::memoEditorTakesNoHeldKeys()
+{
+    // The memo pop-up has no Apply: a user reaching for the window's Alt+A or Alt+P stores no stray letter.
+    auto *memo = m_f->add<DBMemo>(QStringLiteral("sdiDBMemoPopup2"));
+    memo->setDataSource(&m_f->source);
+    memo->setDataField(QStringLiteral("StatusMemo"));
+    QVERIFY(m_f->show());
+    ModalDriver::next([](QDialog *dialog) {
+        auto *text = dialog->findChild<QPlainTextEdit *>(QStringLiteral("memoText"));
+        text->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("On leave"));
+        for (Qt::Key key : {Qt::Key_A, Qt::Key_P})
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        ModalDriver::click(dialog, "btnOK");
+    });
+    QVERIFY(memo->openEditor());
+    QCOMPARE(value(QStringLiteral("StatusMemo")), QVariant(QStringLiteral("On leave")));
 }
 
 QTEST_MAIN(TestDBEdits)

@@ -58,7 +58,8 @@ struct Page
         tab->setObjectName(QStringLiteral("tsTab"));
         named<QLineEdit>(tab, "edtOnTab");
         tabs->addTab(tab, QStringLiteral("Tab"));
-        named<DBDateEdit>(box, "edtDate");
+        // A date of a field with no open dataset behind it: read-only.
+        named<DBDateEdit>(box, "edtDate")->setDataField(QStringLiteral("HireDate"));
     }
 
     // A widget of the page by name; "edtDate.button" is the date edit's drop-down button.

@@ -2,6 +2,7 @@
 
 #include "platform/data/BusyWait.h"
 #include "platform/data/Database.h"
+#include "platform/data/ErrorWords.h"
 #include "platform/data/PreparedStatement.h"
 #include "platform/data/RowCursor.h"
 #include "platform/data/SqliteTuning.h"
@@ -56,11 +57,8 @@ public:
             if (query.fieldTypes.at(i) == data::FieldType::Date)
                 m_dates.push_back(i);
         }
-        try {
-            m_cursor->exec(query.bindings);
-        } catch (const data::DatabaseError &e) {
-            throw DataError(e.message());
-        }
+        // Its DatabaseError goes to open(), which words a refused statement for the user.
+        m_cursor->exec(query.bindings);
     }
 
     ~CursorRowSource() override { m_cursor->finish(); }
@@ -113,6 +111,20 @@ private:
     std::vector<QVariant> m_row;
     bool m_taken = false; // m_row was handed over: it holds an older row's values now
 };
+
+// A statement the read-only guard refused is told as what it is, never as a fault of the database.
+DataError viewError(const DataView &view, const data::DatabaseError &error)
+{
+    if (!data::refusedByGuard(error))
+        return DataError(error.message());
+    return DataError(
+        QStringLiteral(
+            "The view \"%1\" holds a statement that is not allowed in a report. A report's SQL can "
+            "only read data (SELECT); it cannot change data or settings, nor read the program's "
+            "users and rights.")
+            .arg(view.name) +
+        data::errorDetail(error.message()));
+}
 
 QString nextConnectionName()
 {
@@ -189,7 +201,7 @@ std::unique_ptr<RowSource> DatabaseDataProvider::open(const DataView &view, cons
             cursor = data::RowCursor::prepare(db, query.sql);
         return std::make_unique<CursorRowSource>(std::move(cursor), query);
     } catch (const data::DatabaseError &e) {
-        throw DataError(e.message());
+        throw viewError(view, e);
     }
 }
 
@@ -210,7 +222,7 @@ QList<data::FilterField> DatabaseDataProvider::filterFields(const DataView &view
             query = wrapSqlView(bare, cursor->columnNames(), m_dictionary);
         }
     } catch (const data::DatabaseError &e) {
-        throw DataError(e.message());
+        throw viewError(view, e);
     }
     QList<data::FilterField> fields;
     for (int i = 0; i < query.fieldNames.size(); ++i)

@@ -47,8 +47,9 @@ BuiltQuery buildQuery(const DataView &view, const DataDictionary &dictionary,
 BuiltQuery wrapSqlView(const DataView &view, const QStringList &columns, const DataDictionary &dictionary,
                        const QVariantMap &masterValues = {});
 
-// Reads the views of a report from a database, on a connection of its own that can only read (an SQL view
-// that tries to write fails with the database's message).
+// Reads the views of a report from a database, on a connection of its own that can only read: an SQL view
+// whose statement would write, change a setting or read the users' tables is refused with a DataError that
+// says it is not allowed in a report.
 class DatabaseDataProvider : public DataProvider
 {
 public:

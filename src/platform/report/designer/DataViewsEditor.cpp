@@ -40,6 +40,21 @@ void renameReferences(ReportTemplate &report, const QString &from, const QString
         renameIn(renameIn, band.components);
 }
 
+// Each sub-report of the template, inner ones too, with the view it reads, one line each.
+void describeSubReports(const std::vector<Component> &components, QStringList &lines)
+{
+    for (const Component &c : components) {
+        if (c.kind == ComponentKind::SubReport) {
+            lines.append(c.dataView.isEmpty()
+                             ? DataViewsEditor::tr("%1 reads no view: its bands print once.").arg(c.name)
+                             : DataViewsEditor::tr("%1 reads the view %2.").arg(c.name, c.dataView));
+        }
+        describeSubReports(c.children, lines);
+        for (const Band &band : c.subBands)
+            describeSubReports(band.components, lines);
+    }
+}
+
 } // namespace
 
 DataViewsEditor::DataViewsEditor(TemplateDocument &document, QWidget *parent)
@@ -87,6 +102,12 @@ void DataViewsEditor::fillList()
     }
     if (!m_ui->ViewList->currentItem() && m_ui->ViewList->count() > 0)
         m_ui->ViewList->setCurrentRow(0);
+    // A sub-report's view is chosen in its properties on the Design tab; here the user sees them all.
+    QStringList subReports;
+    for (const Band &band : report.bands)
+        describeSubReports(band.components, subReports);
+    m_ui->SubReportViews->setText(subReports.join(u'\n'));
+    m_ui->SubReportViews->setVisible(!subReports.isEmpty());
     updateButtons();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QCloseEvent>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -20,6 +21,10 @@
 #include <QTabWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <QtMath>
+
+#include <algorithm>
+#include <utility>
 
 namespace kodal::report {
 
@@ -68,7 +73,8 @@ ReportTemplate ReportDesigner::newTemplate()
     return report;
 }
 
-// The window opens 600 x 400 in the middle of the desktop until the settings say where the user left it.
+// Until the settings say where the user left it, the window opens in the middle of the desktop, as wide as
+// a page at 100 % needs (sized as it is shown, when its parts have their widths).
 void ReportDesigner::placeFirstTime()
 {
     move(100, 50);
@@ -77,6 +83,37 @@ void ReportDesigner::placeFirstTime()
         centred.moveCenter(screen->availableGeometry().center());
         move(centred.topLeft());
     }
+    m_widenOnShow = true;
+}
+
+void ReportDesigner::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (std::exchange(m_widenOnShow, false) && !isMaximized())
+        widenToPage();
+}
+
+// Wide enough for the design view to show the page's whole width at 100 %, as far as the screen has room,
+// a little taller in proportion, and centred again.
+void ReportDesigner::widenToPage()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QGraphicsView *view = m_design->view();
+    // Twice at most: the view's scroll bars come and go as it grows.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int missing = qCeil(view->sceneRect().width()) - view->viewport()->width();
+        if (missing <= 0)
+            break;
+        const QSize frame = frameGeometry().size() - size();
+        const int wide = std::min(width() + missing, room.width() - frame.width());
+        resize(wide, std::clamp(wide * 3 / 4, height(), std::max(height(), room.height() - frame.height())));
+    }
+    QRect centred(QPoint(), frameGeometry().size().boundedTo(room.size()));
+    centred.moveCenter(room.center());
+    move(centred.topLeft());
 }
 
 QTabWidget *ReportDesigner::tabs() const
@@ -280,6 +317,7 @@ void ReportDesigner::readSettings()
                           ini.readInteger(positionSection, QStringLiteral("Width"), 600),
                           ini.readInteger(positionSection, QStringLiteral("Height"), 400));
         // A window kept on a screen no longer there stays where it starts out.
+        m_widenOnShow = false;
         resize(saved.size().expandedTo(QSize(200, 150)));
         if (QGuiApplication::screenAt(saved.center()))
             move(saved.topLeft());

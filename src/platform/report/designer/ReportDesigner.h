@@ -96,10 +96,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeFirstTime();
+    void widenToPage();
     void buildTabs();
     void connectMenus();
     void connectFileMenu();
@@ -127,6 +129,7 @@ private:
     bool saveUnder(const QString &name);
     void showPageSetup();
     void showGroups();
+    void focusDesign();
     void tabChosen(int index);
 
     data::Database &m_database;
@@ -152,6 +155,7 @@ private:
     QList<DataView> m_searchAnswers; // the views as the search values were last answered for the preview
     bool m_previewPending = false;
     bool m_previewRunning = false; // the Preview tab's report is being made
+    bool m_widenOnShow = false; // no settings said the window's size: it is fitted to the page when shown
 };
 
 } // namespace kodal::report

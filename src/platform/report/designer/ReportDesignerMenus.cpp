@@ -12,6 +12,7 @@
 
 #include <QActionGroup>
 #include <QClipboard>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMimeData>
@@ -229,6 +230,7 @@ void ReportDesigner::showPageSetup()
 {
     PageSetupDialog dialog(m_document, this);
     dialog.exec();
+    focusDesign();
 }
 
 void ReportDesigner::showGroups()
@@ -237,6 +239,15 @@ void ReportDesigner::showGroups()
     GroupsDialog dialog(m_document, main ? m_data->fieldsOf(*main) : QStringList(), this);
     if (dialog.exec() == QDialog::Accepted)
         m_design->setSelection({}); // group bands may have come or gone above the selected components
+    focusDesign();
+}
+
+// A dialog of the Report menu, closed, leaves the keys with the design, where the user goes on working, not
+// with whatever control of the window had them before.
+void ReportDesigner::focusDesign()
+{
+    if (m_ui->DesignerTabs->currentWidget() == m_ui->DesignTab)
+        m_design->view()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace kodal::report

@@ -187,6 +187,7 @@ void GenerationRun::runMain()
     for (;;) {
         main.calcs.addRow([&](const Component &calc) { return main.calcInput(calc); });
         printBands(details);
+        m_rowsPage = m_flow->pageNumber();
         main.calcs.commit();
         if (!main.read())
             break;
@@ -247,6 +248,8 @@ void GenerationRun::printFooters(int fromLevel)
 {
     for (int level = int(m_groups.size()) - 1; level >= fromLevel; --level) {
         printBands(m_groups[size_t(level)].footers);
+        if (!m_groups[size_t(level)].footers.empty())
+            m_rowsPage = m_flow->pageNumber();
         if (level == m_keepLevel) {
             m_flow->endKeep();
             m_keepLevel = -1;
@@ -256,16 +259,24 @@ void GenerationRun::printFooters(int fromLevel)
 
 void GenerationRun::printHeaders(int fromLevel)
 {
+    if (size_t(fromLevel) >= m_groups.size())
+        return;
+    // A group that starts a new page does so when the page holds rows of an earlier group (the title and
+    // its sub-reports' rows do not count), and takes the headers of the groups around it along.
+    const bool newPage = std::any_of(m_groups.begin() + fromLevel, m_groups.end(),
+                                     [](const GroupBands &g) { return g.group->newPage; });
+    if (newPage && m_rowsPage == m_flow->pageNumber())
+        m_flow->breakPage();
+    // A header is not left alone at the foot of a page: it keeps the headers inside it and a first row, as
+    // tall as that row prints (a region or memo on it may grow well past the band's height).
     const std::vector<const Band *> details = bandsOf(m_report.bands, BandKind::Detail);
+    const double firstRow = details.empty() ? 0 : printedHeight(*details.front());
     for (size_t level = size_t(fromLevel); level < m_groups.size(); ++level) {
-        // A header is not left alone at the foot of a page: it keeps the headers inside it and a first row.
-        double below = details.empty() ? 0 : details.front()->height;
+        double below = firstRow;
         for (size_t inner = level + 1; inner < m_groups.size(); ++inner) {
             for (const Band *band : m_groups[inner].headers)
                 below += band->height;
         }
-        if (m_groups[level].group->newPage && m_flow->bodyOnPage())
-            m_flow->breakPage();
         if (m_groups[level].group->keepTogether && m_keepLevel < 0) {
             m_flow->beginKeep();
             m_keepLevel = int(level);

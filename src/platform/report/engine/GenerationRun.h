@@ -92,6 +92,7 @@ private:
     void printTitle(const Band &band);
     BandImage layoutPageBand(const Band &band, double top, bool stretch);
     const BandPlan &planOf(const Band &band);
+    double printedHeight(const Band &band);
     void printPart(const Band &band, const std::vector<const Component *> &parts, double top, double bottom,
                    double keepWithNext, bool newPage);
     bool openSubReport(const Component &sub, Stream &stream);
@@ -147,6 +148,7 @@ private:
     size_t m_rowlessLevels = 0; // the outermost streams that have no row to follow (see RowlessScope)
     bool m_inPageFooter = false;
     int m_keepLevel = -1; // the group being kept on one page, -1 for none
+    int m_rowsPage = 0;   // the page the main rows (detail or group footer bands) printed on last
 };
 
 } // namespace kodal::report

@@ -66,6 +66,18 @@ void GenerationRun::printBand(const Band &band, double keepWithNext, bool newPag
     printPart(band, plan.parts.back(), cursor, std::max(cursor, band.height), keepWithNext, newPage);
 }
 
+// What the band takes on the page for the current row, down to its first sub-report whose rows flow down
+// the pages (and at least its designed height when it has one): laid out once more, nothing printed.
+double GenerationRun::printedHeight(const Band &band)
+{
+    const BandPlan &plan = planOf(band);
+    const double bottom = plan.subs.empty() ? band.height : std::max(0.0, plan.subs.front()->geometry.top());
+    const double height =
+        m_layout.layout(plan.parts.front(), bottom, band.stretch, QPointF(m_streams.back()->x, 0), *this)
+            .height;
+    return plan.subs.empty() ? height : std::max(height, band.height);
+}
+
 const GenerationRun::BandPlan &GenerationRun::planOf(const Band &band)
 {
     const auto known = m_plans.find(&band);
@@ -108,8 +120,13 @@ void GenerationRun::printPart(const Band &band, const std::vector<const Componen
 }
 
 // The rows of a sub-report's view for where it stands: its master's row when one is printed, else all.
+// A sub-report that reads no view prints its bands once, as a region does.
 bool GenerationRun::openSubReport(const Component &sub, Stream &stream)
 {
+    if (sub.dataView.isEmpty()) {
+        registerCalcs(stream, sub.subBands);
+        return true;
+    }
     const DataView *view = m_report.view(sub.dataView);
     if (!view)
         throw DataError(

@@ -3,6 +3,7 @@
 #include "platform/report/engine/GenerationRun.h"
 #include "platform/report/engine/ValueFormat.h"
 
+#include <iterator>
 #include <optional>
 
 namespace kodal::report {
@@ -121,11 +122,14 @@ QByteArray GenerationRun::pictureBytes(const Component &c)
 }
 
 // The view a component reads: the innermost rows of its view (a sub-report's band may show its master's
-// fields), or the innermost rows when it names none.
+// fields), or the innermost rows when it names none. A sub-report that reads no view has no rows of its
+// own: its components show the rows around it.
 QVariant GenerationRun::fieldValue(const Component &c)
 {
     for (auto it = m_streams.rbegin(); it != m_streams.rend(); ++it) {
         Stream &stream = **it;
+        if (!stream.view && std::next(it) != m_streams.rend())
+            continue;
         const int column = stream.shownColumn(c);
         if (column == Stream::otherView)
             continue;

@@ -13,6 +13,7 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextDocumentFragment>
@@ -46,14 +47,25 @@ PreviewWindow::PreviewWindow(Document document, QWidget *parent)
     m_ui->NoticeLabel->setVisible(false);
     m_ui->PageSpin->setRange(1, qMax(1, pageCount()));
     m_ui->PageCountLabel->setText(tr("of %1").arg(pageCount()));
-    if (!m_document.name.isEmpty())
-        setWindowTitle(tr("Print Preview - %1").arg(m_document.name));
+    setReportName({});
     fillZoomCombo();
     connectControls();
     showPage();
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::setReportName(const QString &name)
+{
+    m_reportName = name.trimmed();
+    const QString shown = reportName();
+    setWindowTitle(shown.isEmpty() ? tr("Print Preview") : tr("Print Preview - %1").arg(shown));
+}
+
+QString PreviewWindow::reportName() const
+{
+    return m_reportName.isEmpty() ? m_document.name : m_reportName;
+}
 
 void PreviewWindow::connectControls()
 {
@@ -232,7 +244,11 @@ bool PreviewWindow::printDocument(QPrinter &printer)
 // when the name has no extension of a device.
 void PreviewWindow::exportToFile()
 {
-    const QString name = m_document.name.isEmpty() ? tr("Report") : m_document.name;
+    // The report's name, without what a file name cannot hold.
+    QString name = reportName();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    if (name.isEmpty())
+        name = tr("Report");
     QFileDialog dialog(this, tr("Export"), name + QStringLiteral(".pdf"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     offerExportTypes(dialog);

@@ -34,6 +34,10 @@ public:
 
     const Document &document() const { return m_document; }
     void setNotice(const QString &text);
+    // The report's name as the user knows it (the explorer's item): the window's title and the file name
+    // Export proposes. Without one, the document's name serves.
+    void setReportName(const QString &name);
+    QString reportName() const;
     // Whether the print dialog offers printing to a file.
     void setAllowPrintToFile(bool on) { m_allowPrintToFile = on; }
 
@@ -81,6 +85,7 @@ private:
     Zoom m_zoom = Zoom::WholePage;
     int m_percent = 100;
     bool m_allowPrintToFile = true;
+    QString m_reportName;
     // Where the last search stopped: page index and item index, and the text it looked for.
     int m_foundPage = -1;
     int m_foundItem = -1;

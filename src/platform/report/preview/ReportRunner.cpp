@@ -111,6 +111,7 @@ bool ReportRunner::preview(ReportTemplate report)
         document = sink.takeDocument();
     }
     PreviewWindow window(std::move(document), m_parentWindow);
+    window.setReportName(report.name);
     window.setNotice(notice);
     window.setAllowPrintToFile(m_allowPrintToFile);
     if (m_previewMaximized)

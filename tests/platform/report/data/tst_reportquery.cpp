@@ -77,6 +77,8 @@ private Q_SLOTS:
     void sqlViewCannotWrite();
     void sqlViewCannotReachCredentials_data();
     void sqlViewCannotReachCredentials();
+    void sqlViewRefusalsSayTheyAreNotAllowed_data();
+    void sqlViewRefusalsSayTheyAreNotAllowed();
     void dictionaryNeverOffersCredentials();
 };
 
@@ -529,8 +531,9 @@ void ReportQueryTest::sqlViewCannotWrite()
                 while (rows->next()) {
                 }
             } catch (const DataError &e) {
-                // The database's own words.
-                QVERIFY2(e.message().contains(QLatin1String("readonly")), qPrintable(e.message()));
+                // Said as what it is, not as a fault of the database file.
+                QVERIFY2(e.message().contains(QLatin1String("not allowed in a report")),
+                         qPrintable(e.message()));
                 failed = true;
             }
         }
@@ -582,6 +585,82 @@ void ReportQueryTest::sqlViewCannotReachCredentials()
     }
     if (!file.isEmpty())
         QVERIFY(!QFileInfo::exists(QDir(folder.path()).filePath(file)));
+}
+
+void ReportQueryTest::sqlViewRefusalsSayTheyAreNotAllowed_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("journal mode") << "PRAGMA journal_mode=DELETE" << false;
+    QTest::newRow("journal mode, other case") << "pragma JOURNAL_MODE = wal" << false;
+    QTest::newRow("query only off") << "PRAGMA query_only = 0" << false;
+    QTest::newRow("schema made writable") << "PRAGMA writable_schema = ON" << false;
+    QTest::newRow("user version") << "PRAGMA user_version = 7" << false;
+    QTest::newRow("checkpoint") << "PRAGMA wal_checkpoint(TRUNCATE)" << false;
+    QTest::newRow("insert") << "INSERT INTO Employee (SSN, LastName) VALUES ('9', 'Intruder')" << false;
+    QTest::newRow("update") << "UPDATE Employee SET LastName = 'Changed'" << false;
+    QTest::newRow("delete") << "DELETE FROM Employee" << false;
+    QTest::newRow("drop") << "DROP TABLE Wages" << false;
+    QTest::newRow("temporary table") << "CREATE TEMP TABLE Scratch (x)" << false;
+    QTest::newRow("exclusive transaction") << "BEGIN EXCLUSIVE" << false;
+    QTest::newRow("savepoint") << "SAVEPOINT hold" << false;
+    QTest::newRow("analyze") << "ANALYZE" << false;
+    QTest::newRow("reindex") << "REINDEX" << false;
+    QTest::newRow("vacuum") << "VACUUM" << false;
+    QTest::newRow("users' table") << "SELECT * FROM Ucs_users" << false;
+    QTest::newRow("select") << "SELECT LastName, upper(Department) AS d FROM Employee" << true;
+    QTest::newRow("recursive select")
+        << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) SELECT i FROM n"
+        << true;
+}
+
+// The read-only guard refuses a statement as it is prepared and says so in the report's words; the database
+// file, its journal and its rows are as they were.
+void ReportQueryTest::sqlViewRefusalsSayTheyAreNotAllowed()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, allowed);
+    ReportDataFixture fx;
+    const QStringList names = fx.lastNames();
+    const QString journal =
+        kodal::data::SqlCommand::scalar(*fx.db, QStringLiteral("PRAGMA journal_mode")).toString();
+    DatabaseDataProvider data(*fx.db, fx.dictionary());
+    DataView view;
+    view.name = QStringLiteral("Typed");
+    view.kind = DataViewKind::Sql;
+    view.sql = sql;
+    QString message;
+    int rows = 0;
+    try {
+        auto read = data.open(view, {});
+        while (read->next())
+            ++rows;
+    } catch (const DataError &e) {
+        message = e.message();
+    }
+    if (allowed) {
+        QCOMPARE(message, QString());
+        QVERIFY(rows > 0);
+    } else {
+        QVERIFY2(message.startsWith(QLatin1String(
+                     "The view \"Typed\" holds a statement that is not allowed in a report. A report's SQL "
+                     "can only read data (SELECT)")),
+                 qPrintable(message));
+        for (const char *storage : {"disk", "I/O", "readonly", "read-only"})
+            QVERIFY2(!message.contains(QLatin1String(storage), Qt::CaseInsensitive), qPrintable(message));
+        // Asked for its fields only, the view is refused in the same words, or (a statement refused only as
+        // it runs) has none.
+        try {
+            QCOMPARE(data.filterFields(view).size(), 0);
+        } catch (const DataError &e) {
+            QCOMPARE(e.message(), message);
+        }
+    }
+    QCOMPARE(fx.lastNames(), names);
+    QCOMPARE(kodal::data::SqlCommand::scalar(*fx.db, QStringLiteral("PRAGMA journal_mode")).toString(),
+             journal);
+    QCOMPARE(kodal::data::SqlCommand::scalar(*fx.db, QStringLiteral("SELECT COUNT(*) FROM Wages")).toInt(),
+             3);
 }
 
 void ReportQueryTest::dictionaryNeverOffersCredentials()

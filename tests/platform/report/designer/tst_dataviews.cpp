@@ -214,10 +214,10 @@ void DataViewsTest::sqlViewCheck_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("fields");
-    QTest::addColumn<QString>("message"); // a part of the database's message; empty = none
+    QTest::addColumn<QString>("message"); // a part of the message shown; empty = none
     QTest::newRow("select lists its fields")
         << "SELECT SSN, LastName AS Name FROM Employee" << QStringList{"SSN", "Name"} << QString();
-    QTest::newRow("a write is refused") << "DELETE FROM Employee" << QStringList() << "readonly";
+    QTest::newRow("a write is refused") << "DELETE FROM Employee" << QStringList() << "not allowed in a report";
     QTest::newRow("no statement") << "  " << QStringList() << "no SQL statement";
     QTest::newRow("a fault in the statement") << "SELECT Nothing FROM Employee" << QStringList() << "Nothing";
 }

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/report/designer/DataViewsEditor.h"
+#include "platform/report/designer/DesignItems.h"
 #include "platform/report/designer/DesignRuler.h"
 #include "platform/report/designer/DesignScene.h"
 #include "platform/report/designer/DesignSurface.h"
@@ -42,6 +43,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QtMath>
 
 using namespace kodal;
 using namespace kodal::report;
@@ -148,6 +150,9 @@ private slots:
     void droppedFieldsAreLabelledAsUsersReadThem();
     void statusBarTellsWhereTheSelectionStands_data();
     void statusBarTellsWhereTheSelectionStands();
+    void reportMenuDialogsGiveTheFocusBack_data();
+    void reportMenuDialogsGiveTheFocusBack();
+    void droppedSubReportPreviewsAndTellsItsView();
 
 private:
     std::unique_ptr<ReportDesigner> makeDesigner();
@@ -461,8 +466,8 @@ void ReportDesignerTest::settingsAreWrittenAndRestored()
         designer->setSettingsPath(ini);
         QCOMPARE(designer->units(), ReportDesigner::Units::Millimetres);
         QVERIFY(designer->gridVisible());
-        designer->setGeometry(120, 80, 700, 500);
         designer->show();
+        designer->setGeometry(120, 80, 700, 500);
         trigger(designer.get(), "ViewInches");
         trigger(designer.get(), "ViewGrid");
         designer->designSurface()->setZoom(1.5);
@@ -546,6 +551,13 @@ void ReportDesignerTest::everyToolButtonShowsAPicture()
 void ReportDesignerTest::designOpensOnThePagesCorner()
 {
     const std::unique_ptr<ReportDesigner> designer = makeDesigner();
+    // The window as the user left it, too narrow for the page.
+    const QString ini = m_environment->path(QStringLiteral("RBuilder.ini"));
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Designer Form Position]\nLeft=30\nTop=40\nWidth=600\nHeight=400\n");
+    file.close();
+    designer->setSettingsPath(ini);
     ReportTemplate report = listReport();
     auto *view = designer->findChild<QGraphicsView *>(QStringLiteral("DesignView"));
     designer->openTemplate(report, report.name);
@@ -696,9 +708,9 @@ void ReportDesignerTest::previewPagesFitTheTabWidth()
                            QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES ('1', 'Cole')"));
     auto designer = makeDesigner();
     designer->openTemplate(listReport(), QStringLiteral("Phone List"));
-    designer->resize(600, 400);
     designer->show();
     QVERIFY(QTest::qWaitForWindowExposed(designer.get()));
+    designer->resize(600, 400);
     trigger(designer.get(), "FilePrintPreview");
     auto *area = designer->findChild<QScrollArea *>(QStringLiteral("PreviewPages"));
     QVERIFY(area);
@@ -795,7 +807,7 @@ void ReportDesignerTest::previewFollowsChangesWhileShowing()
 void ReportDesignerTest::opensCentredUntilSettingsSayWhere_data()
 {
     QTest::addColumn<QString>("ini");  // the settings file's text; "-" = no settings file given
-    QTest::addColumn<QRect>("placed"); // an empty rectangle = 600 x 400 in the middle of the desktop
+    QTest::addColumn<QRect>("placed"); // an empty rectangle = as wide as a page needs, in the middle
     QTest::newRow("no settings") << "-" << QRect();
     QTest::newRow("settings of the explorer only")
         << "[Explorer Form Position]\nLeft=5\nTop=6\nWidth=700\nHeight=500\n"
@@ -819,14 +831,136 @@ void ReportDesignerTest::opensCentredUntilSettingsSayWhere()
         designer->setSettingsPath(path);
     }
     QCOMPARE(designer->windowTitle(), QStringLiteral("Report Builder"));
+    designer->openTemplate(listReport(), QStringLiteral("Phone List"));
+    designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(designer.get()));
     if (placed.isEmpty()) {
-        QCOMPARE(designer->size(), QSize(600, 400));
-        const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
-        QVERIFY2((designer->geometry().center() - middle).manhattanLength() <= 1,
+        // The whole width of a Letter page at 100 %, with its margins round it, and no scrolling across.
+        const QGraphicsView *view = designer->designSurface()->view();
+        QCOMPARE(designer->designSurface()->zoom(), 1.0);
+        QVERIFY2(
+            view->viewport()->width() >= qCeil(view->sceneRect().width()),
+            qPrintable(
+                QStringLiteral("%1 < %2").arg(view->viewport()->width()).arg(view->sceneRect().width())));
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(view->sceneRect().width() > 215.9 * 96 / 25.4 - 2 * 6.35 * 96 / 25.4);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(designer->frameGeometry()));
+        QVERIFY2((designer->geometry().center() - screen.center()).manhattanLength() <= 1,
                  qPrintable(QStringLiteral("%1,%2").arg(designer->x()).arg(designer->y())));
     } else {
+        // As the user left it, not widened.
         QCOMPARE(designer->geometry(), placed);
     }
+}
+
+void ReportDesignerTest::reportMenuDialogsGiveTheFocusBack_data()
+{
+    QTest::addColumn<QString>("keys");   // after Alt+R
+    QTest::addColumn<QString>("button"); // that closes the dialog
+    QTest::addColumn<bool>("clicked");   // the design clicked before, else the window as it opened
+    QTest::newRow("Groups, OK") << "G"
+                                << "OKBtn" << false;
+    QTest::newRow("Groups, Cancel") << "G"
+                                    << "CancelBtn" << false;
+    QTest::newRow("Page Setup, OK") << "U"
+                                    << "OKBtn" << false;
+    QTest::newRow("Groups, OK, after a click on the design") << "G"
+                                                             << "OKBtn" << true;
+}
+
+// A dialog of the Report menu, closed, gives the keys back to the design surface, where they were.
+void ReportDesignerTest::reportMenuDialogsGiveTheFocusBack()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, button);
+    QFETCH(bool, clicked);
+    auto designer = makeDesigner();
+    designer->openTemplate(labelledReport(), QStringLiteral("Phone List"));
+    designer->show();
+    designer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(designer.get()));
+    QGraphicsView *view = designer->designSurface()->view();
+    const auto onDesign = [&] {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus == view || focus == view->viewport();
+    };
+    if (clicked) {
+        QTest::mouseClick(
+            view->viewport(), Qt::LeftButton, {},
+            view->mapFromScene(designer->designSurface()->scene()->bandOrigin(1) + QPointF(300, 10)));
+        QVERIFY(onDesign());
+    }
+    QVERIFY(QApplication::focusWidget());
+    QString closedBy;
+    ModalDriver::next([&](QDialog *dialog) {
+        closedBy = dialog->objectName();
+        ModalDriver::click(dialog, button.toLatin1().constData());
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+    QWidget *menu = QApplication::activePopupWidget();
+    QVERIFY(menu);
+    QTest::keyClick(menu, keys.at(0).toLatin1());
+    QVERIFY(!closedBy.isEmpty());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    // The desktop gives the window back its activation as the dialog goes; the headless platform does not.
+    designer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(designer.get()));
+    QTRY_VERIFY2(onDesign(),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QStringLiteral("no widget")));
+    // Keys typed now reach the design: Ctrl+A selects the labels.
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::SelectAll);
+    QCOMPARE(designer->designSurface()->selection().size(), 3);
+}
+
+// A sub-report placed from the palette reads no view until one is chosen: the preview prints its bands once
+// for each row of the band it stands on, and the Data tab says so.
+void ReportDesignerTest::droppedSubReportPreviewsAndTellsItsView()
+{
+    for (const char *name : {"Cole", "Dunn"})
+        data::SqlCommand::exec(*m_database,
+                               QStringLiteral("INSERT INTO Employee (SSN, LastName) VALUES (?, ?)"),
+                               {QString::fromLatin1(name), QString::fromLatin1(name)});
+    auto designer = makeDesigner();
+    designer->openTemplate(listReport(), QStringLiteral("Phone List"));
+    designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(designer.get()));
+    DesignSurface *surface = designer->designSurface();
+    QWidget *viewport = surface->view()->viewport();
+    const auto at = [&](int band, double x, double y) {
+        return surface->view()->mapFromScene(surface->scene()->bandOrigin(band) +
+                                             QPointF(x, y) * designDotsPerMm);
+    };
+    const auto place = [&](const char *kind, QPoint where) {
+        QToolBar *palette = surface->palette();
+        QWidget *tool =
+            palette->widgetForAction(palette->findChild<QAction *>(QStringLiteral("palette") + kind));
+        QTest::mouseClick(tool, Qt::LeftButton);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, where);
+    };
+    place("SubReport", at(1, 60, 2));
+    auto *tabs = surface->findChild<QTabBar *>(QStringLiteral("SubReportTabs"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 2);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    place("Label", at(0, 5, 2));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+
+    QTabBar *designerTabs = designer->tabs()->tabBar();
+    QTest::mouseClick(designerTabs, Qt::LeftButton, {}, designerTabs->tabRect(2).center());
+    QCOMPARE(designer->previewError(), QString());
+    QStringList labels;
+    for (const Page &page : designer->previewDocument().pages)
+        for (const DisplayItem &item : page.items)
+            if (item.text == QLatin1String("Label1"))
+                labels.append(item.text);
+    QCOMPARE(labels.size(), 2);
+
+    QTest::mouseClick(designerTabs, Qt::LeftButton, {}, designerTabs->tabRect(1).center());
+    auto *said = designer->findChild<QLabel *>(QStringLiteral("SubReportViews"));
+    QVERIFY(said && said->isVisible());
+    QCOMPARE(said->text(), QStringLiteral("SubReport1 reads no view: its bands print once."));
 }
 
 void ReportDesignerTest::shortcutsAreTheUsualOnes_data()

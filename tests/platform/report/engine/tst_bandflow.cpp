@@ -6,6 +6,7 @@
 #include "platform/report/engine/ReportEngine.h"
 #include "platform/report/render/PagePainter.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace kodal::report;
@@ -80,6 +81,10 @@ private slots:
     void grownBandsCountTheirPages();
     void subReports();
     void subReportAcrossPages();
+    void groupHeaderKeepsItsFirstRowAsPrinted_data();
+    void groupHeaderKeepsItsFirstRowAsPrinted();
+    void subReportWithoutAViewPrintsItsBandsOnce_data();
+    void subReportWithoutAViewPrintsItsBandsOnce();
 };
 
 void TestBandFlow::stretchingMemo_data()
@@ -322,6 +327,145 @@ void TestBandFlow::subReportAcrossPages()
     QVERIFY(sink.pages.size() >= 3);
     order.removeAll(QStringLiteral("Header"));
     QCOMPARE(order, QStringList({"E0", "E0", "after", "E1", "E1", "after", "E2", "E2", "after"}));
+}
+
+void TestBandFlow::groupHeaderKeepsItsFirstRowAsPrinted_data()
+{
+    QTest::addColumn<QString>("grower"); // what makes a detail row taller than its band: "region", "memo"
+    QTest::addColumn<int>("growth");     // wages, or lines of notes, of Sales' first employee
+    QTest::addColumn<int>("page");       // the page Sales' header and its first row print on
+
+    // Office's 11 rows end at 71 mm of the 90; Sales' header takes 6 mm, leaving 13 mm below it.
+    QTest::newRow("row fits below the header") << "region" << 2 << 1;
+    QTest::newRow("region grown by its sub-report") << "region" << 4 << 2;
+    QTest::newRow("row fits, memo of two lines") << "memo" << 2 << 1;
+    QTest::newRow("memo grown by its text") << "memo" << 6 << 2;
+}
+
+// The room kept below a group header is what its first row takes as printed, not its band's height: a
+// header is never left alone at the foot of a page with its rows starting the next one.
+void TestBandFlow::groupHeaderKeepsItsFirstRowAsPrinted()
+{
+    QFETCH(QString, grower);
+    QFETCH(int, growth);
+    QFETCH(int, page);
+
+    MemoryTable staff;
+    staff.fields = {QStringLiteral("Dept"), QStringLiteral("SSN"), QStringLiteral("Name"),
+                    QStringLiteral("Notes")};
+    MemoryTable wages;
+    wages.fields = {QStringLiteral("SSN"), QStringLiteral("Amount")};
+    const auto hire = [&](const QString &dept, const QString &name, int count) {
+        const QString ssn = QStringLiteral("S%1").arg(staff.rows.size());
+        QStringList lines;
+        for (int i = 1; i <= count; ++i) {
+            lines.append(QStringLiteral("line%1").arg(i));
+            wages.rows.append({ssn, double(i)});
+        }
+        staff.rows.append({dept, ssn, name, lines.join(u'\n')});
+    };
+    for (int i = 0; i < 11; ++i)
+        hire(QStringLiteral("Office"), QStringLiteral("O%1").arg(i), 1);
+    hire(QStringLiteral("Sales"), QStringLiteral("Seller"), growth);
+    hire(QStringLiteral("Sales"), QStringLiteral("Second"), 1);
+    MemoryData data;
+    data.add(QStringLiteral("Main"), staff);
+    data.add(QStringLiteral("Wages"), wages);
+
+    ReportTemplate report = smallReport();
+    DataView detail;
+    detail.name = QStringLiteral("Wages");
+    detail.masterView = QStringLiteral("Main");
+    detail.masterFields = QStringList{QStringLiteral("SSN")};
+    detail.detailFields = QStringList{QStringLiteral("SSN")};
+    report.dataViews.append(detail);
+    Group group;
+    group.name = QStringLiteral("Group1");
+    group.breakField = QStringLiteral("Dept");
+    report.groups.append(group);
+    report.bands.push_back(band(BandKind::GroupHeader, 6, {dataText(QStringLiteral("Dept"))}, group.name));
+
+    // A row is 5 mm as designed; one wage or one line of notes fills it.
+    Component grown;
+    if (grower == QLatin1String("region")) {
+        Component sub = textOf(ComponentKind::SubReport, QStringLiteral("SubReport1"), 0, 0, 40, 5);
+        sub.dataView = detail.name;
+        Component amount = dataText(QStringLiteral("Amount"));
+        amount.dataView = detail.name;
+        sub.subBands.push_back(band(BandKind::Detail, 5, {amount}));
+        grown = textOf(ComponentKind::Region, QStringLiteral("Region1"), 40, 0, 40, 5);
+        grown.children.push_back(sub);
+    } else {
+        grown = memo(QStringLiteral("Notes"), 40, 5);
+        grown.geometry.moveLeft(40);
+        grown.wordWrap = true;
+    }
+    Band rows = band(BandKind::Detail, 5, {dataText(QStringLiteral("Name")), grown});
+    rows.stretch = true;
+    report.bands.push_back(rows);
+    RecordingSink sink;
+    ReportEngine(report, data).generate(sink);
+
+    int headerPage = 0;
+    int rowPage = 0;
+    QVERIFY(sink.find(QStringLiteral("Sales"), &headerPage));
+    QVERIFY(sink.find(QStringLiteral("Seller"), &rowPage));
+    QCOMPARE(headerPage, page);
+    QCOMPARE(rowPage, page);
+    // Office's rows stay on the first page, each row once.
+    QCOMPARE(sink.texts().filter(QRegularExpression(QStringLiteral("^1:O\\d+$"))).size(), 11);
+    QCOMPARE(sink.texts().filter(QStringLiteral(":Seller")).size(), 1);
+}
+
+void TestBandFlow::subReportWithoutAViewPrintsItsBandsOnce_data()
+{
+    QTest::addColumn<QString>(
+        "where"); // the sub-report on the "detail" band, in a "region" there, or "title"
+    QTest::addColumn<QStringList>("expected");
+    // Its bands print once where it stands, showing the rows around it.
+    QTest::newRow("on the detail band") << "detail" << QStringList{"E0", "Heading", "Note", "E0", "End",
+                                                                   "E1", "Heading", "Note", "E1", "End"};
+    QTest::newRow("in a region") << "region" << QStringList{"E0", "Heading", "Note", "E0", "End",
+                                                            "E1", "Heading", "Note", "E1", "End"};
+    QTest::newRow("on the title") << "title" << QStringList{"Heading", "Note", "End", "E0", "E1"};
+}
+
+void TestBandFlow::subReportWithoutAViewPrintsItsBandsOnce()
+{
+    QFETCH(QString, where);
+    QFETCH(QStringList, expected);
+    MemoryData data;
+    ReportTemplate report = wageReport(data, {0, 0});
+    Component sub = textOf(ComponentKind::SubReport, QStringLiteral("SubReport2"), 10, 0, 60, 5);
+    Component master = dataText(QStringLiteral("Name")); // the main rows' field, read from the sub-report
+    if (where == QLatin1String("title"))
+        master = label(QStringLiteral("End"));
+    sub.subBands.push_back(band(BandKind::Title, 5, {label(QStringLiteral("Heading"))}));
+    sub.subBands.push_back(band(BandKind::Detail, 5, {label(QStringLiteral("Note")), master}));
+    sub.subBands.back().components.back().geometry.moveLeft(40);
+    sub.subBands.push_back(band(BandKind::Summary, 5, {label(QStringLiteral("End"))}));
+    if (where == QLatin1String("title"))
+        sub.subBands.pop_back();
+    Band &detail = report.bands.front();
+    detail.components = {dataText(QStringLiteral("Name"))};
+    if (where == QLatin1String("detail")) {
+        detail.components.push_back(sub);
+    } else if (where == QLatin1String("region")) {
+        Component region = textOf(ComponentKind::Region, QStringLiteral("Region1"), 10, 0, 60, 5);
+        sub.geometry.moveLeft(0);
+        region.children.push_back(sub);
+        detail.components.push_back(region);
+        detail.stretch = true;
+    } else {
+        report.bands.push_back(band(BandKind::Title, 5, {sub}));
+    }
+    RecordingSink sink;
+    ReportEngine(report, data).generate(sink);
+
+    QStringList shown;
+    for (const QString &text : sink.texts())
+        shown.append(text.section(u':', 1));
+    QCOMPARE(shown, expected);
 }
 
 QTEST_MAIN(TestBandFlow)

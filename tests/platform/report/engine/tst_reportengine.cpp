@@ -63,6 +63,9 @@ private slots:
     void variableErrors();
     void pageTotalsAndPageCount();
     void newPagePerGroup();
+    void newPageBeforeGroupLeavesNoPageEmpty_data();
+    void newPageBeforeGroupLeavesNoPageEmpty();
+    void newPageOfAnInnerGroupTakesTheOuterHeaderAlong();
     void keepTogether_data();
     void keepTogether();
     void emptyData();
@@ -282,6 +285,108 @@ void TestReportEngine::newPagePerGroup()
     int page = 0;
     QCOMPARE(sink.find(QStringLiteral("B"), &page)->rect.top(), 16.0);
     QCOMPARE(page, 2);
+}
+
+void TestReportEngine::newPageBeforeGroupLeavesNoPageEmpty_data()
+{
+    // The title: "" none, "label", "sub-report" (its rows flowing down from the title), "region" (a region
+    // with a sub-report laid out in it)
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList groups = {"A", "Ann", "Bob", "2",   "B", "Cid", "1",
+                                "C", "Dee", "Eve", "Fay", "3", "End"};
+    const auto paged = [&](const QStringList &title) {
+        QStringList out;
+        int page = 1;
+        for (const QString &text : title)
+            out.append(QStringLiteral("1:%1").arg(text));
+        for (const QString &text : groups) {
+            if (text == QLatin1String("B") || text == QLatin1String("C"))
+                ++page;
+            out.append(QStringLiteral("%1:%2").arg(page).arg(text));
+        }
+        return out;
+    };
+    QTest::newRow("no title") << "" << paged({});
+    QTest::newRow("title") << "label" << paged({"Staff"});
+    QTest::newRow("title with a sub-report") << "sub-report" << paged({"Staff", "Ann", "Cid"});
+    QTest::newRow("title with a region") << "region" << paged({"Staff", "Ann", "Cid"});
+}
+
+// The first group starts on the first page, under the title; each later one on a page of its own.
+void TestReportEngine::newPageBeforeGroupLeavesNoPageEmpty()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, expected);
+
+    MemoryData data;
+    data.add(QStringLiteral("Main"), staff());
+    MemoryTable names;
+    names.fields = {QStringLiteral("First")};
+    names.rows = {{"Ann"}, {"Cid"}};
+    data.add(QStringLiteral("Names"), names);
+    ReportTemplate report = grouped(calc(CalcFunction::Count, {}, ResetScope::Group));
+    DataView view;
+    view.name = QStringLiteral("Names");
+    report.dataViews.append(view);
+    report.groups[0].newPage = true;
+    if (!title.isEmpty()) {
+        Band top = band(BandKind::Title, 8, {label(QStringLiteral("Staff"))});
+        Component sub = textOf(ComponentKind::SubReport, QStringLiteral("SubReport1"), 50, 0, 40, 5);
+        sub.dataView = view.name;
+        Component first = dataText(QStringLiteral("First"));
+        first.dataView = view.name;
+        sub.subBands.push_back(band(BandKind::Detail, 5, {first}));
+        if (title == QLatin1String("sub-report")) {
+            top.components.push_back(sub);
+        } else if (title == QLatin1String("region")) {
+            Component region = textOf(ComponentKind::Region, QStringLiteral("Region1"), 50, 0, 40, 5);
+            sub.geometry.moveLeft(0);
+            region.children.push_back(sub);
+            top.components.push_back(region);
+            top.stretch = true;
+        }
+        report.bands.push_back(top);
+    }
+    report.bands.push_back(band(BandKind::PageHeader, 6, {label(QStringLiteral("Head"))}));
+    report.bands.push_back(band(BandKind::PageFooter, 6, {label(QStringLiteral("Foot"))}));
+    RecordingSink sink;
+    ReportEngine(report, data).generate(sink);
+
+    QStringList shown = sink.texts();
+    QCOMPARE(shown.filter(QStringLiteral(":Head")), QStringList({"1:Head", "2:Head", "3:Head"}));
+    QCOMPARE(shown.filter(QStringLiteral(":Foot")), QStringList({"1:Foot", "2:Foot", "3:Foot"}));
+    shown.removeIf([](const QString &t) {
+        return t.endsWith(QLatin1String(":Head")) || t.endsWith(QLatin1String(":Foot"));
+    });
+    QCOMPARE(shown, expected);
+}
+
+// An inner group that starts a new page as the outer group changes takes the outer header with it, rather
+// than leaving it alone under the rows before.
+void TestReportEngine::newPageOfAnInnerGroupTakesTheOuterHeaderAlong()
+{
+    MemoryTable rows;
+    rows.fields = {QStringLiteral("Site"), QStringLiteral("Dept"), QStringLiteral("Name")};
+    rows.rows = {{"North", "A", "Ann"}, {"North", "B", "Bob"}, {"South", "C", "Cid"}};
+    MemoryData data;
+    data.add(QStringLiteral("Main"), rows);
+    ReportTemplate report = smallReport();
+    for (const char *field : {"Site", "Dept"}) {
+        Group group;
+        group.name = QLatin1String(field);
+        group.breakField = QLatin1String(field);
+        group.newPage = group.name == QLatin1String("Dept");
+        report.groups.append(group);
+        report.bands.push_back(band(BandKind::GroupHeader, 6, {dataText(group.breakField)}, group.name));
+    }
+    report.bands.push_back(band(BandKind::Detail, 5, {dataText(QStringLiteral("Name"))}));
+    RecordingSink sink;
+    ReportEngine(report, data).generate(sink);
+
+    QCOMPARE(sink.texts(),
+             QStringList({"1:North", "1:A", "1:Ann", "2:B", "2:Bob", "3:South", "3:C", "3:Cid"}));
 }
 
 void TestReportEngine::keepTogether_data()
