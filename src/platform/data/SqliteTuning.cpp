@@ -149,6 +149,31 @@ int authorizeUsersSql(void *catalog, int action, const char *first, const char *
 
 } // namespace
 
+namespace {
+
+// Steps of the database engine between two questions: a few microseconds of work.
+constexpr int stepsBetweenQuestions = 4096;
+
+int askToGoOn(void *goOn)
+{
+    return (*static_cast<const std::function<bool()> *>(goOn))() ? 0 : 1;
+}
+
+} // namespace
+
+void watchStatements(const QSqlDatabase &db, const std::function<bool()> &goOn)
+{
+    if (sqlite3 *connection = sqliteHandle(db))
+        sqlite3_progress_handler(connection, stepsBetweenQuestions, &askToGoOn,
+                                 const_cast<std::function<bool()> *>(&goOn));
+}
+
+void stopWatchingStatements(const QSqlDatabase &db)
+{
+    if (sqlite3 *connection = sqliteHandle(db))
+        sqlite3_progress_handler(connection, 0, nullptr, nullptr);
+}
+
 void restrictUsersSql(const QSqlDatabase &db)
 {
     sqlite3 *connection = sqliteHandle(db);

@@ -39,6 +39,14 @@ void restrictUsersSql(const QSqlDatabase &db);
 // Whether an error is the refusal of a statement by the guard of restrictUsersSql.
 bool refusedByGuard(const DatabaseError &error);
 
+// Lets a statement of a SQLite connection be stopped while it works, also one that gives no row for a long
+// time (a sort of many rows, a recursive query that never ends): `goOn` is asked every few thousand steps of
+// the database engine, on the thread that runs the statement; when it answers false the statement stops and
+// fails as interrupted. `goOn` must live until stopWatchingStatements() or the connection closes; it must
+// not use this connection. Does nothing for other drivers.
+void watchStatements(const QSqlDatabase &db, const std::function<bool()> &goOn);
+void stopWatchingStatements(const QSqlDatabase &db);
+
 // The journal a new database file starts with: the write-ahead log on a local disk, the rollback journal on
 // a network file system.
 QString newFileJournalMode(const QString &path);

@@ -7,6 +7,7 @@
 #include "platform/data/RowCursor.h"
 #include "platform/data/SqliteTuning.h"
 #include "platform/report/data/FieldValues.h"
+#include "platform/report/engine/RunControl.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -163,9 +164,22 @@ DatabaseDataProvider::~DatabaseDataProvider()
 {
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        data::stopWatchingStatements(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void DatabaseDataProvider::setRunControl(RunControl *control)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!control) {
+        data::stopWatchingStatements(db);
+        m_statementGoesOn = nullptr;
+        return;
+    }
+    m_statementGoesOn = [control] { return control->statementGoesOn(); };
+    data::watchStatements(db, m_statementGoesOn);
 }
 
 std::unique_ptr<RowSource> DatabaseDataProvider::open(const DataView &view, const QVariantMap &masterValues)

@@ -5,6 +5,8 @@
 #include "platform/report/data/DataDictionary.h"
 #include "platform/report/engine/RowSource.h"
 
+#include <functional>
+
 #include <QPair>
 #include <QVariant>
 
@@ -13,6 +15,8 @@ class Database;
 }
 
 namespace kodal::report {
+
+class RunControl;
 
 // A query view as one SELECT with bound values.
 struct BuiltQuery
@@ -55,6 +59,11 @@ public:
 
     std::unique_ptr<RowSource> open(const DataView &view, const QVariantMap &masterValues) override;
 
+    // Lets `control` stop a statement of the views while it works, between two rows or before the first
+    // (the statement then fails; the engine given the same control reports the run cancelled). Null ends it.
+    // The control must live until then or until the provider goes.
+    void setRunControl(RunControl *control);
+
     // The fields a dataset filter on the view may name: the names its rows give their columns, with the
     // dictionary's types. Found without reading a row, whatever the view's criteria still lack. Throws
     // DataError (an SQL view that does not prepare, with the database's message).
@@ -64,6 +73,7 @@ private:
     data::Database &m_database;
     DataDictionary m_dictionary;
     QString m_connectionName;
+    std::function<bool()> m_statementGoesOn; // asked by the connection while a statement works
 };
 
 } // namespace kodal::report

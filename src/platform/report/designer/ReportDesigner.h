@@ -154,6 +154,7 @@ private:
     QString m_previewError;
     QList<DataView> m_searchAnswers; // the views as the search values were last answered for the preview
     bool m_previewPending = false;
+    bool m_previewRunning = false; // the Preview tab's report is being made
     bool m_widenOnShow = false; // no settings said the window's size: it is fitted to the page when shown
 };
 

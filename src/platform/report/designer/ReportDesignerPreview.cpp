@@ -7,9 +7,11 @@
 #include "platform/report/engine/Expression.h"
 #include "platform/report/engine/ReportEngine.h"
 #include "platform/report/preview/PageView.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/report/preview/PreviewSink.h"
+#include "platform/report/preview/RunProgressDialog.h"
 
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -20,6 +22,9 @@
 namespace kodal::report {
 
 namespace {
+
+// The tab shows each page as a widget of its own: a report with more pages is for the preview window.
+constexpr int previewPageLimit = 1000;
 
 bool sameSearchField(const SearchCriterion &a, const SearchCriterion &b)
 {
@@ -47,11 +52,17 @@ void ReportDesigner::templateChanged()
     });
 }
 
-// When it makes no pages the tab says why, so the user can go back and mend the template. The pages shown
+// While the report is made a progress window lets the user cancel it; the template is left as it was. When it
+// makes no pages the tab says why, so the user can go back and mend the template. The pages shown
 // before stay until the new ones are ready, so the tab never shows an empty page between them, and the
 // page the user was on stays in view while the report still has it.
 void ReportDesigner::regeneratePreview(bool askAgain)
 {
+    // The progress window of a run keeps the tab from being chosen again, but a change queued before the
+    // run began must not start a second one inside it.
+    if (m_previewRunning)
+        return;
+    const QScopedValueRollback running(m_previewRunning, true);
     const int page = previewPage();
     Document made;
     m_previewError = previewProblem(made, askAgain);
@@ -140,11 +151,21 @@ QString ReportDesigner::previewProblem(Document &into, bool askAgain)
         if ((askAgain || !known) && !askSearchValues(report, dictionary, this))
             return tr("The preview was not made: the search values were cancelled.");
         keepSearchValues(report);
+        RunProgressDialog progress(this, tr("Preview"));
+        PreviewSink sink(previewPageLimit, progress.control());
         DatabaseDataProvider provider(m_database, std::move(dictionary));
+        provider.setRunControl(&progress.control());
         ReportEngine engine(report, provider);
-        DocumentSink sink;
-        const ui::WaitCursor wait;
-        engine.generate(sink);
+        engine.setControl(&progress.control());
+        try {
+            engine.generate(sink);
+        } catch (const RunCancelled &) {
+            if (!sink.limitReached())
+                return tr("The preview was cancelled. Choose the Preview tab again to make it anew.");
+            into = sink.takeDocument();
+            return tr("The report has more than %L1 pages; the preview shows the first %L1.")
+                .arg(previewPageLimit);
+        }
         into = sink.takeDocument();
         return {};
     } catch (const DataError &e) {

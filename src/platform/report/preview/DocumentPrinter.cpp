@@ -1,14 +1,12 @@
 #include "platform/report/preview/DocumentPrinter.h"
 
 #include "platform/report/devices/DeviceError.h"
-#include "platform/report/devices/ExportDevices.h"
 #include "platform/report/preview/FileTypeChoice.h"
-#include "platform/report/render/PagePainter.h"
+#include "platform/report/preview/PrinterOutput.h"
+#include "platform/report/preview/RunProgressDialog.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/WaitCursor.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -16,27 +14,37 @@ namespace kodal::report {
 
 namespace {
 
-// Printers other than PDF refuse a new paper size once the job runs; only ask when the size changes.
-void usePaperOf(QPrinter &printer, const Page &page)
+// The highest page a range may name before the report is made.
+constexpr int unknownLastPage = 99999;
+
+QString tr(const char *text)
 {
-    const QPageLayout layout = pageLayout(page);
-    if (!printer.pageLayout().isEquivalentTo(layout))
-        printer.setPageLayout(layout);
+    return QCoreApplication::translate("kodal::report::DocumentPrinter", text);
 }
 
-// The chosen pages through an export device, numbered from 1 in the file as printed pages are.
-bool writePages(const Document &document, const ExportDevice &device, const QString &path, int first, int last,
-                QString *error)
+} // namespace
+
+bool askPrinter(QPrinter &printer, QWidget *parent, bool allowPrintToFile, int pageCount)
 {
-    first = qMax(1, first);
-    last = qMin(int(document.pages.size()), last);
+    const int last = pageCount > 0 ? pageCount : unknownLastPage;
+    printer.setFromTo(1, pageCount > 0 ? pageCount : 1);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, last);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, pageCount > 0);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (allowPrintToFile)
+        offerExportTypes(dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool printChosenRange(const Document &document, QPrinter &printer, int currentPage, QString *error,
+                      RunControl *control)
+{
     try {
-        const ui::WaitCursor wait;
-        const std::unique_ptr<PageSink> sink = device.create(path);
-        sink->begin(document.name, qMax(0, last - first + 1));
-        for (int number = first; number <= last; ++number)
-            sink->addPage(document.pages[size_t(number - 1)], document.resources);
-        sink->end();
+        const std::unique_ptr<PageSink> sink = printerOutput(printer, chosenRange(printer, currentPage));
+        writeDocument(document, *sink, control);
         return true;
     } catch (const DeviceError &failure) {
         if (error)
@@ -45,78 +53,24 @@ bool writePages(const Document &document, const ExportDevice &device, const QStr
     }
 }
 
-} // namespace
-
-bool printPages(const Document &document, QPrinter &printer, int first, int last)
-{
-    const int count = int(document.pages.size());
-    first = qMax(1, first);
-    last = qMin(count, last);
-    if (first > last)
-        return true;
-    const ui::WaitCursor wait;
-    printer.setFullPage(true); // the lists place everything from the paper's corner
-    if (printer.docName().isEmpty())
-        printer.setDocName(document.name);
-    usePaperOf(printer, document.pages[size_t(first - 1)]);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    for (int number = first; number <= last; ++number) {
-        const Page &page = document.pages[size_t(number - 1)];
-        if (number > first) {
-            usePaperOf(printer, page);
-            printer.newPage();
-        }
-        paintPage(painter, page, document.resources, printer.resolution() / 25.4);
-    }
-    return painter.end();
-}
-
-bool printChosenRange(const Document &document, QPrinter &printer, int currentPage, QString *error)
-{
-    int first = 1;
-    int last = int(document.pages.size());
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = printer.fromPage();
-        if (printer.toPage() > 0)
-            last = qMin(last, printer.toPage());
-    } else if (printer.printRange() == QPrinter::CurrentPage) {
-        first = last = currentPage;
-    }
-    const ExportDevice *device = printer.outputFileName().isEmpty()
-                                     ? nullptr
-                                     : exportDeviceForFile(printer.outputFileName());
-    if (device && device->name != QLatin1String("PDF"))
-        return writePages(document, *device, printer.outputFileName(), first, last, error);
-    return printPages(document, printer, first, last);
-}
-
 bool askAndPrint(const Document &document, QWidget *parent, bool allowPrintToFile, int currentPage)
 {
-    const int count = int(document.pages.size());
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(document.name);
-    printer.setFromTo(1, qMax(1, count));
-    QPrintDialog dialog(&printer, parent);
-    dialog.setMinMax(1, qMax(1, count));
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    if (allowPrintToFile)
-        offerExportTypes(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!askPrinter(printer, parent, allowPrintToFile, int(document.pages.size())))
         return false;
     QString error;
-    if (printChosenRange(document, printer, currentPage, &error))
-        return true;
+    try {
+        RunProgressDialog progress(parent, tr("Print"));
+        if (printChosenRange(document, printer, currentPage, &error, &progress.control()))
+            return true;
+    } catch (const RunCancelled &) {
+        return false;
+    }
     const QString name =
         printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
     if (error.isEmpty())
-        error = QCoreApplication::translate("kodal::report::DocumentPrinter",
-                                            "The report could not be printed on \"%1\".")
-                    .arg(name);
+        error = tr("The report could not be printed on \"%1\".").arg(name);
     ui::Messages::show(error, ui::MessageType::Error, ui::MessageButton::Ok, parent);
     return false;
 }

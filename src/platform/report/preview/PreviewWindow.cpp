@@ -5,6 +5,8 @@
 #include "platform/report/preview/DocumentPrinter.h"
 #include "platform/report/preview/FileTypeChoice.h"
 #include "platform/report/preview/PageView.h"
+#include "platform/report/preview/PrinterOutput.h"
+#include "platform/report/preview/RunProgressDialog.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/HelpKey.h"
 #include "platform/ui/Messages.h"
@@ -287,13 +289,12 @@ bool PreviewWindow::exportPdf(const QString &path)
 bool PreviewWindow::exportTo(const ExportDevice &device, const QString &path)
 {
     try {
-        const ui::WaitCursor wait;
+        RunProgressDialog progress(this, tr("Export"));
         const std::unique_ptr<PageSink> sink = device.create(path);
-        sink->begin(m_document.name, pageCount());
-        for (const Page &page : m_document.pages)
-            sink->addPage(page, m_document.resources);
-        sink->end();
+        writeDocument(m_document, *sink, &progress.control());
         return true;
+    } catch (const RunCancelled &) {
+        return false; // the device dropped what it had written
     } catch (const DeviceError &error) {
         ui::Messages::show(error.message(), ui::MessageType::Error, ui::MessageButton::Ok, this);
         return false;

@@ -59,8 +59,9 @@ public:
     // Prints the printer's page range (all, from-to, or the current page) on a printer already set up: the
     // print dialog's work after it closes. False when the printer cannot be used.
     bool printDocument(QPrinter &printer);
-    // Writes every page to a file through an export device (one file per page for pictures); false (the
-    // user told) when it cannot be written.
+    // Writes every page to a file through an export device (one file per page for pictures), with the
+    // progress window; false when cancelled (no file is left under the name) or when it cannot be written
+    // (the user told).
     bool exportTo(const ExportDevice &device, const QString &path);
     bool exportPdf(const QString &path);
 

@@ -15,6 +15,9 @@ class Database;
 
 namespace kodal::report {
 
+class DataDictionary;
+class RunProgressDialog;
+
 // Runs a template as the user asked: asks its search values, raises the "search values known" hook, reads the
 // data of `database` and generates; then shows the preview, prints, or writes a PDF. Errors reach the user
 // through the message routine.
@@ -39,14 +42,24 @@ public:
     void setHelpFile(const QString &file) { m_helpFile = file; }
     bool allowPrintToFile() const { return m_allowPrintToFile; }
 
-    // Each returns false when the user cancelled or the run failed (already told).
+    // Each returns false when the user cancelled or the run failed (already told). Each shows the progress
+    // window while the report is made (RunProgressDialog): cancelling it stops the run, leaves no file, and
+    // is not a fault. Printing asks the printer first and then hands each page to it as it is made; the
+    // preview keeps at most previewPageLimit pages and says so when the report has more.
     bool preview(ReportTemplate report);
     bool print(ReportTemplate report);
     bool writePdf(ReportTemplate report, const QString &path);
 
+    static constexpr int previewPageLimit = 10000;
+
 private:
-    // Search values, hook, data and generation into `sink`; false (the user told) when cancelled or failed.
-    bool run(ReportTemplate &report, PageSink &sink, QString &notice);
+    // Search values and the hook; false (the user told) when cancelled or failed. `dictionary` receives the
+    // data dictionary the run reads through.
+    bool prepare(ReportTemplate &report, DataDictionary &dictionary, QString &notice);
+    // Reads the data and generates into `sink`, followed by the progress window. Returns whether the run
+    // completed; false when it failed (the window taken down, then the user told) or was cancelled (quietly).
+    bool generate(const ReportTemplate &report, DataDictionary dictionary, PageSink &sink,
+                  RunProgressDialog &progress);
     void fail(const QString &message) const;
     void tell(const QString &notice) const;
 
@@ -56,6 +69,7 @@ private:
     bool m_previewMaximized = false;
     bool m_allowPrintToFile = true;
     QString m_helpFile;
+    bool m_running = false; // a run is going on: the window that started it cannot start another
 };
 
 } // namespace kodal::report
