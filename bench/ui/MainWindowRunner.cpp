@@ -14,6 +14,13 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DataGridModel.h"
+#include "platform/query/ConditionPanel.h"
+#include "platform/query/FilterConditions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QToolButton>
 
 #include <QEventLoop>
 #include <QSettings>
@@ -89,6 +96,10 @@ TaskResult MainWindowRunner::run(ListTask task)
         return scrollToEnd();
     case ListTask::Answer:
         return untilAnswer();
+    case ListTask::FilterApply:
+        return filterApply();
+    case ListTask::FilteredSort:
+        return filteredSort();
     case ListTask::Login:
         return login();
     }
@@ -233,6 +244,75 @@ TaskResult MainWindowRunner::scrollToEnd()
     const double ms = elapsedMs(timer);
     checkNoMessage();
     return {ms, visibleRows()};
+}
+
+double MainWindowRunner::applyFilter(TickGaps *gaps)
+{
+    double longest = 0;
+    bool done = false;
+    QString failure;
+    // Runs inside the window's own modal loop, as a user's clicks do.
+    QTimer::singleShot(0, [&] {
+        auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        auto *panel = window ? window->findChild<query::ConditionPanel *>(QStringLiteral("FilterPanel")) : nullptr;
+        if (!panel) {
+            failure = QStringLiteral("The Filter window did not open.");
+            return;
+        }
+        query::ConditionGroup conditions;
+        conditions.conditions = {
+            {QStringLiteral("Department"), query::Operator::Equal, kFilterDepartment, {}, true}};
+        panel->setConditions(conditions);
+        const auto click = [window](const char *name) {
+            QTest::mouseClick(window->findChild<QToolButton *>(QLatin1String(name)), Qt::LeftButton);
+        };
+        if (gaps)
+            gaps->start();
+        click("tbSetFilter");
+        click("tbApply");
+        if (!waitUntil([this] { return m_context->employeeCount() >= 0; }, 600000))
+            failure = QStringLiteral("The filtered employees were never counted.");
+        if (gaps)
+            longest = gaps->stop();
+        click("tbClose");
+        done = true;
+    });
+    m_window->action(QStringLiteral("mnuFilterData"))->trigger();
+    if (!done || !failure.isEmpty())
+        throw std::runtime_error(
+            qPrintable(failure.isEmpty() ? QStringLiteral("The Filter window failed.") : failure));
+    checkNoMessage();
+    return longest;
+}
+
+TaskResult MainWindowRunner::filterApply()
+{
+    logIn();
+    openWindow();
+    showWindow();
+    settle();
+    TickGaps gaps(kAnswerTickMs);
+    const double longest = applyFilter(&gaps);
+    return {longest, m_context->filteredCount()};
+}
+
+TaskResult MainWindowRunner::filteredSort()
+{
+    logIn();
+    openWindow();
+    showWindow();
+    settle();
+    applyFilter(nullptr);
+    settle();
+    PaintWatcher watcher(grid()->viewport());
+    TickGaps gaps(kAnswerTickMs);
+    gaps.start();
+    m_window->employeeList()->sortByColumn(kSortField);
+    watcher.waitForPaint();
+    settle();
+    const double longest = gaps.stop();
+    checkNoMessage();
+    return {longest, m_context->filteredCount()};
 }
 
 } // namespace kodal::bench
