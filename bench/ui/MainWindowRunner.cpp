@@ -14,18 +14,18 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DataGridModel.h"
-#include "platform/query/ConditionPanel.h"
-#include "platform/query/FilterConditions.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
-#include <QToolButton>
-
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <stdexcept>
@@ -254,24 +254,30 @@ double MainWindowRunner::applyFilter(TickGaps *gaps)
     // Runs inside the window's own modal loop, as a user's clicks do.
     QTimer::singleShot(0, [&] {
         auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        auto *panel = window ? window->findChild<query::ConditionPanel *>(QStringLiteral("FilterPanel")) : nullptr;
-        if (!panel) {
+        auto *add = window ? window->findChild<QPushButton *>(QStringLiteral("AddConditionBtn")) : nullptr;
+        if (!add) {
             failure = QStringLiteral("The Filter window did not open.");
             return;
         }
-        query::ConditionGroup conditions;
-        conditions.conditions = {
-            {QStringLiteral("Department"), query::Operator::Equal, kFilterDepartment, {}, true}};
-        panel->setConditions(conditions);
+        // The condition as a user makes it: a row added, the field picked, the value typed.
+        QTest::mouseClick(add, Qt::LeftButton);
+        auto *row = window->findChild<QWidget *>(QStringLiteral("ConditionRow"));
+        row->findChild<QComboBox *>(QStringLiteral("FieldCombo"))->setCurrentText(QStringLiteral("Department"));
+        QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("ValueEdit")), kFilterDepartment);
         const auto click = [window](const char *name) {
             QTest::mouseClick(window->findChild<QToolButton *>(QLatin1String(name)), Qt::LeftButton);
         };
         if (gaps)
             gaps->start();
+        // Two clicks with the window answering in between, as a user reads the result before applying it.
         click("tbSetFilter");
+        QTest::qWait(200);
         click("tbApply");
         if (!waitUntil([this] { return m_context->employeeCount() >= 0; }, 600000))
             failure = QStringLiteral("The filtered employees were never counted.");
+        else if (!m_context->dataModule()->qEmployee->isFiltered() ||
+                 m_context->filteredCount() >= m_context->employeeCount())
+            failure = QStringLiteral("The filter did not reach the list.");
         if (gaps)
             longest = gaps->stop();
         click("tbClose");
