@@ -23,9 +23,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace kodal::bench {
 
@@ -55,7 +55,8 @@ QString benchFilterText()
 
 const char *benchFilterSql()
 {
-    // Matched without case, as the list's filter; the department's prefix through its index built without case.
+    // Matched without case, as the list's filter; the department's prefix through its index built without
+    // case.
     return "WHERE Department LIKE 's%' AND HireDate >= '2000-01-01' "
            "AND (PayType IS NULL OR PayType <> 'hourly' COLLATE NOCASE)";
 }
@@ -134,9 +135,8 @@ namespace {
 // A value written as the program writes it: quoted when it holds the delimiter, a quote or a line break.
 void writeQuoted(std::string &out, const char *text, int size)
 {
-    const bool quote = std::any_of(text, text + size, [](char c) {
-        return c == ',' || c == '"' || c == '\r' || c == '\n';
-    });
+    const bool quote =
+        std::any_of(text, text + size, [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
     if (!quote) {
         out.append(text, size_t(size));
         return;

@@ -59,7 +59,8 @@ QString prepareBase(const QString &home, const QString &sourceFile, qint64 rows)
 bool sameBytes(const QString &a, const QString &b)
 {
     QFile first(a), second(b);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
+        first.size() != second.size())
         return false;
     while (!first.atEnd()) {
         if (first.read(1 << 20) != second.read(1 << 20))

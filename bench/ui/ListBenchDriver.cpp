@@ -10,8 +10,8 @@
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <tuple>
 #include <stdexcept>
+#include <tuple>
 
 namespace kodal::bench {
 
@@ -79,7 +79,7 @@ ListBenchDriver::Figures ListBenchDriver::runSide(const QString &side, ListTask 
 }
 
 std::pair<ListBenchDriver::Figures, ListBenchDriver::Figures> ListBenchDriver::runFreeze(ListTask task,
-                                                                                          qint64 rows) const
+                                                                                         qint64 rows) const
 {
     QList<double> engineRuns, sqliteRuns;
     Figures worstEngine, worstSqlite;

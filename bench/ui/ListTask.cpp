@@ -46,8 +46,9 @@ QString taskLabel(ListTask task)
 
 std::optional<ListTask> taskFromName(const QString &name)
 {
-    for (const ListTask task : {ListTask::FirstPaint, ListTask::SortByHeading, ListTask::ScrollToEnd,
-                                ListTask::Answer, ListTask::FilterApply, ListTask::FilteredSort, ListTask::Login}) {
+    for (const ListTask task :
+         {ListTask::FirstPaint, ListTask::SortByHeading, ListTask::ScrollToEnd, ListTask::Answer,
+          ListTask::FilterApply, ListTask::FilteredSort, ListTask::Login}) {
         if (taskName(task) == name)
             return task;
     }
@@ -65,7 +66,8 @@ namespace kodal::bench {
 
 QString filteredListSql(const QString &orderField)
 {
-    return QStringLiteral("SELECT * FROM Employee WHERE 1=1 AND +Department = '%1' COLLATE NOCASE ORDER BY %2 ASC")
+    return QStringLiteral(
+               "SELECT * FROM Employee WHERE 1=1 AND +Department = '%1' COLLATE NOCASE ORDER BY %2 ASC")
         .arg(kFilterDepartment, orderField);
 }
 

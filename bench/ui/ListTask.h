@@ -11,8 +11,9 @@ namespace kodal::bench {
 // password check costs about 70 ms by design) is measured apart from the list's own figures.
 enum class ListTask { FirstPaint, SortByHeading, ScrollToEnd, Answer, FilterApply, FilteredSort, Login };
 
-inline constexpr std::array kAllListTasks{ListTask::FirstPaint, ListTask::SortByHeading, ListTask::ScrollToEnd,
-                                          ListTask::Answer,     ListTask::FilterApply,   ListTask::FilteredSort};
+inline constexpr std::array kAllListTasks{ListTask::FirstPaint,  ListTask::SortByHeading,
+                                          ListTask::ScrollToEnd, ListTask::Answer,
+                                          ListTask::FilterApply, ListTask::FilteredSort};
 
 // The tasks whose figure is the longest freeze of the window (the longest gap of a timer) rather than a time.
 inline bool measuresFreeze(ListTask task)

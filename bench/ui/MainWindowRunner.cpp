@@ -262,7 +262,8 @@ double MainWindowRunner::applyFilter(TickGaps *gaps)
         // The condition as a user makes it: a row added, the field picked, the value typed.
         QTest::mouseClick(add, Qt::LeftButton);
         auto *row = window->findChild<QWidget *>(QStringLiteral("ConditionRow"));
-        row->findChild<QComboBox *>(QStringLiteral("FieldCombo"))->setCurrentText(QStringLiteral("Department"));
+        row->findChild<QComboBox *>(QStringLiteral("FieldCombo"))
+            ->setCurrentText(QStringLiteral("Department"));
         QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("ValueEdit")), kFilterDepartment);
         const auto click = [window](const char *name) {
             QTest::mouseClick(window->findChild<QToolButton *>(QLatin1String(name)), Qt::LeftButton);

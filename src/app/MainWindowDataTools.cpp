@@ -34,9 +34,7 @@ void MainWindow::openFilterWindow()
     employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm)
         return;
-    const auto listFilter = [dm] {
-        return std::pair(dm->qEmployee->isFiltered(), dm->qEmployee->filter());
-    };
+    const auto listFilter = [dm] { return std::pair(dm->qEmployee->isFiltered(), dm->qEmployee->filter()); };
     const auto before = listFilter();
     bool applied = false;
     {

@@ -81,8 +81,9 @@ void StartupWork::work()
     try {
         if (db) {
             counts.filteredEmployees = data::Dataset::count(db->connection(), counts.filtered);
-            counts.employees = counts.all == counts.filtered ? counts.filteredEmployees
-                                                             : data::Dataset::count(db->connection(), counts.all);
+            counts.employees = counts.all == counts.filtered
+                                   ? counts.filteredEmployees
+                                   : data::Dataset::count(db->connection(), counts.all);
         }
     } catch (const data::DatabaseError &e) {
         counts.error = e;

@@ -47,8 +47,8 @@ public:
     enum class Steps { PassAndCounts, CountsOnly };
 
     // `counts` holds the statements to count with (none when the list is not open).
-    StartupWork(const QString &databaseFile, std::optional<StartupCounts> counts, Steps steps = Steps::PassAndCounts,
-                QObject *parent = nullptr);
+    StartupWork(const QString &databaseFile, std::optional<StartupCounts> counts,
+                Steps steps = Steps::PassAndCounts, QObject *parent = nullptr);
     // Cancels the work and waits for it.
     ~StartupWork() override;
 
@@ -67,7 +67,8 @@ Q_SIGNALS:
 
 private:
     void work();
-    std::optional<StartupPass> runPass(data::ThreadConnection *db, const std::optional<data::DatabaseError> &openError);
+    std::optional<StartupPass> runPass(data::ThreadConnection *db,
+                                       const std::optional<data::DatabaseError> &openError);
     void deliver();
 
     QString m_file;

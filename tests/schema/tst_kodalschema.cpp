@@ -668,9 +668,10 @@ void tst_KodalSchema::upgradeFromVersion3IndexesTheDepartmentWithoutCase()
     ScratchDatabase t;
     QCOMPARE(t.ensureSchema(catalog()), QString());
     QCOMPARE(t.exec(QStringLiteral("DROP INDEX \"Employee_DepartmentAnyCase\"")), QString());
-    QCOMPARE(t.exec(QStringLiteral("INSERT INTO \"Employee\" (\"SSN\", \"Department\") VALUES ('111', 'Sales'), "
-                                   "('222', 'SALES'), ('333', 'Shipping')")),
-             QString());
+    QCOMPARE(
+        t.exec(QStringLiteral("INSERT INTO \"Employee\" (\"SSN\", \"Department\") VALUES ('111', 'Sales'), "
+                              "('222', 'SALES'), ('333', 'Shipping')")),
+        QString());
     QCOMPARE(t.exec(QStringLiteral("UPDATE \"SchemaInfo\" SET \"VALUE\" = '3'")), QString());
 
     QCOMPARE(t.ensureSchema(catalog()), QString());

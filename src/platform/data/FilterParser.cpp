@@ -25,6 +25,9 @@ using filter::TokenKind;
 
 enum class ValueKind { Null, Text, Number, True, False };
 
+// The longest prefix matched with LIKE: its pattern stays far below the 50,000 bytes the database takes.
+constexpr qsizetype kLongestLikePrefix = 4096;
+
 struct Value
 {
     ValueKind kind;
@@ -344,7 +347,9 @@ QString Parser::prefixComparison(const QString &column, const QString &op, const
 {
     if (prefix.isEmpty())
         return op == u"=" ? isNotBlankSql(column) : isBlankSql(column);
-    if (m_options.caseInsensitive) {
+    // The database takes LIKE patterns up to 50,000 bytes; a prefix longer than any entry limit is compared
+    // as a whole, which no index serves but which any length can take.
+    if (m_options.caseInsensitive && prefix.size() <= kLongestLikePrefix) {
         // LIKE ignores the case of ASCII letters only, as NOCASE does, and an index built COLLATE NOCASE
         // serves it as a range; the prefix's own % and _ are escaped so they match only themselves.
         QString pattern = prefix;
@@ -359,6 +364,8 @@ QString Parser::prefixComparison(const QString &column, const QString &op, const
     // SUBSTR counts characters, not UTF-16 units, and compares exactly where LIKE would ignore case.
     const QString head =
         QStringLiteral("SUBSTR(%1, 1, %2)").arg(column, QString::number(prefix.toUcs4().size()));
+    if (m_options.caseInsensitive)
+        return compareSql(column, head, op, bind(prefix) + QStringLiteral(" COLLATE NOCASE"));
     return compareSql(column, head, op, bind(prefix));
 }
 
