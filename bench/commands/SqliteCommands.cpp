@@ -57,6 +57,7 @@ enum {
 struct Change
 {
     std::array<QString, Count> text;
+    qint64 rowId = 0; // the cheapest key to write the row back by
     int hireMonth = 0;
     int birthMonth = 0;
 };
@@ -101,13 +102,15 @@ qint64 pass(SqliteConnection &db)
         db, QStringLiteral(
                 "SELECT SSN, PayType, HireDate, DOB, Init, FirstName, LastName, City, State, PostalCode, "
                 "Location, "
-                "Nickname, HireMonth, BirthMonth, FirstLastName, LastFirstName, CityStateZip FROM Employee"));
+                "Nickname, HireMonth, BirthMonth, FirstLastName, LastFirstName, CityStateZip, rowid FROM "
+                "Employee"));
     std::vector<Change> changes;
     bool gotMain = false;
     while (read.step()) {
         Change row;
         for (int c = 0; c < Count; ++c)
             row.text[size_t(c)] = text(read, c);
+        row.rowId = sqlite3_column_int64(read.handle(), Count);
         Change out = row;
         out.text[PayType] = employees::normalizedPayType(row.text[PayType]);
         out.hireMonth = sqlite3_column_int(read.handle(), HireMonth);
@@ -136,14 +139,15 @@ qint64 pass(SqliteConnection &db)
     }
     SqliteStatement write(db, QStringLiteral("UPDATE Employee SET PayType = ?, HireMonth = ?, BirthMonth = "
                                              "?, FirstLastName = ?, LastFirstName = ?, "
-                                             "CityStateZip = ?, Location = ?, Nickname = ? WHERE SSN = ?"));
+                                             "CityStateZip = ?, Location = ?, Nickname = ? WHERE rowid = ?"));
     for (const Change &c : changes) {
         bindText(write, 1, c.text[PayType]);
         sqlite3_bind_int(write.handle(), 2, c.hireMonth);
         sqlite3_bind_int(write.handle(), 3, c.birthMonth);
         int p = 4;
-        for (int column : {FirstLast, LastFirst, Csz, Location, Nickname, Ssn})
+        for (int column : {FirstLast, LastFirst, Csz, Location, Nickname})
             bindText(write, p++, c.text[size_t(column)]);
+        sqlite3_bind_int64(write.handle(), p, c.rowId);
         write.step();
         write.reset();
     }

@@ -66,10 +66,12 @@ void BenchDriver::printDatabase() const
     }
     std::printf("Rows      %s\n          (%lld detail rows)\n", qPrintable(counts.join(u", ")),
                 static_cast<long long>(details));
-    std::printf("Detail select of the C API side's walk, one of 13, beside the employees in SSN order:\n  %s\n"
-                "The C API side's edit writes the changed column only; its filter counts through the "
-                "department's index and reads the first row through the name index.\n\n",
-                qPrintable(SqliteRunner::detailSql(detailTables().constFirst())));
+    std::printf(
+        "Detail select of the C API side's walk, one of 13, beside the employees in SSN order:\n  %s\n"
+        "The C API side's edit writes the changed column only; its filter ignores case, as the "
+        "list's does,\ncounts through the department's index built without case (COLLATE NOCASE) "
+        "and reads the first row\nthrough the name index.\n\n",
+        qPrintable(SqliteRunner::detailSql(detailTables().constFirst())));
 }
 
 int BenchDriver::run(const QStringList &only) const

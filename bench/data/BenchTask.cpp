@@ -29,7 +29,7 @@ QString taskLabel(BenchTask task)
     case BenchTask::WalkDetails:
         return QStringLiteral("(b) walk employees + 13 details");
     case BenchTask::FilterDepartment:
-        return QStringLiteral("(c) filter Department, count");
+        return QStringLiteral("(c) filter Department (any case), count");
     case BenchTask::Resort:
         return QStringLiteral("(d) re-sort by EmployeeID");
     case BenchTask::EditEmployee:

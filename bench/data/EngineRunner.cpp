@@ -131,6 +131,8 @@ TaskResult EngineRunner::filterDepartment()
     employees->open();
     readRow(*employees);
 
+    // The list's own filter, which ignores case (the data module's qEmployee does).
+    employees->setFilterCaseInsensitive(true);
     QElapsedTimer timer;
     timer.start();
     employees->setFilter(departmentFilter());

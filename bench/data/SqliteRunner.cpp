@@ -159,18 +159,19 @@ TaskResult SqliteRunner::filterDepartment()
     if (all.step())
         all.readRow();
 
-    // Counted through the index on the department, and the first row read through the index of the list's
-    // order (the unary plus keeps SQLite from sorting every match for it).
+    // Matched without case, as the list matches: counted through the department's index built without case,
+    // and the first row read through the index of the list's order (the unary plus keeps SQLite from
+    // sorting every match for it).
     QElapsedTimer timer;
     timer.start();
     QStringList countLines = lines.mid(0, kOrderLine);
     countLines[0] = QStringLiteral("SELECT COUNT(*)");
-    countLines[kWhereLine] += QStringLiteral(" AND Department = ?");
+    countLines[kWhereLine] += QStringLiteral(" AND Department = ? COLLATE NOCASE");
     SqliteStatement count(m_db, employeeText(countLines));
     count.bindText(1, kFilterDepartment);
     count.step();
     const qint64 rows = count.columnInteger(0);
-    lines[kWhereLine] += QStringLiteral(" AND +Department = ?");
+    lines[kWhereLine] += QStringLiteral(" AND +Department = ? COLLATE NOCASE");
     SqliteStatement filtered(m_db, employeeText(lines));
     filtered.bindText(1, kFilterDepartment);
     if (filtered.step())

@@ -9,6 +9,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
+#include "platform/data/SchemaCatalog.h"
 #include "platform/data/SqlCommand.h"
 #include "platform/query/FilterConditions.h"
 #include "platform/widgets/DataGrid.h"
@@ -19,9 +20,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace kodal::bench {
 
@@ -51,8 +55,10 @@ QString benchFilterText()
 
 const char *benchFilterSql()
 {
-    return "WHERE LOWER(Department) LIKE 's%' AND HireDate >= '2000-01-01' "
-           "AND (PayType IS NULL OR LOWER(PayType) <> 'hourly')";
+    // Matched without case, as the list's filter; the department's prefix through its index built without
+    // case.
+    return "WHERE Department LIKE 's%' AND HireDate >= '2000-01-01' "
+           "AND (PayType IS NULL OR PayType <> 'hourly' COLLATE NOCASE)";
 }
 
 TaskResult engineFilter()
@@ -124,41 +130,125 @@ TaskResult sqliteFilter(const QString &dbFile)
     return {elapsedMs(timer), rows};
 }
 
+namespace {
+
+// A value written as the program writes it: quoted when it holds the delimiter, a quote or a line break.
+void writeQuoted(std::string &out, const char *text, int size)
+{
+    const bool quote =
+        std::any_of(text, text + size, [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    if (!quote) {
+        out.append(text, size_t(size));
+        return;
+    }
+    out += '"';
+    for (int i = 0; i < size; ++i) {
+        if (text[i] == '"')
+            out += '"';
+        out += text[i];
+    }
+    out += '"';
+}
+
+// "yyyy-MM-dd" as M/d/yyyy, "HH:mm:ss" as h:mm:ss AP.
+void writeDate(std::string &out, const char *t)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%d/%d/%.4s", std::atoi(t + 5), std::atoi(t + 8), t);
+    out += buffer;
+}
+
+void writeTime(std::string &out, const char *t)
+{
+    const int hour = std::atoi(t);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%d%.6s %s", hour % 12 == 0 ? 12 : hour % 12, t + 2,
+                  hour < 12 ? "AM" : "PM");
+    out += buffer;
+}
+
+void writeValue(std::string &out, sqlite3_stmt *s, int i, data::FieldType type)
+{
+    if (sqlite3_column_type(s, i) == SQLITE_NULL)
+        return;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+    const int size = sqlite3_column_bytes(s, i);
+    char buffer[32];
+    switch (type) {
+    case data::FieldType::Date:
+        writeDate(out, text);
+        return;
+    case data::FieldType::Time:
+        writeTime(out, text);
+        return;
+    case data::FieldType::Boolean:
+        out += sqlite3_column_int64(s, i) != 0 ? "True" : "False";
+        return;
+    case data::FieldType::Float:
+    case data::FieldType::Currency:
+        std::snprintf(buffer, sizeof buffer, "%.15g", sqlite3_column_double(s, i));
+        out += buffer;
+        return;
+    case data::FieldType::Integer:
+    case data::FieldType::SmallInt:
+    case data::FieldType::AutoInc:
+        out.append(text, size_t(size));
+        return;
+    case data::FieldType::Text:
+        writeQuoted(out, text, size);
+        return;
+    default:
+        throw std::runtime_error("the C API's export writes no such column");
+    }
+}
+
+} // namespace
+
 TaskResult sqliteExport(const QString &dbFile, const QString &table, const QString &file)
 {
     SqliteConnection c(dbFile);
     QElapsedTimer timer;
     timer.start();
-    SqliteStatement s(c, QStringLiteral("SELECT * FROM ") + table);
-    FILE *out = std::fopen(QFile::encodeName(file).constData(), "wb");
-    if (!out)
+    // The columns the program writes (memos and pictures are not text it exports), in the table's order,
+    // with their names as the header line, and every value in the form the program writes it.
+    const data::TableDef &def = *data::SchemaCatalog::instance().table(table);
+    QList<data::FieldType> types;
+    QStringList names;
+    std::string out;
+    for (const data::ColumnDef &column : def.columns) {
+        if (column.type == data::FieldType::Memo || column.type == data::FieldType::Blob)
+            continue;
+        if (!types.isEmpty())
+            out += ',';
+        const QByteArray name = column.name.toUtf8();
+        writeQuoted(out, name.constData(), int(name.size()));
+        types.append(column.type);
+        names.append(data::SqlCommand::quoted(column.name));
+    }
+    out += "\r\n";
+    SqliteStatement s(c, QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), table));
+    FILE *target = std::fopen(QFile::encodeName(file).constData(), "wb");
+    if (!target)
         throw std::runtime_error("cannot create the C API's file");
-    const int columns = s.columnCount();
     qint64 rows = 0;
     while (s.step()) {
-        for (int i = 0; i < columns; ++i) {
+        const size_t lineStart = out.size();
+        for (int i = 0; i < types.size(); ++i) {
             if (i > 0)
-                std::fputc(',', out);
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s.handle(), i));
-            if (!text)
-                continue;
-            const bool quote = std::strpbrk(text, ",\"\r\n") != nullptr;
-            if (!quote) {
-                std::fputs(text, out);
-                continue;
-            }
-            std::fputc('"', out);
-            for (const char *p = text; *p; ++p) {
-                if (*p == '"')
-                    std::fputc('"', out);
-                std::fputc(*p, out);
-            }
-            std::fputc('"', out);
+                out += ',';
+            writeValue(out, s.handle(), i, types[i]);
         }
-        std::fputs("\r\n", out);
+        if (out.size() == lineStart)
+            out += "\"\"";
+        out += "\r\n";
         ++rows;
+        if (out.size() >= 1 << 20) {
+            std::fwrite(out.data(), 1, out.size(), target);
+            out.clear();
+        }
     }
-    std::fclose(out);
+    std::fwrite(out.data(), 1, out.size(), target);
+    std::fclose(target);
     return {elapsedMs(timer), rows};
 }
 

@@ -1,7 +1,7 @@
 // Measures the data tools on a large database against the same work done with the SQLite C API on the
 // same file: the employee list filtered by three conditions and painted, the Employee table and a large
 // detail table exported to delimited text (with the growth of the process's peak memory, which must not
-// follow the row count), and a detail table emptied.
+// follow the row count; the C API writes the same bytes, which is checked), and a detail table emptied.
 //
 //   kodal-bench-datatools [--employees 100000] [--detail-rows 1000000] [--db <data directory>]
 //
@@ -53,6 +53,20 @@ QString prepareBase(const QString &home, const QString &sourceFile, qint64 rows)
             .constData());
     c.exec("COMMIT");
     return dir;
+}
+
+// Whether two files hold the same bytes, read a piece at a time.
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile first(a), second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
+        first.size() != second.size())
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(1 << 20) != second.read(1 << 20))
+            return false;
+    }
+    return true;
 }
 
 QString freshCopy(const QString &home, const QString &base, int run)
@@ -113,16 +127,22 @@ int runAll(int employees, qint64 detailRows, const QString &given)
         bestOfInTurn([](int) { return engineFilter(); }, [&](int) { return sqliteFilter(baseFile); });
     row(QStringLiteral("filter (3 conditions) and paint"), filtered.first, filtered.second, -1);
     const QString out = QDir(home.path()).filePath(QStringLiteral("out.csv"));
+    const QString floorOut = QDir(home.path()).filePath(QStringLiteral("floor.csv"));
     for (const QString &t : {QStringLiteral("Employee"), kDetailTable}) {
         // The engine's first run alone, for the growth of the peak memory it causes.
         const qint64 before = peakMemory();
         engineExport(t, out);
         const qint64 grown = peakMemory() - before;
         const auto exported = bestOfInTurn([&](int) { return engineExport(t, out); },
-                                           [&](int) { return sqliteExport(baseFile, t, out); });
+                                           [&](int) { return sqliteExport(baseFile, t, floorOut); });
         row(QStringLiteral("export %1 to CSV").arg(t), exported.first, exported.second, grown);
+        if (!sameBytes(out, floorOut)) {
+            sameWork = false;
+            std::printf("  ! the engine's and the C API's files of %s differ\n", qPrintable(t));
+        }
     }
     QFile::remove(out);
+    QFile::remove(floorOut);
     const auto emptied = bestOfInTurn(
         [&](int run) {
             home.setKodalAlias(freshCopy(home.path(), base, run));

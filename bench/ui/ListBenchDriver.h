@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace kodal::bench {
 
 // Runs every task of the employee list on both sides, the main window and the SQLite C API, each task and
@@ -24,14 +26,18 @@ public:
     int run(const QStringList &only = {}) const;
 
     // The child's side of it: runs the task kRuns times on one side ("engine" or "sqlite") and prints the
-    // best time, the rows and the process's peak memory on one line for the parent. In task (a) the C API
-    // side steps `rows` rows: those the engine's grid showed. Returns the exit code.
+    // best time, the rows and the process's peak memory on one line for the parent; a task that measures a
+    // freeze runs once, as each of its runs has a process of its own. In task (a) the C API side steps
+    // `rows` rows: those the engine's grid showed. Returns the exit code.
     static int runChild(const QString &side, ListTask task, qint64 rows);
 
 private:
     using Figures = BenchProcess::Figures;
 
     Figures runSide(const QString &side, ListTask task, qint64 rows) const;
+    // A freeze task: kRuns runs of each side, in turn, each in a process of its own; prints each run's
+    // longest freeze and returns the worst run of each side.
+    std::pair<Figures, Figures> runFreeze(ListTask task, qint64 rows) const;
     void printDatabase() const;
 
     QString m_file;

@@ -82,6 +82,10 @@ TaskResult ListSqliteRunner::run(ListTask task)
         return lastScreen();
     case ListTask::Answer:
         return untilAnswer();
+    case ListTask::FilterApply:
+        return filterApply();
+    case ListTask::FilteredSort:
+        return filteredSort();
     case ListTask::Login:
         return {};
     }
@@ -109,9 +113,14 @@ int ListSqliteRunner::countRows()
     QString sql = employeeListSql(kNameOrderField);
     sql = QStringLiteral("SELECT COUNT(*)") + sql.mid(sql.indexOf(QLatin1String(" FROM ")));
     sql.truncate(sql.indexOf(QLatin1String(" ORDER BY ")));
-    SqliteStatement count(m_db, sql);
-    count.step();
-    return int(count.columnInteger(0));
+    return count(sql);
+}
+
+int ListSqliteRunner::count(const QString &sql)
+{
+    SqliteStatement statement(m_db, sql);
+    statement.step();
+    return int(statement.columnInteger(0));
 }
 
 TaskResult ListSqliteRunner::firstScreen()
@@ -166,6 +175,40 @@ TaskResult ListSqliteRunner::untilAnswer()
     m_model.setCount(count);
     QCoreApplication::processEvents();
     return {gaps.stop(), count};
+}
+
+TaskResult ListSqliteRunner::filterApply()
+{
+    // The list as the window shows it before the filter: its first screen, counted.
+    showRows(employeeListSql(kNameOrderField));
+    m_model.setCount(countRows());
+
+    // Set Filter: the matches counted (the result the window states) and their first screen shown; Apply:
+    // the list's first screen of matches shown and counted. Each step holds the view's thread.
+    TickGaps gaps(kAnswerTickMs);
+    gaps.start();
+    int matches = count(filteredCountSql());
+    showRows(filteredListSql(kNameOrderField));
+    QCoreApplication::processEvents();
+    showRows(filteredListSql(kNameOrderField));
+    matches = count(filteredCountSql());
+    m_model.setCount(matches);
+    QCoreApplication::processEvents();
+    return {gaps.stop(), matches};
+}
+
+TaskResult ListSqliteRunner::filteredSort()
+{
+    showRows(filteredListSql(kNameOrderField));
+    const int matches = count(filteredCountSql());
+    m_model.setCount(matches);
+
+    // A re-sorted list shows its first screen of matches again.
+    TickGaps gaps(kAnswerTickMs);
+    gaps.start();
+    showRows(filteredListSql(kSortField));
+    QCoreApplication::processEvents();
+    return {gaps.stop(), matches};
 }
 
 } // namespace kodal::bench

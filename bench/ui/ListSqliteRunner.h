@@ -58,6 +58,10 @@ private:
     TaskResult sortByHeading();
     TaskResult lastScreen();
     TaskResult untilAnswer();
+    TaskResult filterApply();
+    TaskResult filteredSort();
+    // Counts the rows a statement names.
+    int count(const QString &sql);
     // Reads the first screen in that order into the view and waits for its paint.
     qint64 showRows(const QString &sql);
     // The rows of the list, counted with the C API as the window counts its list.

@@ -15,10 +15,17 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DataGridModel.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <stdexcept>
@@ -89,6 +96,10 @@ TaskResult MainWindowRunner::run(ListTask task)
         return scrollToEnd();
     case ListTask::Answer:
         return untilAnswer();
+    case ListTask::FilterApply:
+        return filterApply();
+    case ListTask::FilteredSort:
+        return filteredSort();
     case ListTask::Login:
         return login();
     }
@@ -233,6 +244,82 @@ TaskResult MainWindowRunner::scrollToEnd()
     const double ms = elapsedMs(timer);
     checkNoMessage();
     return {ms, visibleRows()};
+}
+
+double MainWindowRunner::applyFilter(TickGaps *gaps)
+{
+    double longest = 0;
+    bool done = false;
+    QString failure;
+    // Runs inside the window's own modal loop, as a user's clicks do.
+    QTimer::singleShot(0, [&] {
+        auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        auto *add = window ? window->findChild<QPushButton *>(QStringLiteral("AddConditionBtn")) : nullptr;
+        if (!add) {
+            failure = QStringLiteral("The Filter window did not open.");
+            return;
+        }
+        // The condition as a user makes it: a row added, the field picked, the value typed.
+        QTest::mouseClick(add, Qt::LeftButton);
+        auto *row = window->findChild<QWidget *>(QStringLiteral("ConditionRow"));
+        row->findChild<QComboBox *>(QStringLiteral("FieldCombo"))
+            ->setCurrentText(QStringLiteral("Department"));
+        QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("ValueEdit")), kFilterDepartment);
+        const auto click = [window](const char *name) {
+            QTest::mouseClick(window->findChild<QToolButton *>(QLatin1String(name)), Qt::LeftButton);
+        };
+        if (gaps)
+            gaps->start();
+        // Two clicks with the window answering in between, as a user reads the result before applying it.
+        click("tbSetFilter");
+        QTest::qWait(200);
+        click("tbApply");
+        if (!waitUntil([this] { return m_context->employeeCount() >= 0; }, 600000))
+            failure = QStringLiteral("The filtered employees were never counted.");
+        else if (!m_context->dataModule()->qEmployee->isFiltered() ||
+                 m_context->filteredCount() >= m_context->employeeCount())
+            failure = QStringLiteral("The filter did not reach the list.");
+        if (gaps)
+            longest = gaps->stop();
+        click("tbClose");
+        done = true;
+    });
+    m_window->action(QStringLiteral("mnuFilterData"))->trigger();
+    if (!done || !failure.isEmpty())
+        throw std::runtime_error(
+            qPrintable(failure.isEmpty() ? QStringLiteral("The Filter window failed.") : failure));
+    checkNoMessage();
+    return longest;
+}
+
+TaskResult MainWindowRunner::filterApply()
+{
+    logIn();
+    openWindow();
+    showWindow();
+    settle();
+    TickGaps gaps(kAnswerTickMs);
+    const double longest = applyFilter(&gaps);
+    return {longest, m_context->filteredCount()};
+}
+
+TaskResult MainWindowRunner::filteredSort()
+{
+    logIn();
+    openWindow();
+    showWindow();
+    settle();
+    applyFilter(nullptr);
+    settle();
+    PaintWatcher watcher(grid()->viewport());
+    TickGaps gaps(kAnswerTickMs);
+    gaps.start();
+    m_window->employeeList()->sortByColumn(kSortField);
+    watcher.waitForPaint();
+    settle();
+    const double longest = gaps.stop();
+    checkNoMessage();
+    return {longest, m_context->filteredCount()};
 }
 
 } // namespace kodal::bench

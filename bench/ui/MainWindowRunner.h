@@ -16,6 +16,7 @@ class DataGrid;
 namespace kodal::bench {
 
 class PaintWatcher;
+class TickGaps;
 
 // Each task as a user meets it in the main window, on the database of the alias "Kodal": the window is
 // created as the program creates it, with the login answered by the silent-login hook as the built-in
@@ -59,6 +60,16 @@ private:
     // done (the employees counted); the rows are the employees counted.
     TaskResult untilAnswer();
     TaskResult login();
+    // The longest gap of the timer from the click on Set Filter until Apply's counts are shown, the Filter
+    // window opened from the menu and its condition (Department = 'sales') in its panel; the rows are the
+    // employees the filter lets through.
+    TaskResult filterApply();
+    // The longest gap from the click on the Emp ID heading of the filtered list until its first screen is
+    // painted.
+    TaskResult filteredSort();
+    // Opens the Filter window, puts the condition in, and clicks Set Filter and Apply, then Close, with
+    // `gaps` running from Set Filter until the counts are shown (when given).
+    double applyFilter(TickGaps *gaps);
 
     std::unique_ptr<app::ApplicationContext> m_context; // outlives the window
     std::unique_ptr<app::MainWindow> m_window;

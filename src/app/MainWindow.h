@@ -64,6 +64,9 @@ public:
     void updateCaption();
     // Recounts the employees the user may see and those the filter passes.
     void recountEmployees();
+    // The same count made off the user-interface thread: the status bar says "counting…" until it is shown,
+    // and the list takes it as its own (its whole extent).
+    void recountEmployeesLater();
     // Switches Database1 to the alias "Kodal" or "KodalSamples".
     void switchDatabase(const QString &alias);
     void clearFilter();
@@ -195,6 +198,7 @@ private:
     bool m_stateSaved = false;
     applicants::ApplicantDataModule *m_hireFrom = nullptr; // the applicants being hired from, during a hire
     std::unique_ptr<StartupWork> m_startupWork;
+    std::unique_ptr<StartupWork> m_countWork; // recountEmployeesLater()
 };
 
 } // namespace kodal::app

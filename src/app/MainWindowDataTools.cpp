@@ -12,6 +12,8 @@
 
 #include <QAction>
 
+#include <utility>
+
 namespace kodal::app {
 
 using ui::MessageButton;
@@ -32,18 +34,25 @@ void MainWindow::openFilterWindow()
     employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm)
         return;
+    const auto listFilter = [dm] { return std::pair(dm->qEmployee->isFiltered(), dm->qEmployee->filter()); };
+    const auto before = listFilter();
+    bool applied = false;
     {
         datatools::FilterWindow window(
             *dm->qEmployee, [this] { clearFilter(); }, system::programPath(QStringLiteral("Filters")), this);
-        // The status bar counts what the list shows from the Apply on, not from the window's closing.
-        connect(&window, &datatools::FilterWindow::filterApplied, this, [this] {
-            recountEmployees();
+        // The status bar counts what the list shows from the Apply on, not from the window's closing; the
+        // counts follow while the window goes on answering. They come from the list itself, so they carry
+        // the user's record restriction.
+        connect(&window, &datatools::FilterWindow::filterApplied, this, [this, &applied] {
+            applied = true;
+            recountEmployeesLater();
             updateStates();
         });
         window.exec();
     }
-    // The counts come from the list itself, so they carry the user's record restriction.
-    recountEmployees();
+    // An Apply that failed half-way may have left the list with another filter than it counted.
+    if (!applied && listFilter() != before)
+        recountEmployeesLater();
     updateStates();
 }
 

@@ -12,6 +12,25 @@
 
 namespace kodal::app {
 
+namespace {
+
+// The statements the list's counts are made with; none when the list is not open (or cannot say them).
+std::optional<StartupCounts> countStatements(QWidget *window, data::Query *q)
+{
+    std::optional<StartupCounts> counts;
+    widgets::reportErrors(window, [&] {
+        if (!q->isActive())
+            return;
+        StartupCounts statements;
+        statements.all = q->countStatement(true);
+        statements.filtered = q->countStatement(false);
+        counts = std::move(statements);
+    });
+    return counts;
+}
+
+} // namespace
+
 void MainWindow::startStartupWork()
 {
     cancelStartupWork();
@@ -20,21 +39,33 @@ void MainWindow::startStartupWork()
         m_context.setCounts(0, 0);
         return;
     }
-    std::optional<StartupCounts> counts;
-    data::Query *q = dm->qEmployee;
-    widgets::reportErrors(this, [&] {
-        if (!q->isActive())
-            return;
-        StartupCounts statements;
-        statements.all = q->countStatement(true);
-        statements.filtered = q->countStatement(false);
-        counts = std::move(statements);
-    });
+    std::optional<StartupCounts> counts = countStatements(this, dm->qEmployee);
     m_context.setCounts(counts ? -1 : 0, counts ? -1 : 0);
     m_startupWork = std::make_unique<StartupWork>(dm->Database1->filePath(), std::move(counts));
     connect(m_startupWork.get(), &StartupWork::counted, this, &MainWindow::showStartupCounts);
     connect(m_startupWork.get(), &StartupWork::passed, this, &MainWindow::showStartupPass);
     m_startupWork->start();
+}
+
+void MainWindow::recountEmployeesLater()
+{
+    // The count started last stands over any other still being made.
+    m_countWork.reset();
+    if (m_startupWork)
+        m_startupWork->dropCounts();
+    employees::EmployeeDataModule *dm = m_context.dataModule();
+    std::optional<StartupCounts> counts;
+    if (dm && dm->Database1->isConnected())
+        counts = countStatements(this, dm->qEmployee);
+    if (!counts) {
+        m_context.setCounts(0, 0);
+        return;
+    }
+    m_context.setCounts(-1, -1);
+    m_countWork = std::make_unique<StartupWork>(dm->Database1->filePath(), std::move(counts),
+                                                StartupWork::Steps::CountsOnly);
+    connect(m_countWork.get(), &StartupWork::counted, this, &MainWindow::showStartupCounts);
+    m_countWork->start();
 }
 
 void MainWindow::showStartupCounts(const StartupCounts &counts)
@@ -84,6 +115,7 @@ void MainWindow::finishStartupWork()
 void MainWindow::cancelStartupWork()
 {
     m_startupWork.reset();
+    m_countWork.reset();
 }
 
 } // namespace kodal::app

@@ -40,6 +40,7 @@ void MainWindow::recountEmployees()
     // stands over the one the start-up work may still be making.
     if (m_startupWork)
         m_startupWork->dropCounts();
+    m_countWork.reset();
     m_context.setCounts(0, 0);
     const employees::EmployeeDataModule *dm = m_context.dataModule();
     if (!dm || !dm->qEmployee->isActive())

@@ -6,8 +6,9 @@
 
 namespace kodal::app {
 
-StartupWork::StartupWork(const QString &databaseFile, std::optional<StartupCounts> counts, QObject *parent)
-    : QObject(parent), m_file(databaseFile), m_counts(std::move(counts))
+StartupWork::StartupWork(const QString &databaseFile, std::optional<StartupCounts> counts, Steps steps,
+                         QObject *parent)
+    : QObject(parent), m_file(databaseFile), m_steps(steps), m_counts(std::move(counts))
 {
 }
 
@@ -59,6 +60,49 @@ void StartupWork::work()
     }
     if (m_cancelled)
         return;
+    if (m_steps == Steps::PassAndCounts) {
+        std::optional<StartupPass> pass = runPass(db ? &*db : nullptr, openError);
+        // A wait for another copy's lock given up because the work was cancelled is no failure to tell.
+        if (!pass || m_cancelled)
+            return;
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_passFound = std::move(pass);
+        }
+        QMetaObject::invokeMethod(this, &StartupWork::deliver, Qt::QueuedConnection);
+    } else if (db) {
+        // A count nobody waits for any more stops at once: the window may start the next one meanwhile.
+        db->stopReadsWhenCancelled();
+    }
+    if (!m_counts || m_cancelled)
+        return;
+    StartupCounts counts = *m_counts;
+    counts.error = openError;
+    try {
+        if (db) {
+            counts.filteredEmployees = data::Dataset::count(db->connection(), counts.filtered);
+            counts.employees = counts.all == counts.filtered
+                                   ? counts.filteredEmployees
+                                   : data::Dataset::count(db->connection(), counts.all);
+        }
+    } catch (const data::DatabaseError &e) {
+        counts.error = e;
+    }
+    // Closed before the counts are handed over: closing lets go of the file's mapping, which the window's
+    // thread would otherwise wait for while it takes the counts (and a list of a million rows).
+    db.reset();
+    if (m_cancelled)
+        return;
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_countsFound = std::move(counts);
+    }
+    QMetaObject::invokeMethod(this, &StartupWork::deliver, Qt::QueuedConnection);
+}
+
+std::optional<StartupPass> StartupWork::runPass(data::ThreadConnection *db,
+                                                const std::optional<data::DatabaseError> &openError)
+{
     StartupPass pass;
     if (!m_counts)
         pass.error = openError; // told once, with the counts when there are any
@@ -69,37 +113,11 @@ void StartupWork::work()
             pass.result = employees::updateCalculatedFields(db->connection(), scope);
         }
     } catch (const data::Abort &) {
-        return;
+        return std::nullopt;
     } catch (const data::DatabaseError &e) {
         pass.error = e;
     }
-    // A wait for another copy's lock given up because the work was cancelled is no failure to tell.
-    if (m_cancelled)
-        return;
-    {
-        const QMutexLocker lock(&m_mutex);
-        m_passFound = std::move(pass);
-    }
-    QMetaObject::invokeMethod(this, &StartupWork::deliver, Qt::QueuedConnection);
-    if (m_counts && !m_cancelled) {
-        StartupCounts counts = *m_counts;
-        counts.error = openError;
-        try {
-            if (db) {
-                counts.filteredEmployees = data::Dataset::count(db->connection(), counts.filtered);
-                counts.employees = counts.all == counts.filtered
-                                       ? counts.filteredEmployees
-                                       : data::Dataset::count(db->connection(), counts.all);
-            }
-        } catch (const data::DatabaseError &e) {
-            counts.error = e;
-        }
-        {
-            const QMutexLocker lock(&m_mutex);
-            m_countsFound = std::move(counts);
-        }
-        QMetaObject::invokeMethod(this, &StartupWork::deliver, Qt::QueuedConnection);
-    }
+    return pass;
 }
 
 void StartupWork::deliver()

@@ -12,6 +12,10 @@
 #include <memory>
 #include <optional>
 
+namespace kodal::data {
+class ThreadConnection;
+}
+
 namespace kodal::app {
 
 // The counts of the employee list: every employee the user may see, and those its filter lets through.
@@ -32,15 +36,19 @@ struct StartupPass
 
 // The main window's work at start-up, off the user-interface thread so that the window answers at once:
 // the calculated-fields pass over every employee, then the employees counted, on a database connection of
-// the worker's own. The window shows what it finds through queued signals, in that order.
+// the worker's own. The window shows what it finds through queued signals, in that order. The list counted
+// anew (after a filter is applied) is the same work without the pass.
 class StartupWork : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StartupWork)
 
 public:
+    enum class Steps { PassAndCounts, CountsOnly };
+
     // `counts` holds the statements to count with (none when the list is not open).
-    StartupWork(const QString &databaseFile, std::optional<StartupCounts> counts, QObject *parent = nullptr);
+    StartupWork(const QString &databaseFile, std::optional<StartupCounts> counts,
+                Steps steps = Steps::PassAndCounts, QObject *parent = nullptr);
     // Cancels the work and waits for it.
     ~StartupWork() override;
 
@@ -59,9 +67,12 @@ Q_SIGNALS:
 
 private:
     void work();
+    std::optional<StartupPass> runPass(data::ThreadConnection *db,
+                                       const std::optional<data::DatabaseError> &openError);
     void deliver();
 
     QString m_file;
+    Steps m_steps;
     std::optional<StartupCounts> m_counts;
     std::unique_ptr<QThread> m_thread;
     std::atomic_bool m_cancelled{false};

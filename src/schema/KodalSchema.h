@@ -12,7 +12,7 @@ namespace kodal::schema {
 // previous version to upgradeSteps() unless the change only adds tables.
 //   1  the first release
 //   2  unique keys take an empty part as one value; LeaveRules holds exactly one row
-constexpr int currentVersion = 3;
+constexpr int currentVersion = 4;
 
 // Every Kodal table, in creation order (without the version table, which the engine adds).
 QList<data::TableDef> tables();

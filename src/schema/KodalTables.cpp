@@ -41,10 +41,12 @@ void addEmployee(QList<TableDef> &tables)
                 date("VisaExp"),         text("FirstLastName", 51), text("LastFirstName", 52)};
     columns += userFields(6, 40, 2);
     columns += {text("ImagePath", 255), money("PayIncentive")};
-    // The list sorts by name; the editor and the filters look employees up by ID and department.
+    // The list sorts by name; the editor and the filters look employees up by ID and department. The
+    // filters ignore case, which the department's own index (in the order the list sorts by) cannot serve.
     tables.append(table("Employee", columns, {"SSN"},
                         {index("LastFirstName", {"LastFirstName"}), index("EmployeeID", {"EmployeeID"}),
-                         index("Department", {"Department"})}));
+                         index("Department", {"Department"}),
+                         index("DepartmentAnyCase", {"Department COLLATE NOCASE"})}));
 }
 
 // History tables: the first row of an employee in index order is the latest one, which the employee row

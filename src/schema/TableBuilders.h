@@ -87,13 +87,19 @@ inline Columns leaveFigures(const QString &pattern)
     return result;
 }
 
-// An index; a field written "Name DESC" runs newest (or largest) first.
+// An index; a field written "Name DESC" runs newest (or largest) first, one written "Name COLLATE NOCASE"
+// compares text without case.
 inline IndexDef index(const QString &name, const QStringList &fields, bool unique = false)
 {
     IndexDef def{name, {}, unique};
-    for (const QString &field : fields) {
+    for (QString field : fields) {
         const bool descending = field.endsWith(QLatin1String(" DESC"));
-        def.fields.append(IndexField{descending ? field.chopped(5) : field, descending});
+        if (descending)
+            field.chop(5);
+        const bool noCase = field.endsWith(QLatin1String(" COLLATE NOCASE"));
+        if (noCase)
+            field.chop(15);
+        def.fields.append(IndexField{field, descending, noCase});
     }
     return def;
 }

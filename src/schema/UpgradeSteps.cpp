@@ -92,6 +92,19 @@ void upgradeFromVersion2(QSqlDatabase &db, const SchemaCatalog &)
         writeReportDictionary(db);
 }
 
+// ---- 3 -> 4 ----------------------------------------------------------------------------------------------
+
+// The filters compare text without case; the employees' department gets the index that serves them. It is
+// built once, at the first open by this version, in time that follows the number of employees.
+void upgradeFromVersion3(QSqlDatabase &db, const SchemaCatalog &catalog)
+{
+    const TableDef *employee = catalog.table(u"Employee");
+    if (!employee || !db.tables().contains(employee->name, Qt::CaseInsensitive))
+        return;
+    for (const QString &statement : catalog.createStatements(*employee))
+        SqlCommand::exec(db, statement);
+}
+
 } // namespace
 
 QList<data::UpgradeStep> upgradeSteps()
@@ -100,6 +113,7 @@ QList<data::UpgradeStep> upgradeSteps()
         {1, upgradeFromVersion1,
          QStringLiteral("unique keys take an empty part as one value; the leave rules hold one row")},
         {2, upgradeFromVersion2, QStringLiteral("the report data dictionary is filled")},
+        {3, upgradeFromVersion3, QStringLiteral("the department gets an index that ignores case")},
     };
 }
 

@@ -71,8 +71,9 @@ void TestDataToolCommands::filterReachesTheList()
 {
     m_window = kodal::test::startMainWindow();
     QVERIFY(m_window);
-    QString afterApply; // the status bar while the window is still open
-    ModalDriver::next([this, &afterApply](QDialog *d) {
+    QString atApply;    // the status bar as Apply returns
+    QString afterApply; // the status bar once counted, while the window is still open
+    ModalDriver::next([this, &atApply, &afterApply](QDialog *d) {
         QTest::mouseClick(d->findChild<QWidget *>(QStringLiteral("RootGroup"))
                               ->findChild<QPushButton *>(QStringLiteral("AddConditionBtn")),
                           Qt::LeftButton);
@@ -82,10 +83,14 @@ void TestDataToolCommands::filterReachesTheList()
         QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("ValueEdit")), QStringLiteral("sales"));
         QTest::mouseClick(d->findChild<QToolButton *>(QStringLiteral("tbSetFilter")), Qt::LeftButton);
         QTest::mouseClick(d->findChild<QToolButton *>(QStringLiteral("tbApply")), Qt::LeftButton);
+        atApply = panel(1);
+        QTest::qWaitFor([this] { return m_window->context().filteredCount() >= 0; }, 10000);
         afterApply = panel(1);
         QTest::mouseClick(d->findChild<QToolButton *>(QStringLiteral("tbClose")), Qt::LeftButton);
     });
     m_window->action(QStringLiteral("mnuFilterData"))->trigger();
+    // Counted off the window's thread: Apply returns at once, and the count follows while the window answers.
+    QCOMPARE(atApply, QStringLiteral("counting\u2026"));
     QVERIFY2(afterApply.startsWith(QStringLiteral("2 filtered record(s) of 5")), qPrintable(afterApply));
 
     QCOMPARE(ModalDriver::log(), QStringList{QStringLiteral("frmFilter")});

@@ -110,6 +110,7 @@ private slots:
     void upgradeFromVersion1();
     void upgradeFromVersion2FillsAnEmptyDictionary_data();
     void upgradeFromVersion2FillsAnEmptyDictionary();
+    void upgradeFromVersion3IndexesTheDepartmentWithoutCase();
     void upgradedFileMatchesANewOne_data();
     void upgradedFileMatchesANewOne();
     void latestRowComesFirst_data();
@@ -328,6 +329,7 @@ void tst_KodalSchema::tablesHaveTheExpectedColumns_data()
                "UserFld5 TEXT, UserFld6 TEXT, UserFld7 TEXT, UserFld8 TEXT, ImagePath TEXT, "
                "PayIncentive REAL")
         << QStringLiteral("Employee_Department (\"Department\" ASC); "
+                          "Employee_DepartmentAnyCase (\"Department\" COLLATE NOCASE ASC); "
                           "Employee_EmployeeID (\"EmployeeID\" ASC); "
                           "Employee_LastFirstName (\"LastFirstName\" ASC)");
     QTest::newRow("Incentives")
@@ -657,6 +659,36 @@ void tst_KodalSchema::upgradeFromVersion2FillsAnEmptyDictionary()
     } else {
         QCOMPARE(stored, tables);
     }
+}
+
+// A version-3 file gets the department's index without case, and the list's filter (which ignores case)
+// then finds the department's employees through it; the rows stay as they were.
+void tst_KodalSchema::upgradeFromVersion3IndexesTheDepartmentWithoutCase()
+{
+    ScratchDatabase t;
+    QCOMPARE(t.ensureSchema(catalog()), QString());
+    QCOMPARE(t.exec(QStringLiteral("DROP INDEX \"Employee_DepartmentAnyCase\"")), QString());
+    QCOMPARE(
+        t.exec(QStringLiteral("INSERT INTO \"Employee\" (\"SSN\", \"Department\") VALUES ('111', 'Sales'), "
+                              "('222', 'SALES'), ('333', 'Shipping')")),
+        QString());
+    QCOMPARE(t.exec(QStringLiteral("UPDATE \"SchemaInfo\" SET \"VALUE\" = '3'")), QString());
+
+    QCOMPARE(t.ensureSchema(catalog()), QString());
+    QCOMPARE(SchemaCatalog::storedVersion(t.db()), kodal::schema::currentVersion);
+    QSqlQuery plan(t.db());
+    QCOMPARE(t.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM \"Employee\" WHERE "
+                                   "\"Department\" = 'sales' COLLATE NOCASE"),
+                    {}, &plan),
+             QString());
+    QStringList steps;
+    while (plan.next())
+        steps << plan.value(3).toString();
+    QVERIFY2(steps.join(u' ').contains(QLatin1String("INDEX Employee_DepartmentAnyCase (Department=?)")),
+             qPrintable(steps.join(u' ')));
+    QCOMPARE(t.column(QStringLiteral("SELECT \"SSN\" FROM \"Employee\" WHERE \"Department\" = 'sales' "
+                                     "COLLATE NOCASE ORDER BY 1")),
+             (QStringList{QStringLiteral("111"), QStringLiteral("222")}));
 }
 
 void tst_KodalSchema::upgradedFileMatchesANewOne_data()

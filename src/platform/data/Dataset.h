@@ -367,7 +367,8 @@ private:
     void runWithErrorEvent(const ErrorHandlers &handlers, const std::function<void()> &action);
     void notify(bool dataSet, bool current, bool state);
     int findRow(const std::function<bool(int)> &match);
-    int countRows(const SelectStatement &stmt) const;
+    // Counts the rows of a statement, or (atMost >= 0) no more than atMost of them.
+    int countRows(const SelectStatement &stmt, int atMost = -1) const;
     void choosePageStatement();
     static QString countSql(const SelectStatement &stmt);
     void pinRecordCount();

@@ -139,9 +139,14 @@ void Dataset::placeCountedRows()
     Q_EMIT rowsCounted();
 }
 
-int Dataset::countRows(const SelectStatement &stmt) const
+int Dataset::countRows(const SelectStatement &stmt, int atMost) const
 {
-    return count(m_database->connection(), {countSql(stmt), stmt.bindings}, name());
+    if (atMost < 0)
+        return count(m_database->connection(), {countSql(stmt), stmt.bindings}, name());
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (%1) AS kodal_count LIMIT %2)")
+                            .arg(stmt.sql)
+                            .arg(atMost);
+    return count(m_database->connection(), {sql, stmt.bindings}, name());
 }
 
 QString Dataset::countSql(const SelectStatement &stmt)

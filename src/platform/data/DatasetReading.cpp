@@ -106,10 +106,14 @@ void Dataset::choosePageStatement()
     m_pageFrom = m_select.sql;
     // A detail is read again at every move of its master: it is not counted for this.
     if (activeFilter() && !followsMaster()) {
-        // Counted first, through the filter's index where it has one: the count is asked for anyway (the
-        // list shows it), and it tells which way finds the first page sooner.
-        m_databaseCount = countRows(m_select);
-        if (*m_databaseCount > kSortedMatchesAtMost) {
+        // The matches are counted no further than tells which way finds the first page sooner (through the
+        // filter's index where it has one): a filter that lets a million rows through costs no count of
+        // them all here, on the thread that waits for the first page. A count that stops short is the
+        // count itself.
+        const int matches = countRows(m_select, kSortedMatchesAtMost + 1);
+        if (matches <= kSortedMatchesAtMost) {
+            m_databaseCount = matches;
+        } else {
             m_filterFollowsOrder = true;
             try {
                 m_pageFrom = selectStatement().sql;

@@ -25,6 +25,9 @@ using filter::TokenKind;
 
 enum class ValueKind { Null, Text, Number, True, False };
 
+// The longest prefix matched with LIKE: its pattern stays far below the 50,000 bytes the database takes.
+constexpr qsizetype kLongestLikePrefix = 4096;
+
 struct Value
 {
     ValueKind kind;
@@ -332,11 +335,11 @@ QString Parser::textComparison(const FilterField &field, const Token &op, const 
         else if (text.endsWith(u'*'))
             return prefixComparison(column, op.text, text.chopped(1));
     }
-    // The database lowers both sides with one function: SQLite's LOWER folds only ASCII letters, so a value
-    // lowered here ("Øster" -> "øster") would miss the very row it was typed from.
+    // The database folds the case, not this program: its NOCASE collation folds only ASCII letters, so a
+    // value folded here ("Øster" -> "øster") would miss the very row it was typed from. The column stays
+    // bare, so an index built COLLATE NOCASE finds the matches.
     if (m_options.caseInsensitive)
-        return compareSql(column, QStringLiteral("LOWER(%1)").arg(column), op.text,
-                          QStringLiteral("LOWER(%1)").arg(bind(text)));
+        return compareSql(column, column, op.text, bind(text) + QStringLiteral(" COLLATE NOCASE"));
     return compareSql(column, column, op.text, bind(text));
 }
 
@@ -344,12 +347,25 @@ QString Parser::prefixComparison(const QString &column, const QString &op, const
 {
     if (prefix.isEmpty())
         return op == u"=" ? isNotBlankSql(column) : isBlankSql(column);
+    // The database takes LIKE patterns up to 50,000 bytes; a prefix longer than any entry limit is compared
+    // as a whole, which no index serves but which any length can take.
+    if (m_options.caseInsensitive && prefix.size() <= kLongestLikePrefix) {
+        // LIKE ignores the case of ASCII letters only, as NOCASE does, and an index built COLLATE NOCASE
+        // serves it as a range; the prefix's own % and _ are escaped so they match only themselves.
+        QString pattern = prefix;
+        pattern.replace(u'\\', QStringLiteral("\\\\"))
+            .replace(u'%', QStringLiteral("\\%"))
+            .replace(u'_', QStringLiteral("\\_"));
+        const QString like = bind(pattern + QLatin1Char('%')) + QStringLiteral(" ESCAPE '\\'");
+        if (op == u"<>")
+            return QStringLiteral("(%1 IS NULL OR %1 NOT LIKE %2)").arg(column, like);
+        return QStringLiteral("(%1 IS NOT NULL AND %1 LIKE %2)").arg(column, like);
+    }
     // SUBSTR counts characters, not UTF-16 units, and compares exactly where LIKE would ignore case.
     const QString head =
         QStringLiteral("SUBSTR(%1, 1, %2)").arg(column, QString::number(prefix.toUcs4().size()));
     if (m_options.caseInsensitive)
-        return compareSql(column, QStringLiteral("LOWER(%1)").arg(head), op,
-                          QStringLiteral("LOWER(%1)").arg(bind(prefix)));
+        return compareSql(column, head, op, bind(prefix) + QStringLiteral(" COLLATE NOCASE"));
     return compareSql(column, head, op, bind(prefix));
 }
 

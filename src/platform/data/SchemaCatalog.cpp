@@ -84,6 +84,8 @@ QString indexPart(const TableDef &table, const IndexDef &index, const IndexField
     QString part = quoted(field.name);
     if (index.unique && table.mayBeEmpty(field.name))
         part = QLatin1String("IFNULL(") + part + QLatin1String(", '')");
+    if (field.noCase)
+        part += QLatin1String(" COLLATE NOCASE");
     return part + (field.descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
 }
 

@@ -25,6 +25,8 @@ struct IndexField
 {
     QString name;
     bool descending = false;
+    // Compares text without the case of ASCII letters (NOCASE), so that filters that ignore case search it.
+    bool noCase = false;
 };
 
 struct IndexDef

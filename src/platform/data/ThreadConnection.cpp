@@ -6,11 +6,21 @@
 
 #include <QSqlError>
 
+#include <sqlite3.h>
+
 #include <atomic>
 
 namespace kodal::data {
 
 namespace {
+
+// Asked every this many steps of the database's machine: a few thousand a millisecond.
+constexpr int kStepsBetweenLooks = 10000;
+
+int stopWhenCancelled(void *cancelled)
+{
+    return (*static_cast<const std::function<bool()> *>(cancelled))() ? 1 : 0;
+}
 
 QString nextName()
 {
@@ -34,6 +44,12 @@ ThreadConnection::ThreadConnection(const QString &file, std::function<bool()> ca
     }
     BusyWait::install(m_db, m_cancelled);
     enableMemoryMapping(m_db);
+}
+
+void ThreadConnection::stopReadsWhenCancelled()
+{
+    if (sqlite3 *handle = sqliteHandle(m_db))
+        sqlite3_progress_handler(handle, kStepsBetweenLooks, &stopWhenCancelled, &m_cancelled);
 }
 
 ThreadConnection::~ThreadConnection()

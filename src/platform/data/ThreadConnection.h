@@ -22,6 +22,10 @@ public:
     Q_DISABLE_COPY_MOVE(ThreadConnection)
 
     QSqlDatabase &connection() { return m_db; }
+    // From now on a statement that runs while `cancelled` answers true stops within a few milliseconds and
+    // fails, for reads whose result nobody waits for any more (a count the window has started anew). Not
+    // for writes that must run to their end once begun.
+    void stopReadsWhenCancelled();
 
 private:
     QString m_name;

@@ -49,6 +49,10 @@ private slots:
     void matchesRows();
     void refusesText_data();
     void refusesText();
+    void ignoresCaseAsTheDatabaseFoldsIt_data();
+    void ignoresCaseAsTheDatabaseFoldsIt();
+    void indexBuiltWithoutCaseFindsMatches_data();
+    void indexBuiltWithoutCaseFindsMatches();
     void prefixesKeepTwoFiltersApart();
     void limitsHoldInTheDatabase_data();
     void limitsHoldInTheDatabase();
@@ -82,6 +86,38 @@ void tst_FilterParser::initTestCase()
         {7, "x' or '1'='1", "Shipping", "2001-02-14", 1, 45000, null},
     };
     for (const QVariantList &row : rows) {
+        for (const QVariant &value : row)
+            query.addBindValue(value);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
+
+    // The same columns with values that differ only in case, in letters the database does not fold, and with
+    // LIKE's own wildcards; the text columns are indexed without case, as a list that filters by them is.
+    QVERIFY(
+        query.exec(QStringLiteral("CREATE TABLE People (Id INTEGER PRIMARY KEY, LastName TEXT, "
+                                  "Department TEXT, HireDate TEXT, Exempt INTEGER, Salary REAL, Zip TEXT)")));
+    QVERIFY(
+        query.exec(QStringLiteral("CREATE INDEX People_Department ON People (Department COLLATE NOCASE)")));
+    QVERIFY(query.exec(QStringLiteral("CREATE INDEX People_LastName ON People (LastName COLLATE NOCASE)")));
+    QVERIFY(query.prepare(QStringLiteral("INSERT INTO People (Id, LastName, Department) VALUES (?, ?, ?)")));
+    const QList<QVariantList> people{
+        {1, "Smith", "Sales"},
+        {2, "smithers", "SALES"},
+        {3, QString::fromUtf8("\xc3\x98ster"), "sales"}, // Øster
+        {4, QString::fromUtf8("\xc3\xb8ster"), null},    // øster
+        {5, "50%_off", ""},
+        {6, "50%Xoff", "Salesforce"},
+        {7,
+         QString::fromUtf8("\xc3\x85"
+                           "dams"),
+         "Shipping"}, // Ådams
+        {8,
+         QString::fromUtf8("\xc3\x85"
+                           "DAMS"),
+         QString::fromUtf8("S\xc3\xa4les")}, // ÅDAMS, Säles
+        {9, "back\\slash", "Shipping"},
+    };
+    for (const QVariantList &row : people) {
         for (const QVariant &value : row)
             query.addBindValue(value);
         QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
@@ -171,6 +207,8 @@ void tst_FilterParser::matchesRows_data()
     QTest::newRow("sign") << "Salary>-1" << false << QList<int>{1, 2, 3, 5, 6, 7};
     QTest::newRow("number for text, as written") << "Zip = 02134" << false << QList<int>{1};
     QTest::newRow("name in brackets") << "[Last Name] = 'Adams'" << false << QList<int>{3};
+    QTest::newRow("any case, prefix longer than a pattern the database takes")
+        << QStringLiteral("Zip = '0213%1*'").arg(QString(50000, u'4')) << true << QList<int>{};
 
     QStringList many{QStringLiteral("LastName = 'Adams'")};
     for (int i = 1; i <= 10; ++i)
@@ -282,6 +320,82 @@ void tst_FilterParser::refusesText()
 }
 
 // The record restriction and the user's filter go into one statement over an aliased table.
+void tst_FilterParser::ignoresCaseAsTheDatabaseFoldsIt_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QList<int>>("ids");
+
+    // ASCII letters match in any case; other letters only as typed, since the database folds no others.
+    QTest::newRow("equal") << "Department = 'sales'" << QList<int>{1, 2, 3};
+    QTest::newRow("not equal keeps blank") << "Department <> 'SALES'" << QList<int>{4, 5, 6, 7, 8, 9};
+    QTest::newRow("greater") << "Department > 'SALES'" << QList<int>{6, 7, 8, 9};
+    QTest::newRow("at most") << "Department <= 'sALES'" << QList<int>{1, 2, 3, 5};
+    QTest::newRow("= NULL") << "Department = NULL" << QList<int>{4, 5};
+    QTest::newRow("= ''") << "Department = ''" << QList<int>{4, 5};
+    QTest::newRow("<> ''") << "Department <> ''" << QList<int>{1, 2, 3, 6, 7, 8, 9};
+    QTest::newRow("prefix") << "Department = 'SAL*'" << QList<int>{1, 2, 3, 6};
+    QTest::newRow("prefix negated keeps blank") << "Department <> 'sal*'" << QList<int>{4, 5, 7, 8, 9};
+    QTest::newRow("other letters as typed")
+        << QString::fromUtf8("LastName = '\xc3\xb8STER'") << QList<int>{4};
+    QTest::newRow("other letters as typed, prefix") << QString::fromUtf8("LastName = '\xc3\x85"
+                                                                         "d*'")
+                                                    << QList<int>{7, 8};
+    QTest::newRow("other letters in another case") << QString::fromUtf8("LastName = '\xc3\xa5"
+                                                                        "d*'")
+                                                   << QList<int>{};
+    QTest::newRow("percent in a prefix is a percent") << "LastName = '50%*'" << QList<int>{5, 6};
+    QTest::newRow("underscore in a prefix is an underscore") << "LastName = '50%_*'" << QList<int>{5};
+    QTest::newRow("backslash in a prefix") << "LastName = 'BACK\\S*'" << QList<int>{9};
+    QTest::newRow("whole value, not a prefix") << "LastName = 'SMITH'" << QList<int>{1};
+}
+
+void tst_FilterParser::ignoresCaseAsTheDatabaseFoldsIt()
+{
+    QFETCH(QString, filter);
+    QFETCH(QList<int>, ids);
+
+    FilterOptions options;
+    options.caseInsensitive = true;
+    const FilterSql sql = FilterParser::toSql(filter, employeeField, options);
+    QCOMPARE(select(QStringLiteral("SELECT Id FROM People WHERE ") + sql.condition, sql.bindings), ids);
+    QVERIFY2(m_sqlError.isEmpty(), qPrintable(m_sqlError));
+}
+
+void tst_FilterParser::indexBuiltWithoutCaseFindsMatches_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("index");
+
+    QTest::newRow("equal") << "Department = 'sales'"
+                           << "People_Department";
+    QTest::newRow("prefix") << "Department = 'SAL*'"
+                            << "People_Department";
+    QTest::newRow("prefix with wildcards") << "LastName = '50%_*'"
+                                           << "People_LastName";
+}
+
+// A match that ignores case is searched for through the index built without case, not by reading every row.
+void tst_FilterParser::indexBuiltWithoutCaseFindsMatches()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, index);
+
+    FilterOptions options;
+    options.caseInsensitive = true;
+    const FilterSql sql = FilterParser::toSql(filter, employeeField, options);
+    QSqlQuery query(m_db);
+    QVERIFY(query.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM People WHERE ") +
+                          sql.condition));
+    for (const auto &[name, value] : sql.bindings)
+        query.bindValue(name, value);
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    QStringList plan;
+    while (query.next())
+        plan << query.value(3).toString();
+    QVERIFY2(plan.join(u' ').contains(QStringLiteral("SEARCH People USING COVERING INDEX ") + index),
+             qPrintable(plan.join(QStringLiteral("; "))));
+}
+
 void tst_FilterParser::prefixesKeepTwoFiltersApart()
 {
     FilterOptions restrictionOptions;

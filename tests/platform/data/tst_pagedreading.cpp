@@ -344,6 +344,12 @@ void TestPagedReading::filteredPagesFollowTheOrdersIndex()
     ds->open();
     sqlite3_trace_v2(handleOf(*m_db), 0, nullptr, nullptr);
 
+    // The matches are counted no further than the choice between the two needs: counting them all is left
+    // to whoever shows the count, which the list does off the thread that waits for the first page.
+    for (const QString &sql : std::as_const(statements)) {
+        if (sql.contains(QLatin1String("COUNT(")))
+            QVERIFY2(sql.contains(QLatin1String(" LIMIT ")), qPrintable(sql));
+    }
     const auto page = std::find_if(statements.cbegin(), statements.cend(),
                                    [](const QString &sql) { return sql.contains(QLatin1String(":kodal_limit")); });
     QVERIFY(page != statements.cend());
