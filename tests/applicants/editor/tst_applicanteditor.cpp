@@ -2,6 +2,7 @@
 // same transaction, a used SSN is refused, a failure half-way keeps nothing), the Experience page's checks
 // and years, the duplicate message kept for real key violations, the job-interest row and New, money shown
 // as money, and the detail grids' pop-up menu.
+#include "FocusRound.h"
 #include "RequiredMarks.h"
 #include "TestEnvironment.h"
 #include "WindowLayout.h"
@@ -534,25 +535,7 @@ void TestApplicantEditor::tabRunsThroughThePageBeforeTheButtons()
     QWidget *list = widget("ApplicantsList");
     QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(10, list->height() / 2));
     QCOMPARE(QApplication::focusWidget(), list);
-    const auto partOf = [this](const QWidget *w) {
-        if (widget("Navigator")->isAncestorOf(w))
-            return QStringLiteral("navigator");
-        if (widget("nbkApplicants")->isAncestorOf(w))
-            return QStringLiteral("pages");
-        if (qobject_cast<const QAbstractButton *>(w))
-            return QStringLiteral("buttons");
-        return w->objectName();
-    };
-    QStringList parts;
-    for (int key = 0; key < 200; ++key) {
-        QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab);
-        QWidget *now = QApplication::focusWidget();
-        QVERIFY(now);
-        if (now == list)
-            break;
-        if (parts.isEmpty() || parts.last() != partOf(now))
-            parts.append(partOf(now));
-    }
+    const QStringList parts = test::focusRound(list, widget("Navigator"), widget("nbkApplicants"), forward);
     QStringList expected{QStringLiteral("navigator"), QStringLiteral("pages"), QStringLiteral("buttons")};
     if (!forward)
         std::reverse(expected.begin(), expected.end());

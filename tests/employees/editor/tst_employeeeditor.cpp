@@ -1,6 +1,7 @@
 // The employee record editor driven as a user drives it: its page tree, the states per page, the save
 // questions, Esc, the tabs the user's commands allow, and the row commands Add, Apply, Cancel and Delete.
 #include "EditorHarness.h"
+#include "FocusRound.h"
 #include "RequiredMarks.h"
 
 #include "platform/data/DataSource.h"
@@ -1064,25 +1065,8 @@ void TestEmployeeEditor::tabRunsThroughThePageBeforeTheButtons()
     QCOMPARE(QApplication::focusWidget(), list);
 
     // Browsing: where the focus goes, round the window back to the employee list, part by part.
-    const auto partOf = [this](const QWidget *w) {
-        if (widget(QStringLiteral("Navigator"))->isAncestorOf(w))
-            return QStringLiteral("navigator");
-        if (widget(QStringLiteral("nbkMain"))->isAncestorOf(w))
-            return QStringLiteral("pages");
-        if (qobject_cast<const QAbstractButton *>(w))
-            return QStringLiteral("buttons");
-        return w->objectName();
-    };
-    QStringList parts;
-    for (int key = 0; key < 200; ++key) {
-        QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab);
-        QWidget *now = QApplication::focusWidget();
-        QVERIFY(now);
-        if (now == list)
-            break;
-        if (parts.isEmpty() || parts.last() != partOf(now))
-            parts.append(partOf(now));
-    }
+    const QStringList parts = test::focusRound(list, widget(QStringLiteral("Navigator")),
+                                               widget(QStringLiteral("nbkMain")), forward);
     QStringList expected{QStringLiteral("navigator"), QStringLiteral("pages"), QStringLiteral("buttons")};
     if (!forward)
         std::reverse(expected.begin(), expected.end());

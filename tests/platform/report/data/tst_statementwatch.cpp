@@ -1,5 +1,6 @@
 // A statement of a report's view stopped while it works, also before it gives its first row, when the run
 // is cancelled; the connection reads again afterwards.
+#include "NumbersReport.h"
 #include "ReportDataFixture.h"
 
 #include "platform/report/data/DatabaseDataProvider.h"
@@ -13,8 +14,7 @@ using namespace kodal::report;
 
 namespace {
 
-const QString numbers = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
-                                       "SELECT x FROM c");
+const QString numbers = test::numbersWithoutEnd;
 
 DataView sqlView(const QString &sql)
 {
@@ -23,24 +23,6 @@ DataView sqlView(const QString &sql)
     view.kind = DataViewKind::Sql;
     view.sql = sql;
     return view;
-}
-
-ReportTemplate reportOver(const QString &sql)
-{
-    ReportTemplate report;
-    report.dataViews = {sqlView(sql)};
-    report.mainView = QStringLiteral("Numbers");
-    Band detail;
-    detail.kind = BandKind::Detail;
-    detail.height = 6;
-    Component text;
-    text.kind = ComponentKind::DataText;
-    text.name = QStringLiteral("DBText1");
-    text.geometry = QRectF(0, 0, 40, 5);
-    text.dataField = QStringLiteral("x");
-    detail.components.push_back(text);
-    report.bands.push_back(detail);
-    return report;
 }
 
 class NoPages : public PageSink
@@ -87,7 +69,7 @@ void StatementWatchTest::cancelStopsTheStatement()
             control.cancel();
     });
     data.setRunControl(&control);
-    const ReportTemplate report = reportOver(sql);
+    const ReportTemplate report = test::reportOverNumbers(sql);
     ReportEngine engine(report, data);
     engine.setControl(&control);
     NoPages sink;

@@ -2,6 +2,7 @@
 // Cancel button, Esc, its close box) or by closing the window that started it, for the preview, printing and
 // writing a file; nothing is shown or written then, and a file already under the name keeps its contents.
 #include "ModalDriver.h"
+#include "NumbersReport.h"
 #include "TestEnvironment.h"
 #include "platform/report/devices/ExportDevices.h"
 #include "platform/report/preview/PreviewWindow.h"
@@ -23,33 +24,8 @@ using kodal::test::ModalDriver;
 
 namespace {
 
-const QString numbers = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
-                                       "SELECT x FROM c");
+const QString numbers = test::numbersWithoutEnd;
 const QByteArray olderContents = "The roster printed last week\n";
-
-// x on every line, over an SQL view as the main view.
-ReportTemplate reportOver(const QString &sql)
-{
-    ReportTemplate report;
-    report.page.documentName = QStringLiteral("Numbers");
-    DataView view;
-    view.name = QStringLiteral("Numbers");
-    view.kind = DataViewKind::Sql;
-    view.sql = sql;
-    report.dataViews = {view};
-    report.mainView = view.name;
-    Band detail;
-    detail.kind = BandKind::Detail;
-    detail.height = 6;
-    Component text;
-    text.kind = ComponentKind::DataText;
-    text.name = QStringLiteral("DBText1");
-    text.geometry = QRectF(0, 0, 40, 5);
-    text.dataField = QStringLiteral("x");
-    detail.components.push_back(text);
-    report.bands.push_back(detail);
-    return report;
-}
 
 // What the user does to the progress window: the window must be up, and the run must stop after it.
 void stopRun(QDialog *progress, const QString &how, QWidget *owner)
@@ -223,11 +199,11 @@ void RunProgressTest::neverEndingReportIsCancelled()
             ModalDriver::next(stop);
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        done = runner.print(reportOver(sql));
+        done = runner.print(test::reportOverNumbers(sql));
     } else {
         ModalDriver::next(stop);
-        done = way == QLatin1String("preview") ? runner.preview(reportOver(sql))
-                                               : runner.writePdf(reportOver(sql), path);
+        done = way == QLatin1String("preview") ? runner.preview(test::reportOverNumbers(sql))
+                                               : runner.writePdf(test::reportOverNumbers(sql), path);
     }
     QVERIFY(stopped);
     QVERIFY(!done);
@@ -259,7 +235,7 @@ void RunProgressTest::previewKeepsItsPageLimit()
         dialog->accept();
     };
     ModalDriver::next(answer);
-    QVERIFY(runner.preview(reportOver(numbers)));
+    QVERIFY(runner.preview(test::reportOverNumbers(numbers)));
     QCOMPARE(pages, ReportRunner::previewPageLimit);
     QCOMPARE(notice,
              QStringLiteral("The report has more than 10,000 pages; the preview shows the first 10,000."));
