@@ -1,9 +1,9 @@
 #include "platform/data/FilterParser.h"
 
 #include "platform/data/FilterLexer.h"
+#include "platform/data/FilterLiterals.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 
@@ -19,6 +19,10 @@ namespace {
 using filter::fail;
 using filter::isAsciiDigit;
 using filter::isWordChar;
+using filter::parseDate;
+using filter::parseDateTime;
+using filter::parseNumber;
+using filter::parseTime;
 using filter::Lexer;
 using filter::Token;
 using filter::TokenKind;
@@ -69,53 +73,6 @@ QString compareSql(const QString &column, const QString &left, const QString &op
     if (op == u"<>")
         return QStringLiteral("(%1 IS NULL OR %2 <> %3)").arg(column, left, right);
     return QStringLiteral("(%1 IS NOT NULL AND %2 %3 %4)").arg(column, left, op, right);
-}
-
-std::optional<QDate> parseDate(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    for (const QString &format : {QStringLiteral("M/d/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
-        const QDate date = QDate::fromString(trimmed, format);
-        if (date.isValid())
-            return date;
-    }
-    return std::nullopt;
-}
-
-std::optional<QTime> parseTime(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    for (const QString &format : {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
-        const QTime time = QTime::fromString(trimmed, format);
-        if (time.isValid())
-            return time;
-    }
-    return std::nullopt;
-}
-
-// A date alone stands for its midnight.
-std::optional<QString> parseDateTime(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    const qsizetype blank = trimmed.indexOf(u' ');
-    const std::optional<QDate> date = parseDate(blank < 0 ? trimmed : trimmed.left(blank));
-    const std::optional<QTime> time = blank < 0 ? QTime(0, 0) : parseTime(trimmed.mid(blank + 1));
-    if (!date || !time)
-        return std::nullopt;
-    return date->toString(u"yyyy-MM-dd") + QLatin1Char(' ') + time->toString(u"HH:mm:ss");
-}
-
-QVariant parseNumber(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+(\\.\\d+)?|\\.\\d+)$"));
-    const QString trimmed = text.trimmed();
-    if (!pattern.match(trimmed).hasMatch())
-        return {};
-    bool whole = false;
-    const qlonglong integer = trimmed.toLongLong(&whole);
-    if (whole)
-        return integer;
-    return trimmed.toDouble();
 }
 
 class Parser
